@@ -1,0 +1,95 @@
+// An open file with Win32 sharing, byte-range locks and mandatory-lock behaviour among every
+// process that uses this layer.
+//
+// Sharing: each open records its access and its denials as shared OFD locks on sentinel bytes far
+// beyond any data; an open that conflicts with another handle's access or denials fails with
+// ERROR_SHARING_VIOLATION. Locks are OFD write locks owned by the handle, as Win32 locks are: two
+// handles of one process conflict, and closing one handle leaves the other's locks alone. A
+// positioned read or write over a range that another handle has locked fails with
+// ERROR_LOCK_VIOLATION. Paths may be Windows paths (drive letters, UNC names, backslashes); they
+// are translated by NativePath.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace Platform {
+
+// Desired access (GENERIC_READ, GENERIC_WRITE).
+constexpr DWORD ACCESS_READ = 0x80000000u;
+constexpr DWORD ACCESS_WRITE = 0x40000000u;
+
+// Share mode (FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_DELETE).
+constexpr DWORD SHARE_READ = 0x1u;
+constexpr DWORD SHARE_WRITE = 0x2u;
+constexpr DWORD SHARE_DELETE = 0x4u;
+
+// Creation disposition.
+enum class Disposition {
+    OpenExisting,  // fails with ERROR_FILE_NOT_FOUND when the file is missing
+    CreateNew,     // exclusive create; fails with ERROR_FILE_EXISTS when it exists
+    CreateAlways,  // creates or truncates
+    OpenAlways,    // opens, creating when missing
+};
+
+class CFileHandle {
+public:
+    CFileHandle() = default;
+    ~CFileHandle();
+    CFileHandle(const CFileHandle&) = delete;
+    CFileHandle& operator=(const CFileHandle&) = delete;
+    CFileHandle(CFileHandle&& other) noexcept;
+    CFileHandle& operator=(CFileHandle&& other) noexcept;
+
+    // Opens or creates the file; closes a file this handle had open first.
+    BOOL Open(const char* path, DWORD access, DWORD share, Disposition disposition);
+    BOOL IsOpen() const { return m_fd >= 0; }
+    // Closes the handle, releasing its sharing records and locks. TRUE when nothing was open.
+    BOOL Close();
+
+    // Positioned transfers. *done receives the bytes moved (0 on failure). A read at or past the
+    // end gives TRUE with *done 0, as Win32 does; callers decide what a short transfer means.
+    BOOL ReadAt(uint64_t offset, void* buffer, DWORD count, DWORD* done);
+    BOOL WriteAt(uint64_t offset, const void* buffer, DWORD count, DWORD* done);
+
+    // Transfers at the file pointer, which they advance.
+    BOOL Read(void* buffer, DWORD count, DWORD* done);
+    BOOL Write(const void* buffer, DWORD count, DWORD* done);
+    BOOL Seek(uint64_t offset);
+    uint64_t GetPosition() const { return m_position; }
+
+    // Sets the file's length to size (cuts or extends with zeros).
+    BOOL SetEndOfFile(uint64_t size);
+    BOOL Flush();
+    BOOL GetSize(uint64_t* size) const;
+
+    // Byte-range lock of this handle; fails at once with ERROR_LOCK_VIOLATION when another
+    // handle holds any part of the range. Unlock must name a range exactly as locked
+    // (ERROR_NOT_LOCKED otherwise).
+    BOOL Lock(uint64_t offset, uint64_t length);
+    BOOL Unlock(uint64_t offset, uint64_t length);
+
+    const std::string& GetNativePath() const { return m_nativePath; }
+    int GetDescriptor() const { return m_fd; }
+
+private:
+    struct CLockedRange {
+        uint64_t offset;
+        uint64_t length;
+    };
+
+    BOOL HoldsRange(uint64_t offset, uint64_t length) const;
+    BOOL OthersLock(uint64_t offset, uint64_t length) const;
+
+    int m_fd = -1;
+    DWORD m_access = 0;
+    DWORD m_share = 0;
+    uint64_t m_position = 0;
+    std::string m_nativePath;
+    std::vector<CLockedRange> m_locks;
+};
+
+}  // namespace Platform

@@ -1,0 +1,114 @@
+// A dBase III table shared with other processes: header and field table, a one-record buffer,
+// typed field access, append/update/delete under a nested whole-file lock, and reads and writes
+// that retry on a fixed schedule of waits to ride over other processes' locks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/FileHandle.h"
+#include "platform/Types.h"
+
+struct DbfFieldInfo {
+    char name[32];   // up to 31 characters; merged date/time fields end in "DATE/TIME"
+    char type;       // 'C', 'N', 'L', 'D', or 'T' for a merged date/time field
+    int length;      // field length (for 'T' the date part's length)
+    int decimals;
+    int offset;      // inside the record; the first field has offset 1
+    int index;       // position in the field table
+};
+
+class CDbfTable {
+public:
+    CDbfTable(const char* fileName, DWORD access, DWORD share);
+    virtual ~CDbfTable();
+    CDbfTable(const CDbfTable&) = delete;
+    CDbfTable& operator=(const CDbfTable&) = delete;
+
+    // With a null name, reopens the stored name with the stored access and share mode.
+    BOOL Open(const char* fileName, DWORD access, DWORD share);
+    BOOL Open() { return Open(nullptr, 0, 0); }
+    BOOL Close();
+    BOOL IsOpen() const { return m_file.IsOpen(); }
+    BOOL ReadHeader();
+
+    virtual BOOL GoTo(long record);
+    BOOL First();
+    BOOL Next();
+    BOOL Blank();
+    BOOL Append();
+    BOOL Update();
+    BOOL Delete();
+    BOOL Lock();
+    BOOL Unlock();
+
+    int GetFieldCount() const { return m_fieldCount; }
+    long GetCurrentRecord() const { return m_current; }
+    DWORD GetRecordCount() const { return m_recordCount; }
+    const char* GetFileName() const { return m_fileName.c_str(); }
+    int FindField(const char* name) const;
+    const char* GetFieldName(int index) const;
+    char GetFieldType(int index) const;
+    const DbfFieldInfo* GetFieldInfo(int index) const;
+    int GetFieldDisplayWidth(int index) const;
+
+    BOOL GetText(int index, char* buffer, int maxLength) const;
+    DWORD GetInteger(int index) const;
+    BOOL GetLogical(int index) const;
+    BOOL GetDate(int index, SYSTEMTIME& time) const;
+    BOOL SetText(int index, const char* text);
+    BOOL SetLogical(int index, BOOL value);
+    BOOL SetDate(int index, const SYSTEMTIME& time);
+
+    BYTE* GetRecordBuffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
+    const BYTE* GetRecordBuffer() const { return m_buffer.empty() ? nullptr : m_buffer.data(); }
+    DWORD GetRecordLength() const { return m_recordLength; }
+    DWORD GetHeaderLength() const { return m_headerLength; }
+
+    BOOL ReadAt(uint64_t offset, void* buffer, DWORD count);
+    BOOL WriteAt(uint64_t offset, const void* buffer, DWORD count);
+
+protected:
+    BOOL RetryWait();
+    BOOL WriteHeader();
+    BOOL CheckField(int index) const;
+    void DropReadAhead();
+    BOOL ReadFromScan(long record);
+
+    std::string m_fileName;
+    DWORD m_access;
+    DWORD m_share;
+    Platform::CFileHandle m_file;
+
+    BYTE m_version = 0;
+    BYTE m_updateYear = 0;
+    BYTE m_updateMonth = 0;
+    BYTE m_updateDay = 0;
+    DWORD m_recordCount = 0;
+    DWORD m_headerLength = 0;
+    DWORD m_recordLength = 0;
+
+    std::vector<DbfFieldInfo> m_fields;
+    int m_fieldCount = 0;
+    std::vector<BYTE> m_buffer;   // max(record length, header length) bytes
+    long m_current = -1;
+    int m_lockCount = 0;
+    int m_retryPosition = 0;
+    BOOL m_repairTerminator = TRUE;
+
+    // Read-ahead of a scan: records [m_aheadFirst, m_aheadFirst + m_aheadCount) as read by one
+    // positioned read; used only by GoTo calls that come from Next.
+    std::vector<BYTE> m_ahead;
+    long m_aheadFirst = 0;
+    long m_aheadCount = 0;
+    BOOL m_inScan = FALSE;
+};
+
+class CQueueTable : public CDbfTable {
+public:
+    using CDbfTable::CDbfTable;
+    // Writes this table's header and descriptors with the given record count at the output
+    // file's current position.
+    BOOL WriteHeaderCopy(Platform::CFileHandle& output, DWORD recordCount);
+};

@@ -1,0 +1,17 @@
+// Small text and number functions.
+#pragma once
+
+#include "platform/Types.h"
+
+// Skips leading bytes 0x01-0x20.
+const char* SkipBlanks(const char* text);
+// SkipBlanks, then decimal digits up to the first non-digit; null gives 0.
+DWORD ParseUnsigned(const char* text);
+// Removes leading and trailing bytes 0x01-0x20 in place; returns text.
+char* TrimBlanks(char* text);
+// The first place where part occurs, without regard to case in the user's locale; null when it
+// does not occur; an empty part gives the start of the text.
+const char* FindNoCase(const char* text, const char* part);
+// The number as "%d" / "%u"; the buffer holds at least 12 bytes. Returns buffer.
+char* IntToText(char* buffer, int number);
+char* UIntToText(char* buffer, unsigned number);

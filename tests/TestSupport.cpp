@@ -1,0 +1,130 @@
+#include "tests/TestSupport.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+CTempDirectory::CTempDirectory()
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvane-test-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!mkdtemp(name.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = name.data();
+}
+
+CTempDirectory::~CTempDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+static std::map<std::string, ChildMain>& Children()
+{
+    static std::map<std::string, ChildMain> children;
+    return children;
+}
+
+CChildRegistrar::CChildRegistrar(const char* name, ChildMain main)
+{
+    Children()[name] = main;
+}
+
+static pid_t Spawn(const std::vector<std::string>& argv, int outputFd)
+{
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+pid_t SpawnChild(const char* name, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"/proc/self/exe", "--child", name};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Spawn(argv, -1);
+}
+
+int WaitChild(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1000;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+}
+
+int RunProgram(const std::vector<std::string>& argv, std::string* output)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return -1;
+    pid_t pid = Spawn(argv, pipeFds[1]);
+    close(pipeFds[1]);
+    std::string text;
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(pipeFds[0], chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0)
+            text.append(chunk, static_cast<size_t>(got));
+    }
+    close(pipeFds[0]);
+    if (pid < 0)
+        return -1;
+    if (output)
+        *output = text;
+    return WaitChild(pid);
+}
+
+bool RunChildIfAsked(int argc, char** argv, int& exitCode)
+{
+    if (argc < 3 || strcmp(argv[1], "--child") != 0)
+        return false;
+    auto found = Children().find(argv[2]);
+    if (found == Children().end()) {
+        fprintf(stderr, "no child function %s\n", argv[2]);
+        exitCode = 127;
+        return true;
+    }
+    std::vector<std::string> args(argv + 3, argv + argc);
+    exitCode = found->second(args);
+    return true;
+}

@@ -1,0 +1,49 @@
+// Helpers for tests: temporary directories, whole-file reads and writes, and child processes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A fresh directory under the temporary directory, removed with everything in it.
+class CTempDirectory {
+public:
+    CTempDirectory();
+    ~CTempDirectory();
+    CTempDirectory(const CTempDirectory&) = delete;
+    CTempDirectory& operator=(const CTempDirectory&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// Child processes run a function of the test program itself: ORVANE_CHILD(Name) defines it, and
+// SpawnChild("Name", args) starts /proc/self/exe --child Name args...
+using ChildMain = int (*)(const std::vector<std::string>& args);
+
+struct CChildRegistrar {
+    CChildRegistrar(const char* name, ChildMain main);
+};
+
+#define ORVANE_CHILD(Name)                                                   \
+    static int Name##ChildMain(const std::vector<std::string>& args);       \
+    static CChildRegistrar Name##ChildRegistrar(#Name, Name##ChildMain);     \
+    static int Name##ChildMain(const std::vector<std::string>& args)
+
+pid_t SpawnChild(const char* name, const std::vector<std::string>& args);
+// The child's exit status; -signal when it died from a signal.
+int WaitChild(pid_t pid);
+
+// Runs a program with an argument vector (no shell); its standard output goes into output.
+// Returns the exit status, -1 when it could not be started.
+int RunProgram(const std::vector<std::string>& argv, std::string* output);
+
+// Runs the child's main when this process was started as a child; called by main.
+bool RunChildIfAsked(int argc, char** argv, int& exitCode);
