@@ -1,0 +1,88 @@
+// The document of the main window: holds the query being shown (its definition and the record
+// set that runs it), hands results to the record list, and serves the status text of a queue
+// record, the field dictionary and the extract files of reports. No widgets: the views reach it
+// through CQueueListSink and CQueueTreeSink; status texts go to the UI service's SetStatusText.
+#pragma once
+
+#include <vector>
+
+#include "platform/FileHandle.h"
+#include "platform/Types.h"
+#include "query/RecordSet.h"
+#include "storage/StringBuffer.h"
+
+class CQueryColumn;
+class CQueryDefinition;
+class CQueueListSink;
+class CQueueRecord;
+class CQueueTable;
+class CQueueTreeSink;
+
+class CPxQueueDoc : public CRecordSetDocument {
+public:
+    CPxQueueDoc();
+    ~CPxQueueDoc() override;
+    CPxQueueDoc(const CPxQueueDoc&) = delete;
+    CPxQueueDoc& operator=(const CPxQueueDoc&) = delete;
+
+    // The new-document step: the title becomes empty.
+    BOOL OnNewDocument();
+
+    // Views register themselves (not owned; null unregisters).
+    void SetListView(CQueueListSink* list) { m_list = list; }
+    void SetTreeView(CQueueTreeSink* tree) { m_tree = tree; }
+    CQueueListSink* GetListView() const { return m_list; }
+    CQueueTreeSink* GetTreeView() const { return m_tree; }
+    CQueryDefinition* GetDefinition() const { return m_definition; }
+    CRecordSet& GetRecordSet() { return m_recordSet; }
+    const CRecordSet& GetRecordSet() const { return m_recordSet; }
+
+    // The current definition's file type: 0 outgoing, 1 incoming (0 with no definition).
+    int GetFileType() const;
+
+    // Takes ownership of definition, makes it current and runs it. FALSE only when there is no
+    // record list; a query already shown whose run yields nothing (cancelled prompt, unreadable
+    // table) leaves the list as it was.
+    BOOL RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
+                  BOOL prompt, BOOL rebuildColumns);
+    // Runs the current definition again with the criteria and answers of the last run; TRUE
+    // when it yields a result.
+    BOOL Refresh();
+    // A new definition from the open query file, run with only the rebuild-columns flag.
+    BOOL ReloadColumns(Platform::CFileHandle& queryFile);
+    // Stores the record list's column widths into the current query file.
+    void SaveColumnWidths();
+    // Gives each descriptor whose caption equals a record list column's header text that
+    // column's width.
+    void TakeColumnWidths(const std::vector<CQueryColumn*>& columns) const;
+
+    // The status text of the table's current record ("Deferred", "Cancelled", "Pending", the
+    // status library's short text, "Received", "Sent"), cut to fit size bytes.
+    void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) override;
+    // "%d Records" with the record list's item count (0 without a list).
+    void GetRecordCountText(CStringBuffer& text) const;
+    // Hands text to the tree as the label of its selected item; nothing without a tree.
+    void SetQueryLabel(const char* text);
+    // The field dictionary: first exact, case-sensitive match; unknown names are their own
+    // caption.
+    void GetFieldCaption(const char* name, CStringBuffer& caption) const override;
+
+    // The file name (without directory) of the query file last run; empty at start.
+    const char* GetTitle() const { return m_title.GetText(); }
+    void SetTitle(const char* title) { m_title.Assign(title); }
+
+    // Creates an empty "Px" + digits + ".dbf" in the user's temporary directory; path gets its
+    // full name, or the empty text on failure.
+    BOOL CreateTempExtractFile(CStringBuffer& path);
+    BOOL ExtractQuery(const char* extractPath);
+    BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueRecord*>& records);
+
+private:
+    const char* GetQueryFileName() const;
+
+    CRecordSet m_recordSet;
+    CQueueListSink* m_list = nullptr;
+    CQueueTreeSink* m_tree = nullptr;
+    CQueryDefinition* m_definition = nullptr;
+    CStringBuffer m_title;
+};

@@ -1,0 +1,115 @@
+// Runs a query: prompts for the answers of prompted criteria, reads every live record of the
+// query's queue tables, keeps the records that all criteria accept and turns each into a
+// fixed-size record image (display texts and sort values) inside one result block, wrapped as a
+// CQueryResult. Also writes extracts (dBase files of raw records) for reports.
+//
+// Record image: record number (4), table index (4), then per column of the column list a slot of
+// max(text length + 4, 24) bytes: a 32-bit value and a zero-terminated text filling the rest.
+// The block is built in place: header room and the column records come first and the images
+// are appended behind them, the area growing geometrically (doubling), so a large run neither
+// copies its images over and over nor keeps a second copy when the block is finished.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/Types.h"
+
+class CCriteriaGroup;
+class CCriterion;
+class CQueryColumn;
+class CQueryDefinition;
+class CQueryPrompter;
+class CQueryResult;
+class CQueueTable;
+class CStringBuffer;
+
+// What a record set asks of its owning document.
+class CRecordSetDocument {
+public:
+    virtual ~CRecordSetDocument() = default;
+    // The status text of the table's current record with the given STATUS code, cut to fit
+    // size bytes (terminator included).
+    virtual void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) = 0;
+    // The field dictionary: the caption of a queue table field name (the name itself when the
+    // dictionary does not know it).
+    virtual void GetFieldCaption(const char* name, CStringBuffer& caption) const = 0;
+};
+
+class CRecordSet {
+public:
+    // document may be null: STATUS texts are then left empty and captions are the field names.
+    explicit CRecordSet(CRecordSetDocument* document);
+    ~CRecordSet();
+    CRecordSet(const CRecordSet&) = delete;
+    CRecordSet& operator=(const CRecordSet&) = delete;
+
+    // The prompt shown by Run; not owned; null: prompted criteria keep empty answers.
+    void SetPrompter(CQueryPrompter* prompter) { m_prompter = prompter; }
+    CQueryPrompter* GetPrompter() const { return m_prompter; }
+
+    // Makes definition current (not owned; it must outlive its use here) and runs it. Returns
+    // the new result (owned by the record set) or null: a cancelled prompt (the previous result
+    // stays), or a table that cannot be opened (the record set then holds no result).
+    const CQueryResult* Run(CQueryDefinition* definition, BOOL prompt, BOOL rebuildColumns,
+                            BOOL reloadCriteria);
+    // The result of the last run that got past the prompt; null when it yielded none.
+    const CQueryResult* GetResult() const { return m_result.get(); }
+    CQueryDefinition* GetDefinition() const { return m_definition; }
+
+    // The run's criteria groups (owned) and column descriptors (owned).
+    int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
+    CCriteriaGroup* GetGroup(int index) const;
+    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    const CQueryColumn* GetColumn(int index) const;
+
+    // The first criterion, in group order, whose name equals name exactly; null when none.
+    CCriterion* FindCriterion(const char* name) const;
+    // Removes the criterion from the first group that holds it and deletes it.
+    BOOL RemoveCriterion(CCriterion* criterion);
+    // Appends a new group holding one criterion name + "=" (operator 0, empty value and
+    // answer) and returns the criterion.
+    CCriterion* AddCriterion(const char* name);
+
+    // TRUE when no criterion of the run rejects the table's current record.
+    BOOL Accept(CQueueTable& table) const;
+
+    // Extracts into an existing dBase file that the caller created: the header of the
+    // definition's first table, then the raw records. ExtractQuery takes every record that the
+    // run's criteria accept; ExtractRecords the current record of each table (each positioned
+    // on its record, of the first table's layout). FALSE on any failure.
+    BOOL ExtractQuery(const char* extractPath);
+    BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueTable*>& tables);
+
+    // The criteria of the last run as the reports' ReportCriteria text, between double quotes.
+    void GetCriteriaText(CStringBuffer& text) const;
+
+    // The largest result block a run may build; an image that would not fit fails as a failed
+    // allocation does. Default: what the block's 32-bit size field can describe.
+    void SetBlockLimit(size_t bytes) { m_blockLimit = bytes; }
+
+private:
+    struct CImageArea;
+
+    void ReloadCriteria();
+    BOOL PromptAnswers();
+    void FreeResult();
+    void RebuildColumns();
+    BOOL ColumnsMatchDefinition() const;
+    BOOL Load();
+    BOOL LoadTable(int tableIndex, DWORD imageSize, CImageArea& area);
+    void FillImage(CQueueTable& table, DWORD tableIndex, BYTE* image);
+    BOOL CollectAccepted(std::vector<BYTE>& records);
+    BOOL WriteExtract(const char* extractPath, const std::vector<BYTE>& records, DWORD count);
+
+    CRecordSetDocument* m_document;
+    CQueryPrompter* m_prompter = nullptr;
+    CQueryDefinition* m_definition = nullptr;
+    std::vector<std::unique_ptr<CQueryColumn>> m_columns;
+    std::vector<std::unique_ptr<CCriteriaGroup>> m_groups;
+    BYTE* m_block = nullptr;
+    size_t m_blockSize = 0;
+    size_t m_blockLimit;
+    std::unique_ptr<CQueryResult> m_result;
+};
