@@ -1,0 +1,92 @@
+#include "storage/TextFunctions.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool IsBlank(char c)
+{
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return byte >= 0x01 && byte <= 0x20;
+}
+
+// Case folding of the user's single-byte code page: ASCII letters and the Latin-1 letters
+// 0xC0-0xDE (except the multiplication sign 0xD7) have their lower-case form 0x20 above.
+unsigned char FoldCase(char c)
+{
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 'A' && byte <= 'Z')
+        return byte + 0x20;
+    if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)
+        return byte + 0x20;
+    return byte;
+}
+
+bool StartsWithNoCase(const char* text, const char* part)
+{
+    for (; *part; ++text, ++part) {
+        if (!*text || FoldCase(*text) != FoldCase(*part))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* SkipBlanks(const char* text)
+{
+    if (!text)
+        return text;
+    while (IsBlank(*text))
+        ++text;
+    return text;
+}
+
+DWORD ParseUnsigned(const char* text)
+{
+    if (!text)
+        return 0;
+    DWORD value = 0;
+    for (text = SkipBlanks(text); *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + static_cast<DWORD>(*text - '0');
+    return value;
+}
+
+char* TrimBlanks(char* text)
+{
+    if (!text)
+        return text;
+    const char* start = SkipBlanks(text);
+    size_t length = strlen(start);
+    while (length > 0 && IsBlank(start[length - 1]))
+        --length;
+    memmove(text, start, length);
+    text[length] = '\0';
+    return text;
+}
+
+const char* FindNoCase(const char* text, const char* part)
+{
+    if (!text)
+        return nullptr;
+    if (!part || !*part)
+        return text;
+    for (; *text; ++text) {
+        if (StartsWithNoCase(text, part))
+            return text;
+    }
+    return nullptr;
+}
+
+char* IntToText(char* buffer, int number)
+{
+    snprintf(buffer, 12, "%d", number);
+    return buffer;
+}
+
+char* UIntToText(char* buffer, unsigned number)
+{
+    snprintf(buffer, 12, "%u", number);
+    return buffer;
+}
