@@ -1,0 +1,106 @@
+// A saved query: the whole query file held as one memory image, with typed accessors and three
+// rewrites that each replace one section of the image and of the file.
+//
+// File layout (32-bit little-endian integers): a 24-byte header - magic 1234567, total size,
+// file type (0 outgoing, 1 incoming), offsets of the table list (24), of the column records and
+// of the criteria - then the three sections without gaps:
+//   table list   paths each followed by a zero byte, closed by one more zero byte; empty: no bytes
+//   columns      84-byte records (CQueryColumn), as many as fit
+//   criteria     zero-terminated strings, criterion strings and "+" separators, ended by an
+//                empty string; empty: no bytes
+//
+// The definition is valid when the file is at least 24 bytes long, was read whole, its size
+// field equals its length and its section offsets are in order inside the file
+// (24 <= table offset <= column offset <= criteria offset <= size). The magic number is not
+// checked. A file whose offsets point outside it or across one another is an invalid query
+// file, so no accessor or rewrite ever works on bytes outside the image. Every accessor is
+// bounded by its section: an unterminated last table path ends at the end of the table list,
+// an unterminated criterion string at the end of the file, bytes after the last whole column
+// record are no record.
+//
+// The file belongs to the caller, who opens it for reading and writing with all sharing; the
+// definition never closes it.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/FileHandle.h"
+#include "platform/Types.h"
+#include "storage/TextList.h"
+
+class CCriteriaGroup;
+class CQueryColumn;
+
+class CQueryDefinition {
+public:
+    static constexpr DWORD MAGIC = 1234567;
+    static constexpr size_t HEADER_SIZE = 24;
+
+    // Reads the whole file; without a file, or with a file that is no valid query file, the
+    // definition is invalid (ERROR_INVALID_DATA when the contents are wrong, the file's own
+    // error when it cannot be read).
+    explicit CQueryDefinition(Platform::CFileHandle* file);
+    CQueryDefinition(const CQueryDefinition&) = delete;
+    CQueryDefinition& operator=(const CQueryDefinition&) = delete;
+
+    BOOL IsValid() const { return !m_image.empty(); }
+    // The query file object this definition was made from (may be null).
+    Platform::CFileHandle* GetFile() const { return m_file; }
+
+    // The header's file type: 0 outgoing, 1 incoming (other values are kept as stored).
+    DWORD GetFileType() const;
+
+    size_t GetTableCount() const { return m_tables.GetCount(); }
+    // Table path index, or null past the count.
+    const char* GetTablePath(size_t index) const { return m_tables.GetAt(index); }
+
+    size_t GetColumnCount() const;
+    // Name and shown flag of column record index; empty and FALSE past the count.
+    std::string GetColumnName(size_t index) const;
+    BOOL IsColumnShown(size_t index) const;
+    // The raw 84-byte record index inside the image, or null past the count.
+    const BYTE* GetColumnRecord(size_t index) const;
+
+    // The strings of the criteria section, in order, up to the first empty string or the end of
+    // the file: criterion strings and "+" separators.
+    std::vector<std::string> GetCriteriaStrings() const;
+    // 0 when the first string is empty or missing; otherwise 1 plus the number of "+" strings
+    // after the first string. The section this program writes for criteria A and B (A, "+",
+    // B, "+") so reads as three groups, the last one empty.
+    size_t GetGroupCount() const;
+
+    // The rewrites build a new image with the one section replaced and the others copied, keep
+    // it, then set the file's length, write the image from the start and flush. File errors are
+    // ignored: the image holds the new contents whatever the file did. An invalid definition
+    // has nothing to copy and is left as it is.
+    //
+    // Replaces file type and table list (the list's block is the new section).
+    void SetFileTypeAndTables(DWORD fileType, const CTextList& tables);
+    // One record per descriptor (none null), in list order; the descriptors stay the caller's.
+    void SetColumns(const std::vector<CQueryColumn*>& columns);
+    // The groups last to first, within a group its criteria in order, each criterion string
+    // followed by "+"; the section takes (name length + value length + 6) bytes per criterion,
+    // zeros after the last "+". A criterion whose string is empty is left out, as it would end
+    // the section. The groups (none null) stay the caller's.
+    void SetCriteria(const std::vector<CCriteriaGroup*>& groups);
+
+private:
+    BOOL ReadImage();
+    BOOL HasValidLayout() const;
+    DWORD GetHeaderValue(size_t offset) const;
+    std::span<const BYTE> GetSection(size_t startOffset, size_t endOffset) const;
+    std::span<const BYTE> GetTableSection() const;
+    std::span<const BYTE> GetColumnSection() const;
+    std::span<const BYTE> GetCriteriaSection() const;
+    BOOL LoadTables();
+    void Replace(DWORD fileType, std::span<const BYTE> tables, std::span<const BYTE> columns,
+                 std::span<const BYTE> criteria);
+    void WriteFile();
+
+    Platform::CFileHandle* m_file;
+    std::vector<BYTE> m_image;  // empty when invalid
+    CTextList m_tables;         // the table list, parsed from the image
+};
