@@ -1,0 +1,288 @@
+#include "browser/QueueRecord.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "browser/PxQueueDoc.h"
+#include "platform/FileHandle.h"
+#include "platform/NativePath.h"
+#include "query/QueryDefinition.h"
+#include "query/ResultRow.h"
+#include "storage/DateTimeFormat.h"
+#include "storage/FileTime.h"
+#include "storage/TextFunctions.h"
+
+namespace {
+
+// Field texts are read into 255 characters, dates formatted into 256.
+constexpr int kTextLength = 255;
+constexpr int kDateArea = 256;
+constexpr int kStatusArea = 256;
+constexpr size_t kUncArea = 255;
+
+const char* TablePathOf(const CPxQueueDoc* document, const CResultRow& row)
+{
+    const CQueryDefinition* definition = document ? document->GetDefinition() : nullptr;
+    return definition ? definition->GetTablePath(row.GetTableIndex()) : nullptr;
+}
+
+// Leading blanks, an optional sign, then digits up to the first non-digit; saturates instead of
+// overflowing.
+long long ParseSigned(const char* text)
+{
+    text = SkipBlanks(text ? text : "");
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        if (value < LLONG_MAX / 10 - 10)
+            value = value * 10 + (*text - '0');
+    }
+    return negative ? -value : value;
+}
+
+// The components of an absolute native path.
+std::vector<std::string> SplitComponents(const std::string& path)
+{
+    std::vector<std::string> components;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start)
+            components.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return components;
+}
+
+// The native path resolved through realpath; FALSE when it does not exist.
+bool ResolveDirectory(const std::string& native, std::string& resolved)
+{
+    char* real = realpath(native.empty() ? "." : native.c_str(), nullptr);
+    if (!real)
+        return false;
+    resolved = real;
+    free(real);
+    return true;
+}
+
+}  // namespace
+
+CQueueRecord::CQueueRecord(CPxQueueDoc* document, const CResultRow& row)
+    : CQueueRecord(document, TablePathOf(document, row), static_cast<long>(row.GetRecordNumber()))
+{
+}
+
+CQueueRecord::CQueueRecord(CPxQueueDoc* document, const char* tablePath, long record)
+    : m_document(document), m_tablePath(tablePath)
+{
+    OpenTable();
+    if (m_table)
+        m_table->GoTo(record);
+}
+
+CQueueRecord::CQueueRecord(const char* tablePath) : m_document(nullptr), m_tablePath(tablePath)
+{
+    OpenTable();
+}
+
+CQueueRecord::~CQueueRecord() = default;
+
+void CQueueRecord::OpenTable()
+{
+    m_table = std::make_unique<CQueueTable>(m_tablePath.GetText(),
+                                            Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                                            Platform::SHARE_READ | Platform::SHARE_WRITE);
+    if (!m_table->Open())
+        m_table.reset();
+}
+
+BOOL CQueueRecord::GetFieldText(const char* name, std::string& text)
+{
+    return TRUE;
+}
+
+BOOL CQueueRecord::SetFieldText(const char* name, const char* value)
+{
+    return FALSE;
+}
+
+BOOL CQueueRecord::Delete()
+{
+    return FALSE;
+}
+
+BOOL CQueueRecord::Submit()
+{
+    return TRUE;
+}
+
+BOOL CQueueRecord::Lock()
+{
+    return m_table ? m_table->Lock() : FALSE;
+}
+
+BOOL CQueueRecord::Unlock()
+{
+    return m_table ? m_table->Unlock() : FALSE;
+}
+
+BOOL CQueueRecord::WriteRecord()
+{
+    return m_table ? m_table->Update() : FALSE;
+}
+
+void CQueueRecord::GetPendingPath(CPath& path) const
+{
+    path.Assign(m_tablePath);
+    path.RemoveFileName();
+    path.Append("pending.dbf");
+    char unc[kUncArea];
+    if (path.GetUncPath(unc, sizeof unc))
+        path.Assign(unc);
+}
+
+BOOL CQueueRecord::LiesInPendingQueue() const
+{
+    return strcasecmp(m_tablePath.GetFileName(), "pending.dbf") == 0;
+}
+
+BOOL CQueueRecord::ReadDisplayText(const char* name, std::string& text, BOOL statusRule,
+                                   BOOL showLogical)
+{
+    if (!m_table)
+        return FALSE;
+    const int index = m_table->FindField(name);
+    switch (m_table->GetFieldType(index)) {
+    case 'C': {
+        char buffer[kTextLength + 1] = "";
+        if (!m_table->GetText(index, buffer, kTextLength))
+            buffer[0] = '\0';
+        text = buffer;
+        if (statusRule && strcmp(name, "STATUS") == 0)
+            ApplyStatusRule(text);
+        break;
+    }
+    case 'D':
+    case 'T': {
+        SYSTEMTIME time;
+        char buffer[kDateArea] = "";
+        text = m_table->GetDate(index, time) ? FormatDateTime(time, buffer, kDateArea, FALSE) : "";
+        break;
+    }
+    case 'N': {
+        char buffer[16];
+        snprintf(buffer, sizeof buffer, "%d", static_cast<int>(m_table->GetInteger(index)));
+        text = buffer;
+        break;
+    }
+    case 'L':
+        text = showLogical && m_table->GetLogical(index) ? "T" : "";
+        break;
+    default:
+        text.clear();
+        break;
+    }
+    return TRUE;
+}
+
+// The STATUS text becomes the document's status word, followed by the code in parentheses when
+// the fax has a result. Without a document (a new-record object) the text stays as stored.
+void CQueueRecord::ApplyStatusRule(std::string& text)
+{
+    if (!m_document)
+        return;
+    const DWORD code = static_cast<DWORD>(ParseSigned(text.c_str()));
+    char status[kStatusArea] = "";
+    m_document->GetStatusText(*m_table, status, sizeof status, code);
+    std::string stored(text);
+    text = status;
+    if (code != 0) {
+        std::vector<char> trimmed(stored.begin(), stored.end());
+        trimmed.push_back('\0');
+        text += " (";
+        text += TrimBlanks(trimmed.data());
+        text += ")";
+    }
+}
+
+BOOL CQueueRecord::SetFieldValue(const char* name, const char* value, BOOL datesFromSeconds)
+{
+    if (!m_table)
+        return FALSE;
+    if (!value)
+        value = "";
+    const int index = m_table->FindField(name);
+    switch (m_table->GetFieldType(index)) {
+    case 'C':
+        return m_table->SetText(index, value);
+    case 'L':
+        return m_table->SetLogical(index, value[0] == 'T');
+    case 'D':
+    case 'T': {
+        if (!datesFromSeconds)
+            return FALSE;
+        CFileTime time;
+        time.SetFromSeconds1970(static_cast<DWORD>(ParseSigned(value)));
+        SYSTEMTIME local;
+        return time.ToLocalSystemTime(local) && m_table->SetDate(index, local);
+    }
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CQueueRecord::LiesInTableDirectory(const char* path) const
+{
+    CPath directory(m_tablePath);
+    directory.RemoveFileName();
+    std::string nativeDirectory;
+    std::string nativePath;
+    std::string resolvedDirectory;
+    if (!Platform::ToNativePath(directory.GetText(), nativeDirectory) ||
+        !Platform::ToNativePath(path, nativePath) ||
+        !ResolveDirectory(nativeDirectory, resolvedDirectory))
+        return FALSE;
+
+    // The entry's own name is kept as it stands (a link there is removed as a link); the
+    // directories above it are resolved, so a link among them cannot lead outside.
+    while (nativePath.size() > 1 && nativePath.back() == '/')
+        nativePath.pop_back();
+    const size_t slash = nativePath.rfind('/');
+    const std::string name = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return FALSE;
+    const std::string parent = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : nativePath.substr(0, slash);
+    std::string resolvedParent;
+    if (!ResolveDirectory(parent, resolvedParent))
+        return FALSE;
+
+    const std::vector<std::string> outer = SplitComponents(resolvedDirectory);
+    const std::vector<std::string> inner = SplitComponents(resolvedParent);
+    if (inner.size() < outer.size())
+        return FALSE;
+    for (size_t i = 0; i < outer.size(); ++i) {
+        if (inner[i] != outer[i])
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CQueueRecord::IsRegularFile(const char* path)
+{
+    std::string native;
+    struct stat status;
+    return Platform::ToNativePath(path, native) && lstat(native.c_str(), &status) == 0 &&
+           S_ISREG(status.st_mode);
+}

@@ -1,0 +1,75 @@
+// A handle on one fax: the queue table that holds its record, opened for reading and writing
+// with read and write sharing and positioned on that record. Lives for one command or dialog;
+// destroying it closes the table, which releases any lock still held on it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Types.h"
+#include "storage/DbfTable.h"
+#include "storage/Path.h"
+
+class CPxQueueDoc;
+class CResultRow;
+
+class CQueueRecord {
+public:
+    // The record of a query result: the table at the row's table index of the document's
+    // current definition, positioned on the row's record number (GoTo is not checked).
+    CQueueRecord(CPxQueueDoc* document, const CResultRow& row);
+    // The record number in the table file; document may be null (no status texts then).
+    CQueueRecord(CPxQueueDoc* document, const char* tablePath, long record);
+    virtual ~CQueueRecord();
+    CQueueRecord(const CQueueRecord&) = delete;
+    CQueueRecord& operator=(const CQueueRecord&) = delete;
+
+    // The display text of a field; the base leaves text untouched and reports TRUE.
+    virtual BOOL GetFieldText(const char* name, std::string& text);
+    // Sets a field; the base sets nothing and reports FALSE.
+    virtual BOOL SetFieldText(const char* name, const char* value);
+    // Deletes the fax; the base reports FALSE.
+    virtual BOOL Delete();
+    // Writes a copy of the fax into the pending queue; the base does nothing and reports TRUE.
+    virtual BOOL Submit();
+
+    // The table's nested whole-file lock; FALSE without a table.
+    BOOL Lock();
+    BOOL Unlock();
+    // Writes the record buffer back over the current record; FALSE without a table.
+    BOOL WriteRecord();
+    const CPath& GetTablePath() const { return m_tablePath; }
+    // The open table positioned on the record, or null when the file could not be opened.
+    CQueueTable* GetTable() const { return m_table.get(); }
+
+    // The pending queue of this record's table: pending.dbf in the table's directory, in
+    // network form (\\server\share\...) when the directory has one.
+    void GetPendingPath(CPath& path) const;
+    // TRUE when the table's file name is pending.dbf, without regard to case.
+    BOOL LiesInPendingQueue() const;
+
+protected:
+    // A record object on a table without a current record (the new-record object).
+    explicit CQueueRecord(const char* tablePath);
+
+    // Shared by both folder kinds: the display text (statusRule: STATUS reads as its status
+    // text; showLogical: a true logical reads "T") and the buffer setter (datesFromSeconds: a
+    // date/time field takes seconds since 1970, otherwise dates are refused).
+    BOOL ReadDisplayText(const char* name, std::string& text, BOOL statusRule, BOOL showLogical);
+    BOOL SetFieldValue(const char* name, const char* value, BOOL datesFromSeconds);
+
+    // Record fields are written by every user of the share, so file names taken from them are
+    // checked before anything is removed. TRUE when path names an entry strictly inside the
+    // directory that holds the table, after resolving links in the directories above it.
+    BOOL LiesInTableDirectory(const char* path) const;
+    // TRUE for a regular file itself (a link, directory or device is not one).
+    static BOOL IsRegularFile(const char* path);
+
+    std::unique_ptr<CQueueTable> m_table;  // null when the file could not be opened
+    CPxQueueDoc* m_document;               // not owned; null for a new-record object
+    CPath m_tablePath;
+
+private:
+    void OpenTable();
+    void ApplyStatusRule(std::string& text);
+};

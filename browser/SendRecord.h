@@ -1,0 +1,56 @@
+// The record object of an outgoing folder (file type 0): a sent, failed or pending fax, whose
+// files CIU_FILE, ARCH_FILE, SEND_FILE and KEY_FILE name by full paths. Also the new-record
+// object through which the pending-queue writers add a send request.
+#pragma once
+
+#include <string>
+
+#include "browser/QueueRecord.h"
+#include "platform/FileHandle.h"
+
+class CSendRecord : public CQueueRecord {
+public:
+    CSendRecord(CPxQueueDoc* document, const CResultRow& row);
+    CSendRecord(CPxQueueDoc* document, const char* tablePath, long record);
+    // A new record in the table (the pending queue): opens it, reserves a record with Append
+    // and blanks the buffer. The reserved record reads as deleted for every reader until
+    // WriteRecord. Its flag byte is no blank, so another writer's Append would pick the same
+    // slot: the object therefore holds the table's lock from before the Append until it is
+    // destroyed. When no record can be reserved the object has no table.
+    explicit CSendRecord(const char* tablePath);
+    ~CSendRecord() override;
+
+    // The forms of the record list's callers: with the status text; setting writes at once.
+    BOOL GetFieldText(const char* name, std::string& text) override;
+    BOOL SetFieldText(const char* name, const char* value) override;
+    // Text fields as stored (STATUS as its status text only with status), dates with date and
+    // time, numbers in decimal, a true logical "T". TRUE also for a field the table lacks.
+    BOOL GetFieldText(const char* name, std::string& text, BOOL status);
+    // Sets a text, logical or date/time field in the buffer (a date/time takes seconds since
+    // 1970 and stores the local time); writes the record only with write.
+    BOOL SetFieldText(const char* name, const char* value, BOOL write);
+    // Deletes the record and, with deleteFiles, the fax's four files (a send list with the
+    // files it names). The result is the record's deletion.
+    BOOL DeleteWithFiles(BOOL deleteFiles);
+    // Writes a copy of this fax into pending.dbf beside its table, with copies of its document
+    // (or of every document of its send list) and key file in the Attach directory there.
+    BOOL Submit() override;
+
+    // SUB_DATE/TIME in the buffer becomes the time of submission (now, as local time).
+    void SetSubmissionTime();
+    // A send list file: the extension ".fls", without regard to case.
+    static BOOL IsSendList(const char* path);
+
+private:
+    void RemoveFile(const std::string& path) const;
+    void RemoveListedFiles(const CPath& list) const;
+
+    void CopyField(CSendRecord& pending, const char* name);
+    BOOL FillCopy(CSendRecord& pending, const CPath& attach);
+    BOOL CopySendFile(CSendRecord& pending, const CPath& attach);
+    BOOL CopySendList(CSendRecord& pending, const CPath& attach, const std::string& list);
+    BOOL CopyKeyFile(CSendRecord& pending, const CPath& attach);
+    static BOOL CopyIntoAttach(const CPath& attach, const char* source, CPath& copy);
+
+    BOOL m_holdsReservation = FALSE;
+};

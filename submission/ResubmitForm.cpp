@@ -1,0 +1,274 @@
+#include "submission/ResubmitForm.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "browser/ReceiveRecord.h"
+#include "browser/SendRecord.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+#include "platform/UserInterface.h"
+
+namespace {
+
+constexpr char kCaption[] = "Parvex Queue Manager";
+constexpr char kLockFailed[] = "Unable to perform a Resubmit. Please try again.";
+constexpr DWORD kCollisionWait = 100;
+
+BOOL ShowFailure(const char* text)
+{
+    Platform::GetUserInterface().MessageBox(text, kCaption, Platform::MB_OK);
+    return FALSE;
+}
+
+}  // namespace
+
+BOOL CResubmitForm::ValidateAttachments()
+{
+    for (const std::string& attachment : attachments) {
+        Platform::CFileHandle file;
+        if (!file.Open(attachment.c_str(), Platform::ACCESS_READ,
+                       Platform::SHARE_READ | Platform::SHARE_WRITE,
+                       Platform::Disposition::OpenExisting))
+            return ShowFailure((attachment + " is not valid").c_str());
+    }
+    return TRUE;
+}
+
+const char* CResubmitForm::GetPriorityCode() const
+{
+    if (priority == "Urgent")
+        return "U";
+    if (priority == "Immediate")
+        return "I";
+    return "R";
+}
+
+// The documents and the key file are copied before a record is reserved in the pending table,
+// so that its lock is held only while the record is filled and written.
+BOOL CResubmitForm::SubmitFromForm()
+{
+    if (!ValidateAttachments())
+        return FALSE;
+    CQueueRecord* source = outgoing ? static_cast<CQueueRecord*>(outgoing) : incoming;
+    if (!source)
+        return FALSE;
+    // A source in the pending queue itself shares its table file with the new record.
+    const BOOL sourceInPending = outgoing && outgoing->LiesInPendingQueue();
+
+    CPath pendingPath;
+    source->GetPendingPath(pendingPath);
+    if (!pendingPath.Exists())
+        return ShowFailure("Unable to locate Pending File");
+    CPath directory(pendingPath);
+    directory.RemoveFileName();
+
+    CPath sendFile;
+    BOOL fromSource = FALSE;
+    if (!CopyAttachments(directory, sendFile, fromSource))
+        return FALSE;
+    CPath keyFile;
+    if (!message.empty()) {
+        CPath keyDirectory(directory);
+        WriteKeyFile(keyDirectory, keyFile);  // without a key file the request goes on
+    }
+
+    auto pending = std::make_unique<CSendRecord>(pendingPath.GetText());
+    FillRecord(*pending, sendFile, keyFile);
+
+    BOOL outgoingLocked = FALSE;
+    BOOL incomingLocked = FALSE;
+    if (!LockAll(*pending, sourceInPending, outgoingLocked, incomingLocked))
+        return ShowFailure(kLockFailed);
+    if (!pending->WriteRecord()) {
+        pending->Unlock();
+        UnlockSources(outgoingLocked, incomingLocked);
+        return ShowFailure("Unable to create Send Record");
+    }
+    // The request is complete: release the pending table before a source that lies in it is
+    // deleted through its own table object. The source's lock stays until the dialog releases
+    // its record objects.
+    pending->Unlock();
+    pending.reset();
+    if (!resubmitMode)
+        return TRUE;
+    if (!DeleteSource(fromSource)) {
+        UnlockSources(outgoingLocked, incomingLocked);
+        return ShowFailure("Unable to delete FAX");
+    }
+    return TRUE;
+}
+
+// SEND_FILE of the request, by the first case that applies: the source's own file in resubmit
+// mode with the attachments unchanged, a new send list for several attachments, a copy of the
+// one attachment, or none.
+BOOL CResubmitForm::CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource)
+{
+    if (resubmitMode && !attachmentsChanged) {
+        sendFile.Assign(sourceFile.c_str());
+        fromSource = TRUE;
+        return TRUE;
+    }
+    if (attachments.size() > 1) {
+        CPath listDirectory(directory);
+        return WriteSendList(listDirectory, sendFile);
+    }
+    if (attachments.size() == 1) {
+        CPath attach(directory);
+        attach.Append("Attach");
+        Platform::CreateDirectory(attach.GetText());
+        return CopyIntoAttach(attach, attachments[0].c_str(), sendFile);
+    }
+    return TRUE;
+}
+
+// The copy keeps the extension of the document it copies.
+BOOL CResubmitForm::CopyIntoAttach(const CPath& attach, const char* document, CPath& copy)
+{
+    const CPath original(document);
+    Platform::CFileHandle file;
+    if (!CreateAttachFile(attach, original.GetExtension(), copy, file))
+        return FALSE;
+    file.Close();
+    if (!Platform::CopyFile(document, copy.GetText(), FALSE)) {
+        copy.Assign("");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Fields the pending table lacks are skipped: their setter fails and is not checked.
+void CResubmitForm::FillRecord(CSendRecord& pending, const CPath& sendFile,
+                               const CPath& keyFile) const
+{
+    pending.SetFieldText("IDENT", "PxQueue", FALSE);
+    pending.SetFieldText("PRI_DEST", number.c_str(), FALSE);
+    pending.SetFieldText("COVER_FILE", coverPage.c_str(), FALSE);
+    if (outgoing) {
+        for (const char* name : {"USER_ID", "ACCOUNT"}) {
+            std::string text;
+            outgoing->GetFieldText(name, text, TRUE);
+            pending.SetFieldText(name, text.c_str(), FALSE);
+        }
+    }
+    if (!sendFile.IsEmpty())
+        pending.SetFieldText("SEND_FILE", sendFile.GetText(), FALSE);
+    pending.SetFieldText("SENDER_1", from1.c_str(), FALSE);
+    pending.SetFieldText("SENDER_2", from2.c_str(), FALSE);
+    pending.SetFieldText("SEND_TO_1", to1.c_str(), FALSE);
+    pending.SetFieldText("SEND_TO_2", to2.c_str(), FALSE);
+    pending.SetFieldText("SUBJECT", subject.c_str(), FALSE);
+    if (!keyFile.IsEmpty())
+        pending.SetFieldText("KEY_FILE", keyFile.GetText(), FALSE);
+    pending.SetSubmissionTime();
+    pending.SetFieldText("PRIORITY", GetPriorityCode(), FALSE);
+    pending.SetFieldText("SEND_TYPE", sendType.c_str(), FALSE);
+}
+
+// The pending table, then the outgoing source unless it lies in the pending table (its table
+// object would wait for the new record's lock), then the incoming source. On failure the locks
+// taken so far are released again.
+BOOL CResubmitForm::LockAll(CSendRecord& pending, BOOL sourceInPending, BOOL& outgoingLocked,
+                            BOOL& incomingLocked)
+{
+    if (!pending.Lock())
+        return FALSE;
+    if (outgoing && !sourceInPending) {
+        if (!outgoing->Lock()) {
+            pending.Unlock();
+            return FALSE;
+        }
+        outgoingLocked = TRUE;
+    }
+    if (incoming) {
+        if (!incoming->Lock()) {
+            UnlockSources(outgoingLocked, FALSE);
+            outgoingLocked = FALSE;
+            pending.Unlock();
+            return FALSE;
+        }
+        incomingLocked = TRUE;
+    }
+    return TRUE;
+}
+
+void CResubmitForm::UnlockSources(BOOL outgoingLocked, BOOL incomingLocked)
+{
+    if (outgoingLocked)
+        outgoing->Unlock();
+    if (incomingLocked)
+        incoming->Unlock();
+}
+
+// An outgoing source goes with its files when the attachments were changed (the request names
+// copies); a received fax whose file the request names keeps that file.
+BOOL CResubmitForm::DeleteSource(BOOL fromSource)
+{
+    if (outgoing)
+        return outgoing->DeleteWithFiles(attachmentsChanged);
+    if (fromSource)
+        return incoming->GetTable() ? incoming->GetTable()->Delete() : FALSE;
+    return incoming->Delete();
+}
+
+BOOL CResubmitForm::WriteSendList(CPath& directory, CPath& output)
+{
+    directory.Append("Attach");
+    Platform::CreateDirectory(directory.GetText());
+    Platform::CFileHandle list;
+    if (!CreateAttachFile(directory, ".fls", output, list))
+        return FALSE;
+    for (const std::string& attachment : attachments) {
+        if (attachment.empty())
+            continue;
+        CPath copy;
+        if (!CopyIntoAttach(directory, attachment.c_str(), copy)) {
+            output.Assign("");
+            return FALSE;
+        }
+        const std::string line = std::string(copy.GetText()) + "\r\n";
+        DWORD written = 0;
+        if (!list.Write(line.data(), static_cast<DWORD>(line.size()), &written) ||
+            written != line.size()) {
+            list.Close();
+            output.Assign("");
+            return ShowFailure("Unable to write to Send File");
+        }
+    }
+    list.Close();
+    return TRUE;
+}
+
+BOOL CResubmitForm::CreateAttachFile(const CPath& directory, const char* extension, CPath& output,
+                                     Platform::CFileHandle& file)
+{
+    for (;;) {
+        char name[16];
+        snprintf(name, sizeof name, "%08x", static_cast<unsigned>(Platform::GetTickCount()));
+        output.Assign(directory);
+        output.Append((std::string(name) + (extension ? extension : "")).c_str());
+        if (file.Open(output.GetText(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, 0,
+                      Platform::Disposition::CreateNew))
+            return TRUE;
+        const DWORD error = Platform::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            output.Assign("");
+            return FALSE;
+        }
+        Platform::Sleep(kCollisionWait);
+    }
+}
+
+BOOL CResubmitForm::WriteKeyFile(CPath& directory, CPath& output)
+{
+    directory.Append("Attach");
+    Platform::CreateDirectory(directory.GetText());
+    Platform::CFileHandle file;
+    if (!CreateAttachFile(directory, ".txt", output, file))
+        return FALSE;
+    DWORD written = 0;
+    file.Write(message.data(), static_cast<DWORD>(message.size()), &written);
+    file.Close();
+    return TRUE;
+}

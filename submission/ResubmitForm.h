@@ -1,0 +1,68 @@
+// The form of the resubmit and copy-and-send dialog as plain data, and the writer that turns it
+// into one send request in the pending queue. The dialog owns one form: it fills the texts from
+// its controls and its one source fax, and its Send Now button calls SubmitFromForm when exactly
+// one fax is in the dialog.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/FileHandle.h"
+#include "platform/Types.h"
+#include "storage/Path.h"
+
+class CQueueRecord;
+class CReceiveRecord;
+class CSendRecord;
+
+class CResubmitForm {
+public:
+    virtual ~CResubmitForm() = default;
+
+    // Opens every attachment for reading (with read and write sharing); the first that cannot
+    // be opened is shown as its path followed by " is not valid" and gives FALSE. The dialog
+    // takes the form texts from its controls first.
+    virtual BOOL ValidateAttachments();
+
+    // "U" for "Urgent", "I" for "Immediate", "R" (Routine) for anything else.
+    const char* GetPriorityCode() const;
+
+    // Writes one request from the form into pending.dbf beside the source's table; in resubmit
+    // mode then deletes the source fax. Messages are shown through the UI service.
+    BOOL SubmitFromForm();
+    // Makes directory\Attach (directory is left naming it), copies every attachment into it
+    // and writes a new send list naming the copies; output gets the list's path, "" on failure.
+    BOOL WriteSendList(CPath& directory, CPath& output);
+    // Creates directory\ + the tick count as eight hexadecimal digits + extension exclusively,
+    // waiting 100 ms and trying the then current tick count while the name exists; file holds
+    // it open and output its path ("" on failure).
+    BOOL CreateAttachFile(const CPath& directory, const char* extension, CPath& output,
+                          Platform::CFileHandle& file);
+    // Makes directory\Attach (directory is left naming it) and writes Message into a new ".txt"
+    // file there; output gets its path, "" on failure.
+    BOOL WriteKeyFile(CPath& directory, CPath& output);
+
+    BOOL resubmitMode = FALSE;        // Resubmit (the source is deleted) or Copy & Send
+    BOOL attachmentsChanged = FALSE;  // set by Add and Remove
+    std::vector<std::string> attachments;  // full paths of the documents to send
+    std::string number;               // PRI_DEST
+    std::string coverPage;            // COVER_FILE
+    std::string from1, from2;         // SENDER_1, SENDER_2
+    std::string to1, to2;             // SEND_TO_1, SEND_TO_2
+    std::string subject;              // SUBJECT
+    std::string message;              // the key file's text
+    std::string priority = "Routine"; // the Priority box's text
+    std::string sourceFile;           // the source's SEND_FILE (or RECV_FILE) as read at filling
+    std::string sendType;             // the outgoing source's SEND_TYPE as read at filling
+    CSendRecord* outgoing = nullptr;  // the one source fax, not owned: outgoing ...
+    CReceiveRecord* incoming = nullptr;  // ... or incoming
+
+private:
+    BOOL CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource);
+    BOOL CopyIntoAttach(const CPath& attach, const char* document, CPath& copy);
+    void FillRecord(CSendRecord& pending, const CPath& sendFile, const CPath& keyFile) const;
+    BOOL LockAll(CSendRecord& pending, BOOL sourceInPending, BOOL& outgoingLocked,
+                 BOOL& incomingLocked);
+    void UnlockSources(BOOL outgoingLocked, BOOL incomingLocked);
+    BOOL DeleteSource(BOOL fromSource);
+};
