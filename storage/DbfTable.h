@@ -76,6 +76,26 @@ protected:
     void DropReadAhead();
     BOOL ReadFromScan(long record);
 
+    BOOL CheckHeader();
+    BOOL ReadDescriptors();
+    BOOL BuildFieldTable();
+    void CheckTerminator();
+    uint64_t RecordOffset(DWORD record) const;
+    // Reads records from first on (up to the read-ahead size and the record count) into the
+    // read-ahead block.
+    BOOL ReadRecordBlock(DWORD first);
+    // The first record whose flag is not a blank, or the record count.
+    DWORD FindFreeRecord();
+    BOOL MarkDeleted();
+    BOOL TruncateFrom(DWORD record);
+    // Writes the header with the given count; on failure the header values stay as they were.
+    BOOL WriteHeaderWithCount(DWORD count);
+    void EncodeHeader(BYTE* header, DWORD count) const;
+    // A positioned read or write with retries; a read succeeds once at least minimum bytes
+    // (and at least one) arrived.
+    BOOL Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count, DWORD minimum,
+                  DWORD* done);
+
     std::string m_fileName;
     DWORD m_access;
     DWORD m_share;

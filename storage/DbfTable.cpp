@@ -1,0 +1,802 @@
+#include "storage/DbfTable.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Clock.h"
+#include "platform/LastError.h"
+#include "storage/DateTimeFormat.h"
+#include "storage/KeepError.h"
+
+namespace {
+
+// Waits between attempts of a read, write or lock; 0 closes the list.
+constexpr DWORD kRetrySchedule[] = {100, 200, 400, 1000, 0};
+constexpr int kRetryEntries = sizeof kRetrySchedule / sizeof kRetrySchedule[0];
+
+constexpr DWORD kHeaderSize = 32;
+constexpr DWORD kDescriptorSize = 32;
+constexpr DWORD kMinHeaderLength = 32;
+constexpr DWORD kMaxHeaderLength = 3000;
+constexpr DWORD kMinRecordLength = 2;
+constexpr DWORD kMaxRecordLength = 20000;
+constexpr BYTE kVersion = 3;
+constexpr BYTE kLiveFlag = ' ';
+constexpr BYTE kDeletedFlag = '*';
+constexpr BYTE kHeaderTerminator = 0x0D;
+constexpr int kTimeLength = 6;
+
+// The whole file as far as any table can reach.
+constexpr uint64_t kLockOffset = 0;
+constexpr uint64_t kLockLength = 0xFFFFFFFFu;
+
+// A scan reads this much of the following records in one positioned read.
+constexpr DWORD kReadAheadBytes = 64 * 1024;
+
+DWORD ReadWord(const BYTE* bytes)
+{
+    return bytes[0] | (DWORD(bytes[1]) << 8);
+}
+
+DWORD ReadDword(const BYTE* bytes)
+{
+    return bytes[0] | (DWORD(bytes[1]) << 8) | (DWORD(bytes[2]) << 16) | (DWORD(bytes[3]) << 24);
+}
+
+void PutWord(BYTE* bytes, DWORD value)
+{
+    bytes[0] = BYTE(value);
+    bytes[1] = BYTE(value >> 8);
+}
+
+void PutDword(BYTE* bytes, DWORD value)
+{
+    PutWord(bytes, value);
+    PutWord(bytes + 2, value >> 16);
+}
+
+bool IsDigit(BYTE c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Decimal digits from at most count bytes, of which only available exist; stops at the first
+// non-digit.
+unsigned ReadDigits(const BYTE* text, int count, int available)
+{
+    const int length = std::min(count, std::max(available, 0));
+    unsigned value = 0;
+    for (int i = 0; i < length && IsDigit(text[i]); ++i)
+        value = value * 10 + unsigned(text[i] - '0');
+    return value;
+}
+
+// Writes value as width zero-padded digits at position, right to left, keeping its lowest
+// digits; positions at or beyond available are not touched.
+void PutDigits(BYTE* field, int available, int position, int width, unsigned value)
+{
+    for (int i = position + width - 1; i >= position; --i) {
+        if (i < available)
+            field[i] = BYTE('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// Leading blanks and control bytes skipped, then digits up to the first non-digit.
+DWORD ReadUnsigned(const BYTE* text, int length)
+{
+    int i = 0;
+    while (i < length && text[i] <= 0x20)
+        ++i;
+    return ReadDigits(text + i, length - i, length - i);
+}
+
+// The descriptor's 11 name bytes up to the first NUL, trailing blanks and control bytes removed.
+void DecodeName(const BYTE* descriptor, char* name)
+{
+    size_t length = 0;
+    while (length < 11 && descriptor[length] != 0)
+        ++length;
+    while (length > 0 && descriptor[length - 1] <= 0x20)
+        --length;
+    memcpy(name, descriptor, length);
+    name[length] = 0;
+}
+
+// A date field and the descriptor after it form one date/time field when the second is a
+// 6-character text field named like the first with TIME in place of DATE.
+bool IsTimePartner(const char* dateName, const BYTE* next)
+{
+    const size_t length = strlen(dateName);
+    if (length <= 4 || strcasecmp(dateName + length - 4, "DATE") != 0)
+        return false;
+    if (next[11] != 'C' || next[16] != kTimeLength || next[17] != 0)
+        return false;
+    char timeName[32];
+    DecodeName(next, timeName);
+    return strlen(timeName) == length && strncasecmp(timeName, dateName, length - 4) == 0 &&
+           strcasecmp(timeName + length - 4, "TIME") == 0;
+}
+
+BOOL WriteAll(Platform::CFileHandle& output, const BYTE* bytes, DWORD count)
+{
+    DWORD done = 0;
+    if (!output.Write(bytes, count, &done))
+        return FALSE;
+    return done == count ? TRUE : FailWith(ERROR_CAN_NOT_COMPLETE);
+}
+
+}  // namespace
+
+CDbfTable::CDbfTable(const char* fileName, DWORD access, DWORD share)
+    : m_fileName(fileName ? fileName : ""), m_access(access), m_share(share)
+{
+}
+
+CDbfTable::~CDbfTable()
+{
+    Close();
+}
+
+BOOL CDbfTable::Open(const char* fileName, DWORD access, DWORD share)
+{
+    if (IsOpen() || !m_buffer.empty())
+        Close();
+    if (fileName) {
+        m_fileName = std::string(fileName);
+        m_access = access;
+        m_share = share;
+    }
+    if (!m_file.Open(m_fileName.c_str(), m_access, m_share, Platform::Disposition::OpenExisting))
+        return FALSE;
+    if (!ReadHeader() || !CheckHeader() || !ReadDescriptors() || !BuildFieldTable()) {
+        Close();
+        return FALSE;
+    }
+    CheckTerminator();
+    m_current = -1;
+    return TRUE;
+}
+
+BOOL CDbfTable::Close()
+{
+    const DWORD error = Platform::GetLastError();
+    DropReadAhead();
+    std::vector<BYTE>().swap(m_ahead);
+    std::vector<BYTE>().swap(m_buffer);
+    std::vector<DbfFieldInfo>().swap(m_fields);
+    m_fieldCount = 0;
+    m_file.Close();  // releases the handle's lock with it
+    m_lockCount = 0;
+    m_current = -1;
+    Platform::SetLastError(error);
+    return TRUE;
+}
+
+BOOL CDbfTable::ReadHeader()
+{
+    BYTE header[kHeaderSize];
+    if (!ReadAt(0, header, kHeaderSize))
+        return FALSE;
+    const DWORD headerLength = ReadWord(header + 8);
+    const DWORD recordLength = ReadWord(header + 10);
+    if (recordLength == 0)
+        return FailWith(ERROR_INVALID_DATA);
+    // The buffer and the field table were laid out for the lengths read at Open; a header that
+    // now says otherwise cannot be used with them.
+    if (!m_buffer.empty() && (headerLength != m_headerLength || recordLength != m_recordLength))
+        return FailWith(ERROR_INVALID_DATA);
+    uint64_t size = 0;
+    if (!m_file.GetSize(&size))
+        return FALSE;
+
+    m_version = header[0];
+    m_updateYear = header[1];
+    m_updateMonth = header[2];
+    m_updateDay = header[3];
+    m_headerLength = headerLength;
+    m_recordLength = recordLength;
+    // Only complete records count; a file shorter than its header holds none.
+    const uint64_t complete = size > headerLength ? (size - headerLength) / recordLength : 0;
+    m_recordCount = std::min<uint64_t>(ReadDword(header + 4), complete);
+    return TRUE;
+}
+
+BOOL CDbfTable::CheckHeader()
+{
+    if (m_version != kVersion || (m_updateYear >= 11 && m_updateYear <= 94) ||
+        m_headerLength < kMinHeaderLength || m_headerLength > kMaxHeaderLength ||
+        m_recordLength < kMinRecordLength || m_recordLength > kMaxRecordLength)
+        return FailWith(ERROR_INVALID_DATA);
+    // A file that ends inside its own header is damaged, not merely short of records.
+    uint64_t size = 0;
+    if (!m_file.GetSize(&size))
+        return FALSE;
+    return size >= m_headerLength ? TRUE : FailWith(ERROR_INVALID_DATA);
+}
+
+BOOL CDbfTable::ReadDescriptors()
+{
+    m_buffer.assign(std::max(m_recordLength, m_headerLength), 0);
+    return ReadAt(kHeaderSize, m_buffer.data(), m_headerLength - kHeaderSize);
+}
+
+BOOL CDbfTable::BuildFieldTable()
+{
+    const DWORD descriptors = (m_headerLength - kHeaderSize) / kDescriptorSize;
+    m_fields.assign(descriptors, DbfFieldInfo{});
+    DWORD offset = 1;
+    int entries = 0;
+    for (DWORD d = 0; d < descriptors; ++d) {
+        const BYTE* descriptor = m_buffer.data() + d * kDescriptorSize;
+        DbfFieldInfo& field = m_fields[entries];
+        DecodeName(descriptor, field.name);
+        field.type = char(descriptor[11]);
+        field.length = descriptor[16];
+        field.decimals = descriptor[17];
+        field.offset = int(offset);
+        field.index = entries;
+        offset += DWORD(field.length);
+        if (d + 1 < descriptors && IsTimePartner(field.name, descriptor + kDescriptorSize)) {
+            strcpy(field.name + strlen(field.name) - 4, "DATE/TIME");
+            field.type = 'T';
+            offset += kTimeLength;
+            ++d;
+        }
+        // Every byte a field reaches must lie inside the record.
+        if (offset > m_recordLength)
+            return FailWith(ERROR_INVALID_DATA);
+        ++entries;
+    }
+    m_fields.resize(entries);
+    m_fieldCount = entries;
+    return TRUE;
+}
+
+void CDbfTable::CheckTerminator()
+{
+    if (!m_repairTerminator)
+        return;
+    // Only a header of the standard length 32 * (n + 1) + 1 has a terminator to repair; the
+    // buffer holds the header from offset 32 on.
+    if (m_headerLength % 8 != 1)
+        m_repairTerminator = FALSE;
+    else
+        m_repairTerminator = m_buffer[m_headerLength - 1 - kHeaderSize] != kHeaderTerminator;
+}
+
+uint64_t CDbfTable::RecordOffset(DWORD record) const
+{
+    return m_headerLength + uint64_t(record) * m_recordLength;
+}
+
+BOOL CDbfTable::GoTo(long record)
+{
+    const BOOL fromScan = m_inScan;
+    m_inScan = FALSE;
+    if (!fromScan)
+        DropReadAhead();
+    if (m_buffer.empty())
+        return FailWith(ERROR_INVALID_HANDLE);
+    // A failed GoTo leaves a buffer that reads as deleted.
+    m_buffer[0] = kDeletedFlag;
+    if (record < 0 || uint64_t(record) >= m_recordCount)
+        return FailWith(ERROR_NO_MORE_ITEMS);
+    const BOOL read = fromScan ? ReadFromScan(record)
+                               : ReadAt(RecordOffset(DWORD(record)), m_buffer.data(), m_recordLength);
+    if (!read)
+        return FALSE;
+    m_current = record;
+    return TRUE;
+}
+
+BOOL CDbfTable::ReadFromScan(long record)
+{
+    if (record < m_aheadFirst || record >= m_aheadFirst + m_aheadCount) {
+        if (!ReadRecordBlock(DWORD(record)))
+            return FALSE;
+    }
+    memcpy(m_buffer.data(), m_ahead.data() + size_t(record - m_aheadFirst) * m_recordLength,
+           m_recordLength);
+    return TRUE;
+}
+
+BOOL CDbfTable::ReadRecordBlock(DWORD first)
+{
+    DropReadAhead();
+    const DWORD records =
+        std::min(std::max<DWORD>(1, kReadAheadBytes / m_recordLength), m_recordCount - first);
+    const DWORD bytes = records * m_recordLength;
+    if (m_ahead.size() < bytes)
+        m_ahead.resize(bytes);
+    // A block cut short by the end of the file still hands out its complete records.
+    DWORD done = 0;
+    if (!Transfer(FALSE, RecordOffset(first), m_ahead.data(), bytes, m_recordLength, &done))
+        return FALSE;
+    m_aheadFirst = long(first);
+    m_aheadCount = long(done / m_recordLength);
+    return TRUE;
+}
+
+void CDbfTable::DropReadAhead()
+{
+    m_aheadFirst = 0;
+    m_aheadCount = 0;
+}
+
+BOOL CDbfTable::First()
+{
+    DropReadAhead();
+    if (!ReadHeader())
+        return FALSE;
+    m_current = -1;
+    return Next();
+}
+
+BOOL CDbfTable::Next()
+{
+    for (;;) {
+        m_inScan = TRUE;
+        const BOOL moved = GoTo(m_current + 1);
+        m_inScan = FALSE;
+        if (!moved)
+            return FALSE;
+        if (m_buffer[0] == kLiveFlag)
+            return TRUE;
+    }
+}
+
+BOOL CDbfTable::Blank()
+{
+    if (m_buffer.empty())
+        return FailWith(ERROR_INVALID_HANDLE);
+    std::fill(m_buffer.begin(), m_buffer.end(), kLiveFlag);
+    return TRUE;
+}
+
+BOOL CDbfTable::Append()
+{
+    if (!IsOpen() || m_buffer.empty())
+        return FailWith(ERROR_INVALID_HANDLE);
+    DropReadAhead();
+    if (!Lock())
+        return FALSE;
+    BOOL done = ReadHeader();
+    if (done) {
+        const DWORD target = FindFreeRecord();
+        done = WriteAt(RecordOffset(target), m_buffer.data(), m_recordLength);
+        if (done && target == m_recordCount)
+            done = WriteHeaderWithCount(m_recordCount + 1);
+        if (done) {
+            m_file.Flush();
+            m_current = long(target);
+        }
+    }
+    Unlock();
+    return done;
+}
+
+DWORD CDbfTable::FindFreeRecord()
+{
+    // Flag bytes are read a block of records at a time; a block that cannot be read ends the
+    // search at the end of the table.
+    DWORD found = m_recordCount;
+    for (DWORD first = 0; first < m_recordCount && found == m_recordCount;) {
+        if (!ReadRecordBlock(first))
+            break;
+        for (long i = 0; i < m_aheadCount; ++i) {
+            if (m_ahead[size_t(i) * m_recordLength] != kLiveFlag) {
+                found = first + DWORD(i);
+                break;
+            }
+        }
+        first += DWORD(m_aheadCount);
+    }
+    DropReadAhead();
+    return found;
+}
+
+BOOL CDbfTable::Update()
+{
+    if (!IsOpen() || m_buffer.empty())
+        return FailWith(ERROR_INVALID_HANDLE);
+    if (m_current < 0 || uint64_t(m_current) >= m_recordCount)
+        return FailWith(ERROR_INVALID_FUNCTION);
+    DropReadAhead();
+    m_buffer[0] = kLiveFlag;
+    if (!WriteAt(RecordOffset(DWORD(m_current)), m_buffer.data(), m_recordLength))
+        return FALSE;
+    m_file.Flush();
+    return TRUE;
+}
+
+BOOL CDbfTable::Delete()
+{
+    if (m_current < 0 || m_recordCount == 0)
+        return FailWith(ERROR_INVALID_FUNCTION);
+    if (!IsOpen() || m_buffer.empty())
+        return FailWith(ERROR_INVALID_HANDLE);
+    DropReadAhead();
+    if (!Lock())
+        return FALSE;
+    BOOL done = ReadHeader();
+    // Another process may have cut the record off the end since it was read; writing its flag
+    // would put bytes beyond the table's end.
+    if (done && uint64_t(m_current) >= m_recordCount)
+        done = FailWith(ERROR_INVALID_FUNCTION);
+    if (done)
+        done = DWORD(m_current) == m_recordCount - 1 ? TruncateFrom(DWORD(m_current)) : MarkDeleted();
+    if (done) {
+        m_file.Flush();
+        Blank();
+    }
+    Unlock();
+    return done;
+}
+
+BOOL CDbfTable::MarkDeleted()
+{
+    m_buffer[0] = kDeletedFlag;
+    if (WriteAt(RecordOffset(DWORD(m_current)), m_buffer.data(), m_recordLength))
+        return TRUE;
+    m_buffer[0] = kLiveFlag;
+    return FALSE;
+}
+
+BOOL CDbfTable::TruncateFrom(DWORD record)
+{
+    // The deleted records just before the cut go with it; a flag that cannot be read ends the run.
+    DWORD count = record;
+    while (count > 0) {
+        BYTE flag = 0;
+        if (!ReadAt(RecordOffset(count - 1), &flag, 1) || flag == kLiveFlag)
+            break;
+        --count;
+    }
+    if (!WriteHeaderWithCount(count))
+        return FALSE;
+    return m_file.SetEndOfFile(RecordOffset(count));
+}
+
+BOOL CDbfTable::WriteHeaderWithCount(DWORD count)
+{
+    const BYTE year = m_updateYear, month = m_updateMonth, day = m_updateDay;
+    const DWORD previous = m_recordCount;
+    m_recordCount = count;
+    if (WriteHeader())
+        return TRUE;
+    m_updateYear = year;
+    m_updateMonth = month;
+    m_updateDay = day;
+    m_recordCount = previous;
+    return FALSE;
+}
+
+void CDbfTable::EncodeHeader(BYTE* header, DWORD count) const
+{
+    memset(header, 0, kHeaderSize);
+    header[0] = m_version;
+    header[1] = m_updateYear;
+    header[2] = m_updateMonth;
+    header[3] = m_updateDay;
+    PutDword(header + 4, count);
+    PutWord(header + 8, m_headerLength);
+    PutWord(header + 10, m_recordLength);
+}
+
+BOOL CDbfTable::WriteHeader()
+{
+    if (m_repairTerminator) {
+        const BYTE terminator = kHeaderTerminator;
+        WriteAt(m_headerLength - 1, &terminator, 1);
+        m_repairTerminator = FALSE;
+    }
+    SYSTEMTIME today{};
+    Platform::GetLocalTime(today);
+    m_updateYear = BYTE(today.wYear - 1900);
+    m_updateMonth = BYTE(today.wMonth);
+    m_updateDay = BYTE(today.wDay);
+    BYTE header[kHeaderSize];
+    EncodeHeader(header, m_recordCount);
+    return WriteAt(0, header, kHeaderSize);
+}
+
+BOOL CDbfTable::Lock()
+{
+    if (!IsOpen())
+        return FailWith(ERROR_INVALID_HANDLE);
+    if (m_lockCount > 0) {
+        ++m_lockCount;
+        return TRUE;
+    }
+    m_retryPosition = 0;
+    while (!m_file.Lock(kLockOffset, kLockLength)) {
+        if (!RetryWait())
+            return FALSE;
+    }
+    m_lockCount = 1;
+    return TRUE;
+}
+
+BOOL CDbfTable::Unlock()
+{
+    const DWORD error = Platform::GetLastError();
+    BOOL unlocked = FALSE;
+    if (m_lockCount > 0) {
+        --m_lockCount;
+        unlocked = m_lockCount > 0 ? TRUE : m_file.Unlock(kLockOffset, kLockLength);
+    }
+    Platform::SetLastError(error);
+    return unlocked;
+}
+
+int CDbfTable::FindField(const char* name) const
+{
+    if (name) {
+        for (int i = 0; i < m_fieldCount; ++i) {
+            if (strcasecmp(m_fields[i].name, name) == 0)
+                return i;
+        }
+    }
+    FailWith(ERROR_INVALID_PARAMETER);
+    return -1;
+}
+
+const char* CDbfTable::GetFieldName(int index) const
+{
+    return index >= 0 && index < m_fieldCount ? m_fields[index].name : "";
+}
+
+char CDbfTable::GetFieldType(int index) const
+{
+    return index >= 0 && index < m_fieldCount ? m_fields[index].type : 0;
+}
+
+const DbfFieldInfo* CDbfTable::GetFieldInfo(int index) const
+{
+    return index >= 0 && index < m_fieldCount ? &m_fields[index] : nullptr;
+}
+
+int CDbfTable::GetFieldDisplayWidth(int index) const
+{
+    switch (GetFieldType(index)) {
+    case 'C':
+        return m_fields[index].length;
+    case 'D':
+    case 'T':
+        return 40;
+    case 'L':
+        return 6;
+    case 'N':
+        return 20;
+    default:
+        return 0;
+    }
+}
+
+BOOL CDbfTable::CheckField(int index) const
+{
+    if (m_buffer.empty() || index < 0 || index >= m_fieldCount)
+        return FailWith(ERROR_INVALID_FUNCTION);
+    return TRUE;
+}
+
+BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
+{
+    if (!buffer || maxLength <= 0)
+        return FailWith(ERROR_INVALID_PARAMETER);
+    buffer[0] = 0;
+    if (!CheckField(index))
+        return FALSE;
+    const DbfFieldInfo& field = m_fields[index];
+    if (field.type == 'D' || field.type == 'T') {
+        // An empty date gives an empty text without asking the locale.
+        SYSTEMTIME time;
+        if (GetDate(index, time)) {
+            char work[100];
+            FormatDateTime(time, work, sizeof work, field.type == 'D');
+            const size_t length = std::min(strlen(work), size_t(maxLength - 1));
+            memcpy(buffer, work, length);
+            buffer[length] = 0;
+        }
+    } else {
+        const BYTE* text = m_buffer.data() + field.offset;
+        const BYTE* end = text + field.length;
+        while (text < end && *text <= 0x20)
+            ++text;
+        size_t length = std::min(size_t(end - text), size_t(maxLength));
+        while (length > 0 && text[length - 1] <= 0x20)
+            --length;
+        memcpy(buffer, text, length);
+        buffer[length] = 0;
+    }
+    Platform::SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+DWORD CDbfTable::GetInteger(int index) const
+{
+    if (!CheckField(index))
+        return 0;
+    const DbfFieldInfo& field = m_fields[index];
+    const DWORD value = ReadUnsigned(m_buffer.data() + field.offset, field.length);
+    Platform::SetLastError(ERROR_SUCCESS);
+    return value;
+}
+
+BOOL CDbfTable::GetLogical(int index) const
+{
+    if (!CheckField(index))
+        return FALSE;
+    const DbfFieldInfo& field = m_fields[index];
+    const BYTE* text = m_buffer.data() + field.offset;
+    const BYTE first = field.length > 0 ? text[0] : 0;
+    const BOOL value = first == 'T' || first == 't' || first == 'Y' || first == 'y' ||
+                       ReadUnsigned(text, field.length) != 0;
+    Platform::SetLastError(ERROR_SUCCESS);
+    return value;
+}
+
+BOOL CDbfTable::GetDate(int index, SYSTEMTIME& time) const
+{
+    time = SYSTEMTIME{};
+    if (!CheckField(index))
+        return FALSE;
+    const DbfFieldInfo& field = m_fields[index];
+    if (field.type != 'D' && field.type != 'T')
+        return FailWith(ERROR_INVALID_FUNCTION);
+    const BYTE* text = m_buffer.data() + field.offset;
+    const int length = field.length;
+    unsigned year;
+    int position;
+    if (length == 8) {
+        year = std::min(ReadDigits(text, 4, length), 2099u);
+        position = 4;
+    } else {
+        year = 1900 + std::min(ReadDigits(text, 2, length), 99u);
+        position = 2;
+    }
+    const unsigned month = std::min(ReadDigits(text + position, 2, length - position), 12u);
+    const unsigned day = std::min(ReadDigits(text + position + 2, 2, length - position - 2), 31u);
+    // Empty is not a failure: FALSE with the last error cleared.
+    if (year == 0 || month == 0 || day == 0 || (year == 1899 && month == 12 && day == 30))
+        return FailWith(ERROR_SUCCESS);
+    time.wYear = WORD(year);
+    time.wMonth = WORD(month);
+    time.wDay = WORD(day);
+    if (field.type == 'T') {
+        // The time part follows the date part; Open made sure it lies inside the record.
+        const BYTE* clock = text + length;
+        time.wHour = WORD(std::min(ReadDigits(clock, 2, 2), 59u));
+        time.wMinute = WORD(std::min(ReadDigits(clock + 2, 2, 2), 59u));
+        time.wSecond = WORD(std::min(ReadDigits(clock + 4, 2, 2), 59u));
+    }
+    Platform::SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL CDbfTable::SetText(int index, const char* text)
+{
+    if (!CheckField(index))
+        return FALSE;
+    const DbfFieldInfo& field = m_fields[index];
+    BYTE* target = m_buffer.data() + field.offset;
+    memset(target, ' ', size_t(field.length));
+    if (text)
+        memcpy(target, text, std::min(strlen(text), size_t(field.length)));
+    return TRUE;
+}
+
+BOOL CDbfTable::SetLogical(int index, BOOL value)
+{
+    if (!CheckField(index))
+        return FALSE;
+    const DbfFieldInfo& field = m_fields[index];
+    BYTE* target = m_buffer.data() + field.offset;
+    memset(target, ' ', size_t(field.length));
+    if (field.length > 0)
+        target[0] = value ? 'T' : 'F';
+    return TRUE;
+}
+
+BOOL CDbfTable::SetDate(int index, const SYSTEMTIME& time)
+{
+    if (!CheckField(index))
+        return FALSE;
+    const DbfFieldInfo& field = m_fields[index];
+    if (field.type != 'D' && field.type != 'T')
+        return FailWith(ERROR_INVALID_FUNCTION);
+    BYTE* text = m_buffer.data() + field.offset;
+    const int length = field.length;
+    int position = 0;
+    if (length == 8) {
+        PutDigits(text, length, 0, 4, time.wYear);
+        position = 4;
+    } else {
+        PutDigits(text, length, 0, 2, time.wYear % 100u);
+        position = 2;
+    }
+    PutDigits(text, length, position, 2, time.wMonth);
+    PutDigits(text, length, position + 2, 2, time.wDay);
+    if (field.type == 'T') {
+        BYTE* clock = text + length;
+        PutDigits(clock, kTimeLength, 0, 2, time.wHour);
+        PutDigits(clock, kTimeLength, 2, 2, time.wMinute);
+        PutDigits(clock, kTimeLength, 4, 2, time.wSecond);
+    }
+    return TRUE;
+}
+
+BOOL CDbfTable::ReadAt(uint64_t offset, void* buffer, DWORD count)
+{
+    DWORD done = 0;
+    return Transfer(FALSE, offset, buffer, count, count, &done);
+}
+
+BOOL CDbfTable::WriteAt(uint64_t offset, const void* buffer, DWORD count)
+{
+    DWORD done = 0;
+    return Transfer(TRUE, offset, const_cast<void*>(buffer), count, count, &done);
+}
+
+BOOL CDbfTable::Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count, DWORD minimum,
+                         DWORD* done)
+{
+    m_retryPosition = 0;
+    *done = 0;
+    if (!m_file.IsOpen())
+        return FailWith(ERROR_INVALID_HANDLE);
+    if (count == 0)
+        return TRUE;
+    for (;;) {
+        DWORD moved = 0;
+        const BOOL transferred = write ? m_file.WriteAt(offset, buffer, count, &moved)
+                                       : m_file.ReadAt(offset, buffer, count, &moved);
+        if (transferred) {
+            if (moved == count || (moved >= minimum && moved > 0)) {
+                *done = moved;
+                return TRUE;
+            }
+            if (!write && moved == 0)
+                return FailWith(ERROR_HANDLE_EOF);
+            Platform::SetLastError(ERROR_CAN_NOT_COMPLETE);
+        } else if (Platform::GetLastError() == ERROR_ACCESS_DENIED) {
+            return FALSE;
+        }
+        if (!RetryWait())
+            return FALSE;
+    }
+}
+
+BOOL CDbfTable::RetryWait()
+{
+    const DWORD wait = m_retryPosition < kRetryEntries ? kRetrySchedule[m_retryPosition] : 0;
+    if (wait == 0) {
+        m_retryPosition = 0;
+        return FALSE;
+    }
+    const DWORD error = Platform::GetLastError();
+    Platform::Sleep(wait);
+    Platform::SetLastError(error);
+    if (m_retryPosition + 1 < kRetryEntries)
+        ++m_retryPosition;
+    return TRUE;
+}
+
+BOOL CQueueTable::WriteHeaderCopy(Platform::CFileHandle& output, DWORD recordCount)
+{
+    if (!IsOpen() || m_buffer.empty())
+        return FailWith(ERROR_INVALID_HANDLE);
+    // The descriptors and the terminator as they stand in the table; the header length was
+    // limited to 3000 bytes at Open.
+    std::vector<BYTE> descriptors(m_headerLength - kHeaderSize);
+    if (!ReadAt(kHeaderSize, descriptors.data(), DWORD(descriptors.size())))
+        return FALSE;
+    BYTE header[kHeaderSize];
+    EncodeHeader(header, recordCount);
+    if (!WriteAll(output, header, kHeaderSize))
+        return FALSE;
+    return descriptors.empty() || WriteAll(output, descriptors.data(), DWORD(descriptors.size()));
+}
