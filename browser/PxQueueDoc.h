@@ -4,6 +4,7 @@
 // through CQueueListSink and CQueueTreeSink; status texts go to the UI service's SetStatusText.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/FileHandle.h"
@@ -78,11 +79,16 @@ public:
     BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueRecord*>& records);
 
 private:
-    const char* GetQueryFileName() const;
+    // The file name of the current query file ("" without one).
+    std::string GetQueryFileName() const;
+    // The record set's last run was of the current definition (extracts use its tables).
+    BOOL CurrentDefinitionRan() const;
 
     CRecordSet m_recordSet;
     CQueueListSink* m_list = nullptr;
     CQueueTreeSink* m_tree = nullptr;
     CQueryDefinition* m_definition = nullptr;
     CStringBuffer m_title;
+    // The record list shows the record set's result, made from the current definition.
+    BOOL m_listShowsDefinition = FALSE;
 };

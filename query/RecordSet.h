@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Types.h"
@@ -98,10 +100,15 @@ private:
     void RebuildColumns();
     BOOL ColumnsMatchDefinition() const;
     BOOL Load();
-    BOOL LoadTable(int tableIndex, DWORD imageSize, CImageArea& area);
-    void FillImage(CQueueTable& table, DWORD tableIndex, BYTE* image);
-    BOOL CollectAccepted(std::vector<BYTE>& records);
+    BOOL LoadTable(size_t tableIndex, uint64_t imageSize, CImageArea& area);
+    void FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<int>& fields, BYTE* image);
+    void FillSlot(CQueueTable& table, const CQueryColumn& column, int field, BYTE* slot,
+                  DWORD slotSize);
+    static BOOL CollectRecord(const CQueueTable& table, DWORD recordLength, std::vector<BYTE>& records);
     BOOL WriteExtract(const char* extractPath, const std::vector<BYTE>& records, DWORD count);
+    DWORD StatusWord(const CCriterion& status) const;
+    static const char* OperatorWord(int op);
+    static std::string AnswerText(const CCriterion& criterion);
 
     CRecordSetDocument* m_document;
     CQueryPrompter* m_prompter = nullptr;

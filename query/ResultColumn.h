@@ -3,6 +3,8 @@
 // a record whose name or caption fills its whole field is still read within its bounds.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Types.h"
 
 class CResultColumn {
@@ -22,7 +24,7 @@ public:
     DWORD GetSlotSize() const { return m_slotSize; }
 
     // The size of the slot a column of this text length takes: max(text length + 4, 24).
-    static DWORD SlotSizeFor(DWORD textLength);
+    static uint64_t SlotSizeFor(DWORD textLength);
 
 private:
     const BYTE* m_record;

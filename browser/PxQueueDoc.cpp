@@ -1,0 +1,319 @@
+#include "browser/PxQueueDoc.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "browser/QueueListSink.h"
+#include "browser/QueueRecord.h"
+#include "browser/QueueTreeSink.h"
+#include "platform/NativePath.h"
+#include "platform/UserInterface.h"
+#include "query/QueryColumn.h"
+#include "query/QueryDefinition.h"
+#include "query/QueryResult.h"
+#include "statustext/Pyrite.h"
+#include "storage/DbfTable.h"
+#include "storage/KeepError.h"
+#include "storage/Path.h"
+
+namespace {
+
+struct CFieldCaption {
+    const char* name;
+    const char* caption;
+};
+
+// The field dictionary. Rows 1-20 are the fields of the receive tables, rows 21-65 those of the
+// send tables; fields both carry are found among the first rows, so the later DURATION,
+// PROTOCOL and RX_SERVER rows are never reached.
+constexpr CFieldCaption FIELD_CAPTIONS[] = {
+    {"DURATION", "Duration"},
+    {"MSN", "MSN"},
+    {"PAGES", "Pages"},
+    {"PROTOCOL", "Protocol"},
+    {"R_DIGITS", "Routing Digits"},
+    {"RECV_CSID", "CSID"},
+    {"RECV_DATE", "Received Date"},
+    {"RECV_DATE/TIME", "Date/Time"},
+    {"@ReceiveDateTime", "Receive Date/Time"},
+    {"RECV_FILE", "Receive File"},
+    {"RX_LINE", "RX Line"},
+    {"RX_SERVER", "RX Server"},
+    {"SIG_NOISE", "Signal Noise"},
+    {"SIG_QUAL", "Signal Quality"},
+    {"SIG_STRGTH", "Signal Strength"},
+    {"SPEED", "Speed"},
+    {"STATUS", "Status"},
+    {"USER_ID", "User ID"},
+    {"USER_TYPE", "User Type"},
+    {"VIEWED", "Viewed"},
+    {"ACC_DATE/TIME", "Accepted Date/Time"},
+    {"ACCOUNT", "Account"},
+    {"ACT_DEST", "Actual Dest"},
+    {"ADDRESSES", "Addresses"},
+    {"ALT_DEST", "Alternate Dest"},
+    {"ARCH_FILE", "Archive File"},
+    {"BUSY", "Busy"},
+    {"CALL_COST", "Call Cost"},
+    {"CIU_FILE", "TIFF File"},
+    {"COMP_DATE/TIME", "Completed Date/Time"},
+    {"COVER_FILE", "Cover File"},
+    {"DEF_DATE/TIME", "Deferred Date/Time"},
+    {"DEFERRED", "Deferred"},
+    {"DELAYED", "Delayed"},
+    {"DURATION", "Duration"},
+    {"HEADER", "Header"},
+    {"IDENT", "Identification"},
+    {"KEY_FILE", "Key File"},
+    {"MRG_NAME", "Merge Filename"},
+    {"N_PAGES", "Pages"},
+    {"N_TRIES", "Tries"},
+    {"NOTIFIED", "Notified"},
+    {"NOTIFY", "Notify"},
+    {"PAGES_SENT", "Pages Sent"},
+    {"PRI_DEST", "Fax Number"},
+    {"PRIORITY", "Priority"},
+    {"PROTOCOL", "Protocol"},
+    {"REMOTENODE", "Remote Node"},
+    {"REPT_FILE", "Report File"},
+    {"RESOLUTION", "Resolution"},
+    {"SEND_CSID", "Send CSID"},
+    {"SEND_FILE", "Send File"},
+    {"SEND_TO_1", "To"},
+    {"SEND_TO_2", "To (2)"},
+    {"SENDER_1", "From"},
+    {"SENDER_2", "From (2)"},
+    {"SUB_DATE", "Submission Date"},
+    {"SUB_DATE/TIME", "Submission Date/Time"},
+    {"@SubmitDateTime", "Submission Date/Time"},
+    {"SUBJECT", "Subject"},
+    {"TRY_1_DATE/TIME", "Try Date/Time"},
+    {"TX_LINE", "TX Line"},
+    {"TX_SERVER", "TX Server"},
+    {"RX_SERVER", "RX Server"},
+    {"DIST_FILE", "Distribution File"},
+};
+
+// Room for any status word and any text of the status library.
+constexpr int STATUS_TEXT_SIZE = 256;
+// The header text of a record list column is read into this many characters.
+constexpr size_t HEADER_TEXT_SIZE = 256;
+
+void CopyCut(const char* text, char* buffer, int size)
+{
+    const size_t length = std::min(strlen(text), static_cast<size_t>(size - 1));
+    memcpy(buffer, text, length);
+    buffer[length] = '\0';
+}
+
+}  // namespace
+
+CPxQueueDoc::CPxQueueDoc() : m_recordSet(this)
+{
+}
+
+CPxQueueDoc::~CPxQueueDoc()
+{
+    delete m_definition;
+}
+
+BOOL CPxQueueDoc::OnNewDocument()
+{
+    m_title.Assign("");
+    return TRUE;
+}
+
+int CPxQueueDoc::GetFileType() const
+{
+    return m_definition ? static_cast<int>(m_definition->GetFileType()) : 0;
+}
+
+BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
+                           BOOL prompt, BOOL rebuildColumns)
+{
+    const BOOL sameQuery = m_definition && definition &&
+                           m_definition->GetFile() == definition->GetFile();
+    if (m_definition && saveWidths)
+        SaveColumnWidths();
+    if (m_definition != definition)
+        delete m_definition;
+    m_definition = definition;
+    if (!m_list)
+        return FALSE;
+
+    const CQueryResult* result = m_recordSet.Run(definition, prompt, rebuildColumns, reloadCriteria);
+    if (sameQuery && !result)
+        return TRUE;
+    m_list->Populate(result, FALSE);
+    m_listShowsDefinition = result != nullptr;
+    m_title.Assign(GetQueryFileName().c_str());
+    return TRUE;
+}
+
+BOOL CPxQueueDoc::Refresh()
+{
+    const std::string name = GetQueryFileName();
+    Platform::GetUserInterface().SetStatusText(("Refreshing Query - " + name).c_str());
+    if (!m_list)
+        return FALSE;
+    const CQueryResult* result = m_recordSet.Run(m_definition, FALSE, FALSE, FALSE);
+    m_list->Populate(result, TRUE);
+    m_listShowsDefinition = result != nullptr;
+    if (!result)
+        return FALSE;
+    Platform::GetUserInterface().SetStatusText(("Query - " + name + " Refreshed").c_str());
+    return TRUE;
+}
+
+BOOL CPxQueueDoc::ReloadColumns(Platform::CFileHandle& queryFile)
+{
+    return RunQuery(new CQueryDefinition(&queryFile), FALSE, FALSE, FALSE, TRUE);
+}
+
+void CPxQueueDoc::SaveColumnWidths()
+{
+    // Only a result of the current definition describes the current query file's columns: after
+    // a run that yielded nothing the record set may still hold the result of another query.
+    const CQueryResult* result = m_recordSet.GetResult();
+    if (!result || !m_definition || !m_list || !m_listShowsDefinition)
+        return;
+    std::vector<std::unique_ptr<CQueryColumn>> columns;
+    std::vector<CQueryColumn*> list;
+    for (int i = 0; i < result->GetColumnCount(); ++i) {
+        const CResultColumn* column = result->GetColumn(i);
+        columns.push_back(std::make_unique<CQueryColumn>(
+            static_cast<BYTE>(column->GetTypeCode()), column->IsShown(), column->GetWidth(),
+            column->GetTextLength(), column->GetName(), column->GetCaption()));
+        // A column without a list column (a hidden one) keeps its stored width.
+        int width = 0;
+        if (m_list->GetColumnWidth(i, width))
+            columns.back()->SetWidth(static_cast<DWORD>(width));
+        list.push_back(columns.back().get());
+    }
+    m_definition->SetColumns(list);
+}
+
+void CPxQueueDoc::TakeColumnWidths(const std::vector<CQueryColumn*>& columns) const
+{
+    if (!m_list)
+        return;
+    for (CQueryColumn* column : columns) {
+        char header[HEADER_TEXT_SIZE];
+        int width = 0;
+        for (int i = 0; m_list->GetColumnWidth(i, width) &&
+                        m_list->GetColumnHeaderText(i, header, sizeof header);
+             ++i) {
+            if (strcmp(header, column->GetCaption()) == 0) {
+                column->SetWidth(static_cast<DWORD>(width));
+                break;
+            }
+        }
+    }
+}
+
+void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code)
+{
+    if (!buffer || size <= 0)
+        return;
+    const int fileType = GetFileType();
+    SYSTEMTIME completed;
+    const char* text;
+    char work[STATUS_TEXT_SIZE];
+    if (fileType == 0 && code == 0 && !table.GetDate(table.FindField("COMP_DATE/TIME"), completed)) {
+        if (table.GetLogical(table.FindField("DEFERRED"))) {
+            text = "Deferred";
+        } else {
+            char priority[21];
+            table.GetText(table.FindField("PRIORITY"), priority, 20);
+            text = strcmp(priority, "0") == 0 ? "Cancelled" : "Pending";
+        }
+    } else if (code != 0) {
+        // The library leaves buffers below its minimum size untouched, so it writes into a work
+        // area that is then cut to the caller's size.
+        text = statusShortString(code, work, sizeof work);
+    } else {
+        text = fileType == 1 ? "Received" : "Sent";
+    }
+    CopyCut(text, buffer, size);
+}
+
+void CPxQueueDoc::GetRecordCountText(CStringBuffer& text) const
+{
+    char count[32];
+    snprintf(count, sizeof count, "%d ", m_list ? m_list->GetItemCount() : 0);
+    text.Assign((std::string(count) + "Records").c_str());
+}
+
+void CPxQueueDoc::SetQueryLabel(const char* text)
+{
+    if (m_tree)
+        m_tree->SetSelectedLabel(text);
+}
+
+void CPxQueueDoc::GetFieldCaption(const char* name, CStringBuffer& caption) const
+{
+    for (const CFieldCaption& row : FIELD_CAPTIONS) {
+        if (strcmp(row.name, name) == 0) {
+            caption.Assign(row.caption);
+            return;
+        }
+    }
+    caption.Assign(name);
+}
+
+BOOL CPxQueueDoc::CreateTempExtractFile(CStringBuffer& path)
+{
+    // The temporary directory comes without a trailing separator, so it is the directory as it
+    // stands (no component to remove).
+    const std::string directory = Platform::GetTempDirectory();
+    if (directory.empty())
+        return FailWith(ERROR_PATH_NOT_FOUND);
+    const CPath temporary(directory.c_str());
+    std::string name(directory.size() + 32, '\0');
+    Platform::CFileHandle file;
+    if (!temporary.CreateUniqueFile(name.data(), name.size(), "Px", ".dbf", file)) {
+        path.Assign("");
+        return FALSE;
+    }
+    file.Close();
+    path.Assign(name.c_str());
+    return TRUE;
+}
+
+BOOL CPxQueueDoc::ExtractQuery(const char* extractPath)
+{
+    if (!CurrentDefinitionRan())
+        return FailWith(ERROR_INVALID_FUNCTION);
+    return m_recordSet.ExtractQuery(extractPath);
+}
+
+BOOL CPxQueueDoc::ExtractRecords(const char* extractPath, const std::vector<CQueueRecord*>& records)
+{
+    if (!CurrentDefinitionRan())
+        return FailWith(ERROR_INVALID_FUNCTION);
+    std::vector<CQueueTable*> tables;
+    tables.reserve(records.size());
+    for (CQueueRecord* record : records) {
+        if (!record || !record->GetTable())
+            return FailWith(ERROR_INVALID_HANDLE);
+        tables.push_back(record->GetTable());
+    }
+    return m_recordSet.ExtractRecords(extractPath, tables);
+}
+
+BOOL CPxQueueDoc::CurrentDefinitionRan() const
+{
+    return m_definition && m_recordSet.GetDefinition() == m_definition;
+}
+
+std::string CPxQueueDoc::GetQueryFileName() const
+{
+    const Platform::CFileHandle* file = m_definition ? m_definition->GetFile() : nullptr;
+    if (!file)
+        return std::string();
+    const CPath path(file->GetNativePath().c_str());
+    return path.GetFileName();
+}

@@ -1,0 +1,27 @@
+// The order of the record list: the comparison of two result rows by one column, the column a
+// new result is first sorted by, and a stable sort of row pointers. Shared by the record list
+// and orvane-query, so the window and the command line list rows alike.
+#pragma once
+
+#include <vector>
+
+class CQueryResult;
+class CResultRow;
+
+class CResultSort {
+public:
+    // Below, at or above 0 as a comes before, with or after b when sorting by column, decided
+    // by the type of a's cell: text A to Z without regard to case; number and logical
+    // ascending as unsigned values; date newest first (equal dates stay equal). Rows equal in
+    // a text, number or logical column go by their SUB_DATE/TIME cells, else their
+    // RECV_DATE/TIME cells, newest first, when a has such a cell. Any other type: equal.
+    static int Compare(const CResultRow& a, const CResultRow& b, int column);
+    // The column a new result is sorted by: "SUB_DATE/TIME" when the first row has that cell,
+    // else "RECV_DATE/TIME"; -1 when the result has no rows or neither column.
+    static int GetDefaultColumn(const CQueryResult& result);
+    // The report templates' name of a sort by column: the column's name, "@SubmitDateTime" for
+    // SUB_DATE/TIME and "@ReceiveDateTime" for RECV_DATE/TIME; "" for no such column.
+    static const char* GetSortName(const CQueryResult& result, int column);
+    // Sorts rows by column; rows that compare equal keep their order.
+    static void Sort(std::vector<const CResultRow*>& rows, int column);
+};
