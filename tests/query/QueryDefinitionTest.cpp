@@ -111,9 +111,9 @@ TEST_F(QueryDefinitionTest, WriterLaysOutASmallQueryFileByteForByte)
     writer.AddCriterion("RECV_CSID", "?", "49");
     ASSERT_TRUE(writer.Write(Path().c_str()));
 
-    // Table list 17 + 2 bytes at 24, one record at 43, criteria at 127: 9 + 2 + 6 = 17 bytes.
-    std::string expected = Header(1234567, 144, 1, 24, 43, 127) +
-                           Bytes("F:\\FAX\\recvlog.dbf\0\0", 19) +
+    // Table list 18 + 2 bytes at 24, one record at 44, criteria at 128: 9 + 2 + 6 = 17 bytes.
+    std::string expected = Header(1234567, 145, 1, 24, 44, 128) +
+                           Bytes("F:\\FAX\\recvlog.dbf\0\0", 20) +
                            Bytes("\x03\x01\x00\x00\x78\x00\x00\x00\x28\x00\x00\x00", 12) +
                            Padded("RECV_DATE/TIME", 30) + Padded("Received", 42) +
                            Bytes("RECV_CSID?49\0+\0\0\0", 17);
@@ -132,7 +132,7 @@ TEST_F(QueryDefinitionTest, WriterLaysOutASmallQueryFileByteForByte)
     EXPECT_TRUE(definition.IsColumnShown(0));
     ASSERT_NE(definition.GetColumnRecord(0), nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(definition.GetColumnRecord(0)), 84),
-              expected.substr(43, 84));
+              expected.substr(44, 84));
     EXPECT_EQ(definition.GetColumnRecord(1), nullptr);
     EXPECT_EQ(definition.GetColumnName(1), "");
     EXPECT_FALSE(definition.IsColumnShown(1));
@@ -434,7 +434,7 @@ TEST_F(QueryDefinitionTest, PartialColumnRecordIsNoRecordAndIsKeptByOtherRewrite
     CCriteriaGroup group("B=2");
     definition->SetCriteria({&group});
     EXPECT_EQ(ReadWholeFile(Path()),
-              QueryFile(0, Bytes("a.dbf\0\0", 7), columns, Bytes("B=2\0+\0\0\0\0", 9)));
+              QueryFile(0, Bytes("a.dbf\0\0", 7), columns, Bytes("B=2\0+\0\0\0", 8)));
 }
 
 TEST_F(QueryDefinitionTest, TableListIsCopiedAsStoredByOtherRewrites)
