@@ -40,8 +40,8 @@ public:
     static constexpr size_t HEADER_SIZE = 24;
 
     // Reads the whole file; without a file, or with a file that is no valid query file, the
-    // definition is invalid (ERROR_INVALID_DATA when the contents are wrong, the file's own
-    // error when it cannot be read).
+    // definition is invalid. Last error: ERROR_INVALID_HANDLE without a file, ERROR_INVALID_DATA
+    // when the contents are wrong, the file's own error when it cannot be read.
     explicit CQueryDefinition(Platform::CFileHandle* file);
     CQueryDefinition(const CQueryDefinition&) = delete;
     CQueryDefinition& operator=(const CQueryDefinition&) = delete;
