@@ -92,4 +92,16 @@ private:
     std::vector<CLockedRange> m_locks;
 };
 
+// Whether another handle has the file at nativePath open without SHARE_DELETE, which forbids
+// moving or deleting it: ERROR_SHARING_VIOLATION then, ERROR_SUCCESS otherwise (also when the
+// file cannot be opened to look).
+DWORD CheckDeleteSharing(const std::string& nativePath);
+
+// Test-only fault injection: while a hook is set, every WriteAt, Write and SetEndOfFile asks it
+// first (count 0 for SetEndOfFile, offset then the new size); a non-zero answer fails the call
+// with that error (ERROR_DISK_FULL, ERROR_IO_DEVICE, ...) and leaves the file untouched. Null
+// removes the hook. Set it before the threads that write start.
+using WriteFaultHook = DWORD (*)(const std::string& nativePath, uint64_t offset, DWORD count);
+void SetWriteFaultHook(WriteFaultHook hook);
+
 }  // namespace Platform

@@ -28,6 +28,8 @@ BOOL RemoveDirectory(const char* path);
 // link reports the attributes of the link itself, never of its target, so that recursive
 // removal never follows one out of its tree.
 DWORD GetFileAttributes(const char* path);
+// The attributes that a file of the given st_mode reports (no write permission: READONLY).
+DWORD AttributesFromMode(unsigned int mode);
 // TRUE for a symbolic link (which GetFileAttributes reports as a file).
 BOOL IsSymbolicLink(const char* path);
 

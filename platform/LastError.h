@@ -13,5 +13,8 @@ DWORD ErrorFromErrno(int errnoValue);
 
 // Sets the last-error value from errno and returns it.
 DWORD SetLastErrorFromErrno();
+// The same for a failed operation on nativePath: ENOENT becomes ERROR_PATH_NOT_FOUND when the
+// directory that should hold the file is missing, as Win32 tells the two apart.
+DWORD SetLastErrorFromErrno(const char* nativePath);
 
 }  // namespace Platform

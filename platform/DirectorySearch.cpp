@@ -1,0 +1,140 @@
+#include "platform/DirectorySearch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+#include "platform/NativePath.h"
+
+namespace Platform {
+
+namespace {
+
+bool SameLetter(char a, char b)
+{
+    return tolower(static_cast<unsigned char>(a)) == tolower(static_cast<unsigned char>(b));
+}
+
+// "*" any run, "?" one character; iterative with backtracking to the last star.
+bool MatchWildcards(const char* pattern, size_t patternLength, const char* name)
+{
+    size_t p = 0;
+    const char* n = name;
+    size_t starAt = std::string::npos;
+    const char* starName = nullptr;
+    while (*n) {
+        if (p < patternLength && (pattern[p] == '?' || (pattern[p] != '*' && SameLetter(pattern[p], *n)))) {
+            ++p;
+            ++n;
+        } else if (p < patternLength && pattern[p] == '*') {
+            starAt = p++;
+            starName = n;
+        } else if (starAt != std::string::npos) {
+            p = starAt + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < patternLength && pattern[p] == '*')
+        ++p;
+    return p == patternLength;
+}
+
+}  // namespace
+
+BOOL MatchPattern(const char* pattern, const char* name)
+{
+    if (!pattern || !name)
+        return FALSE;
+    const size_t length = strlen(pattern);
+    if (MatchWildcards(pattern, length, name))
+        return TRUE;
+    // As on Windows, "name.*" also finds "name" (so "*.*" finds every entry), and a pattern
+    // ending in a dot finds names without an extension.
+    if (length >= 2 && pattern[length - 2] == '.' && pattern[length - 1] == '*' && !strchr(name, '.'))
+        return MatchWildcards(pattern, length - 2, name);
+    if (length >= 1 && pattern[length - 1] == '.' && !strchr(name, '.'))
+        return MatchWildcards(pattern, length - 1, name);
+    return FALSE;
+}
+
+CDirectorySearch::~CDirectorySearch()
+{
+    Close();
+}
+
+BOOL CDirectorySearch::FindFirst(const char* pathAndPattern, CFindData& data)
+{
+    Close();
+    if (!pathAndPattern) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string native;
+    if (!ToNativePath(pathAndPattern, native))
+        return FALSE;
+    const size_t slash = native.rfind('/');
+    if (slash == std::string::npos) {
+        m_directory = ".";
+        m_pattern = native;
+    } else {
+        m_directory = slash == 0 ? "/" : native.substr(0, slash);
+        m_pattern = native.substr(slash + 1);
+    }
+    DIR* dir = opendir(m_directory.c_str());
+    if (!dir) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    m_dir = dir;
+    if (FindNext(data))
+        return TRUE;
+    Close();
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+}
+
+BOOL CDirectorySearch::FindNext(CFindData& data)
+{
+    if (!m_dir) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    DIR* dir = static_cast<DIR*>(m_dir);
+    for (;;) {
+        errno = 0;
+        const struct dirent* entry = readdir(dir);
+        if (!entry) {
+            SetLastError(errno ? ErrorFromErrno(errno) : ERROR_NO_MORE_FILES);
+            return FALSE;
+        }
+        if (m_pattern.empty() || !MatchPattern(m_pattern.c_str(), entry->d_name))
+            continue;
+        // An entry removed since it was listed is passed over.
+        struct stat info;
+        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        data.name = entry->d_name;
+        data.attributes = AttributesFromMode(info.st_mode);
+        data.size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+        return TRUE;
+    }
+}
+
+void CDirectorySearch::Close()
+{
+    if (m_dir)
+        closedir(static_cast<DIR*>(m_dir));
+    m_dir = nullptr;
+    m_directory.clear();
+    m_pattern.clear();
+}
+
+}  // namespace Platform

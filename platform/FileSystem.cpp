@@ -1,0 +1,298 @@
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/FileHandle.h"
+#include "platform/LastError.h"
+#include "platform/NativePath.h"
+#include "platform/ProfileFile.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr const char* kPendingSection = "PendingDeletions";
+constexpr DWORD kCopyChunk = 64 * 1024;
+
+BOOL Fail(DWORD error)
+{
+    SetLastError(error);
+    return FALSE;
+}
+
+BOOL FailFromErrno(const std::string& path)
+{
+    SetLastErrorFromErrno(path.c_str());
+    return FALSE;
+}
+
+// Moves a regular file that rename cannot place without replacing: a hard link refuses an
+// existing target.
+BOOL MoveByLink(const std::string& from, const std::string& to)
+{
+    if (link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST)
+            return Fail(ERROR_ALREADY_EXISTS);
+        return FailFromErrno(to);
+    }
+    if (unlink(from.c_str()) != 0) {
+        const int saved = errno;
+        unlink(to.c_str());
+        errno = saved;
+        return FailFromErrno(from);
+    }
+    return TRUE;
+}
+
+BOOL CopyContents(CFileHandle& source, CFileHandle& target)
+{
+    std::vector<char> chunk(kCopyChunk);
+    uint64_t offset = 0;
+    for (;;) {
+        DWORD got = 0;
+        if (!source.ReadAt(offset, chunk.data(), kCopyChunk, &got))
+            return FALSE;
+        if (got == 0)
+            return TRUE;
+        DWORD put = 0;
+        if (!target.WriteAt(offset, chunk.data(), got, &put))
+            return FALSE;
+        offset += got;
+    }
+}
+
+// The native paths in the pending list, by key.
+std::vector<std::string> PendingKeys(const std::string& settings)
+{
+    std::vector<char> keys(64 * 1024);
+    const DWORD length = GetProfileString(settings.c_str(), kPendingSection, nullptr, "", keys.data(),
+                                          static_cast<DWORD>(keys.size()));
+    std::vector<std::string> names;
+    for (DWORD at = 0; at < length && keys[at];) {
+        names.emplace_back(&keys[at]);
+        at += static_cast<DWORD>(names.back().size()) + 1;
+    }
+    return names;
+}
+
+std::string ReadSetting(const std::string& settings, const char* section, const std::string& key)
+{
+    std::vector<char> value(4096);
+    GetProfileString(settings.c_str(), section, key.c_str(), "", value.data(), static_cast<DWORD>(value.size()));
+    return value.data();
+}
+
+bool RemovePending(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    if (S_ISDIR(info.st_mode))
+        return RemoveDirectory(path.c_str()) != FALSE;
+    return DeleteFile(path.c_str()) != FALSE;
+}
+
+}  // namespace
+
+DWORD AttributesFromMode(unsigned int mode)
+{
+    DWORD attributes = 0;
+    if (S_ISDIR(mode))
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL DeleteFile(const char* path)
+{
+    std::string native;
+    if (!path || !ToNativePath(path, native))
+        return path ? FALSE : Fail(ERROR_INVALID_PARAMETER);
+    struct stat info;
+    if (lstat(native.c_str(), &info) != 0)
+        return FailFromErrno(native);
+    if (S_ISDIR(info.st_mode))
+        return Fail(ERROR_ACCESS_DENIED);
+    if (!S_ISLNK(info.st_mode)) {
+        if (const DWORD sharing = CheckDeleteSharing(native))
+            return Fail(sharing);
+    }
+    if (unlink(native.c_str()) != 0)
+        return FailFromErrno(native);
+    return TRUE;
+}
+
+BOOL MoveFile(const char* from, const char* to)
+{
+    std::string source, target;
+    if (!from || !to)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!ToNativePath(from, source) || !ToNativePath(to, target))
+        return FALSE;
+    struct stat info;
+    if (lstat(source.c_str(), &info) != 0)
+        return FailFromErrno(source);
+    const bool regular = S_ISREG(info.st_mode);
+    if (regular) {
+        if (const DWORD sharing = CheckDeleteSharing(source))
+            return Fail(sharing);
+    }
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return TRUE;
+    if (errno == EEXIST)
+        return Fail(ERROR_ALREADY_EXISTS);
+    if (errno == EXDEV && regular) {
+        // Another file system: copy, then remove the original, as Win32 moves across volumes.
+        if (!CopyFile(source.c_str(), target.c_str(), TRUE))
+            return FALSE;
+        if (!DeleteFile(source.c_str())) {
+            const DWORD error = GetLastError();
+            unlink(target.c_str());
+            return Fail(error);
+        }
+        return TRUE;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return FailFromErrno(errno == ENOENT ? target : source);
+    // The file system cannot refuse to replace on its own.
+    if (regular)
+        return MoveByLink(source, target);
+    struct stat existing;
+    if (lstat(target.c_str(), &existing) == 0)
+        return Fail(ERROR_ALREADY_EXISTS);
+    if (rename(source.c_str(), target.c_str()) != 0)
+        return FailFromErrno(target);
+    return TRUE;
+}
+
+BOOL CopyFile(const char* from, const char* to, BOOL failIfExists)
+{
+    if (!from || !to)
+        return Fail(ERROR_INVALID_PARAMETER);
+    CFileHandle source;
+    if (!source.Open(from, ACCESS_READ, SHARE_READ | SHARE_WRITE | SHARE_DELETE, Disposition::OpenExisting))
+        return FALSE;
+    struct stat info;
+    if (fstat(source.GetDescriptor(), &info) != 0) {
+        SetLastErrorFromErrno();
+        return FALSE;
+    }
+    CFileHandle target;
+    if (!target.Open(to, ACCESS_WRITE, 0, failIfExists ? Disposition::CreateNew : Disposition::CreateAlways))
+        return FALSE;
+    DWORD error = ERROR_SUCCESS;
+    if (!CopyContents(source, target))
+        error = GetLastError();
+    else if (fchmod(target.GetDescriptor(), info.st_mode & 07777) != 0)
+        error = ErrorFromErrno(errno);
+    if (error != ERROR_SUCCESS) {
+        // A half-copied file is worth nothing; do not leave it looking like a copy.
+        const std::string partial = target.GetNativePath();
+        target.Close();
+        unlink(partial.c_str());
+        return Fail(error);
+    }
+    return target.Close();
+}
+
+BOOL CreateDirectory(const char* path)
+{
+    std::string native;
+    if (!path)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!ToNativePath(path, native))
+        return FALSE;
+    if (mkdir(native.c_str(), 0777) != 0) {
+        if (errno == EEXIST)
+            return Fail(ERROR_ALREADY_EXISTS);
+        return FailFromErrno(native);
+    }
+    return TRUE;
+}
+
+BOOL RemoveDirectory(const char* path)
+{
+    std::string native;
+    if (!path)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!ToNativePath(path, native))
+        return FALSE;
+    if (rmdir(native.c_str()) != 0) {
+        if (errno == ENOTEMPTY || errno == EEXIST)
+            return Fail(ERROR_DIR_NOT_EMPTY);
+        if (errno == ENOTDIR) {
+            struct stat info;
+            if (lstat(native.c_str(), &info) == 0)
+                return Fail(ERROR_DIRECTORY);
+        }
+        return FailFromErrno(native);
+    }
+    return TRUE;
+}
+
+DWORD GetFileAttributes(const char* path)
+{
+    std::string native;
+    if (!path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (!ToNativePath(path, native))
+        return INVALID_FILE_ATTRIBUTES;
+    struct stat info;
+    if (lstat(native.c_str(), &info) != 0) {
+        SetLastErrorFromErrno(native.c_str());
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return AttributesFromMode(info.st_mode);
+}
+
+BOOL IsSymbolicLink(const char* path)
+{
+    std::string native;
+    if (!path || !ToNativePath(path, native))
+        return FALSE;
+    struct stat info;
+    return lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+BOOL ScheduleDeleteAtNextStart(const char* path)
+{
+    std::string native;
+    if (!path)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!ToNativePath(path, native))
+        return FALSE;
+    const std::string settings = GetSettingsFilePath();
+    // The first free number keeps the list short once earlier entries have been worked off.
+    for (unsigned number = 1;; ++number) {
+        const std::string key = std::to_string(number);
+        const std::string listed = ReadSetting(settings, kPendingSection, key);
+        if (listed == native)
+            return TRUE;
+        if (listed.empty())
+            return WriteProfileString(settings.c_str(), kPendingSection, key.c_str(), native.c_str());
+    }
+}
+
+void DeletePendingFiles()
+{
+    const DWORD saved = GetLastError();
+    const std::string settings = GetSettingsFilePath();
+    for (const std::string& key : PendingKeys(settings)) {
+        const std::string path = ReadSetting(settings, kPendingSection, key);
+        if (path.empty() || RemovePending(path))
+            WriteProfileString(settings.c_str(), kPendingSection, key.c_str(), nullptr);
+    }
+    SetLastError(saved);
+}
+
+}  // namespace Platform

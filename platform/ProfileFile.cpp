@@ -1,0 +1,437 @@
+#include "platform/ProfileFile.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "platform/LastError.h"
+#include "platform/NativePath.h"
+
+namespace Platform {
+
+namespace {
+
+// One line of a profile file as it stands, with what it means.
+struct CProfileLine {
+    std::string text;    // the line with its line ending
+    enum Kind { Other, Section, Key } kind = Other;
+    std::string name;    // section or key name, trimmed
+    std::string value;   // key value, trimmed
+};
+
+std::string Trim(const std::string& text)
+{
+    const char* blanks = " \t\r\n\f\v";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool SameName(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+CProfileLine ParseLine(std::string text)
+{
+    CProfileLine line;
+    line.text = std::move(text);
+    const std::string content = Trim(line.text);
+    if (!content.empty() && content[0] == '[') {
+        const size_t close = content.find(']');
+        line.kind = CProfileLine::Section;
+        line.name = Trim(content.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    } else if (const size_t equals = content.find('='); equals != std::string::npos) {
+        line.kind = CProfileLine::Key;
+        line.name = Trim(content.substr(0, equals));
+        line.value = Trim(content.substr(equals + 1));
+    }
+    return line;
+}
+
+struct CProfileText {
+    std::vector<CProfileLine> lines;
+    std::string newline = "\n";
+};
+
+// Reads the file; a missing file is an empty one. FALSE with the last error set when the file
+// exists but cannot be read.
+BOOL LoadProfile(const std::string& native, CProfileText& profile)
+{
+    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return TRUE;
+        SetLastErrorFromErrno(native.c_str());
+        return FALSE;
+    }
+    std::string text;
+    char chunk[8192];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            SetLastErrorFromErrno();
+            close(fd);
+            return FALSE;
+        }
+        if (got == 0)
+            break;
+        text.append(chunk, static_cast<size_t>(got));
+    }
+    close(fd);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        profile.lines.push_back(ParseLine(text.substr(start, end - start)));
+        start = end;
+    }
+    if (!profile.lines.empty()) {
+        const std::string& first = profile.lines.front().text;
+        if (first.size() >= 2 && first.compare(first.size() - 2, 2, "\r\n") == 0)
+            profile.newline = "\r\n";
+    }
+    return TRUE;
+}
+
+// The index of the first section of that name, or -1.
+long FindSection(const CProfileText& profile, const char* section)
+{
+    for (size_t i = 0; i < profile.lines.size(); ++i) {
+        if (profile.lines[i].kind == CProfileLine::Section && SameName(profile.lines[i].name, section))
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+// The end of the section that starts at header: the next section line or the end.
+size_t SectionEnd(const CProfileText& profile, size_t header)
+{
+    size_t end = header + 1;
+    while (end < profile.lines.size() && profile.lines[end].kind != CProfileLine::Section)
+        ++end;
+    return end;
+}
+
+long FindKey(const CProfileText& profile, size_t header, const char* key)
+{
+    const size_t end = SectionEnd(profile, header);
+    for (size_t i = header + 1; i < end; ++i) {
+        if (profile.lines[i].kind == CProfileLine::Key && SameName(profile.lines[i].name, key))
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+// A value in matching quotes is handed out without them, as the profile functions do.
+std::string Unquote(const std::string& value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::optional<std::string> ReadValue(const char* file, const char* section, const char* key)
+{
+    std::string native;
+    CProfileText profile;
+    if (!file || !section || !key || !ToNativePath(file, native) || !LoadProfile(native, profile))
+        return std::nullopt;
+    const long header = FindSection(profile, section);
+    if (header < 0)
+        return std::nullopt;
+    const long line = FindKey(profile, static_cast<size_t>(header), key);
+    if (line < 0)
+        return std::nullopt;
+    return Unquote(profile.lines[static_cast<size_t>(line)].value);
+}
+
+// Copies a list of zero-terminated names followed by one more zero, cut to fit as Win32 does.
+DWORD CopyNameList(const std::vector<std::string>& names, char* buffer, DWORD size)
+{
+    if (size < 2) {
+        if (size == 1)
+            buffer[0] = 0;
+        return 0;
+    }
+    DWORD at = 0;
+    for (const std::string& name : names) {
+        if (at + name.size() + 1 > size - 1) {
+            const DWORD room = size - 2 - at;
+            memcpy(buffer + at, name.data(), room);
+            buffer[size - 2] = 0;
+            buffer[size - 1] = 0;
+            return size - 2;
+        }
+        memcpy(buffer + at, name.c_str(), name.size() + 1);
+        at += static_cast<DWORD>(name.size()) + 1;
+    }
+    buffer[at] = 0;
+    return at;
+}
+
+DWORD CopyText(const std::string& text, char* buffer, DWORD size)
+{
+    if (size == 0)
+        return 0;
+    const DWORD length = text.size() < size ? static_cast<DWORD>(text.size()) : size - 1;
+    memcpy(buffer, text.data(), length);
+    buffer[length] = 0;
+    return length;
+}
+
+mode_t CreationMode()
+{
+    // The process umask, read without changing it (umask() would race with other threads).
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "Umask:") == 0) {
+            mask = static_cast<mode_t>(strtoul(line.c_str() + 6, nullptr, 8));
+            break;
+        }
+    }
+    return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Replaces the file through a temporary file beside it, so that a crash leaves either the old
+// or the new file, never half of one.
+BOOL SaveProfile(const std::string& native, const CProfileText& profile)
+{
+    std::string target = native;
+    struct stat info;
+    const bool exists = stat(native.c_str(), &info) == 0;
+    if (exists) {
+        if (char* resolved = realpath(native.c_str(), nullptr)) {
+            target = resolved;
+            free(resolved);
+        }
+    }
+    const size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary = directory + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back(0);
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        SetLastErrorFromErrno(target.c_str());
+        return FALSE;
+    }
+    temporary = name.data();
+    std::string bytes;
+    for (const CProfileLine& line : profile.lines)
+        bytes += line.text;
+    const bool written = WriteAll(fd, bytes) && fchmod(fd, exists ? info.st_mode & 07777 : CreationMode()) == 0 &&
+                         fsync(fd) == 0;
+    const int savedErrno = errno;
+    close(fd);
+    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
+        const int failure = written ? errno : savedErrno;
+        unlink(temporary.c_str());
+        SetLastError(ErrorFromErrno(failure));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool HasLineBreak(const char* text)
+{
+    return text && strpbrk(text, "\r\n") != nullptr;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+UINT GetProfileInt(const char* file, const char* section, const char* key, int defaultValue)
+{
+    const std::optional<std::string> value = ReadValue(file, section, key);
+    if (!value || value->empty())
+        return static_cast<UINT>(defaultValue);
+    const char* digits = value->c_str();
+    const bool negative = *digits == '-';
+    if (negative)
+        ++digits;
+    UINT number = 0;
+    for (; *digits >= '0' && *digits <= '9'; ++digits)
+        number = number * 10 + static_cast<UINT>(*digits - '0');
+    return negative ? 0u - number : number;
+}
+
+DWORD GetProfileString(const char* file, const char* section, const char* key, const char* defaultValue,
+                       char* buffer, DWORD size)
+{
+    if (!buffer || size == 0)
+        return 0;
+    if (!section || !key) {
+        // A missing section lists the section names, a missing key the keys of the section.
+        std::string native;
+        CProfileText profile;
+        std::vector<std::string> names;
+        if (file && ToNativePath(file, native) && LoadProfile(native, profile)) {
+            const long header = section ? FindSection(profile, section) : -1;
+            const size_t from = section ? static_cast<size_t>(header + 1) : 0;
+            const size_t to = section ? (header < 0 ? 0 : SectionEnd(profile, static_cast<size_t>(header)))
+                                      : profile.lines.size();
+            for (size_t i = from; i < to; ++i) {
+                const CProfileLine& line = profile.lines[i];
+                if (line.kind == (section ? CProfileLine::Key : CProfileLine::Section))
+                    names.push_back(line.name);
+            }
+        }
+        return CopyNameList(names, buffer, size);
+    }
+    const std::optional<std::string> value = ReadValue(file, section, key);
+    return CopyText(value ? *value : std::string(defaultValue ? defaultValue : ""), buffer, size);
+}
+
+BOOL WriteProfileString(const char* file, const char* section, const char* key, const char* value)
+{
+    // A line break would turn the value into lines of their own.
+    if (!file || !section || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+        (key && (strchr(key, '=') || Trim(key).empty()))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string native;
+    CProfileText profile;
+    if (!ToNativePath(file, native) || !LoadProfile(native, profile))
+        return FALSE;
+    std::vector<CProfileLine>& lines = profile.lines;
+    const long header = FindSection(profile, section);
+    if (!key) {
+        if (header < 0)
+            return TRUE;
+        lines.erase(lines.begin() + header, lines.begin() + static_cast<long>(SectionEnd(profile, static_cast<size_t>(header))));
+        return SaveProfile(native, profile);
+    }
+    const long found = header < 0 ? -1 : FindKey(profile, static_cast<size_t>(header), key);
+    if (!value) {
+        if (found < 0)
+            return TRUE;
+        lines.erase(lines.begin() + found);
+        return SaveProfile(native, profile);
+    }
+    if (found >= 0) {
+        CProfileLine& line = lines[static_cast<size_t>(found)];
+        const bool crlf = line.text.size() >= 2 && line.text.compare(line.text.size() - 2, 2, "\r\n") == 0;
+        const bool lf = !line.text.empty() && line.text.back() == '\n';
+        line = ParseLine(line.name + "=" + value + (crlf ? "\r\n" : lf ? "\n" : ""));
+        return SaveProfile(native, profile);
+    }
+    if (!lines.empty() && lines.back().text.back() != '\n')
+        lines.back() = ParseLine(lines.back().text + profile.newline);
+    const CProfileLine entry = ParseLine(std::string(Trim(key)) + "=" + value + profile.newline);
+    if (header < 0) {
+        lines.push_back(ParseLine("[" + std::string(section) + "]" + profile.newline));
+        lines.push_back(entry);
+    } else {
+        // New keys go after the last key of the section, ahead of any blank lines before the next.
+        size_t at = static_cast<size_t>(header) + 1;
+        const size_t end = SectionEnd(profile, static_cast<size_t>(header));
+        for (size_t i = at; i < end; ++i) {
+            if (lines[i].kind == CProfileLine::Key)
+                at = i + 1;
+        }
+        lines.insert(lines.begin() + static_cast<long>(at), entry);
+    }
+    return SaveProfile(native, profile);
+}
+
+BOOL GetProfileStruct(const char* file, const char* section, const char* key, void* data, size_t size)
+{
+    if (!data && size > 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::optional<std::string> value = ReadValue(file, section, key);
+    if (!value) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    if (value->size() != 2 * (size + 1)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
+    std::vector<BYTE> bytes(size + 1);
+    for (size_t i = 0; i <= size; ++i) {
+        const int high = HexDigit((*value)[2 * i]);
+        const int low = HexDigit((*value)[2 * i + 1]);
+        if (high < 0 || low < 0) {
+            SetLastError(ERROR_INVALID_DATA);
+            return FALSE;
+        }
+        bytes[i] = static_cast<BYTE>(high * 16 + low);
+    }
+    BYTE sum = 0;
+    for (size_t i = 0; i < size; ++i)
+        sum = static_cast<BYTE>(sum + bytes[i]);
+    if (sum != bytes[size]) {
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
+    if (size > 0)
+        memcpy(data, bytes.data(), size);
+    return TRUE;
+}
+
+BOOL WriteProfileStruct(const char* file, const char* section, const char* key, const void* data, size_t size)
+{
+    if (!data && size > 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    static const char digits[] = "0123456789ABCDEF";
+    const auto* bytes = static_cast<const BYTE*>(data);
+    std::string text;
+    text.reserve(2 * (size + 1));
+    BYTE sum = 0;
+    for (size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0xF];
+        sum = static_cast<BYTE>(sum + bytes[i]);
+    }
+    text += digits[sum >> 4];
+    text += digits[sum & 0xF];
+    return WriteProfileString(file, section, key, data ? text.c_str() : nullptr);
+}
+
+}  // namespace Platform
