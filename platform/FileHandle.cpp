@@ -233,14 +233,17 @@ BOOL CFileHandle::Open(const char* path, DWORD access, DWORD share, Disposition 
         close(fd);
         return Fail(ERROR_ACCESS_DENIED, nullptr);
     }
-    const bool writable = (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
-    const bool gated = writable && TakeGate(fd);
-    const DWORD sharing = TakeSharing(fd, access, share);
-    if (gated)
-        SetLock(fd, F_UNLCK, kSentinelBase + kGate, 1);
-    if (sharing != ERROR_SUCCESS) {
-        close(fd);
-        return Fail(sharing, nullptr);
+    // An open without read or write access takes part in sharing neither way, as on Win32.
+    if (access & (ACCESS_READ | ACCESS_WRITE)) {
+        const bool writable = (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
+        const bool gated = writable && TakeGate(fd);
+        const DWORD sharing = TakeSharing(fd, access, share);
+        if (gated)
+            SetLock(fd, F_UNLCK, kSentinelBase + kGate, 1);
+        if (sharing != ERROR_SUCCESS) {
+            close(fd);
+            return Fail(sharing, nullptr);
+        }
     }
     // Truncation waits until sharing allowed the open, so a refused open changes nothing.
     if (disposition == Disposition::CreateAlways && ftruncate(fd, 0) != 0) {
