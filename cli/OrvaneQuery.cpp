@@ -1,0 +1,18 @@
+// orvane-query's entry point: the program's module, settings file and locale, then the command.
+
+#include "cli/QueryCommand.h"
+#include "platform/Locale.h"
+#include "platform/NativePath.h"
+#include "resources/OrvaneModule.h"
+#include "storage/OwnModule.h"
+
+int main(int argc, char** argv)
+{
+    RecordOwnModule(&GetOrvaneModule());
+    // Drive letters of stored table paths resolve through the window's settings file, which
+    // lives beside both programs.
+    Platform::SetSettingsFilePath((Platform::GetProgramDirectory() + "/Orvane.ini").c_str());
+    Platform::CLocale::SetCurrent(Platform::CLocale::FromEnvironment());
+    CQueryCommand command;
+    return command.Run(argc, argv);
+}

@@ -1,0 +1,236 @@
+#include "cli/QueryCommand.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "browser/PxQueueDoc.h"
+#include "cli/ResultListSink.h"
+#include "cli/UnansweredPrompter.h"
+#include "cli/Utf8Text.h"
+#include "platform/LastError.h"
+#include "query/QueryDefinition.h"
+#include "storage/DbfTable.h"
+#include "storage/ErrorText.h"
+
+namespace {
+
+constexpr const char* PROGRAM = "orvane-query";
+
+// The report templates' names of the two date columns, which the list also takes as sort names.
+struct CSortAlias {
+    const char* alias;
+    const char* name;
+};
+constexpr CSortAlias SORT_ALIASES[] = {
+    {"@SubmitDateTime", "SUB_DATE/TIME"},
+    {"@ReceiveDateTime", "RECV_DATE/TIME"},
+};
+
+// An option's value: "--name value" or "--name=value". FALSE when the option is not name;
+// missing is set when it is, but no value follows.
+bool TakeOptionValue(int argc, char** argv, int& index, const char* name, std::string& value,
+                     bool& missing)
+{
+    const char* argument = argv[index];
+    const size_t length = strlen(name);
+    if (strncmp(argument, name, length) != 0)
+        return false;
+    if (argument[length] == '=') {
+        value = argument + length + 1;
+        return true;
+    }
+    if (argument[length] != '\0')
+        return false;
+    if (index + 1 >= argc) {
+        missing = true;
+        return true;
+    }
+    value = argv[++index];
+    return true;
+}
+
+std::string SystemMessage(DWORD error)
+{
+    const CErrorText text(error);
+    if (!text.IsEmpty())
+        return text.GetText();
+    return "error " + std::to_string(error);
+}
+
+}  // namespace
+
+int CQueryCommand::Run(int argc, char** argv)
+{
+    const int parsed = ParseArguments(argc, argv);
+    if (parsed != EXIT_DONE || m_helpShown)
+        return parsed;
+
+    if (!OpenQueryFile()) {
+        const DWORD error = Platform::GetLastError();
+        fprintf(stderr, "%s - is an invalid query file.\n", m_queryPath.c_str());
+        fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, m_queryPath.c_str(),
+                SystemMessage(error).c_str());
+        return EXIT_INVALID_QUERY;
+    }
+    auto definition = std::make_unique<CQueryDefinition>(&m_queryFile);
+    if (!definition->IsValid()) {
+        fprintf(stderr, "%s - is an invalid query file.\n", m_queryPath.c_str());
+        return EXIT_INVALID_QUERY;
+    }
+    int sortColumn = -1;
+    if (m_sorted) {
+        sortColumn = FindSortColumn(*definition, m_sortField);
+        if (sortColumn < 0)
+            return UsageError("the query has no column " + m_sortField);
+    }
+    return RunQuery(definition.release(), sortColumn);
+}
+
+int CQueryCommand::ParseArguments(int argc, char** argv)
+{
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        std::string value;
+        bool missing = false;
+        if (optionsEnded || argument[0] != '-' || strcmp(argument, "-") == 0) {
+            if (!m_queryPath.empty())
+                return UsageError("only one query file can be run");
+            m_queryPath = argument;
+        } else if (strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+        } else if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0) {
+            PrintUsage(stdout);
+            m_helpShown = true;
+            return EXIT_DONE;
+        } else if (TakeOptionValue(argc, argv, i, "--format", value, missing)) {
+            if (missing)
+                return UsageError("--format needs a value: tsv, csv or json");
+            if (!CResultPrinter::ParseFormat(value.c_str(), m_format))
+                return UsageError("unknown format " + value + " (tsv, csv or json)");
+        } else if (TakeOptionValue(argc, argv, i, "--sort", value, missing)) {
+            if (missing || value.empty())
+                return UsageError("--sort needs a field name");
+            m_sortField = value;
+            m_sorted = true;
+        } else {
+            return UsageError(std::string("unknown option ") + argument);
+        }
+    }
+    if (m_queryPath.empty())
+        return UsageError("no query file given");
+    return EXIT_DONE;
+}
+
+int CQueryCommand::UsageError(const std::string& message) const
+{
+    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, message.c_str(),
+            PROGRAM);
+    return EXIT_USAGE;
+}
+
+BOOL CQueryCommand::OpenQueryFile()
+{
+    const DWORD share = Platform::SHARE_READ | Platform::SHARE_WRITE;
+    if (m_queryFile.Open(m_queryPath.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, share,
+                         Platform::Disposition::OpenExisting))
+        return TRUE;
+    if (Platform::GetLastError() != ERROR_ACCESS_DENIED)
+        return FALSE;
+    return m_queryFile.Open(m_queryPath.c_str(), Platform::ACCESS_READ, share,
+                            Platform::Disposition::OpenExisting);
+}
+
+int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std::string& field)
+{
+    std::string name = field;
+    for (const CSortAlias& alias : SORT_ALIASES) {
+        if (field == alias.alias)
+            name = alias.name;
+    }
+    for (size_t i = 0; i < definition.GetColumnCount(); ++i) {
+        if (definition.GetColumnName(i) == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
+{
+    CResultListSink list;
+    CUnansweredPrompter prompter(stderr);
+    CPxQueueDoc document;
+    document.SetListView(&list);
+    document.GetRecordSet().SetPrompter(&prompter);
+    // As a selection in the tree: prompt, reload criteria, rebuild columns. Nothing was shown
+    // before, so there are no widths to save.
+    document.RunQuery(definition, FALSE, TRUE, TRUE, TRUE);
+    if (!list.GetResult()) {
+        ReportNoResult(*document.GetDefinition());
+        return EXIT_NO_RESULT;
+    }
+    if (sortColumn >= 0)
+        list.SortBy(sortColumn);
+    CResultPrinter printer(stdout, m_format);
+    if (!printer.Print(list, document.GetTitle(), document.GetDefinition()->GetFileType())) {
+        const DWORD error = Platform::ErrorFromErrno(errno);
+        fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, SystemMessage(error).c_str());
+        return EXIT_OUTPUT_FAILED;
+    }
+    return EXIT_DONE;
+}
+
+void CQueryCommand::ReportNoResult(const CQueryDefinition& definition) const
+{
+    const DWORD runError = Platform::GetLastError();
+    for (size_t i = 0; i < definition.GetTableCount(); ++i) {
+        CQueueTable table(definition.GetTablePath(i), Platform::ACCESS_READ,
+                          Platform::SHARE_READ | Platform::SHARE_WRITE);
+        if (!table.Open()) {
+            std::string path;
+            CUtf8Text::AppendAnsi(path, definition.GetTablePath(i));
+            fprintf(stderr, "%s: the queue table %s cannot be opened: %s\n", PROGRAM, path.c_str(),
+                    SystemMessage(Platform::GetLastError()).c_str());
+            return;
+        }
+    }
+    fprintf(stderr, "%s: the query gave no result: %s\n", PROGRAM, SystemMessage(runError).c_str());
+}
+
+void CQueryCommand::PrintUsage(FILE* output)
+{
+    fputs(
+        "Usage: orvane-query [--format tsv|csv|json] [--sort FIELD] QUERYFILE\n"
+        "\n"
+        "Runs a saved Orvane query and prints the records it finds, as the queue manager's\n"
+        "record list shows them.\n"
+        "\n"
+        "Options:\n"
+        "  --format tsv|csv|json  the output format (default tsv):\n"
+        "      tsv   a header line with the captions of the shown columns, then one line per\n"
+        "            record; fields separated by tabs; tabs and line breaks inside a text\n"
+        "            become blanks\n"
+        "      csv   the same as comma-separated values with RFC 4180 quoting; lines end\n"
+        "            with CR LF\n"
+        "      json  one object: \"query\" (the query file's name), \"fileType\" (0 outgoing,\n"
+        "            1 incoming), \"columns\" (every column of the query, shown and hidden, with\n"
+        "            \"name\", \"caption\", \"type\" (0 text, 1 number, 2 logical, 3 date), \"shown\"\n"
+        "            and \"width\") and \"rows\" (\"record\", \"table\" and \"cells\": one cell per\n"
+        "            column, in the order of \"columns\", hidden columns included, each with\n"
+        "            \"text\" and \"value\")\n"
+        "  --sort FIELD           order the records as a click on the column of field FIELD\n"
+        "                         orders them (SUBJECT, SUB_DATE/TIME, ...; @SubmitDateTime\n"
+        "                         and @ReceiveDateTime name the two date columns). Without\n"
+        "                         it: newest submission or receive time first\n"
+        "  -h, --help             show this text\n"
+        "\n"
+        "Texts are printed in UTF-8; dates in the locale of the environment (LC_ALL, LC_TIME).\n"
+        "Prompted criteria cannot be answered here: they accept every record, and a note on\n"
+        "standard error names them.\n"
+        "\n"
+        "Exit status: 0 done; 1 wrong usage; 2 the query file cannot be opened or is not a\n"
+        "valid query file; 3 the query gave no result (a queue table cannot be opened);\n"
+        "4 the output cannot be written.\n",
+        output);
+}

@@ -1,0 +1,53 @@
+// orvane-query: runs a saved query headless, through the document, record set and status texts
+// of the window, and prints the rows the record list would show.
+//
+//   orvane-query [--format tsv|csv|json] [--sort FIELD] QUERYFILE
+//
+// The query file is opened as the query tree opens it (reading and writing, or reading only
+// when writing is denied; reading and writing shared), run as a selection in the tree runs it
+// (prompt, rebuilt columns, reloaded criteria; no widths to save), and printed in the list's
+// order: the default sort, or the column click on FIELD.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "cli/ResultPrinter.h"
+#include "platform/FileHandle.h"
+#include "platform/Types.h"
+
+class CQueryDefinition;
+
+class CQueryCommand {
+public:
+    enum : int {
+        EXIT_DONE = 0,
+        EXIT_USAGE = 1,
+        EXIT_INVALID_QUERY = 2,
+        EXIT_NO_RESULT = 3,
+        EXIT_OUTPUT_FAILED = 4,
+    };
+
+    // argv[0] is the program; returns the exit status.
+    int Run(int argc, char** argv);
+
+    static void PrintUsage(FILE* output);
+
+private:
+    // EXIT_DONE to go on; otherwise the status to exit with (a usage error, or --help done).
+    int ParseArguments(int argc, char** argv);
+    int UsageError(const std::string& message) const;
+    BOOL OpenQueryFile();
+    // The result column FIELD names (the report names of the date columns included), or -1.
+    static int FindSortColumn(const CQueryDefinition& definition, const std::string& field);
+    int RunQuery(CQueryDefinition* definition, int sortColumn);
+    // Names the first table of the query that cannot be opened, with the reason.
+    void ReportNoResult(const CQueryDefinition& definition) const;
+
+    CResultPrinter::Format m_format = CResultPrinter::Format::Tsv;
+    std::string m_sortField;
+    bool m_sorted = false;
+    bool m_helpShown = false;
+    std::string m_queryPath;
+    Platform::CFileHandle m_queryFile;  // outlives the document that refers to it
+};

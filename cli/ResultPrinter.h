@@ -1,0 +1,56 @@
+// Prints a query result as orvane-query shows it: tab-separated, comma-separated (RFC 4180) or
+// JSON, every text in UTF-8.
+//
+// tsv and csv: a header line of the shown columns' captions, then one line per row with the
+// texts of the shown cells, as the record list shows them (number cells as "%u" of the value).
+// tsv turns tabs and line breaks inside a text into blanks and ends lines with LF; csv quotes a
+// field holding a comma, a double quote or a line break (quotes doubled) and ends lines with
+// CR LF.
+//
+// json: one object with "query" (the query file's name), "fileType", "columns" (every column of
+// the result: name, caption, type code, shown flag, stored width) and "rows" (record number,
+// table index and the cells of every column in column order, each with its text and value).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/Types.h"
+
+class CResultCell;
+class CResultListSink;
+class CResultRow;
+
+class CResultPrinter {
+public:
+    enum class Format { Tsv, Csv, Json };
+
+    // "tsv", "csv" or "json"; FALSE for anything else.
+    static BOOL ParseFormat(const char* text, Format& format);
+
+    CResultPrinter(FILE* output, Format format) : m_output(output), m_format(format) {}
+
+    // Prints the list's rows in its order; FALSE when writing failed (errno tells why).
+    BOOL Print(const CResultListSink& list, const char* queryName, DWORD fileType);
+
+private:
+    void PrintDelimited(const CResultListSink& list);
+    void PrintJson(const CResultListSink& list, const char* queryName, DWORD fileType);
+    void PrintJsonColumns(const CResultListSink& list);
+    void PrintJsonRow(const CResultRow& row);
+    // Appends a header or cell text (already UTF-8) as a tsv or csv field.
+    void AppendField(const std::string& text);
+    void AppendJsonString(const std::string& text);
+    void EndLine();
+    // Hands the buffer to the output once it is large, or always with force.
+    void Drain(BOOL force);
+
+    // The text of a cell as the record list shows it, in UTF-8, into m_text.
+    void TakeCellText(const CResultCell& cell);
+
+    FILE* m_output;
+    Format m_format;
+    std::string m_buffer;
+    std::string m_text;
+    BOOL m_failed = FALSE;
+};

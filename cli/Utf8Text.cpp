@@ -1,0 +1,92 @@
+#include "cli/Utf8Text.h"
+
+namespace {
+
+// cp1252 bytes 0x80-0x9F; the others stand for the Unicode code point of their own number.
+constexpr unsigned short ANSI_HIGH_CONTROLS[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+void CUtf8Text::AppendAnsi(std::string& output, const char* text)
+{
+    if (!text)
+        return;
+    for (const unsigned char* byte = reinterpret_cast<const unsigned char*>(text); *byte; ++byte)
+        AppendAnsiByte(output, *byte);
+}
+
+void CUtf8Text::AppendNative(std::string& output, const char* text)
+{
+    if (!text)
+        return;
+    const unsigned char* byte = reinterpret_cast<const unsigned char*>(text);
+    while (*byte) {
+        const size_t length = SequenceLength(byte);
+        if (length == 0) {
+            AppendAnsiByte(output, *byte);
+            ++byte;
+        } else {
+            output.append(reinterpret_cast<const char*>(byte), length);
+            byte += length;
+        }
+    }
+}
+
+void CUtf8Text::AppendAnsiByte(std::string& output, unsigned char byte)
+{
+    if (byte < 0x80)
+        output += static_cast<char>(byte);
+    else if (byte < 0xA0)
+        AppendCodePoint(output, ANSI_HIGH_CONTROLS[byte - 0x80]);
+    else
+        AppendCodePoint(output, byte);
+}
+
+void CUtf8Text::AppendCodePoint(std::string& output, unsigned codePoint)
+{
+    if (codePoint < 0x800) {
+        output += static_cast<char>(0xC0 | (codePoint >> 6));
+    } else {
+        output += static_cast<char>(0xE0 | (codePoint >> 12));
+        output += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    }
+    output += static_cast<char>(0x80 | (codePoint & 0x3F));
+}
+
+size_t CUtf8Text::SequenceLength(const unsigned char* text)
+{
+    const unsigned char lead = text[0];
+    if (lead < 0x80)
+        return 1;
+    size_t length;
+    unsigned minimum;
+    unsigned codePoint;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, minimum = 0x80, codePoint = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, minimum = 0x800, codePoint = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, minimum = 0x10000, codePoint = lead & 0x07;
+    } else {
+        return 0;
+    }
+    // The terminator is no continuation byte, so the loop never reads past it.
+    for (size_t i = 1; i < length; ++i) {
+        if (!IsContinuation(text[i]))
+            return 0;
+        codePoint = (codePoint << 6) | (text[i] & 0x3F);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return 0;
+    return length;
+}
