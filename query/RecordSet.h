@@ -58,6 +58,9 @@ public:
                             BOOL reloadCriteria);
     // The result of the last run that got past the prompt; null when it yielded none.
     const CQueryResult* GetResult() const { return m_result.get(); }
+    // The result block of that run (header, column records, images); null with no result.
+    const BYTE* GetResultBlock() const { return m_block; }
+    size_t GetResultBlockSize() const { return m_blockSize; }
     CQueryDefinition* GetDefinition() const { return m_definition; }
 
     // The run's criteria groups (owned) and column descriptors (owned).

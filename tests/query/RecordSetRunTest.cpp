@@ -1,0 +1,356 @@
+// Running a query: the result block and record images byte for byte, table order, prompting,
+// failures, growth of the image area and the criteria operations.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "query/ByteOrder.h"
+#include "query/CriteriaGroup.h"
+#include "query/QueryColumn.h"
+#include "query/QueryResult.h"
+#include "storage/FileTime.h"
+#include "tests/query/RecordSetFixture.h"
+
+namespace {
+
+DWORD Seconds(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
+{
+    SYSTEMTIME time = {year, month, 0, day, hour, minute, second, 0};
+    CFileTime fileTime;
+    EXPECT_TRUE(fileTime.SetFromSystemTime(&time));
+    return fileTime.ToSeconds1970();
+}
+
+class RecordSetRun : public CRecordSetTest {
+protected:
+    // A query over the given tables with the given criteria and SUBJECT / N_PAGES columns.
+    std::unique_ptr<CQueryDefinition> Query(const std::vector<std::string>& tables,
+                                            const std::vector<std::vector<const char*>>& criteria,
+                                            const char* name = "query.pxq", bool columns = true)
+    {
+        CQueryFileWriter writer(0);
+        for (const std::string& table : tables)
+            writer.AddTable(table.c_str());
+        if (columns) {
+            writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");
+            writer.AddColumn(1, 1, 80, 20, "N_PAGES", "Pages");
+        }
+        for (const auto& criterion : criteria)
+            writer.AddCriterion(criterion[0], criterion[1], criterion[2]);
+        const std::string path = directory.File(name);
+        EXPECT_TRUE(writer.Write(path.c_str()));
+        files.push_back(OpenQueryFile(path));
+        auto definition = std::make_unique<CQueryDefinition>(files.back().get());
+        EXPECT_TRUE(definition->IsValid());
+        return definition;
+    }
+
+    static std::vector<std::string> Subjects(const CQueryResult& result)
+    {
+        std::vector<std::string> subjects;
+        for (int i = 0; i < result.GetRowCount(); ++i)
+            subjects.push_back(result.GetRow(i)->GetCell(0).GetText());
+        return subjects;
+    }
+
+    std::vector<std::unique_ptr<Platform::CFileHandle>> files;
+};
+
+TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
+{
+    const std::string table = Table("send.dbf", {
+        {.status = "3", .subDate = "19980213", .subTime = "102030", .subject = "Invoice 12",
+         .deferred = "T", .pages = "7", .plainDate = "20000301"},
+        {.subject = "deleted", .deleted = true},
+        {.subject = "second", .deferred = "F"},
+    });
+    CQueryFileWriter writer(0);
+    writer.AddTable(table.c_str());
+    writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");           // slot 34 at 8
+    writer.AddColumn(1, 1, 80, 20, "N_PAGES", "Pages");              // slot 24 at 42
+    writer.AddColumn(2, 0, 60, 6, "DEFERRED", "Deferred");           // slot 24 at 66
+    writer.AddColumn(3, 1, 120, 40, "SUB_DATE/TIME", "Submitted");   // slot 44 at 90
+    writer.AddColumn(1, 1, 90, 30, "status", "Status");              // slot 34 at 134
+    writer.AddColumn(3, 1, 90, 40, "PLAIN_DATE", "Plain");           // slot 44 at 168
+    writer.AddColumn(0, 1, 50, 30, "MISSING", "Missing");            // slot 34 at 212
+    writer.AddColumn(0, 1, 50, 5, "SUBJECT", "Short");               // slot 24 at 246
+    ASSERT_TRUE(writer.Write(directory.File("layout.pxq").c_str()));
+    auto file = OpenQueryFile(directory.File("layout.pxq"));
+    CQueryDefinition definition(file.get());
+
+    CFakeDocument document;
+    CRecordSet recordSet(&document);
+    const CQueryResult* result = recordSet.Run(&definition, TRUE, TRUE, TRUE);
+    ASSERT_NE(result, nullptr);
+
+    constexpr DWORD imageSize = 270;
+    constexpr DWORD imageOffset = 20 + 84 * 8;
+    const BYTE* block = recordSet.GetResultBlock();
+    ASSERT_EQ(recordSet.GetResultBlockSize(), imageOffset + 2 * imageSize);
+    EXPECT_EQ(ReadLittleEndian32(block), 1234567u);
+    EXPECT_EQ(ReadLittleEndian32(block + 4), imageOffset + 2 * imageSize);
+    EXPECT_EQ(ReadLittleEndian32(block + 8), 20u);
+    EXPECT_EQ(ReadLittleEndian32(block + 12), 2u);
+    EXPECT_EQ(ReadLittleEndian32(block + 16), imageOffset);
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(memcmp(block + 20 + 84 * i, definition.GetColumnRecord(i), 84), 0) << i;
+
+    auto put = [](std::vector<BYTE>& image, size_t offset, DWORD value, const char* text) {
+        WriteLittleEndian32(image.data() + offset, value);
+        memcpy(image.data() + offset + 4, text, strlen(text));
+    };
+    std::vector<BYTE> first(imageSize, 0);
+    put(first, 0, 0, "");  // record 0
+    put(first, 4, 0, "");  // table 0
+    put(first, 8, 0, "Invoice 12");
+    put(first, 42, 7, "");
+    put(first, 66, 1, "T");
+    put(first, 90, Seconds(1998, 2, 13, 10, 20, 30), "2/13/1998 10:20:30");
+    put(first, 134, 3, "S3");
+    put(first, 168, Seconds(2000, 3, 1, 0, 0, 0), "3/1/2000 00:00:00");
+    put(first, 246, 0, "Invo");
+    EXPECT_EQ(std::vector<BYTE>(block + imageOffset, block + imageOffset + imageSize), first);
+
+    std::vector<BYTE> second(imageSize, 0);
+    put(second, 0, 2, "");  // record 2: the deleted record 1 is skipped but counted
+    put(second, 8, 0, "second");
+    put(second, 66, 0, "F");
+    put(second, 134, 0, "S0");
+    put(second, 246, 0, "seco");
+    const BYTE* image = block + imageOffset + imageSize;
+    EXPECT_EQ(std::vector<BYTE>(image, image + imageSize), second);
+
+    // The result's views over the same bytes.
+    ASSERT_EQ(result->GetColumnCount(), 8);
+    ASSERT_EQ(result->GetRowCount(), 2);
+    EXPECT_EQ(result->GetImageSize(), imageSize);
+    EXPECT_STREQ(result->GetColumn(3)->GetName(), "SUB_DATE/TIME");
+    EXPECT_STREQ(result->GetColumn(3)->GetCaption(), "Submitted");
+    EXPECT_EQ(result->GetColumn(3)->GetWidth(), 120u);
+    EXPECT_EQ(result->GetColumn(3)->GetTextLength(), 40u);
+    EXPECT_FALSE(result->GetColumn(2)->IsShown());
+    const CResultRow* row = result->GetRow(1);
+    EXPECT_EQ(row->GetRecordNumber(), 2u);
+    EXPECT_EQ(row->GetTableIndex(), 0u);
+    EXPECT_STREQ(row->GetCell(4).GetText(), "S0");
+    EXPECT_EQ(result->GetRow(0)->GetSubmitDateCell().GetValue(), Seconds(1998, 2, 13, 10, 20, 30));
+    EXPECT_FALSE(row->GetReceiveDateCell().IsPresent());
+}
+
+TEST_F(RecordSetRun, ReadsTablesInListOrderAndMarksEachImage)
+{
+    const std::string first = Table("first.dbf", {{.subject = "a0"}, {.subject = "a1"}});
+    const std::string second = Table("second.dbf", {{.subject = "b0", .deleted = true},
+                                                     {.subject = "b1"},
+                                                     {.subject = "b2"}});
+    auto definition = Query({second, first}, {});
+    CRecordSet recordSet(nullptr);
+    const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Subjects(*result), (std::vector<std::string>{"b1", "b2", "a0", "a1"}));
+    const DWORD expected[][2] = {{1, 0}, {2, 0}, {0, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(result->GetRow(i)->GetRecordNumber(), expected[i][0]) << i;
+        EXPECT_EQ(result->GetRow(i)->GetTableIndex(), expected[i][1]) << i;
+    }
+}
+
+TEST_F(RecordSetRun, AQueryWithoutColumnsGivesEightByteImages)
+{
+    const std::string table = Table("send.dbf", {{}, {}, {}});
+    auto definition = Query({table}, {}, "query.pxq", false);
+    CRecordSet recordSet(nullptr);
+    const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetColumnCount(), 0);
+    EXPECT_EQ(result->GetRowCount(), 3);
+    EXPECT_EQ(result->GetImageSize(), 8u);
+    EXPECT_EQ(recordSet.GetResultBlockSize(), 20u + 3 * 8);
+    EXPECT_EQ(result->GetRow(2)->GetRecordNumber(), 2u);
+}
+
+TEST_F(RecordSetRun, KeepsOnlyAcceptedRecords)
+{
+    const std::string table = Table("send.dbf", {{.subject = "Invoice 1", .pages = "3"},
+                                                 {.subject = "Letter", .pages = "3"},
+                                                 {.subject = "invoice 2", .pages = "9"}});
+    auto definition = Query({table}, {{"SUBJECT", "?", "INV"}, {"N_PAGES", "<", "5"}});
+    CRecordSet recordSet(nullptr);
+    const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Subjects(*result), (std::vector<std::string>{"Invoice 1"}));
+}
+
+TEST_F(RecordSetRun, ATableThatCannotBeOpenedLeavesNoResult)
+{
+    const std::string table = Table("send.dbf", {{.subject = "a"}});
+    auto good = Query({table}, {}, "good.pxq");
+    auto bad = Query({table, directory.File("missing.dbf")}, {}, "bad.pxq");
+    CRecordSet recordSet(nullptr);
+    ASSERT_NE(recordSet.Run(good.get(), TRUE, TRUE, TRUE), nullptr);
+    EXPECT_EQ(recordSet.Run(bad.get(), TRUE, TRUE, TRUE), nullptr);
+    EXPECT_EQ(recordSet.GetResult(), nullptr);
+    EXPECT_EQ(recordSet.GetResultBlock(), nullptr);
+}
+
+TEST_F(RecordSetRun, PromptsForMarkedCriteriaInOrderAndUsesTheAnswers)
+{
+    const std::string table = Table("send.dbf", {{.priDest = "555123", .subject = "Invoice"},
+                                                 {.priDest = "555999", .subject = "Invoice"},
+                                                 {.priDest = "555123", .subject = "Letter"}});
+    auto definition = Query({table}, {{"SUBJECT", "?", "inv"},
+                                      {"PRI_DEST", "?", "%Fax Number:%"},
+                                      {"SUBJECT", "-?", "%Subject:%"}});
+    CFakePrompter prompter;
+    prompter.answers["PRI_DEST"] = "123";
+    CRecordSet recordSet(nullptr);
+    recordSet.SetPrompter(&prompter);
+    const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(prompter.calls, 1);
+    EXPECT_EQ(prompter.lastFileType, 0);
+    EXPECT_EQ(prompter.names, (std::vector<std::string>{"PRI_DEST", "SUBJECT"}));
+    // The unmarked criterion got its value as answer; the unanswered prompt restricts nothing.
+    EXPECT_STREQ(recordSet.GetGroup(0)->GetAt(0)->GetAnswer(), "inv");
+    EXPECT_EQ(result->GetRowCount(), 1);
+    EXPECT_EQ(result->GetRow(0)->GetRecordNumber(), 0u);
+
+    // A refresh runs with the same answers and shows nothing.
+    result = recordSet.Run(definition.get(), FALSE, FALSE, FALSE);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(prompter.calls, 1);
+    EXPECT_EQ(result->GetRowCount(), 1);
+}
+
+TEST_F(RecordSetRun, WithoutPrompterPromptedCriteriaRestrictNothing)
+{
+    const std::string table = Table("send.dbf", {{.priDest = "1"}, {.priDest = "2"}});
+    auto definition = Query({table}, {{"PRI_DEST", "?", "%Fax Number:%"}});
+    CRecordSet recordSet(nullptr);
+    const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetRowCount(), 2);
+}
+
+TEST_F(RecordSetRun, ACancelledPromptKeepsThePreviousResult)
+{
+    const std::string table = Table("send.dbf", {{.subject = "a"}, {.subject = "b"}});
+    auto plain = Query({table}, {}, "plain.pxq");
+    auto prompted = Query({table}, {{"SUBJECT", "=", "%Subject:%"}}, "prompted.pxq");
+    CFakePrompter prompter;
+    prompter.answerOk = FALSE;
+    CRecordSet recordSet(nullptr);
+    recordSet.SetPrompter(&prompter);
+    const CQueryResult* before = recordSet.Run(plain.get(), TRUE, TRUE, TRUE);
+    ASSERT_NE(before, nullptr);
+    const BYTE* block = recordSet.GetResultBlock();
+
+    EXPECT_EQ(recordSet.Run(prompted.get(), TRUE, TRUE, TRUE), nullptr);
+    EXPECT_EQ(prompter.calls, 1);
+    EXPECT_EQ(recordSet.GetResult(), before);
+    EXPECT_EQ(recordSet.GetResultBlock(), block);
+    EXPECT_EQ(Subjects(*before), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(RecordSetRun, AFailedGrowthKeepsTheImagesSoFarAndReadsTheNextTable)
+{
+    const std::string first = Table("first.dbf", {{.subject = "a0"}, {.subject = "a1"},
+                                                  {.subject = "a2"}, {.subject = "a3"}});
+    const std::string second = Table("second.dbf", {{.subject = "b0"}, {.subject = "b1"}});
+    auto definition = Query({first, second}, {});
+    CRecordSet recordSet(nullptr);
+    // Room for the header, two column records and exactly three images (8 + 34 + 24 bytes).
+    recordSet.SetBlockLimit(20 + 2 * 84 + 3 * 66);
+    const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Subjects(*result), (std::vector<std::string>{"a0", "a1", "a2"}));
+    // One message for the first table, one for the second that still tried.
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"LocalReAlloc", "LocalReAlloc"}));
+}
+
+TEST_F(RecordSetRun, ManyRecordsPassThroughRepeatedGrowth)
+{
+    std::vector<CSendRow> rows(20000);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].pages = std::to_string(i % 10000);
+    const std::string table = Table("big.dbf", rows);
+    auto definition = Query({table}, {});
+    CRecordSet recordSet(nullptr);
+    const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetRowCount(), 20000);
+    EXPECT_EQ(recordSet.GetResultBlockSize(), 20u + 2 * 84 + 20000u * 66);
+    for (int i = 0; i < 20000; i += 997) {
+        EXPECT_EQ(result->GetRow(i)->GetRecordNumber(), DWORD(i));
+        EXPECT_EQ(result->GetRow(i)->GetCell(1).GetValue(), DWORD(i % 10000));
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(RecordSetRun, ColumnsOfAnotherDefinitionAreRebuiltEvenWhenNotAsked)
+{
+    const std::string table = Table("send.dbf", {{.priDest = "555", .subject = "hello"}});
+    auto twoColumns = Query({table}, {}, "two.pxq");
+    CQueryFileWriter writer(0);
+    writer.AddTable(table.c_str());
+    writer.AddColumn(0, 1, 100, 60, "PRI_DEST", "Fax Number");
+    ASSERT_TRUE(writer.Write(directory.File("one.pxq").c_str()));
+    auto file = OpenQueryFile(directory.File("one.pxq"));
+    CQueryDefinition oneColumn(file.get());
+
+    CRecordSet recordSet(nullptr);
+    ASSERT_NE(recordSet.Run(twoColumns.get(), TRUE, TRUE, TRUE), nullptr);
+    // A refresh-style run (columns kept) of a definition with other columns.
+    const CQueryResult* result = recordSet.Run(&oneColumn, FALSE, FALSE, TRUE);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(recordSet.GetColumnCount(), 1);
+    ASSERT_EQ(result->GetColumnCount(), 1);
+    EXPECT_EQ(result->GetImageSize(), 8u + 64);
+    EXPECT_STREQ(result->GetRow(0)->GetCell(0).GetText(), "555");
+}
+
+TEST_F(RecordSetRun, CriteriaOperationsWorkOnTheRunsGroups)
+{
+    const std::string table = Table("send.dbf", {{.status = "1"}});
+    auto definition = Query({table}, {{"STATUS", ">", "0"}, {"COMP_DATE", ">", "19000101"}});
+    CRecordSet recordSet(nullptr);
+    ASSERT_NE(recordSet.Run(definition.get(), TRUE, TRUE, TRUE), nullptr);
+    // Two criteria, each followed by "+": three groups, the last one empty.
+    ASSERT_EQ(recordSet.GetGroupCount(), 3);
+    CCriterion* completed = recordSet.FindCriterion("COMP_DATE");
+    ASSERT_NE(completed, nullptr);
+    EXPECT_EQ(completed, recordSet.GetGroup(1)->GetAt(0));
+    EXPECT_EQ(recordSet.FindCriterion("comp_date"), nullptr);
+
+    EXPECT_TRUE(recordSet.RemoveCriterion(completed));
+    EXPECT_EQ(recordSet.FindCriterion("COMP_DATE"), nullptr);
+    EXPECT_FALSE(recordSet.RemoveCriterion(completed));
+
+    CCriterion* viewed = recordSet.AddCriterion("VIEWED");
+    ASSERT_EQ(recordSet.GetGroupCount(), 4);
+    EXPECT_EQ(recordSet.GetGroup(3)->GetAt(0), viewed);
+    EXPECT_STREQ(viewed->GetName(), "VIEWED");
+    EXPECT_EQ(viewed->GetOperator(), 0);
+    EXPECT_STREQ(viewed->GetValue(), "");
+    EXPECT_STREQ(viewed->GetAnswer(), "");
+
+    // Criteria kept between runs unless reloaded.
+    ASSERT_NE(recordSet.Run(definition.get(), FALSE, FALSE, FALSE), nullptr);
+    EXPECT_EQ(recordSet.FindCriterion("VIEWED"), viewed);
+    ASSERT_NE(recordSet.Run(definition.get(), FALSE, FALSE, TRUE), nullptr);
+    EXPECT_EQ(recordSet.FindCriterion("VIEWED"), nullptr);
+    EXPECT_NE(recordSet.FindCriterion("COMP_DATE"), nullptr);
+}
+
+TEST_F(RecordSetRun, AnInvalidDefinitionGivesNoResult)
+{
+    WriteWholeFile(directory.File("broken.pxq"), std::string(10, '\0'));
+    auto file = OpenQueryFile(directory.File("broken.pxq"));
+    CQueryDefinition definition(file.get());
+    ASSERT_FALSE(definition.IsValid());
+    CRecordSet recordSet(nullptr);
+    EXPECT_EQ(recordSet.Run(&definition, TRUE, TRUE, TRUE), nullptr);
+    EXPECT_EQ(recordSet.Run(nullptr, TRUE, TRUE, TRUE), nullptr);
+}
+
+}  // namespace
