@@ -346,7 +346,7 @@ TEST_F(UncPathTest, UncPathsAreCopiedAsTheyStand)
     EXPECT_STREQ(buffer, "\\\\OTHER\\share\\x.dbf");
     char small[8];
     EXPECT_TRUE(CPath("\\\\OTHER\\share\\x.dbf").GetUncPath(small, sizeof small));
-    EXPECT_STREQ(small, "\\\\OTHER\\");
+    EXPECT_STREQ(small, "\\\\OTHER");
 }
 
 TEST_F(UncPathTest, LocalPathsFailWithAnEmptyOutput)

@@ -40,8 +40,8 @@ TEST(TextList, AppendBuildsTheBlock)
     EXPECT_TRUE(list.Append("F:\\FAX\\sendlog.dbf"));
     EXPECT_TRUE(list.Append("G:\\sendlog.dbf"));
     EXPECT_EQ(list.GetCount(), 2u);
-    EXPECT_EQ(BlockOf(list), std::string("F:\\FAX\\sendlog.dbf\0G:\\sendlog.dbf\0\0", 34));
-    EXPECT_EQ(list.GetByteLength(), 34u);
+    EXPECT_EQ(BlockOf(list), std::string("F:\\FAX\\sendlog.dbf\0G:\\sendlog.dbf\0\0", 35));
+    EXPECT_EQ(list.GetByteLength(), 35u);
 
     list.Clear();
     EXPECT_EQ(list.GetCount(), 0u);

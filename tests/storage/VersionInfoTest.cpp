@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <regex>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Module.h"
+#include "storage/VersionInfo.h"
+#include "tests/TestSupport.h"
+
+TEST(VersionInfo, TheProgramsOwnRecord)
+{
+    const CVersionInfo info;
+    ASSERT_TRUE(info.IsValid());
+    EXPECT_STREQ(info.GetProductName().GetText(), "Orvane");
+    EXPECT_STREQ(info.GetFileDescription().GetText(), "Orvane storage tests");
+    EXPECT_STREQ(info.GetComments().GetText(), "Tests of the table storage layer");
+    EXPECT_TRUE(std::regex_match(info.GetFileVersion().GetText(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")))
+        << info.GetFileVersion().GetText();
+    EXPECT_STREQ(info.GetProductVersion().GetText(), info.GetFileVersion().GetText());
+    EXPECT_NE(std::string(info.GetLegalCopyright().GetText()).find("Copyright"), std::string::npos);
+}
+
+namespace {
+
+// A copy of the platform library with a version record of the test's making, loaded as a module
+// of its own so that CVersionInfo finds it through an address inside it.
+class CCraftedModule {
+public:
+    CCraftedModule(const CTempDirectory& directory, const std::string& name, const std::string& record)
+    {
+        Dl_info info;
+        const void* platformCode = reinterpret_cast<const void*>(&Platform::GetTickCount);
+        if (dladdr(platformCode, &info) == 0 || !info.dli_fname)
+            return;
+        const std::string recordFile = directory.File(name + ".record");
+        const std::string library = directory.File(name + ".so");
+        WriteWholeFile(recordFile, record);
+        if (RunProgram({"objcopy", "--add-section", "orvane.version=" + recordFile, info.dli_fname,
+                        library},
+                       nullptr) != 0)
+            return;
+        m_handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (m_handle)
+            m_module.anchor = dlsym(m_handle, "_ZN8Platform12GetTickCountEv");
+    }
+    ~CCraftedModule()
+    {
+        if (m_handle)
+            dlclose(m_handle);
+    }
+
+    const Platform::CModule* Get() const { return m_module.anchor ? &m_module : nullptr; }
+
+private:
+    void* m_handle = nullptr;
+    Platform::CModule m_module = {"crafted", nullptr, 0, nullptr};
+};
+
+std::string Entry(const std::string& key, const std::string& value)
+{
+    return key + '\0' + value + '\0';
+}
+
+}  // namespace
+
+TEST(VersionInfo, TranslationDecidesValidity)
+{
+    const struct {
+        const char* translation;
+        bool valid;
+    } cases[] = {
+        {"040904E4", true},
+        {"040904e4", true},
+        {"000004E4", false},   // no language
+        {"04090000", false},   // no code page
+        {"040904E", false},    // too short
+        {"0409 4E4", false},
+    };
+    CTempDirectory directory;
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string record =
+            Entry("\\VarFileInfo\\Translation", c.translation) +
+            Entry("\\StringFileInfo\\040904e4\\ProductName", "Crafted") +
+            Entry("\\StringFileInfo\\040904e4\\FileVersion", "2.5.1");
+        CCraftedModule module(directory, "crafted" + std::to_string(index++), record);
+        if (!module.Get())
+            GTEST_SKIP() << "objcopy or dlopen not available";
+        const CVersionInfo info(module.Get());
+        EXPECT_EQ(info.IsValid() != FALSE, c.valid) << c.translation;
+        EXPECT_STREQ(info.GetProductName().GetText(), c.valid ? "Crafted" : "") << c.translation;
+        EXPECT_STREQ(info.GetFileVersion().GetText(), c.valid ? "2.5.1" : "") << c.translation;
+        // Values the record does not hold are empty.
+        EXPECT_STREQ(info.GetLegalCopyright().GetText(), "") << c.translation;
+    }
+}
+
+TEST(VersionInfo, AModuleWithoutARecordIsNotValid)
+{
+    // The platform library carries no record of its own.
+    const Platform::CModule platform = {"platform", nullptr, 0,
+                                        reinterpret_cast<const void*>(&Platform::GetTickCount)};
+    const CVersionInfo info(&platform);
+    EXPECT_FALSE(info.IsValid());
+    EXPECT_STREQ(info.GetProductName().GetText(), "");
+    EXPECT_STREQ(info.GetFileVersion().GetText(), "");
+}
