@@ -61,4 +61,14 @@ TEST(PyriteLibrary, ProgramAndLibraryEachLoadFromTheirOwnModule)
     RecordOwnModule(before);
 }
 
+TEST(PyriteLibrary, CarriesItsVersionRecord)
+{
+    std::string record;
+    ASSERT_TRUE(Platform::ReadVersionResource(kLibrary.c_str(), record));
+    std::string description;
+    ASSERT_TRUE(Platform::QueryVersionValue(record, "\\StringFileInfo\\040904e4\\FileDescription",
+                                            description));
+    EXPECT_EQ(description, "Pyrite status text library");
+}
+
 }  // namespace
