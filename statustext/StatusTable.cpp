@@ -4,9 +4,10 @@
 
 namespace {
 
-// Searched from the first row; the text numbers group the codes by where they come from:
-// 4032- and 8036- the fax server, 4080- and 8160- the fax boards (with 8401- for the 593xx
-// codes), 4272- and 8272- the telex driver, 4337 and 8337- the programming interface.
+// Searched from the first row. Text numbers group the codes by where they come from: short
+// 4032- / long 8036- the fax server (its long texts include the TIFF file codes 59001-59002),
+// 4080- / 8160- the fax boards (8401- the long texts of the 593xx codes), 4272- / 8272- the
+// telex driver, 4337 / 8337- the programming interface. Shared texts share their number.
 const CStatusRow kStatusRows[] = {
     {1015, 0, 4032, 8036},
     {1036, 0, 4032, 8037},
