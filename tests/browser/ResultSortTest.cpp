@@ -1,0 +1,142 @@
+// The record list's order: comparison by column type, the date tie-break, the default sort
+// column and the stable sort.
+#include <gtest/gtest.h>
+
+#include "browser/ResultSort.h"
+#include "tests/browser/BrowserFixture.h"
+
+namespace {
+
+class ResultSort : public CBrowserTest {
+protected:
+    // Runs a query with columns SUBJECT (text), N_PAGES (number), DEFERRED (logical),
+    // COMP_DATE/TIME (date) and, unless left out, SUB_DATE/TIME.
+    const CQueryResult* Run(const std::vector<CSendRow>& rows, bool submitColumn = true)
+    {
+        const std::string table = Table("send.dbf", rows);
+        CQueryFileWriter writer(0);
+        writer.AddTable(table.c_str());
+        writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");
+        writer.AddColumn(1, 1, 100, 20, "N_PAGES", "Pages");
+        writer.AddColumn(2, 1, 100, 6, "DEFERRED", "Deferred");
+        writer.AddColumn(3, 1, 100, 40, "COMP_DATE/TIME", "Completed");
+        if (submitColumn)
+            writer.AddColumn(3, 0, 100, 40, "SUB_DATE/TIME", "Submitted");
+        EXPECT_TRUE(writer.Write(directory.File("sort.pxq").c_str()));
+        definition = std::make_unique<CQueryDefinition>(&QueryFile(directory.File("sort.pxq")));
+        return recordSet.Run(definition.get(), FALSE, TRUE, TRUE);
+    }
+
+    // The record numbers of the rows sorted by column.
+    static std::vector<DWORD> Sorted(const CQueryResult& result, int column)
+    {
+        std::vector<const CResultRow*> rows;
+        for (int i = 0; i < result.GetRowCount(); ++i)
+            rows.push_back(result.GetRow(i));
+        CResultSort::Sort(rows, column);
+        std::vector<DWORD> order;
+        for (const CResultRow* row : rows)
+            order.push_back(row->GetRecordNumber());
+        return order;
+    }
+
+    CRecordSet recordSet{nullptr};
+    std::unique_ptr<CQueryDefinition> definition;
+};
+
+TEST_F(ResultSort, EachColumnTypeSortsItsOwnWay)
+{
+    const CQueryResult* result = Run({
+        {.compDate = "19980214", .compTime = "101010", .subject = "banana", .deferred = "T", .pages = "10"},
+        {.compDate = "19990101", .subject = "Apple", .deferred = "F", .pages = "2"},
+        {.subject = "cherry", .pages = ""},
+        {.compDate = "19980214", .compTime = "101010", .subject = "apricot", .deferred = "T", .pages = "4000"},
+    });
+    ASSERT_NE(result, nullptr);
+    // Text A to Z without regard to case.
+    EXPECT_EQ(Sorted(*result, 0), (std::vector<DWORD>{1, 3, 0, 2}));
+    // Numbers smallest first (a blank number is 0).
+    EXPECT_EQ(Sorted(*result, 1), (std::vector<DWORD>{2, 1, 0, 3}));
+    // Logicals false first.
+    EXPECT_EQ(Sorted(*result, 2), (std::vector<DWORD>{1, 2, 0, 3}));
+    // Dates newest first; equal dates keep their order, an empty date is oldest.
+    EXPECT_EQ(Sorted(*result, 3), (std::vector<DWORD>{1, 0, 3, 2}));
+    // A column past the last one compares equal.
+    EXPECT_EQ(Sorted(*result, 9), (std::vector<DWORD>{0, 1, 2, 3}));
+    char text[24];
+    EXPECT_STREQ(result->GetRow(2)->GetCell(1).GetDisplayText(text, sizeof text), "0");
+    EXPECT_STREQ(result->GetRow(3)->GetCell(1).GetDisplayText(text, sizeof text), "4000");
+}
+
+TEST_F(ResultSort, EqualRowsGoBySubmissionDateNewestFirst)
+{
+    const CQueryResult* result = Run({
+        {.subDate = "19980213", .subTime = "080000", .subject = "Same", .pages = "1"},
+        {.subDate = "19980213", .subTime = "090000", .subject = "same", .pages = "1"},
+        {.subDate = "19980101", .subTime = "090000", .subject = "SAME", .pages = "1"},
+    });
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Sorted(*result, 0), (std::vector<DWORD>{1, 0, 2}));
+    EXPECT_EQ(Sorted(*result, 1), (std::vector<DWORD>{1, 0, 2}));
+    EXPECT_EQ(CResultSort::Compare(*result->GetRow(0), *result->GetRow(1), 0), 1);
+    EXPECT_EQ(CResultSort::Compare(*result->GetRow(1), *result->GetRow(0), 0), -1);
+    // Dates have no tie-break.
+    EXPECT_EQ(CResultSort::Compare(*result->GetRow(0), *result->GetRow(1), 3), 0);
+}
+
+TEST_F(ResultSort, WithoutSubmissionColumnEqualRowsGoByReceiveDate)
+{
+    CDbfWriter writer;
+    writer.AddField("RECV_DATE", 'D', 8);
+    writer.AddField("RECV_TIME", 'C', 6);
+    writer.AddField("RECV_CSID", 'C', 20);
+    const std::string table = directory.File("recv.dbf");
+    ASSERT_TRUE(writer.Write(table.c_str(), {{"19980213", "080000", "x"},
+                                              {"19980214", "080000", "X"},
+                                              {"19980212", "080000", "a"}}));
+    CQueryFileWriter query(1);
+    query.AddTable(table.c_str());
+    query.AddColumn(0, 1, 100, 30, "RECV_CSID", "CSID");
+    query.AddColumn(3, 0, 100, 40, "RECV_DATE/TIME", "Date/Time");
+    ASSERT_TRUE(query.Write(directory.File("recv.pxq").c_str()));
+    CQueryDefinition receive(&QueryFile(directory.File("recv.pxq")));
+    const CQueryResult* result = recordSet.Run(&receive, FALSE, TRUE, TRUE);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Sorted(*result, 0), (std::vector<DWORD>{2, 1, 0}));
+    EXPECT_EQ(CResultSort::GetDefaultColumn(*result), 1);
+    EXPECT_STREQ(CResultSort::GetSortName(*result, 1), "@ReceiveDateTime");
+}
+
+TEST_F(ResultSort, WithoutDateColumnsEqualRowsStayEqual)
+{
+    const CQueryResult* result = Run({{.subject = "b"}, {.subject = "a"}, {.subject = "A"}}, false);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Sorted(*result, 0), (std::vector<DWORD>{1, 2, 0}));
+    EXPECT_EQ(CResultSort::GetDefaultColumn(*result), -1);
+}
+
+TEST_F(ResultSort, DefaultColumnPrefersTheSubmissionDate)
+{
+    const std::string table = Table("send.dbf", {{.subDate = "19980213"}});
+    CQueryFileWriter writer(0);
+    writer.AddTable(table.c_str());
+    writer.AddColumn(3, 1, 100, 40, "RECV_DATE/TIME", "Date/Time");
+    writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");
+    writer.AddColumn(3, 0, 100, 40, "SUB_DATE/TIME", "Submitted");
+    ASSERT_TRUE(writer.Write(directory.File("both.pxq").c_str()));
+    CQueryDefinition both(&QueryFile(directory.File("both.pxq")));
+    const CQueryResult* result = recordSet.Run(&both, FALSE, TRUE, TRUE);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(CResultSort::GetDefaultColumn(*result), 2);
+    EXPECT_STREQ(CResultSort::GetSortName(*result, 2), "@SubmitDateTime");
+    EXPECT_STREQ(CResultSort::GetSortName(*result, 1), "SUBJECT");
+    EXPECT_STREQ(CResultSort::GetSortName(*result, 5), "");
+
+    // No rows: no default sort.
+    WriteSendTable(table, {});
+    result = recordSet.Run(&both, FALSE, FALSE, FALSE);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(CResultSort::GetDefaultColumn(*result), -1);
+}
+
+}  // namespace
