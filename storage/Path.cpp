@@ -152,12 +152,13 @@ BOOL CPath::DeleteTree(BOOL delay) const
     while (finder.IsValid()) {
         CPath entry(*this);
         entry.Append(finder.GetName());
+        const char* name = entry.GetText();
         BOOL removed;
         if ((finder.GetAttributes() & Platform::FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-            !Platform::IsSymbolicLink(entry.GetText()))
+            !Platform::IsSymbolicLink(name))
             removed = entry.DeleteTree(delay);
         else
-            removed = DeleteOrSchedule(entry.GetText(), Platform::DeleteFile(entry.GetText()), delay);
+            removed = DeleteOrSchedule(name, Platform::DeleteFile(name), delay);
         if (!removed) {
             finder.Close();
             return FALSE;

@@ -61,7 +61,8 @@ TEST(FileTime, SecondsSince1970)
         {Date(2500, 1, 1), 4294967295u},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TimeOf(c.date).ToSeconds1970(), c.seconds) << c.date.wYear << "-" << c.date.wMonth;
+        EXPECT_EQ(TimeOf(c.date).ToSeconds1970(), c.seconds)
+            << c.date.wYear << "-" << c.date.wMonth;
 }
 
 TEST(FileTime, DatesAfter2038KeepTheirOrder)

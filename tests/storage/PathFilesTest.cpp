@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -154,6 +153,21 @@ TEST_F(DeleteTreeTest, MissingOrEmptyPathsFail)
 
 namespace {
 
+// Whether name is prefix, exactly digits decimal digits, then suffix.
+bool IsNumberedName(const std::string& name, const std::string& prefix, size_t digits,
+                    const std::string& suffix)
+{
+    if (name.size() != prefix.size() + digits + suffix.size() ||
+        name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(prefix.size() + digits, suffix.size(), suffix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < prefix.size() + digits; ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    }
+    return true;
+}
+
 std::set<std::string> NamesIn(const std::string& directory)
 {
     std::set<std::string> names;
@@ -170,25 +184,23 @@ TEST(CreateUniqueFile, NamesFitTheShortBaseName)
     const struct {
         const char* prefix;
         const char* extension;
-        const char* pattern;
+        size_t digits;
     } cases[] = {
-        {"ABC", ".fls", "ABC[0-9]{5}\\.fls"},
-        {"PxQ", ".TIF", "PxQ[0-9]{5}\\.TIF"},
-        {"ABCDEFG", ".txt", "ABCDEFG[0-9]\\.txt"},
-        {"AB", "CD.txt", "AB[0-9]{4}CD\\.txt"},
-        {nullptr, nullptr, "[0-9]{8}"},
-        {"", ".x", "[0-9]{8}\\.x"},
+        {"ABC", ".fls", 5}, {"PxQ", ".TIF", 5}, {"ABCDEFG", ".txt", 1}, {"AB", "CD.txt", 4},
+        {nullptr, nullptr, 8}, {"", ".x", 8},
     };
     for (const auto& c : cases) {
         char buffer[512];
         Platform::CFileHandle file;
         ASSERT_TRUE(CPath(directory.Path().c_str())
                         .CreateUniqueFile(buffer, sizeof buffer, c.prefix, c.extension, file))
-            << c.pattern;
+            << c.digits;
         EXPECT_TRUE(file.IsOpen());
         const fs::path created(buffer);
         EXPECT_EQ(created.parent_path().string(), directory.Path());
-        EXPECT_TRUE(std::regex_match(created.filename().string(), std::regex(c.pattern))) << buffer;
+        EXPECT_TRUE(IsNumberedName(created.filename().string(), c.prefix ? c.prefix : "", c.digits,
+                                   c.extension ? c.extension : ""))
+            << buffer;
         EXPECT_TRUE(fs::is_regular_file(created));
 
         // Open for reading and writing, shared with nobody.
@@ -221,7 +233,8 @@ TEST(CreateUniqueFile, NoRoomForDigits)
     };
     for (const auto& c : cases) {
         Platform::SetLastError(0);
-        EXPECT_FALSE(path.CreateUniqueFile(buffer, c.size, c.prefix, c.extension, file)) << c.prefix;
+        EXPECT_FALSE(path.CreateUniqueFile(buffer, c.size, c.prefix, c.extension, file))
+            << c.prefix;
         EXPECT_EQ(Platform::GetLastError(), ERROR_BUFFER_OVERFLOW) << c.prefix;
         EXPECT_FALSE(file.IsOpen());
     }
@@ -231,8 +244,7 @@ TEST(CreateUniqueFile, NoRoomForDigits)
     const size_t size = directory.Path().size() + 1 + 3 + 2 + 4 + 1;
     ASSERT_TRUE(path.CreateUniqueFile(buffer, size, "ABC", ".fls", file));
     EXPECT_EQ(strlen(buffer), size - 1);
-    EXPECT_TRUE(std::regex_match(fs::path(buffer).filename().string(),
-                                 std::regex("ABC[0-9]{2}\\.fls")));
+    EXPECT_TRUE(IsNumberedName(fs::path(buffer).filename().string(), "ABC", 2, ".fls")) << buffer;
 }
 
 TEST(CreateUniqueFile, CollisionsTakeTheNextNumber)
@@ -284,7 +296,7 @@ TEST(CreateUniqueFile, EmptyPathMeansTheCurrentDirectory)
     const BOOL created = CPath().CreateUniqueFile(buffer, sizeof buffer, "KEY", ".txt", file);
     fs::current_path(saved);
     ASSERT_TRUE(created);
-    EXPECT_TRUE(std::regex_match(std::string(buffer), std::regex("KEY[0-9]{5}\\.txt")));
+    EXPECT_TRUE(IsNumberedName(buffer, "KEY", 5, ".txt")) << buffer;
     EXPECT_TRUE(fs::exists(directory.File(buffer)));
 }
 

@@ -54,7 +54,7 @@ TEST(TextList, GrowthKeepsEveryText)
     std::vector<std::string> expected;
     size_t byteLength = 1;
     for (int i = 0; i < 300; ++i) {
-        expected.push_back(std::string(static_cast<size_t>(i % 70 + 1), static_cast<char>('a' + i % 26)));
+        expected.emplace_back(static_cast<size_t>(i % 70 + 1), static_cast<char>('a' + i % 26));
         byteLength += expected.back().size() + 1;
         ASSERT_TRUE(list.Append(expected.back().c_str()));
     }

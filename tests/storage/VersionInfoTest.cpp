@@ -2,7 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <regex>
+#include <cstdio>
+
 #include <string>
 
 #include "platform/Clock.h"
@@ -17,7 +18,8 @@ TEST(VersionInfo, TheProgramsOwnRecord)
     EXPECT_STREQ(info.GetProductName().GetText(), "Orvane");
     EXPECT_STREQ(info.GetFileDescription().GetText(), "Orvane storage tests");
     EXPECT_STREQ(info.GetComments().GetText(), "Tests of the table storage layer");
-    EXPECT_TRUE(std::regex_match(info.GetFileVersion().GetText(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")))
+    int major = -1, minor = -1, patch = -1;
+    EXPECT_EQ(sscanf(info.GetFileVersion().GetText(), "%d.%d.%d", &major, &minor, &patch), 3)
         << info.GetFileVersion().GetText();
     EXPECT_STREQ(info.GetProductVersion().GetText(), info.GetFileVersion().GetText());
     EXPECT_NE(std::string(info.GetLegalCopyright().GetText()).find("Copyright"), std::string::npos);
@@ -29,7 +31,8 @@ namespace {
 // of its own so that CVersionInfo finds it through an address inside it.
 class CCraftedModule {
 public:
-    CCraftedModule(const CTempDirectory& directory, const std::string& name, const std::string& record)
+    CCraftedModule(const CTempDirectory& directory, const std::string& name,
+                   const std::string& record)
     {
         Dl_info info;
         const void* platformCode = reinterpret_cast<const void*>(&Platform::GetTickCount);
