@@ -369,12 +369,14 @@ BOOL CDbfTable::Append()
         done = WriteAt(RecordOffset(target), m_buffer.data(), m_recordLength);
         if (done && target == m_recordCount)
             done = WriteHeaderWithCount(m_recordCount + 1);
-        if (done) {
-            m_file.Flush();
+        if (done)
             m_current = long(target);
-        }
     }
     Unlock();
+    // Flushed after the lock is released, so that other processes wait for the transfer only,
+    // never for the disk.
+    if (done)
+        m_file.Flush();
     return done;
 }
 
@@ -428,11 +430,11 @@ BOOL CDbfTable::Delete()
         done = FailWith(ERROR_INVALID_FUNCTION);
     if (done)
         done = DWORD(m_current) == m_recordCount - 1 ? TruncateFrom(DWORD(m_current)) : MarkDeleted();
-    if (done) {
-        m_file.Flush();
+    if (done)
         Blank();
-    }
     Unlock();
+    if (done)
+        m_file.Flush();
     return done;
 }
 
@@ -512,8 +514,9 @@ BOOL CDbfTable::Lock()
         return TRUE;
     }
     m_retryPosition = 0;
+    // A handle that may not lock never will: no waiting for that.
     while (!m_file.Lock(kLockOffset, kLockLength)) {
-        if (!RetryWait())
+        if (Platform::GetLastError() == ERROR_ACCESS_DENIED || !RetryWait())
             return FALSE;
     }
     m_lockCount = 1;

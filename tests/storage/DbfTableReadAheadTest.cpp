@@ -1,0 +1,154 @@
+// Scans read ahead in blocks; every new scan, every change and every GoTo outside the scan
+// reads the file again, so that other handles' changes are seen.
+#include <gtest/gtest.h>
+
+#include "platform/LastError.h"
+#include "tests/TestSupport.h"
+#include "tests/storage/DbfTestTables.h"
+
+namespace {
+
+// Counts the GoTo calls that reach the override.
+class CCountingTable : public CQueueTable {
+public:
+    using CQueueTable::CQueueTable;
+    BOOL GoTo(long record) override
+    {
+        ++m_calls;
+        return CQueueTable::GoTo(record);
+    }
+    int m_calls = 0;
+};
+
+std::vector<std::string> Names(int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back("N" + std::to_string(i));
+    return names;
+}
+
+class DbfReadAheadTest : public testing::Test {
+protected:
+    void Make(const std::vector<std::string>& names, const std::vector<int>& deleted = {})
+    {
+        WriteNameTable(m_path, names, deleted);
+        ASSERT_TRUE(m_reader.Open());
+        ASSERT_TRUE(m_writer.Open());
+    }
+
+    // Rewrites one record's name through the writing handle.
+    void Rename(long record, const char* name)
+    {
+        ASSERT_TRUE(m_writer.GoTo(record));
+        ASSERT_TRUE(m_writer.SetText(0, name));
+        ASSERT_TRUE(m_writer.Update());
+    }
+
+    CTempDirectory m_dir;
+    std::string m_path = m_dir.File("table.dbf");
+    CCountingTable m_reader{m_path.c_str(), kReadWrite, kShareReadWrite};
+    CQueueTable m_writer{m_path.c_str(), kReadWrite, kShareReadWrite};
+};
+
+}  // namespace
+
+TEST_F(DbfReadAheadTest, ScanOverManyBlocksSeesEveryLiveRecordThroughGoTo)
+{
+    // 17-byte records: about 3855 to a block, so this spans several blocks.
+    std::vector<int> deleted;
+    for (int i = 0; i < 10000; i += 7)
+        deleted.push_back(i);
+    deleted.push_back(9999);
+    Make(Names(10000), deleted);
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10000; ++i) {
+        if (i % 7 != 0 && i != 9999)
+            expected.push_back("N" + std::to_string(i));
+    }
+    EXPECT_EQ(ScanTexts(m_reader), expected);
+    EXPECT_EQ(Platform::GetLastError(), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(m_reader.m_calls, 10001);  // every record, and the one past the end
+    EXPECT_EQ(m_reader.GetCurrentRecord(), 9999);
+}
+
+TEST_F(DbfReadAheadTest, ScanStopsAtTheStoredCount)
+{
+    CDbfWriter writer;
+    AddNameFields(writer);
+    writer.SetStoredCount(3);
+    ASSERT_TRUE(writer.Write(m_path.c_str(), {{"A"}, {"B"}, {"C"}, {"D"}, {"E"}}));
+    ASSERT_TRUE(m_reader.Open());
+    EXPECT_EQ(ScanTexts(m_reader), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(DbfReadAheadTest, NewScanSeesChangesOfAnotherHandle)
+{
+    Make({"A", "B", "C", "D"});
+    ASSERT_TRUE(m_reader.First());
+    Rename(2, "C2");
+    ASSERT_TRUE(m_writer.Blank());
+    ASSERT_TRUE(m_writer.SetText(0, "E"));
+    ASSERT_TRUE(m_writer.Append());
+    EXPECT_EQ(ScanTexts(m_reader), (std::vector<std::string>{"A", "B", "C2", "D", "E"}));
+}
+
+TEST_F(DbfReadAheadTest, GoToOutsideTheScanReadsTheFile)
+{
+    Make({"A", "B", "C", "D"});
+    ASSERT_TRUE(m_reader.First());
+    ASSERT_TRUE(m_reader.Next());
+    Rename(2, "C2");
+    Rename(3, "D2");
+    ASSERT_TRUE(m_reader.GoTo(2));
+    EXPECT_EQ(FieldText(m_reader, 0), "C2");
+    // The GoTo dropped the block: the scan goes on from the file.
+    ASSERT_TRUE(m_reader.Next());
+    EXPECT_EQ(FieldText(m_reader, 0), "D2");
+}
+
+TEST_F(DbfReadAheadTest, OwnChangesDropTheBlock)
+{
+    Make({"A", "B", "C", "D"});
+    ASSERT_TRUE(m_reader.First());
+    Rename(1, "B2");
+    ASSERT_TRUE(m_reader.SetText(0, "A2"));
+    ASSERT_TRUE(m_reader.Update());
+    ASSERT_TRUE(m_reader.Next());
+    EXPECT_EQ(FieldText(m_reader, 0), "B2");
+
+    Rename(2, "C2");
+    ASSERT_TRUE(m_reader.Blank());
+    ASSERT_TRUE(m_reader.SetText(0, "E"));
+    ASSERT_TRUE(m_reader.Append());
+    EXPECT_EQ(m_reader.GetCurrentRecord(), 4);
+    ASSERT_TRUE(m_reader.GoTo(1));
+    ASSERT_TRUE(m_reader.Next());
+    EXPECT_EQ(FieldText(m_reader, 0), "C2");
+
+    Rename(3, "D2");
+    ASSERT_TRUE(m_reader.Delete());  // record 2, inside the table
+    ASSERT_TRUE(m_reader.Next());
+    EXPECT_EQ(FieldText(m_reader, 0), "D2");
+    EXPECT_EQ(ScanTexts(m_reader), (std::vector<std::string>{"A2", "B2", "D2", "E"}));
+}
+
+TEST_F(DbfReadAheadTest, BlockCutShortByAnotherHandleEndsTheScanCleanly)
+{
+    Make(Names(6));
+    ASSERT_TRUE(m_reader.First());
+    // Another handle deletes the last three records while the reader's scan holds a count of
+    // six; the reader's next block then meets the end of the file.
+    for (long record : {5, 4, 3}) {
+        ASSERT_TRUE(m_writer.GoTo(record));
+        ASSERT_TRUE(m_writer.Delete());
+    }
+    ASSERT_TRUE(m_reader.GoTo(1));
+    ASSERT_TRUE(m_reader.Next());
+    EXPECT_EQ(FieldText(m_reader, 0), "N2");
+    EXPECT_FALSE(m_reader.Next());
+    EXPECT_EQ(Platform::GetLastError(), ERROR_HANDLE_EOF);
+    EXPECT_EQ(m_reader.GetRecordBuffer()[0], '*');
+    EXPECT_EQ(ScanTexts(m_reader), (std::vector<std::string>{"N0", "N1", "N2"}));
+}
