@@ -71,12 +71,17 @@ size_t RunLength(const std::string& picture, size_t at)
 }
 
 // Expands a Win32 picture; letters it does not know and text in single quotes are copied
-// ('' inside quotes is one quote).
+// ('' is one quote, inside quotes or out).
 std::string Expand(const std::string& picture, const SYSTEMTIME& time, const CLocale& locale, bool date)
 {
     std::string out;
     for (size_t i = 0; i < picture.size();) {
         const char c = picture[i];
+        if (c == '\'' && i + 1 < picture.size() && picture[i + 1] == '\'') {
+            out += '\'';
+            i += 2;
+            continue;
+        }
         if (c == '\'') {
             ++i;
             while (i < picture.size()) {
