@@ -1,9 +1,11 @@
 #include "tests/TestSupport.h"
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +59,8 @@ CChildRegistrar::CChildRegistrar(const char* name, ChildMain main)
     Children()[name] = main;
 }
 
-static pid_t Spawn(const std::vector<std::string>& argv, int outputFd)
+static pid_t Spawn(const std::vector<std::string>& argv, int outputFd, int errorFd = -1,
+                   char** environment = environ)
 {
     std::vector<char*> args;
     for (const std::string& arg : argv)
@@ -67,8 +70,10 @@ static pid_t Spawn(const std::vector<std::string>& argv, int outputFd)
     posix_spawn_file_actions_init(&actions);
     if (outputFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    if (errorFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
@@ -111,6 +116,65 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output)
         return -1;
     if (output)
         *output = text;
+    return WaitChild(pid);
+}
+
+int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>* environment,
+               std::string* output, std::string* errors)
+{
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0)
+        return -1;
+    if (pipe(errPipe) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return -1;
+    }
+    std::vector<char*> envp;
+    if (environment) {
+        for (const std::string& entry : *environment)
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
+    }
+    pid_t pid = Spawn(argv, outPipe[1], errPipe[1], environment ? envp.data() : environ);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    // Both pipes are drained together, so a child that fills one while the other is read
+    // never blocks.
+    std::string texts[2];
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char chunk[4096];
+            const ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
+            if (got > 0) {
+                texts[i].append(chunk, static_cast<size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const pollfd& fd : fds) {
+        if (fd.fd >= 0)
+            close(fd.fd);
+    }
+    if (pid < 0)
+        return -1;
+    if (output)
+        *output = texts[0];
+    if (errors)
+        *errors = texts[1];
     return WaitChild(pid);
 }
 

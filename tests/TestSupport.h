@@ -44,6 +44,10 @@ int WaitChild(pid_t pid);
 // Runs a program with an argument vector (no shell); its standard output goes into output.
 // Returns the exit status, -1 when it could not be started.
 int RunProgram(const std::vector<std::string>& argv, std::string* output);
+// The same with standard error captured into errors and, unless environment is null, with
+// that environment ("NAME=value" entries) in place of this process's. Either text may be null.
+int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>* environment,
+               std::string* output, std::string* errors);
 
 // Runs the child's main when this process was started as a child; called by main.
 bool RunChildIfAsked(int argc, char** argv, int& exitCode);
