@@ -56,6 +56,20 @@ int SetLock(int fd, short type, uint64_t offset, uint64_t length)
     return rc;
 }
 
+// On an open descriptor, EACCES and EAGAIN from a transfer mean that the range is locked: a
+// network file system reports the server's lock conflicts that way.
+DWORD TransferError(int errnoValue)
+{
+    return errnoValue == EACCES || errnoValue == EAGAIN ? ERROR_LOCK_VIOLATION : ErrorFromErrno(errnoValue);
+}
+
+// A file system without OFD locks cannot keep sharing records; its files are opened without
+// them rather than not at all.
+bool LocksUnsupported(int errnoValue)
+{
+    return errnoValue == ENOLCK || errnoValue == EOPNOTSUPP || errnoValue == EINVAL;
+}
+
 // Whether another open file description holds a lock over the range that conflicts with a lock
 // of the given type: a read-type probe finds write locks, a write-type probe finds any lock.
 bool OtherHolds(int fd, short type, uint64_t offset, uint64_t length)
@@ -103,7 +117,7 @@ DWORD TakeSharing(int fd, DWORD access, DWORD share)
     };
     for (const auto& record : records) {
         if (record.holds && SetLock(fd, F_RDLCK, kSentinelBase + record.byte, 1) != 0)
-            return ErrorFromErrno(errno);
+            return LocksUnsupported(errno) ? ERROR_SUCCESS : ErrorFromErrno(errno);
     }
     if ((read && OtherHoldsSentinel(fd, kDeniesRead)) || (write && OtherHoldsSentinel(fd, kDeniesWrite)) ||
         ((share & SHARE_READ) == 0 && OtherHoldsSentinel(fd, kOpenForRead)) ||
@@ -303,8 +317,7 @@ BOOL CFileHandle::ReadAt(uint64_t offset, void* buffer, DWORD count, DWORD* done
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            const DWORD error = ErrorFromErrno(errno);
-            return Fail(error == ERROR_IO_DEVICE ? ERROR_READ_FAULT : error, done);
+            return Fail(TransferError(errno), done);
         }
         if (got == 0)
             break;
@@ -339,7 +352,7 @@ BOOL CFileHandle::WriteAt(uint64_t offset, const void* buffer, DWORD count, DWOR
         if (put < 0) {
             if (errno == EINTR)
                 continue;
-            return Fail(ErrorFromErrno(errno), done);
+            return Fail(TransferError(errno), done);
         }
         if (put == 0)
             return Fail(ERROR_DISK_FULL, done);

@@ -35,6 +35,10 @@ DWORD ErrorFromErrno(int errnoValue)
     case EISDIR:
     case EROFS:
         return ERROR_ACCESS_DENIED;
+    case EBUSY:
+    case ETXTBSY:
+        // Network file systems report the server's sharing violations as EBUSY.
+        return ERROR_SHARING_VIOLATION;
     case EEXIST:
         return ERROR_FILE_EXISTS;
     case ENOSPC:

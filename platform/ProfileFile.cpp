@@ -288,7 +288,7 @@ UINT GetProfileInt(const char* file, const char* section, const char* key, int d
         return static_cast<UINT>(defaultValue);
     const char* digits = value->c_str();
     const bool negative = *digits == '-';
-    if (negative)
+    if (negative || *digits == '+')
         ++digits;
     UINT number = 0;
     for (; *digits >= '0' && *digits <= '9'; ++digits)

@@ -21,9 +21,20 @@ public:
     // it did its work.
     bool Start(const char* name, std::vector<std::string> args)
     {
+        return Launch(name, std::move(args)) && AwaitReport();
+    }
+
+    // Start in two steps, for several children that are to run at the same time.
+    bool Launch(const char* name, std::vector<std::string> args)
+    {
         int ready[2], release[2];
-        if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0)
+        if (pipe2(ready, O_CLOEXEC) != 0)
             return false;
+        if (pipe2(release, O_CLOEXEC) != 0) {
+            close(ready[0]);
+            close(ready[1]);
+            return false;
+        }
         // Only the child's ends cross exec.
         fcntl(ready[1], F_SETFD, 0);
         fcntl(release[0], F_SETFD, 0);
@@ -31,10 +42,18 @@ public:
         m_pid = SpawnChild(name, args);
         close(ready[1]);
         close(release[0]);
+        m_ready = ready[0];
         m_release = release[1];
+        return m_pid > 0;
+    }
+
+    bool AwaitReport()
+    {
         char answer = 0;
-        const bool reported = m_pid > 0 && read(ready[0], &answer, 1) == 1;
-        close(ready[0]);
+        const bool reported = m_ready >= 0 && read(m_ready, &answer, 1) == 1;
+        if (m_ready >= 0)
+            close(m_ready);
+        m_ready = -1;
         return reported && answer == '1';
     }
 
@@ -66,5 +85,6 @@ public:
 
 private:
     pid_t m_pid = -1;
+    int m_ready = -1;
     int m_release = -1;
 };

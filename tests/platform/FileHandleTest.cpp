@@ -98,6 +98,17 @@ ORVANE_CHILD(HoldLock)
     return CChildHandshake::ReportAndWait(args, locked);
 }
 
+// Waits until the parent closes the starting pipe, then opens path exclusively.
+ORVANE_CHILD(OpenExclusively)
+{
+    char ignored;
+    while (read(std::stoi(args.at(2)), &ignored, 1) > 0) {
+    }
+    CFileHandle handle;
+    const bool opened = handle.Open(args.at(3).c_str(), ACCESS_READ | ACCESS_WRITE, 0, Disposition::OpenExisting);
+    return CChildHandshake::ReportAndWait(args, opened);
+}
+
 struct CSharingCase {
     const char* firstAccess;
     const char* firstShare;
@@ -152,6 +163,25 @@ TEST(FileHandleSharing, HandleInAnotherProcessDeniesWriting)
     handle.Close();
     EXPECT_EQ(child.Finish(), 0);
     EXPECT_EQ(TryOpen(handle, path, ACCESS_READ | ACCESS_WRITE, 0), ERROR_SUCCESS);
+}
+
+TEST(FileHandleSharing, OfManyProcessesOpeningAtOnceOneGetsTheFile)
+{
+    CTempDirectory directory;
+    const std::string path = MakeFile(directory);
+    int start[2];
+    ASSERT_EQ(pipe2(start, O_CLOEXEC), 0);
+    fcntl(start[0], F_SETFD, 0);
+    constexpr int kChildren = 6;
+    CChildHandshake children[kChildren];
+    for (CChildHandshake& child : children)
+        ASSERT_TRUE(child.Launch("OpenExclusively", {std::to_string(start[0]), path}));
+    close(start[0]);
+    close(start[1]);
+    int opened = 0;
+    for (CChildHandshake& child : children)
+        opened += child.AwaitReport();
+    EXPECT_EQ(opened, 1);
 }
 
 TEST(FileHandleSharing, RefusedCreateAlwaysLeavesTheFileAlone)

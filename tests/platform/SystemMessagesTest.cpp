@@ -40,7 +40,7 @@ TEST(LastError, ErrnoBecomesWin32Codes)
     } cases[] = {
         {ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5}, {EEXIST, 80}, {ENOSPC, 112}, {EDQUOT, 112},
         {EIO, 1117}, {EAGAIN, 33}, {EWOULDBLOCK, 33}, {EMFILE, 4}, {ENOMEM, 14}, {EINVAL, 87},
-        {ENAMETOOLONG, 206}, {ENOTEMPTY, 145}, {EISDIR, 5}, {EBADF, 6}, {EPIPE, 31}, {0, 0},
+        {ENAMETOOLONG, 206}, {ENOTEMPTY, 145}, {EISDIR, 5}, {EBADF, 6}, {EBUSY, 32}, {EPIPE, 31}, {0, 0},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.errnoValue);
