@@ -144,7 +144,8 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
     if (!m_list)
         return FALSE;
 
-    const CQueryResult* result = m_recordSet.Run(definition, prompt, rebuildColumns, reloadCriteria);
+    const CQueryResult* result =
+        m_recordSet.Run(definition, prompt, rebuildColumns, reloadCriteria);
     if (sameQuery && !result)
         return TRUE;
     m_list->Populate(result, FALSE);
@@ -222,7 +223,8 @@ void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWOR
     SYSTEMTIME completed;
     const char* text;
     char work[STATUS_TEXT_SIZE];
-    if (fileType == 0 && code == 0 && !table.GetDate(table.FindField("COMP_DATE/TIME"), completed)) {
+    const BOOL unfinished = !table.GetDate(table.FindField("COMP_DATE/TIME"), completed);
+    if (fileType == 0 && code == 0 && unfinished) {
         if (table.GetLogical(table.FindField("DEFERRED"))) {
             text = "Deferred";
         } else {

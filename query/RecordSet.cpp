@@ -58,7 +58,8 @@ WORD ReadDigits(const char* text, size_t start, size_t count)
     if (strlen(text) <= start)
         return 0;
     WORD value = 0;
-    for (const char* digit = text + start; count > 0 && *digit >= '0' && *digit <= '9'; ++digit, --count)
+    for (const char* digit = text + start; count > 0 && *digit >= '0' && *digit <= '9';
+         ++digit, --count)
         value = static_cast<WORD>(value * 10 + (*digit - '0'));
     return value;
 }
@@ -467,15 +468,15 @@ BOOL CRecordSet::Load()
         ShowMessage("LocalReAlloc");
         return FALSE;
     }
-    const uint64_t imageCount = (area.used - CQueryResult::HEADER_SIZE -
-                                 CQueryResult::COLUMN_RECORD_SIZE * columnRecords) / imageSize;
+    const size_t imageOffset =
+        CQueryResult::HEADER_SIZE + CQueryResult::COLUMN_RECORD_SIZE * columnRecords;
+    const uint64_t imageCount = (area.used - imageOffset) / imageSize;
     BYTE* block = area.data;
     WriteLittleEndian32(block, CQueryResult::MAGIC);
     WriteLittleEndian32(block + 4, static_cast<DWORD>(area.used));
     WriteLittleEndian32(block + 8, CQueryResult::HEADER_SIZE);
     WriteLittleEndian32(block + 12, static_cast<DWORD>(imageCount));
-    WriteLittleEndian32(block + 16, static_cast<DWORD>(CQueryResult::HEADER_SIZE +
-                                                       CQueryResult::COLUMN_RECORD_SIZE * columnRecords));
+    WriteLittleEndian32(block + 16, static_cast<DWORD>(imageOffset));
     for (size_t i = 0; i < columnRecords; ++i)
         memcpy(block + CQueryResult::HEADER_SIZE + CQueryResult::COLUMN_RECORD_SIZE * i,
                m_definition->GetColumnRecord(i), CQueryResult::COLUMN_RECORD_SIZE);
@@ -492,7 +493,8 @@ BOOL CRecordSet::Load()
 
 BOOL CRecordSet::LoadTable(size_t tableIndex, uint64_t imageSize, CImageArea& area)
 {
-    CQueueTable table(m_definition->GetTablePath(tableIndex), Platform::ACCESS_READ, SHARE_READ_WRITE);
+    CQueueTable table(m_definition->GetTablePath(tableIndex), Platform::ACCESS_READ,
+                      SHARE_READ_WRITE);
     if (!table.Open())
         return FALSE;
     std::vector<int> fields;
@@ -523,7 +525,8 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
     BYTE* slot = image + CQueryResult::IMAGE_HEADER_SIZE;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const CQueryColumn& column = *m_columns[i];
-        const DWORD slotSize = static_cast<DWORD>(CResultColumn::SlotSizeFor(column.GetTextLength()));
+        const DWORD slotSize =
+            static_cast<DWORD>(CResultColumn::SlotSizeFor(column.GetTextLength()));
         FillSlot(table, column, fields[i], slot, slotSize);
         slot += slotSize;
     }
@@ -623,7 +626,8 @@ BOOL CRecordSet::ExtractRecords(const char* extractPath, const std::vector<CQueu
     return WriteExtract(extractPath, records, static_cast<DWORD>(tables.size()));
 }
 
-BOOL CRecordSet::CollectRecord(const CQueueTable& table, DWORD recordLength, std::vector<BYTE>& records)
+BOOL CRecordSet::CollectRecord(const CQueueTable& table, DWORD recordLength,
+                               std::vector<BYTE>& records)
 {
     // Records of another layout than the first table's would not match the extract's header.
     const BYTE* record = table.GetRecordBuffer();
@@ -632,7 +636,8 @@ BOOL CRecordSet::CollectRecord(const CQueueTable& table, DWORD recordLength, std
     return AppendBytes(records, record, recordLength);
 }
 
-BOOL CRecordSet::WriteExtract(const char* extractPath, const std::vector<BYTE>& records, DWORD count)
+BOOL CRecordSet::WriteExtract(const char* extractPath, const std::vector<BYTE>& records,
+                              DWORD count)
 {
     if (m_definition->GetTableCount() == 0)
         return FailWith(ERROR_INVALID_DATA);
@@ -647,7 +652,8 @@ BOOL CRecordSet::WriteExtract(const char* extractPath, const std::vector<BYTE>& 
         return FALSE;
     BOOL written = table.WriteHeaderCopy(extract, count);
     for (size_t offset = 0; written && offset < records.size();) {
-        const DWORD piece = static_cast<DWORD>(std::min<size_t>(records.size() - offset, WRITE_PIECE));
+        const DWORD piece =
+            static_cast<DWORD>(std::min<size_t>(records.size() - offset, WRITE_PIECE));
         DWORD done = 0;
         written = extract.Write(records.data() + offset, piece, &done);
         if (written && done != piece)

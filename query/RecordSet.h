@@ -104,10 +104,12 @@ private:
     BOOL ColumnsMatchDefinition() const;
     BOOL Load();
     BOOL LoadTable(size_t tableIndex, uint64_t imageSize, CImageArea& area);
-    void FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<int>& fields, BYTE* image);
+    void FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<int>& fields,
+                   BYTE* image);
     void FillSlot(CQueueTable& table, const CQueryColumn& column, int field, BYTE* slot,
                   DWORD slotSize);
-    static BOOL CollectRecord(const CQueueTable& table, DWORD recordLength, std::vector<BYTE>& records);
+    static BOOL CollectRecord(const CQueueTable& table, DWORD recordLength,
+                              std::vector<BYTE>& records);
     BOOL WriteExtract(const char* extractPath, const std::vector<BYTE>& records, DWORD count);
     DWORD StatusWord(const CCriterion& status) const;
     static const char* OperatorWord(int op);

@@ -5,8 +5,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <regex>
-
 #include "browser/QueueRecord.h"
 #include "platform/FileSystem.h"
 #include "query/QueryColumn.h"
@@ -59,7 +57,8 @@ TEST_F(PxQueueDoc, StatusTextFollowsTheCategoriesInOrder)
     };
     int runs = 0;
     document.SetListView(&list);
-    CQueueTable queue(table.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ | Platform::SHARE_WRITE);
+    CQueueTable queue(table.c_str(), Platform::ACCESS_READ,
+                      Platform::SHARE_READ | Platform::SHARE_WRITE);
     ASSERT_TRUE(queue.Open());
     for (const auto& c : cases) {
         const std::string query = WriteQuery(("status" + std::to_string(runs++) + ".pxq").c_str(),
@@ -70,8 +69,10 @@ TEST_F(PxQueueDoc, StatusTextFollowsTheCategoriesInOrder)
         char text[64];
         document.GetStatusText(queue, text, sizeof text, c.code);
         char library[64];
-        const char* expected = c.expected ? c.expected : statusShortString(c.code, library, sizeof library);
-        EXPECT_STREQ(text, expected) << "type " << c.fileType << " record " << c.record << " code " << c.code;
+        const char* expected =
+            c.expected ? c.expected : statusShortString(c.code, library, sizeof library);
+        EXPECT_STREQ(text, expected)
+            << "type " << c.fileType << " record " << c.record << " code " << c.code;
     }
 }
 
@@ -151,7 +152,8 @@ TEST_F(PxQueueDoc, RunQueryHandsTheResultToTheListAndNamesTheTitle)
 TEST_F(PxQueueDoc, CancelledPromptOnTheQueryShownKeepsTheList)
 {
     const std::string table = Table("send.dbf", {{.subject = "one"}});
-    const std::string query = WriteQuery("prompted.pxq", 0, {table}, {{"SUBJECT", "?", "%Subject:%"}});
+    const std::string query =
+        WriteQuery("prompted.pxq", 0, {table}, {{"SUBJECT", "?", "%Subject:%"}});
     const std::string other = WriteQuery("other.pxq", 0, {table}, {{"SUBJECT", "?", "%Subject:%"}});
     CFakePrompter prompter;
     document.GetRecordSet().SetPrompter(&prompter);
@@ -189,7 +191,8 @@ TEST_F(PxQueueDoc, RefreshRunsAgainAndReportsInTheStatusBar)
     ASSERT_EQ(list.calls.size(), 2u);
     EXPECT_TRUE(list.calls[1].keepColumns);
     EXPECT_EQ(list.items, 2);
-    EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Refreshing Query - q.pxq", "Query - q.pxq Refreshed"}));
+    EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Refreshing Query - q.pxq",
+                                                        "Query - q.pxq Refreshed"}));
 
     // The table became unreadable: the list empties, loses its columns, and Refresh fails.
     ASSERT_TRUE(Platform::DeleteFile(table.c_str()));
@@ -229,7 +232,8 @@ TEST_F(PxQueueDoc, WidthsOfAnotherQuerysResultAreNeverStored)
 {
     const std::string table = Table("send.dbf", {{.subject = "one"}});
     const std::string shown = WriteQuery("shown.pxq", 0, {table});
-    const std::string cancelled = WriteQuery("cancelled.pxq", 0, {table}, {{"SUBJECT", "?", "%Subject:%"}});
+    const std::string cancelled =
+        WriteQuery("cancelled.pxq", 0, {table}, {{"SUBJECT", "?", "%Subject:%"}});
     const std::string next = WriteQuery("next.pxq", 0, {table});
     CFakePrompter prompter;
     prompter.answerOk = FALSE;
@@ -308,8 +312,13 @@ TEST_F(PxQueueDoc, CreatesTheTemporaryExtractFileInTheTemporaryDirectory)
 
     ASSERT_TRUE(created);
     ASSERT_TRUE(createdAgain);
-    EXPECT_TRUE(std::regex_match(path.GetText(), std::regex(temporary.Path() + "/Px[0-9]{6}\\.dbf")))
-        << path.GetText();
+    // directory + "/Px" + six digits + ".dbf"
+    const std::string name = path.GetText();
+    const std::string prefix = temporary.Path() + "/Px";
+    ASSERT_EQ(name.size(), prefix.size() + 10) << name;
+    EXPECT_EQ(name.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(name.find_first_not_of("0123456789", prefix.size()), prefix.size() + 6) << name;
+    EXPECT_EQ(name.substr(prefix.size() + 6), ".dbf");
     EXPECT_STRNE(path.GetText(), second.GetText());
     struct stat status;
     ASSERT_EQ(stat(path.GetText(), &status), 0);
@@ -318,7 +327,8 @@ TEST_F(PxQueueDoc, CreatesTheTemporaryExtractFileInTheTemporaryDirectory)
 
 TEST_F(PxQueueDoc, ExtractsGoThroughTheRecordSet)
 {
-    const std::string table = Table("send.dbf", {{.subject = "one"}, {.subject = "two"}, {.subject = "three"}});
+    const std::string table =
+        Table("send.dbf", {{.subject = "one"}, {.subject = "two"}, {.subject = "three"}});
     const std::string query = WriteQuery("q.pxq", 0, {table}, {{"SUBJECT", "-?", "two"}});
     document.SetListView(&list);
     ASSERT_TRUE(document.RunQuery(Definition(query), TRUE, TRUE, TRUE, TRUE));
@@ -378,8 +388,8 @@ TEST_F(PxQueueDoc, CriteriaTextNamesTheCriteriaOfTheLastRun)
     int runs = 0;
     document.SetListView(&list);
     for (const auto& c : cases) {
-        const std::string query =
-            WriteQuery(("criteria" + std::to_string(runs++) + ".pxq").c_str(), 0, {table}, c.criteria);
+        const std::string name = "criteria" + std::to_string(runs++) + ".pxq";
+        const std::string query = WriteQuery(name.c_str(), 0, {table}, c.criteria);
         ASSERT_TRUE(document.RunQuery(Definition(query), FALSE, TRUE, TRUE, TRUE));
         CStringBuffer text;
         document.GetRecordSet().GetCriteriaText(text);

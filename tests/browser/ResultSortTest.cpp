@@ -47,10 +47,12 @@ protected:
 TEST_F(ResultSort, EachColumnTypeSortsItsOwnWay)
 {
     const CQueryResult* result = Run({
-        {.compDate = "19980214", .compTime = "101010", .subject = "banana", .deferred = "T", .pages = "10"},
+        {.compDate = "19980214", .compTime = "101010", .subject = "banana", .deferred = "T",
+         .pages = "10"},
         {.compDate = "19990101", .subject = "Apple", .deferred = "F", .pages = "2"},
         {.subject = "cherry", .pages = ""},
-        {.compDate = "19980214", .compTime = "101010", .subject = "apricot", .deferred = "T", .pages = "4000"},
+        {.compDate = "19980214", .compTime = "101010", .subject = "apricot", .deferred = "T",
+         .pages = "4000"},
     });
     ASSERT_NE(result, nullptr);
     // Text A to Z without regard to case.

@@ -97,8 +97,9 @@ TEST_F(RecordSetExtract, ExtractRecordsWritesEachTablesCurrentRecord)
     CRecordSet recordSet(nullptr);
     ASSERT_NE(recordSet.Run(definition.get(), TRUE, TRUE, TRUE), nullptr);
 
-    CQueueTable one(first.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ | Platform::SHARE_WRITE);
-    CQueueTable two(second.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ | Platform::SHARE_WRITE);
+    const DWORD share = Platform::SHARE_READ | Platform::SHARE_WRITE;
+    CQueueTable one(first.c_str(), Platform::ACCESS_READ, share);
+    CQueueTable two(second.c_str(), Platform::ACCESS_READ, share);
     ASSERT_TRUE(one.Open());
     ASSERT_TRUE(two.Open());
     ASSERT_TRUE(one.GoTo(1));

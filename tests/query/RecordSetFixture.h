@@ -85,7 +85,8 @@ inline std::unique_ptr<Platform::CFileHandle> OpenQueryFile(const std::string& p
 // A prompter that records what it was handed and answers from a script.
 class CFakePrompter : public CQueryPrompter {
 public:
-    BOOL Prompt(CRecordSet& recordSet, int fileType, const std::vector<CCriterion*>& prompted) override
+    BOOL Prompt(CRecordSet& recordSet, int fileType,
+                const std::vector<CCriterion*>& prompted) override
     {
         ++calls;
         lastFileType = fileType;

@@ -30,7 +30,8 @@ std::vector<BYTE> Block(const std::vector<std::tuple<BYTE, DWORD, const char*>>&
         BYTE* record = block.data() + 20 + 84 * i;
         record[0] = std::get<0>(columns[i]);
         WriteLittleEndian32(record + 8, std::get<1>(columns[i]));
-        memcpy(record + 12, std::get<2>(columns[i]), std::min<size_t>(30, strlen(std::get<2>(columns[i]))));
+        const char* name = std::get<2>(columns[i]);
+        memcpy(record + 12, name, std::min<size_t>(30, strlen(name)));
     }
     for (DWORD i = 0; i < images; ++i)
         WriteLittleEndian32(block.data() + 20 + 84 * columns.size() + i * imageSize, i);
@@ -97,7 +98,8 @@ TEST(RecordSetResult, NamesAreReadWithinTheirRecord)
 TEST(RecordSetResult, FindsTheDateColumnsByExactName)
 {
     const std::vector<BYTE> block =
-        Block({{3, 40, "sub_date/time"}, {3, 40, "RECV_DATE/TIME"}, {3, 40, "SUB_DATE/TIME"}}, 1, 1);
+        Block({{3, 40, "sub_date/time"}, {3, 40, "RECV_DATE/TIME"}, {3, 40, "SUB_DATE/TIME"}},
+              1, 1);
     CQueryResult result(block.data(), block.size());
     EXPECT_EQ(result.GetSubmitDateColumn(), 2);
     EXPECT_EQ(result.GetReceiveDateColumn(), 1);
