@@ -142,6 +142,12 @@ BOOL CPath::DeleteTree(BOOL delay) const
     // An empty path would name the current directory's root listing; refuse it.
     if (IsEmpty())
         return FailWith(ERROR_FILE_NOT_FOUND);
+    // "tree/" would make the system look through a link named tree; name the tree without it.
+    if (m_length > 1 && IsSeparator(m_text[m_length - 1]) && m_text[m_length - 2] != ':') {
+        CPath trimmed;
+        trimmed.Assign(m_text, m_length - 1);
+        return trimmed.DeleteTree(delay);
+    }
     // A link in place of the directory goes as a link; its target is not ours to empty.
     if (Platform::IsSymbolicLink(GetText()))
         return DeleteOrSchedule(GetText(), Platform::DeleteFile(GetText()), delay);

@@ -93,15 +93,17 @@ TEST_F(DeleteTreeTest, RemovesEverythingButNeverFollowsLinks)
 TEST_F(DeleteTreeTest, ALinkInPlaceOfTheTreeGoesAsALink)
 {
     const std::string link = m_directory.File("link");
-    fs::create_directory_symlink(m_outside, link);
-    EXPECT_TRUE(CPath(link.c_str()).DeleteTree(FALSE));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
-    ExpectOutsideIntact();
+    for (const std::string& path : {link, link + "/", link + "//"}) {
+        fs::create_directory_symlink(m_outside, link);
+        EXPECT_TRUE(CPath(path.c_str()).DeleteTree(FALSE)) << path;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << path;
+        ExpectOutsideIntact();
+    }
 }
 
 TEST_F(DeleteTreeTest, WindowsSeparatorsWork)
 {
-    std::string windowsForm = m_tree;
+    std::string windowsForm = m_tree + "/";
     for (char& c : windowsForm)
         c = c == '/' ? '\\' : c;
     EXPECT_TRUE(CPath(windowsForm.c_str()).DeleteTree(FALSE));
