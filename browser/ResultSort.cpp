@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "query/CompareNoCase.h"
 #include "query/QueryResult.h"
+#include "storage/TextFunctions.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "platform/Clock.h"
 #include "platform/UserInterface.h"
 #include "query/ByteOrder.h"
-#include "query/CompareNoCase.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
 #include "query/QueryColumn.h"

@@ -90,3 +90,17 @@ char* UIntToText(char* buffer, unsigned number)
     snprintf(buffer, 12, "%u", number);
     return buffer;
 }
+
+int CompareNoCase(const char* a, const char* b)
+{
+    if (!a)
+        a = "";
+    if (!b)
+        b = "";
+    for (;; ++a, ++b) {
+        const int left = FoldCase(*a);
+        const int right = FoldCase(*b);
+        if (left != right || left == 0)
+            return left - right;
+    }
+}

@@ -12,6 +12,10 @@ char* TrimBlanks(char* text);
 // The first place where part occurs, without regard to case in the user's locale; null when it
 // does not occur; an empty part gives the start of the text.
 const char* FindNoCase(const char* text, const char* part);
+// The case-insensitive order of two texts with the same folding as FindNoCase (ASCII and
+// Latin-1 letters), then bytes as unsigned values: below, at or above 0 as a is before, equal
+// to or after b. Null counts as empty.
+int CompareNoCase(const char* a, const char* b);
 // The number as "%d" / "%u"; the buffer holds at least 12 bytes. Returns buffer.
 char* IntToText(char* buffer, int number);
 char* UIntToText(char* buffer, unsigned number);
