@@ -54,10 +54,11 @@ std::string Time(const CLocale& locale, const SYSTEMTIME& time)
 // into a directory of its own (the machine may have none installed) and puts everything back.
 class CLocaleEnvironment {
 public:
-    bool Build(const char* name, const char* source)
+    // An 8-bit character set keeps localedef quick.
+    bool Build(const char* name, const char* source, const char* charset)
     {
         const std::string target = m_directory.File(name);
-        const int status = RunProgram({"localedef", "-i", source, "-f", "UTF-8", target}, nullptr);
+        const int status = RunProgram({"localedef", "-i", source, "-f", charset, target}, nullptr);
         if (status != 0 && status != 1)
             return false;
         Set("LOCPATH", m_directory.Path().c_str());
@@ -179,14 +180,14 @@ TEST(Locale, PlainEnvironmentGivesTheUsDefaults)
 TEST(Locale, GermanEnvironment)
 {
     CLocaleEnvironment environment;
-    if (!environment.Build("de_DE.UTF-8", "de_DE"))
+    if (!environment.Build("de_DE.ISO-8859-15", "de_DE", "ISO-8859-15"))
         GTEST_SKIP() << "localedef cannot build de_DE here";
     const CLocale locale = CLocale::FromEnvironment();
     EXPECT_EQ(locale.shortDatePattern, "dd.MM.yyyy");
     EXPECT_EQ(locale.timePattern, "HH:mm:ss");
     EXPECT_EQ(locale.dateOrder, 1);
     EXPECT_EQ(locale.dateSeparator, ".");
-    EXPECT_EQ(locale.currencySymbol, "\u20AC");
+    EXPECT_EQ(locale.currencySymbol, "\xA4");  // the euro sign in ISO 8859-15
     EXPECT_EQ(locale.decimalSeparator, ",");
     EXPECT_EQ(locale.thousandsSeparator, ".");
     EXPECT_FALSE(locale.currencySymbolFirst);
@@ -197,7 +198,7 @@ TEST(Locale, GermanEnvironment)
 TEST(Locale, UnitedStatesEnvironment)
 {
     CLocaleEnvironment environment;
-    if (!environment.Build("en_US.UTF-8", "en_US"))
+    if (!environment.Build("en_US.ISO-8859-1", "en_US", "ISO-8859-1"))
         GTEST_SKIP() << "localedef cannot build en_US here";
     const CLocale locale = CLocale::FromEnvironment();
     EXPECT_EQ(locale.shortDatePattern, "MM/dd/yyyy");
