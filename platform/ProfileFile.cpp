@@ -38,9 +38,10 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-bool SameName(const std::string& a, const char* b)
+// Names are compared trimmed, as they are read from the file.
+bool SameName(const std::string& stored, const char* asked)
 {
-    return strcasecmp(a.c_str(), b) == 0;
+    return strcasecmp(stored.c_str(), Trim(asked).c_str()) == 0;
 }
 
 CProfileLine ParseLine(std::string text)
@@ -325,9 +326,9 @@ DWORD GetProfileString(const char* file, const char* section, const char* key, c
 
 BOOL WriteProfileString(const char* file, const char* section, const char* key, const char* value)
 {
-    // A line break would turn the value into lines of their own.
-    if (!file || !section || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-        (key && (strchr(key, '=') || Trim(key).empty()))) {
+    // A line break (or a ']' in a section name) would make lines that read back differently.
+    if (!file || !section || strchr(section, ']') || HasLineBreak(section) || HasLineBreak(key) ||
+        HasLineBreak(value) || (key && (strchr(key, '=') || Trim(key).empty()))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -357,22 +358,24 @@ BOOL WriteProfileString(const char* file, const char* section, const char* key, 
         line = ParseLine(line.name + "=" + value + (crlf ? "\r\n" : lf ? "\n" : ""));
         return SaveProfile(native, profile);
     }
-    if (!lines.empty() && lines.back().text.back() != '\n')
-        lines.back() = ParseLine(lines.back().text + profile.newline);
-    const CProfileLine entry = ParseLine(std::string(Trim(key)) + "=" + value + profile.newline);
-    if (header < 0) {
-        lines.push_back(ParseLine("[" + std::string(section) + "]" + profile.newline));
-        lines.push_back(entry);
-    } else {
-        // New keys go after the last key of the section, ahead of any blank lines before the next.
-        size_t at = static_cast<size_t>(header) + 1;
+    // New keys go after the last key of their section, ahead of any blank lines before the next;
+    // a new section goes at the end.
+    size_t at = lines.size();
+    if (header >= 0) {
+        at = static_cast<size_t>(header) + 1;
         const size_t end = SectionEnd(profile, static_cast<size_t>(header));
         for (size_t i = at; i < end; ++i) {
             if (lines[i].kind == CProfileLine::Key)
                 at = i + 1;
         }
-        lines.insert(lines.begin() + static_cast<long>(at), entry);
     }
+    if (at == lines.size() && !lines.empty() && lines.back().text.back() != '\n')
+        lines.back() = ParseLine(lines.back().text + profile.newline);
+    std::vector<CProfileLine> added;
+    if (header < 0)
+        added.push_back(ParseLine("[" + Trim(section) + "]" + profile.newline));
+    added.push_back(ParseLine(Trim(key) + "=" + value + profile.newline));
+    lines.insert(lines.begin() + static_cast<long>(at), added.begin(), added.end());
     return SaveProfile(native, profile);
 }
 

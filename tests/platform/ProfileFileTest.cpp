@@ -87,9 +87,10 @@ TEST_F(ProfileFileTest, WritesKeepEveryOtherLine)
     EXPECT_EQ(ReadWholeFile(m_path), expected);
 
     // A new key goes at the end of its section, a new section at the end of the file.
-    ASSERT_TRUE(WriteProfileString(m_path.c_str(), "MainWindow", "Placement", "0102"));
-    ASSERT_TRUE(WriteProfileString(m_path.c_str(), "New", "A", "1"));
+    ASSERT_TRUE(WriteProfileString(m_path.c_str(), " MainWindow ", "Placement", "0102"));
     expected.insert(expected.find("Empty=\r\n") + strlen("Empty=\r\n"), "Placement=0102\r\n");
+    EXPECT_EQ(ReadWholeFile(m_path), expected);  // the last line keeps its missing line break
+    ASSERT_TRUE(WriteProfileString(m_path.c_str(), "New", "A", "1"));
     expected += "\r\n[New]\r\nA=1\r\n";
     EXPECT_EQ(ReadWholeFile(m_path), expected);
 
