@@ -55,13 +55,18 @@ std::vector<std::string> SplitComponents(const std::string& text)
     return parts;
 }
 
+bool IsOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
 // Mount table fields escape blanks, tabs, newlines and backslashes as \ooo.
 std::string DecodeField(const std::string& field)
 {
     std::string decoded;
     for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && field.size() - i >= 4 && field[i + 1] >= '0' && field[i + 1] <= '3' && field[i + 2] >= '0' &&
-            field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+        if (field[i] == '\\' && field.size() - i >= 4 && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+            IsOctalDigit(field[i + 2]) && IsOctalDigit(field[i + 3])) {
             decoded += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
             i += 3;
         } else {
@@ -76,7 +81,46 @@ bool IsNetworkType(const std::string& type)
     return type == "cifs" || type == "smb3" || type == "smbfs";
 }
 
-// Reads /proc/self/mountinfo lines (with the " - " separator) or /proc/mounts lines.
+// A CIFS/SMB mount from a line of /proc/self/mountinfo (fields up to " - ", then type and
+// source) or of /proc/mounts (source, mount point, type); false for any other line.
+bool ParseMountLine(const std::string& line, CNetworkMount& mount)
+{
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    std::string word;
+    while (words >> word)
+        fields.push_back(word);
+    std::string type, source, root = "/", mountPoint;
+    size_t dash = 0;
+    for (size_t i = 6; i < fields.size() && !dash; ++i) {
+        if (fields[i] == "-")
+            dash = i;
+    }
+    if (dash && dash + 2 < fields.size()) {
+        root = DecodeField(fields[3]);
+        mountPoint = DecodeField(fields[4]);
+        type = fields[dash + 1];
+        source = DecodeField(fields[dash + 2]);
+    } else if (fields.size() >= 3) {
+        source = DecodeField(fields[0]);
+        mountPoint = DecodeField(fields[1]);
+        type = fields[2];
+    }
+    if (!IsNetworkType(type) || source.size() < 3 || !IsSeparator(source[0]) || !IsSeparator(source[1]))
+        return false;
+    const std::vector<std::string> parts = SplitComponents(source);
+    if (parts.size() < 2 || mountPoint.empty() || mountPoint[0] != '/')
+        return false;
+    mount.server = parts[0];
+    mount.share = parts[1];
+    mount.within.assign(parts.begin() + 2, parts.end());
+    // A bind mount shows a directory inside the share.
+    for (const std::string& part : SplitComponents(root))
+        mount.within.push_back(part);
+    mount.mountPoint = mountPoint;
+    return true;
+}
+
 std::vector<CNetworkMount> ReadNetworkMounts()
 {
     std::string tableFile;
@@ -88,42 +132,9 @@ std::vector<CNetworkMount> ReadNetworkMounts()
     std::ifstream table(tableFile);
     std::string line;
     while (std::getline(table, line)) {
-        std::istringstream words(line);
-        std::vector<std::string> fields;
-        std::string word;
-        while (words >> word)
-            fields.push_back(word);
-        std::string type, source, root = "/", mountPoint;
-        size_t dash = 0;
-        for (size_t i = 6; i < fields.size(); ++i) {
-            if (fields[i] == "-") {
-                dash = i;
-                break;
-            }
-        }
-        if (dash && dash + 2 < fields.size()) {
-            root = DecodeField(fields[3]);
-            mountPoint = DecodeField(fields[4]);
-            type = fields[dash + 1];
-            source = DecodeField(fields[dash + 2]);
-        } else if (fields.size() >= 3) {
-            source = DecodeField(fields[0]);
-            mountPoint = DecodeField(fields[1]);
-            type = fields[2];
-        }
-        if (!IsNetworkType(type) || source.size() < 3 || !IsSeparator(source[0]) || !IsSeparator(source[1]))
-            continue;
-        std::vector<std::string> parts = SplitComponents(source);
-        if (parts.size() < 2 || mountPoint.empty() || mountPoint[0] != '/')
-            continue;
         CNetworkMount mount;
-        mount.server = parts[0];
-        mount.share = parts[1];
-        mount.within.assign(parts.begin() + 2, parts.end());
-        for (const std::string& part : SplitComponents(root))
-            mount.within.push_back(part);
-        mount.mountPoint = mountPoint;
-        mounts.push_back(mount);
+        if (ParseMountLine(line, mount))
+            mounts.push_back(mount);
     }
     return mounts;
 }
