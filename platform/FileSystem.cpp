@@ -114,8 +114,10 @@ DWORD AttributesFromMode(unsigned int mode)
 BOOL DeleteFile(const char* path)
 {
     std::string native;
-    if (!path || !ToNativePath(path, native))
-        return path ? FALSE : Fail(ERROR_INVALID_PARAMETER);
+    if (!path)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!ToNativePath(path, native))
+        return FALSE;
     struct stat info;
     if (lstat(native.c_str(), &info) != 0)
         return FailFromErrno(native);

@@ -163,3 +163,24 @@ TEST_F(FileSystemTest, PendingDeletionsAreWorkedOffAndFailuresKept)
     ASSERT_TRUE(ScheduleDeleteAtNextStart(file.c_str()));
     EXPECT_EQ(GetProfileString(settings.c_str(), "PendingDeletions", "1", "", keys, sizeof keys), file.size());
 }
+
+namespace {
+
+DWORD DiskFull(const std::string&, uint64_t, DWORD)
+{
+    return ERROR_DISK_FULL;
+}
+
+}  // namespace
+
+TEST_F(FileSystemTest, FailedCopyLeavesNoHalfFile)
+{
+    const std::string from = File("from.txt", "contents");
+    const std::string to = m_directory.File("to.txt");
+    SetWriteFaultHook(DiskFull);
+    const DWORD error = ErrorOf(CopyFile(from.c_str(), to.c_str(), TRUE));
+    SetWriteFaultHook(nullptr);
+    EXPECT_EQ(error, ERROR_DISK_FULL);
+    EXPECT_EQ(GetFileAttributes(to.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadWholeFile(from), "contents");
+}
