@@ -13,6 +13,8 @@ namespace Platform {
 
 UINT GetProfileInt(const char* file, const char* section, const char* key, int defaultValue);
 // Copies the value (or the default) into buffer cut to size - 1 characters; returns its length.
+// A null key lists the keys of the section, a null section the section names: each name
+// zero-terminated and one more zero after the last, as Win32 lists them.
 DWORD GetProfileString(const char* file, const char* section, const char* key,
                        const char* defaultValue, char* buffer, DWORD size);
 // A null value removes the key.
