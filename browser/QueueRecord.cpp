@@ -207,10 +207,8 @@ void CQueueRecord::ApplyStatusRule(std::string& text)
     std::string stored(text);
     text = status;
     if (code != 0) {
-        std::vector<char> trimmed(stored.begin(), stored.end());
-        trimmed.push_back('\0');
         text += " (";
-        text += TrimBlanks(trimmed.data());
+        text += TrimBlanks(stored.data());
         text += ")";
     }
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "browser/QueueRecord.h"
-#include "platform/FileHandle.h"
 
 class CSendRecord : public CQueueRecord {
 public:
