@@ -1,7 +1,10 @@
 // How orvane-query fails: wrong usage (1), query files that cannot be opened or are invalid (2),
 // queue tables that cannot be opened (3), each with its text on standard error and nothing on
 // standard output; and how it shares the query file with the window.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/FileHandle.h"
@@ -11,6 +14,23 @@
 namespace {
 
 const std::string TRY_HELP = "Try 'orvane-query --help' for more information.\n";
+
+// Runs orvane-query with standard output on outputPath and standard error into errorPath.
+int RunWithOutputOn(const char* outputPath, const std::string& errorPath, const std::string& query)
+{
+    const std::string program = std::string(ORVANE_BIN_DIR) + "/orvane-query";
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(query.c_str()), nullptr};
+    char locale[] = "LC_ALL=C.UTF-8";
+    char* environment[] = {locale, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath, O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environment);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? WaitChild(pid) : -1;
+}
 
 }  // namespace
 
@@ -156,4 +176,15 @@ TEST_F(CliTest, AQueryFileWithoutWriteAccessIsRunReadOnly)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(FirstColumn(run.output).size(), 5u);
+}
+
+TEST_F(CliTest, OutputThatCannotBeWrittenExitsWithFour)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    const std::string query = WriteSendQuery({WriteSendLog()});
+    const std::string errors = m_dir.File("errors.txt");
+    EXPECT_EQ(RunWithOutputOn("/dev/full", errors, query), 4);
+    EXPECT_EQ(ReadWholeFile(errors), "orvane-query: cannot write the output: " +
+                                         std::string(Platform::GetSystemMessageText(ERROR_DISK_FULL)) + "\n");
 }

@@ -236,3 +236,27 @@ TEST_F(CliTest, PromptedCriteriaAreNotedAndAcceptEveryRecord)
         EXPECT_EQ(run.errors, test.note);
     }
 }
+
+TEST_F(CliTest, DatesFollowTheLocaleOfTheEnvironment)
+{
+    // An 8-bit character set keeps localedef quick; the output stays UTF-8 all the same.
+    CTempDirectory locales;
+    const std::string name = "de_DE.ISO-8859-15";
+    const int built = RunProgram({"localedef", "-i", "de_DE", "-f", "ISO-8859-15", locales.File(name)}, nullptr);
+    if (built != 0 && built != 1)
+        GTEST_SKIP() << "localedef cannot build de_DE here";
+    // glibc's newlocale keeps the LOCPATH search list it builds; a sanitizer build of the
+    // program is told to pass over that leak.
+    const std::string suppressions = locales.File("lsan.supp");
+    WriteWholeFile(suppressions, "leak:__argz_add_sep\n");
+    const std::vector<std::string> environment = {"LOCPATH=" + locales.Path(), "LC_ALL=" + name,
+                                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions};
+    const std::string query = WriteSendQuery({WriteSendLog()}, {{"SUBJECT", "?", "caf"}});
+    CCliRun run;
+    run.status = RunProgram({std::string(ORVANE_BIN_DIR) + "/orvane-query", query}, &environment,
+                            &run.output, &run.errors);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "Subject\tStatus\tFax Number\tPages\tSubmission Date/Time\n"
+                          CAFE ", \"quoted\"\tfax protocol error\t555-0103\t0\t13.02.1998 15:00:00\n");
+    EXPECT_EQ(run.errors, "");
+}

@@ -1,0 +1,410 @@
+// orvane-query end to end over a send log of a million records (about 300 bytes each), against
+// shapelib and Python's dbfread doing the same filter: STATUS ">" "0" (as text, blank counting
+// as "0") and SUBJECT "?" "invoice" (about 4% of the subjects), reading the eight shown fields of
+// every kept record. Also the peak memory of orvane-query against the bytes of the kept record
+// images, with a run that keeps nothing as the fixed baseline.
+//
+// The table and query file are made once and kept in the temporary directory, keyed by the
+// record count; --records=N (before the benchmark flags) picks another count, for profiling.
+#include <benchmark/benchmark.h>
+#include <shapefil.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/NativePath.h"
+#include "tools/DbfWriter.h"
+#include "tools/QueryFileWriter.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kTime = "/usr/bin/time";
+constexpr const char* kSubjectPart = "invoice";
+
+struct CFieldSpec {
+    const char* name;
+    char type;
+    int length;
+};
+
+// Send-log fields of the field dictionary: 296 bytes and the deletion flag.
+constexpr CFieldSpec kFields[] = {
+    {"STATUS", 'C', 5},      {"PRIORITY", 'C', 1},   {"DEFERRED", 'L', 1},   {"SUB_DATE", 'D', 8},
+    {"SUB_TIME", 'C', 6},    {"COMP_DATE", 'D', 8},  {"COMP_TIME", 'C', 6},  {"ACC_DATE", 'D', 8},
+    {"ACC_TIME", 'C', 6},    {"TRY_1_DATE", 'D', 8}, {"TRY_1_TIME", 'C', 6}, {"PRI_DEST", 'C', 20},
+    {"ALT_DEST", 'C', 20},   {"ACT_DEST", 'C', 20},  {"SEND_TO_1", 'C', 30}, {"SENDER_1", 'C', 30},
+    {"SUBJECT", 'C', 40},    {"CIU_FILE", 'C', 40},  {"N_PAGES", 'N', 3},    {"N_TRIES", 'N', 2},
+    {"PAGES_SENT", 'N', 3},  {"DURATION", 'N', 5},   {"USER_ID", 'C', 10},   {"ACCOUNT", 'C', 8},
+    {"TX_LINE", 'N', 2},
+};
+
+struct CColumnSpec {
+    BYTE type;
+    BYTE shown;
+    DWORD textLength;  // as the Columns page stores it: the display width, at least 30
+    const char* name;
+    const char* caption;
+    const char* tableField;  // the field shapelib and dbfread read for it
+};
+
+constexpr CColumnSpec kColumns[] = {
+    {0, 1, 40, "SUBJECT", "Subject", "SUBJECT"},
+    {0, 1, 30, "STATUS", "Status", "STATUS"},
+    {0, 1, 30, "PRI_DEST", "Fax Number", "PRI_DEST"},
+    {0, 1, 30, "SEND_TO_1", "To", "SEND_TO_1"},
+    {0, 1, 30, "SENDER_1", "From", "SENDER_1"},
+    {1, 1, 30, "N_PAGES", "Pages", "N_PAGES"},
+    {3, 1, 40, "ACC_DATE/TIME", "Accepted Date/Time", "ACC_DATE"},
+    {0, 1, 30, "USER_ID", "User ID", "USER_ID"},
+    {0, 0, 30, "PRIORITY", "Priority", nullptr},
+    {2, 0, 30, "DEFERRED", "Deferred", nullptr},
+    {3, 0, 40, "COMP_DATE/TIME", "Completed Date/Time", nullptr},
+    {3, 0, 40, "SUB_DATE/TIME", "Submission Date/Time", nullptr},
+};
+
+constexpr const char* kStatusCodes[] = {"3200", "1015", "3030", "7015", "12345"};
+constexpr const char* kWords[] = {"Quarterly", "report", "Order", "confirmation", "Price", "list",
+                                  "Delivery", "note", "Contract", "draft", "Meeting", "agenda"};
+constexpr const char* kInvoiceForms[] = {"Invoice", "INVOICE", "invoice", "Proforma-invoice"};
+
+int g_records = 1000000;
+std::string g_directory;
+std::string g_table;
+std::string g_query;
+std::string g_emptyQuery;
+std::string g_program;
+
+class CRandom {
+public:
+    unsigned Next()
+    {
+        m_state = m_state * 1103515245u + 12345u;
+        return m_state >> 8;
+    }
+    unsigned Below(unsigned limit) { return Next() % limit; }
+
+private:
+    unsigned m_state = 20260101;
+};
+
+std::string Digits(unsigned value, int width)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%0*u", width, value);
+    return text;
+}
+
+std::string RandomDate(CRandom& random)
+{
+    return Digits(1998 + random.Below(27), 4) + Digits(1 + random.Below(12), 2) + Digits(1 + random.Below(28), 2);
+}
+
+std::string RandomTime(CRandom& random)
+{
+    return Digits(random.Below(24), 2) + Digits(random.Below(60), 2) + Digits(random.Below(60), 2);
+}
+
+std::string RandomSubject(CRandom& random, bool invoice)
+{
+    std::string subject = std::string(kWords[random.Below(12)]) + " " + kWords[random.Below(12)];
+    if (invoice)
+        subject += std::string(" ") + kInvoiceForms[random.Below(4)];
+    return subject + " " + std::to_string(random.Below(100000));
+}
+
+bool MakeTable(const std::string& path)
+{
+    CDbfWriter writer;
+    for (const CFieldSpec& field : kFields)
+        writer.AddField(field.name, field.type, field.length);
+    if (!writer.Create(path.c_str()))
+        return false;
+    CRandom random;
+    std::vector<std::string> values;
+    for (int i = 0; i < g_records; ++i) {
+        const unsigned kind = random.Below(100);
+        const bool completed = kind >= 10;
+        values.clear();
+        // Half the faxes carry a result code; a few have a blank STATUS.
+        values.push_back(kind % 2 ? kStatusCodes[random.Below(5)] : kind % 7 == 0 ? "" : "0");
+        values.push_back(kind < 3 ? "0" : kind < 6 ? "U" : "R");
+        values.push_back(kind < 5 ? "T" : "F");
+        values.push_back(RandomDate(random));
+        values.push_back(RandomTime(random));
+        values.push_back(completed ? RandomDate(random) : "");
+        values.push_back(completed ? RandomTime(random) : "");
+        values.push_back(RandomDate(random));
+        values.push_back(RandomTime(random));
+        values.push_back(RandomDate(random));
+        values.push_back(RandomTime(random));
+        values.push_back("+49 69 " + Digits(random.Below(10000000), 7));
+        values.push_back(random.Below(4) == 0 ? "+49 30 " + Digits(random.Below(10000000), 7) : "");
+        values.push_back("+49 69 " + Digits(random.Below(10000000), 7));
+        values.push_back("Customer " + std::to_string(random.Below(50000)));
+        values.push_back("Sales desk " + std::to_string(random.Below(40)));
+        values.push_back(RandomSubject(random, random.Below(25) == 0));
+        values.push_back("\\\\FAXSRV\\FAX\\Send\\PxS" + Digits(static_cast<unsigned>(i), 7) + ".TIF");
+        values.push_back(std::to_string(1 + random.Below(40)));
+        values.push_back(std::to_string(random.Below(5)));
+        values.push_back(std::to_string(random.Below(40)));
+        values.push_back(std::to_string(random.Below(3600)));
+        values.push_back("user" + std::to_string(random.Below(300)));
+        values.push_back("ACC" + Digits(random.Below(10000), 4));
+        values.push_back(std::to_string(random.Below(16)));
+        if (!writer.AddRecord(values, random.Below(200) == 0))
+            return false;
+    }
+    return writer.Close() != FALSE;
+}
+
+bool MakeQuery(const std::string& path, const char* subjectPart)
+{
+    CQueryFileWriter query(0);
+    query.AddTable(g_table.c_str());
+    for (const CColumnSpec& column : kColumns)
+        query.AddColumn(column.type, column.shown, 120, column.textLength, column.name, column.caption);
+    query.AddCriterion("STATUS", ">", "0");
+    query.AddCriterion("SUBJECT", "?", subjectPart);
+    return query.Write(path.c_str()) != FALSE;
+}
+
+// The table and the queries, made once per record count.
+bool Prepare()
+{
+    g_directory = Platform::GetTempDirectory() + "/orvane-bench-query-" + std::to_string(g_records);
+    g_table = g_directory + "/sendlog.dbf";
+    g_query = g_directory + "/invoices.qry";
+    g_emptyQuery = g_directory + "/nothing.qry";
+    g_program = Platform::GetProgramDirectory() + "/orvane-query";
+    const std::string complete = g_directory + "/complete";
+    if (!std::filesystem::exists(complete)) {
+        std::filesystem::create_directories(g_directory);
+        fprintf(stderr, "Making %d records in %s ...\n", g_records, g_table.c_str());
+        if (!MakeTable(g_table) || !MakeQuery(g_query, kSubjectPart) ||
+            !MakeQuery(g_emptyQuery, "no subject holds this"))
+            return false;
+        FILE* marker = fopen(complete.c_str(), "w");
+        if (!marker)
+            return false;
+        fclose(marker);
+    }
+    return true;
+}
+
+// The bytes of one record image of the query: two 32-bit numbers and a slot per column.
+size_t ImageSize()
+{
+    size_t size = 8;
+    for (const CColumnSpec& column : kColumns)
+        size += std::max<size_t>(column.textLength + 4, 24);
+    return size;
+}
+
+struct CChildRun {
+    int status = -1;
+};
+
+// Runs argv with standard output on /dev/null.
+CChildRun RunChild(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    CChildRun run;
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return run;
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+// The peak resident memory (KiB) of one run of argv, or -1. A child's maximum counts the memory
+// of the process that started it until its exec, so the run is started by /usr/bin/time, a
+// small process, rather than by this one.
+long PeakMemoryKiB(const std::vector<std::string>& argv)
+{
+    const std::string report = g_directory + "/peak-memory";
+    std::vector<std::string> timed = {kTime, "-f", "%M", "-o", report};
+    timed.insert(timed.end(), argv.begin(), argv.end());
+    if (RunChild(timed).status != 0)
+        return -1;
+    FILE* file = fopen(report.c_str(), "r");
+    if (!file)
+        return -1;
+    long kib = -1;
+    if (fscanf(file, "%ld", &kib) != 1)
+        kib = -1;
+    fclose(file);
+    return kib;
+}
+
+// The filter of the query as shapelib would apply it; returns the number of kept records.
+long ShapelibQuery(DBFHandle table, size_t& bytesRead)
+{
+    const int status = DBFGetFieldIndex(table, "STATUS");
+    const int subject = DBFGetFieldIndex(table, "SUBJECT");
+    std::vector<int> shown;
+    for (const CColumnSpec& column : kColumns) {
+        if (column.tableField)
+            shown.push_back(DBFGetFieldIndex(table, column.tableField));
+    }
+    const int count = DBFGetRecordCount(table);
+    long kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (DBFIsRecordDeleted(table, i))
+            continue;
+        const char* code = DBFReadStringAttribute(table, i, status);
+        while (*code == ' ')
+            ++code;
+        if (strcasecmp(*code ? code : "0", "0") <= 0)
+            continue;
+        if (!strcasestr(DBFReadStringAttribute(table, i, subject), kSubjectPart))
+            continue;
+        for (const int field : shown)
+            bytesRead += strlen(DBFReadStringAttribute(table, i, field));
+        ++kept;
+    }
+    return kept;
+}
+
+const char* kPythonScript = R"(
+import sys
+from dbfread import DBF
+shown = ['SUBJECT', 'STATUS', 'PRI_DEST', 'SEND_TO_1', 'SENDER_1', 'N_PAGES', 'ACC_DATE', 'USER_ID']
+kept = 0
+for record in DBF(sys.argv[1], encoding='cp1252'):
+    status = (record['STATUS'] or '').strip() or '0'
+    if status.upper() <= '0':
+        continue
+    if 'invoice' not in (record['SUBJECT'] or '').lower():
+        continue
+    row = [str(record[name]) for name in shown]
+    kept += 1
+print(kept)
+)";
+
+bool PythonHasDbfread()
+{
+    return RunChild({kPython, "-c", "import dbfread"}).status == 0;
+}
+
+void OrvaneQueryTsv(benchmark::State& state)
+{
+    CChildRun run;
+    for (auto _ : state) {
+        run = RunChild({g_program, "--format", "tsv", g_query});
+        if (run.status != 0) {
+            state.SkipWithError("orvane-query failed");
+            return;
+        }
+    }
+    state.counters["records"] = g_records;
+}
+
+void ShapelibFilter(benchmark::State& state)
+{
+    long kept = 0;
+    for (auto _ : state) {
+        DBFHandle table = DBFOpen(g_table.c_str(), "rb");
+        if (!table) {
+            state.SkipWithError("shapelib cannot open the table");
+            return;
+        }
+        size_t bytesRead = 0;
+        kept = ShapelibQuery(table, bytesRead);
+        benchmark::DoNotOptimize(bytesRead);
+        DBFClose(table);
+    }
+    state.counters["kept"] = static_cast<double>(kept);
+}
+
+void PythonDbfreadFilter(benchmark::State& state)
+{
+    if (!PythonHasDbfread()) {
+        state.SkipWithError("python3-dbfread is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        if (RunChild({kPython, "-c", kPythonScript, g_table}).status != 0) {
+            state.SkipWithError("the dbfread script failed");
+            return;
+        }
+    }
+}
+
+// Not timed: the peak memory of one run that keeps the invoices and one that keeps nothing.
+void OrvaneQueryPeakMemory(benchmark::State& state)
+{
+    if (access(kTime, X_OK) != 0) {
+        state.SkipWithError("/usr/bin/time is not installed");
+        return;
+    }
+    DBFHandle table = DBFOpen(g_table.c_str(), "rb");
+    size_t bytesRead = 0;
+    const long kept = table ? ShapelibQuery(table, bytesRead) : 0;
+    if (table)
+        DBFClose(table);
+    long peak = -1;
+    long baseline = -1;
+    for (auto _ : state) {
+        peak = PeakMemoryKiB({g_program, "--format", "tsv", g_query});
+        baseline = PeakMemoryKiB({g_program, "--format", "tsv", g_emptyQuery});
+    }
+    if (peak < 0 || baseline < 0) {
+        state.SkipWithError("orvane-query failed");
+        return;
+    }
+    const double imageBytes = static_cast<double>(kept) * static_cast<double>(ImageSize());
+    state.counters["kept"] = static_cast<double>(kept);
+    state.counters["image_KiB"] = imageBytes / 1024.0;
+    state.counters["peak_KiB"] = static_cast<double>(peak);
+    state.counters["baseline_KiB"] = static_cast<double>(baseline);
+    state.counters["growth_per_image_byte"] = imageBytes > 0 ? (peak - baseline) * 1024.0 / imageBytes : 0;
+}
+
+}  // namespace
+
+BENCHMARK(OrvaneQueryTsv)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(ShapelibFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(PythonDbfreadFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(OrvaneQueryPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (strncmp(argv[i], "--records=", 10) == 0)
+            g_records = std::max(1, atoi(argv[i] + 10));
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (!Prepare()) {
+        fprintf(stderr, "Cannot make the benchmark table in %s\n", g_directory.c_str());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
