@@ -84,6 +84,16 @@ void PutDigits(BYTE* field, int available, int position, int width, unsigned val
     }
 }
 
+// Whether all eight bytes of a word are 0x00-0x20: adding 0x5F sets the high bit of every
+// byte above 0x20 (a byte with its high bit already set is caught by the or, whatever it
+// carries into its neighbour).
+bool AllBlank(const BYTE* bytes)
+{
+    uint64_t word;
+    memcpy(&word, bytes, sizeof word);
+    return ((word | (word + 0x5F5F5F5F5F5F5F5FULL)) & 0x8080808080808080ULL) == 0;
+}
+
 // Leading blanks and control bytes skipped, then digits up to the first non-digit.
 DWORD ReadUnsigned(const BYTE* text, int length)
 {
@@ -597,7 +607,7 @@ BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
     if (field.type == 'D' || field.type == 'T') {
         // An empty date gives an empty text without asking the locale.
         SYSTEMTIME time;
-        if (GetDate(index, time)) {
+        if (ReadDate(field, time)) {
             char work[100];
             FormatDateTime(time, work, sizeof work, field.type == 'D');
             const size_t length = std::min(strlen(work), size_t(maxLength - 1));
@@ -605,11 +615,16 @@ BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
             buffer[length] = 0;
         }
     } else {
+        // Scans run through every field of every record: blanks are skipped a word at a time.
         const BYTE* text = m_buffer.data() + field.offset;
         const BYTE* end = text + field.length;
+        while (end - text >= 8 && AllBlank(text))
+            text += 8;
         while (text < end && *text <= 0x20)
             ++text;
         size_t length = std::min(size_t(end - text), size_t(maxLength));
+        while (length >= 8 && AllBlank(text + length - 8))
+            length -= 8;
         while (length > 0 && text[length - 1] <= 0x20)
             --length;
         memcpy(buffer, text, length);
@@ -650,6 +665,15 @@ BOOL CDbfTable::GetDate(int index, SYSTEMTIME& time) const
     const DbfFieldInfo& field = m_fields[index];
     if (field.type != 'D' && field.type != 'T')
         return FailWith(ERROR_INVALID_FUNCTION);
+    // Empty is not a failure: FALSE with the last error cleared.
+    const BOOL found = ReadDate(field, time);
+    Platform::SetLastError(ERROR_SUCCESS);
+    return found;
+}
+
+BOOL CDbfTable::ReadDate(const DbfFieldInfo& field, SYSTEMTIME& time) const
+{
+    time = SYSTEMTIME{};
     const BYTE* text = m_buffer.data() + field.offset;
     const int length = field.length;
     unsigned year;
@@ -663,9 +687,8 @@ BOOL CDbfTable::GetDate(int index, SYSTEMTIME& time) const
     }
     const unsigned month = std::min(ReadDigits(text + position, 2, length - position), 12u);
     const unsigned day = std::min(ReadDigits(text + position + 2, 2, length - position - 2), 31u);
-    // Empty is not a failure: FALSE with the last error cleared.
     if (year == 0 || month == 0 || day == 0 || (year == 1899 && month == 12 && day == 30))
-        return FailWith(ERROR_SUCCESS);
+        return FALSE;
     time.wYear = WORD(year);
     time.wMonth = WORD(month);
     time.wDay = WORD(day);
@@ -676,7 +699,6 @@ BOOL CDbfTable::GetDate(int index, SYSTEMTIME& time) const
         time.wMinute = WORD(std::min(ReadDigits(clock + 2, 2, 2), 59u));
         time.wSecond = WORD(std::min(ReadDigits(clock + 4, 2, 2), 59u));
     }
-    Platform::SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
 

@@ -76,6 +76,8 @@ protected:
     void DropReadAhead();
     BOOL ReadFromScan(long record);
 
+    // The date (and for 'T' the time) of a date field; FALSE, all zero, when it is empty.
+    BOOL ReadDate(const DbfFieldInfo& field, SYSTEMTIME& time) const;
     BOOL CheckHeader();
     BOOL ReadDescriptors();
     BOOL BuildFieldTable();
