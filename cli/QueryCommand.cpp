@@ -123,7 +123,7 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
     return EXIT_DONE;
 }
 
-int CQueryCommand::UsageError(const std::string& message) const
+int CQueryCommand::UsageError(const std::string& message)
 {
     fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, message.c_str(),
             PROGRAM);

@@ -36,7 +36,7 @@ public:
 private:
     // EXIT_DONE to go on; otherwise the status to exit with (a usage error, or --help done).
     int ParseArguments(int argc, char** argv);
-    int UsageError(const std::string& message) const;
+    static int UsageError(const std::string& message);
     BOOL OpenQueryFile();
     // The result column FIELD names (the report names of the date columns included), or -1.
     static int FindSortColumn(const CQueryDefinition& definition, const std::string& field);
