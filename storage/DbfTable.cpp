@@ -249,14 +249,18 @@ BOOL CDbfTable::BuildFieldTable()
         field.offset = int(offset);
         field.index = entries;
         offset += DWORD(field.length);
+        // A T letter stored in the file is read as a merged field is, with the six characters
+        // after it as its time part, so those must lie inside the record as well.
+        DWORD end = field.type == 'T' ? offset + kTimeLength : offset;
         if (d + 1 < descriptors && IsTimePartner(field.name, descriptor + kDescriptorSize)) {
             strcpy(field.name + strlen(field.name) - 4, "DATE/TIME");
             field.type = 'T';
             offset += kTimeLength;
+            end = offset;
             ++d;
         }
-        // Every byte a field reaches must lie inside the record.
-        if (offset > m_recordLength)
+        // Every byte a field's getters and setters reach must lie inside the record.
+        if (end > m_recordLength)
             return FailWith(ERROR_INVALID_DATA);
         ++entries;
     }
@@ -623,6 +627,9 @@ BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
         while (text < end && *text <= 0x20)
             ++text;
         size_t length = std::min(size_t(end - text), size_t(maxLength));
+        // A NUL ends the text for every reader, so the trimming starts before it.
+        if (const void* nul = memchr(text, 0, length))
+            length = size_t(static_cast<const BYTE*>(nul) - text);
         while (length >= 8 && AllBlank(text + length - 8))
             length -= 8;
         while (length > 0 && text[length - 1] <= 0x20)

@@ -60,7 +60,8 @@ std::vector<std::string> Row(int column, const std::string& value)
 
 TEST_F(DbfFieldTest, TextIsTrimmedAndCutToTheMaximumLength)
 {
-    OpenWith({Row(0, "ABCDEF"), Row(0, "  AB  "), Row(0, std::string("\0\x01" "AB\0", 5)), Row(0, "")});
+    OpenWith({Row(0, "ABCDEF"), Row(0, "  AB  "), Row(0, std::string("\0\x01" "AB\0", 5)),
+              Row(0, std::string("AB \x01\0" "CD", 7)), Row(0, "")});
     char text[16];
     ASSERT_TRUE(m_table.GoTo(0));
     Platform::SetLastError(ERROR_LOCK_VIOLATION);
@@ -68,11 +69,12 @@ TEST_F(DbfFieldTest, TextIsTrimmedAndCutToTheMaximumLength)
     EXPECT_STREQ(text, "ABCD");
     EXPECT_EQ(Platform::GetLastError(), ERROR_SUCCESS);
     EXPECT_EQ(FieldText(m_table, kName), "ABCDEF");
-    for (long record : {1, 2}) {
+    // Blanks and control bytes go on either side, also before a NUL that ends the text.
+    for (long record : {1, 2, 3}) {
         ASSERT_TRUE(m_table.GoTo(record));
         EXPECT_EQ(FieldText(m_table, kName), "AB");
     }
-    ASSERT_TRUE(m_table.GoTo(3));
+    ASSERT_TRUE(m_table.GoTo(4));
     EXPECT_EQ(FieldText(m_table, kName), "");
 }
 
