@@ -171,7 +171,8 @@ DWORD CopyNameList(const std::vector<std::string>& names, char* buffer, DWORD si
     DWORD at = 0;
     for (const std::string& name : names) {
         if (at + name.size() + 1 > size - 1) {
-            const DWORD room = size - 2 - at;
+            // The names before may already reach the buffer's last byte.
+            const DWORD room = at < size - 2 ? size - 2 - at : 0;
             memcpy(buffer + at, name.data(), room);
             buffer[size - 2] = 0;
             buffer[size - 1] = 0;
