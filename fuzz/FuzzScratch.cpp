@@ -1,0 +1,73 @@
+#include "fuzz/FuzzScratch.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& path)
+{
+    fprintf(stderr, "fuzz scratch: %s %s: %s\n", what, path.c_str(), strerror(errno));
+    abort();
+}
+
+// /dev/shm when it is a writable directory, else TMPDIR, else /tmp.
+std::string ScratchParent()
+{
+    if (access("/dev/shm", W_OK | X_OK) == 0)
+        return "/dev/shm";
+    const char* temporary = getenv("TMPDIR");
+    return temporary && *temporary ? temporary : "/tmp";
+}
+
+}  // namespace
+
+CFuzzScratch::CFuzzScratch()
+{
+    std::string pattern = ScratchParent() + "/orvane-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        Fail("cannot make", pattern);
+    m_directory = pattern;
+}
+
+CFuzzScratch::~CFuzzScratch()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_directory, ignored);
+}
+
+CFuzzScratch& CFuzzScratch::Get()
+{
+    static CFuzzScratch scratch;
+    return scratch;
+}
+
+std::string CFuzzScratch::Path(const char* name) const
+{
+    return m_directory + "/" + name;
+}
+
+std::string CFuzzScratch::Write(const char* name, const uint8_t* data, size_t size) const
+{
+    const std::string path = Path(name);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        Fail("cannot create", path);
+    for (size_t done = 0; done < size;) {
+        const ssize_t put = write(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            Fail("cannot write", path);
+        done += size_t(put);
+    }
+    close(fd);
+    return path;
+}
