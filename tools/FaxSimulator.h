@@ -1,0 +1,88 @@
+// A fax server simulator: works a share's pending queue as the server does, through the table
+// engine and its locks, and fills the send and receive logs.
+//
+// Each round it looks through pending.dbf for the live request to send next (not cancelled -
+// PRIORITY "0" -, not deferred to a later time, without a result yet; the most urgent and then
+// the oldest first), takes it under the queue's lock (marking it accepted), "dials" it - a
+// result drawn from the server's status codes, most of them success, busy lines and no answers
+// dialled again up to three times -, appends the result to the send log with its times, status,
+// tries, pages, measurements, cost, line and server and a fax image, and deletes the request
+// from the queue, again under its lock. Now and then a fax arrives instead: a TIFF file in
+// Received beside the receive log and a record for it. A request whose deletion failed is
+// deleted before anything else is done, so no request is sent twice.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+#include "tools/CountedTable.h"
+#include "tools/DemoRandom.h"
+#include "tools/QueueLayout.h"
+
+class CFaxSimulator {
+public:
+    struct CSettings {
+        uint64_t seed = 1;
+        long operations = 100;  // faxes sent, failed or received before it stops
+        long seconds = 60;      // or this much time, whichever comes first
+        DWORD pace = 200;       // milliseconds one dialling takes (and between idle looks)
+        int receiveChance = 10; // percent of the rounds in which a fax arrives
+    };
+
+    struct CCounts {
+        long sent = 0;
+        long failed = 0;
+        long received = 0;
+        long retries = 0;      // dialled again after a busy line, no answer or a bad line
+        long conflicts = 0;    // requests that changed while they were being sent
+        DWORD waits = 0;       // retry waits of the table engine
+        DWORD failures = 0;    // table operations that failed after the whole retry schedule
+        DWORD elapsed = 0;     // milliseconds
+    };
+
+    CFaxSimulator(const std::string& share, const CSettings& settings);
+
+    // Opens pending.dbf, the send log and the receive log of the share (the logs are made when
+    // missing). FALSE with error saying why.
+    BOOL Open(std::string& error);
+    // Works the queue until the operations or the seconds are used up.
+    void Run();
+    const CCounts& GetCounts();
+
+private:
+    struct CTaken {
+        long record;
+        std::vector<BYTE> bytes;  // the request as it stands after it was taken
+    };
+
+    // Opens one table of the share; a missing one is made in layout unless layout is null.
+    BOOL OpenTable(CCountedTable& table, const char* name, const CQueueLayout* layout,
+                   std::string& error);
+    // The record number and bytes of the next request to send; FALSE when there is none.
+    BOOL FindNextRequest(long& record, std::vector<BYTE>& bytes);
+    BOOL IsDue(const SYSTEMTIME& now) const;
+    int Urgency() const;
+    BOOL TakeRequest(long record, const std::vector<BYTE>& seen, CTaken& taken);
+    void SendRequest(const CTaken& taken);
+    BOOL LogRequest(int status, int tries);
+    BOOL RemoveRequest(const CTaken& taken);
+    BOOL RemoveOutstanding();
+    BOOL ReceiveFax();
+    int CountPages() const;
+    BOOL WriteImage(int status, std::string& path);
+    BOOL WriteUniqueTiff(const char* folder, const char* prefix, const std::string& bytes,
+                         std::string& path);
+    BOOL IsPending(long record) const;
+    void Pause(DWORD milliseconds);
+
+    std::string m_share;
+    CSettings m_settings;
+    CDemoRandom m_random;
+    CCountedTable m_pending;
+    CCountedTable m_sendLog;
+    CCountedTable m_receiveLog;
+    std::vector<CTaken> m_outstanding;  // sent and logged, not yet deleted from the queue
+    CCounts m_counts;
+};
