@@ -473,7 +473,10 @@ BOOL CDbfTable::TruncateFrom(DWORD record)
     }
     if (!WriteHeaderWithCount(count))
         return FALSE;
-    return m_file.SetEndOfFile(RecordOffset(count));
+    // Once the header holds the shorter count the record is gone; a cut that fails only leaves
+    // uncounted bytes, which the next append at the end overwrites.
+    m_file.SetEndOfFile(RecordOffset(count));
+    return TRUE;
 }
 
 BOOL CDbfTable::WriteHeaderWithCount(DWORD count)

@@ -73,9 +73,6 @@ const CWriteFaultCase kWriteFaultCases[] = {
     // The truncation had already dropped the deleted record before the last from the count.
     {"DeleteLastHeaderWrite", {"A", "B", "C"}, {1}, Operation::Delete, 2, Target::Header, 0,
      ERROR_DISK_FULL, true, 3, 3, {"A", "C"}, {"A", "LATER", "C"}},
-    // The header with the shorter count stands; the uncut bytes beyond it are not counted.
-    {"DeleteLastEndOfFile", {"A", "B", "C"}, {1}, Operation::Delete, 2, Target::EndOfFile, 0,
-     ERROR_IO_DEVICE, false, 1, 3, {"A"}, {"A", "LATER"}},
 };
 
 class DbfFaultWriteTest : public testing::TestWithParam<CWriteFaultCase> {
@@ -202,6 +199,36 @@ TEST_P(DbfFaultWriteTest, FailedWriteKeepsTheTableWhole)
     EXPECT_EQ(LiveNames(), c.later);
     const std::string after = ReadWholeFile(m_path);
     EXPECT_LE(StoredCount(after), (after.size() - kHeaderLength) / kRecordLength);
+}
+
+// Deleting the last record is done once the header holds the shorter count: a cut of the file
+// that fails leaves uncounted bytes behind, which the next append at the end overwrites.
+TEST_F(DbfFaultWriteTest, FailedCutStillDeletesTheLastRecord)
+{
+    WriteNameTable(m_path, {"A", "B", "C"}, {1});
+    CQueueTable table(m_path.c_str(), kReadWrite, kShareReadWrite);
+    ASSERT_TRUE(table.Open());
+    ASSERT_TRUE(table.GoTo(2));
+
+    CWriteFaultCase cut{};
+    cut.target = Target::EndOfFile;
+    cut.error = ERROR_IO_DEVICE;
+    ArmFault(cut, m_path);
+    const BOOL done = table.Delete();
+    Platform::SetWriteFaultHook(nullptr);
+
+    EXPECT_TRUE(done);
+    EXPECT_GE(g_faultAttempts, 1);
+    EXPECT_EQ(table.GetRecordCount(), 1u);
+    ExpectConsistent(1, 3);
+    EXPECT_EQ(LiveNames(), std::vector<std::string>{"A"});
+
+    CQueueTable other(m_path.c_str(), kReadWrite, kShareReadWrite);
+    ASSERT_TRUE(other.Open());
+    ASSERT_TRUE(other.Blank());
+    ASSERT_TRUE(other.SetText(0, "LATER"));
+    ASSERT_TRUE(other.Append());
+    EXPECT_EQ(LiveNames(), (std::vector<std::string>{"A", "LATER"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DbfFaultWriteTest, testing::ValuesIn(kWriteFaultCases),
