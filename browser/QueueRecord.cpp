@@ -1,12 +1,9 @@
 #include "browser/QueueRecord.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "browser/PxQueueDoc.h"
@@ -62,17 +59,6 @@ std::vector<std::string> SplitComponents(const std::string& path)
         start = end + 1;
     }
     return components;
-}
-
-// The native path resolved through realpath; FALSE when it does not exist.
-bool ResolveDirectory(const std::string& native, std::string& resolved)
-{
-    char* real = realpath(native.empty() ? "." : native.c_str(), nullptr);
-    if (!real)
-        return false;
-    resolved = real;
-    free(real);
-    return true;
 }
 
 }  // namespace
@@ -153,7 +139,7 @@ void CQueueRecord::GetPendingPath(CPath& path) const
 
 BOOL CQueueRecord::LiesInPendingQueue() const
 {
-    return strcasecmp(m_tablePath.GetFileName(), "pending.dbf") == 0;
+    return CompareNoCase(m_tablePath.GetFileName(), "pending.dbf") == 0;
 }
 
 BOOL CQueueRecord::ReadDisplayText(const char* name, std::string& text, BOOL statusRule,
@@ -248,7 +234,7 @@ BOOL CQueueRecord::LiesInTableDirectory(const char* path) const
     std::string resolvedDirectory;
     if (!Platform::ToNativePath(directory.GetText(), nativeDirectory) ||
         !Platform::ToNativePath(path, nativePath) ||
-        !ResolveDirectory(nativeDirectory, resolvedDirectory))
+        !Platform::GetResolvedPath(nativeDirectory.c_str(), resolvedDirectory))
         return FALSE;
 
     // The entry's own name is kept as it stands (a link there is removed as a link); the
@@ -263,7 +249,7 @@ BOOL CQueueRecord::LiesInTableDirectory(const char* path) const
                                : slash == 0               ? "/"
                                                           : nativePath.substr(0, slash);
     std::string resolvedParent;
-    if (!ResolveDirectory(parent, resolvedParent))
+    if (!Platform::GetResolvedPath(parent.c_str(), resolvedParent))
         return FALSE;
 
     const std::vector<std::string> outer = SplitComponents(resolvedDirectory);
@@ -277,10 +263,3 @@ BOOL CQueueRecord::LiesInTableDirectory(const char* path) const
     return TRUE;
 }
 
-BOOL CQueueRecord::IsRegularFile(const char* path)
-{
-    std::string native;
-    struct stat status;
-    return Platform::ToNativePath(path, native) && lstat(native.c_str(), &status) == 0 &&
-           S_ISREG(status.st_mode);
-}

@@ -62,8 +62,6 @@ protected:
     // checked before anything is removed. TRUE when path names an entry strictly inside the
     // directory that holds the table, after resolving links in the directories above it.
     BOOL LiesInTableDirectory(const char* path) const;
-    // TRUE for a regular file itself (a link, directory or device is not one).
-    static BOOL IsRegularFile(const char* path);
 
     std::unique_ptr<CQueueTable> m_table;  // null when the file could not be opened
     CPxQueueDoc* m_document;               // not owned; null for a new-record object

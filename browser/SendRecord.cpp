@@ -1,12 +1,11 @@
 #include "browser/SendRecord.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "platform/FileSystem.h"
 #include "storage/FileTime.h"
+#include "storage/TextFunctions.h"
 #include "storage/TextList.h"
 
 CSendRecord::CSendRecord(CPxQueueDoc* document, const CResultRow& row) : CQueueRecord(document, row)
@@ -104,7 +103,7 @@ void CSendRecord::RemoveListedFiles(const CPath& list) const
         return;
     for (size_t i = 0; i < lines.GetCount(); ++i) {
         const char* line = lines.GetAt(i);
-        if (IsRegularFile(line))
+        if (Platform::IsRegularFile(line))
             Platform::DeleteFile(line);
     }
 }
@@ -121,5 +120,5 @@ void CSendRecord::SetSubmissionTime()
 BOOL CSendRecord::IsSendList(const char* path)
 {
     CPath file(path);
-    return strcasecmp(file.GetExtension(), ".fls") == 0;
+    return CompareNoCase(file.GetExtension(), ".fls") == 0;
 }

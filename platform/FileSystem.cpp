@@ -257,6 +257,15 @@ DWORD GetFileAttributes(const char* path)
     return AttributesFromMode(info.st_mode);
 }
 
+BOOL IsRegularFile(const char* path)
+{
+    std::string native;
+    if (!path || !ToNativePath(path, native))
+        return FALSE;
+    struct stat info;
+    return lstat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 BOOL IsSymbolicLink(const char* path)
 {
     std::string native;

@@ -30,6 +30,8 @@ BOOL RemoveDirectory(const char* path);
 DWORD GetFileAttributes(const char* path);
 // The attributes that a file of the given st_mode reports (no write permission: READONLY).
 DWORD AttributesFromMode(unsigned int mode);
+// TRUE for a regular file; a symbolic link is not one, whatever it points to.
+BOOL IsRegularFile(const char* path);
 // TRUE for a symbolic link (which GetFileAttributes reports as a file).
 BOOL IsSymbolicLink(const char* path);
 

@@ -325,6 +325,21 @@ BOOL ToNativePath(const char* path, std::string& native)
     return TRUE;
 }
 
+BOOL GetResolvedPath(const char* path, std::string& resolved)
+{
+    std::string native;
+    if (!path || !ToNativePath(path, native))
+        return FALSE;
+    char* real = realpath(native.empty() ? "." : native.c_str(), nullptr);
+    if (!real) {
+        SetLastErrorFromErrno(native.c_str());
+        return FALSE;
+    }
+    resolved = real;
+    free(real);
+    return TRUE;
+}
+
 BOOL GetNetworkName(const char* path, std::string& unc)
 {
     unc.clear();

@@ -19,6 +19,10 @@ BOOL ToNativePath(const char* path, std::string& native);
 // (ERROR_BAD_NETPATH) and leaves unc empty. A path already in UNC form is returned unchanged.
 BOOL GetNetworkName(const char* path, std::string& unc);
 
+// The absolute native path with every symbolic link and "." / ".." resolved; the path must
+// exist (the system's error otherwise).
+BOOL GetResolvedPath(const char* path, std::string& resolved);
+
 // The mount table to read (default /proc/self/mountinfo); tests give their own.
 void SetMountTableFile(const char* path);
 
