@@ -19,6 +19,9 @@ public:
     static constexpr size_t CAPTION_LENGTH = 38;
     static constexpr size_t NAME_SLOT = 30;
     static constexpr size_t CAPTION_SLOT = 42;
+    // Where the text length stands in a record, and the largest one a sound file holds.
+    static constexpr size_t TEXT_LENGTH_POSITION = 8;
+    static constexpr DWORD MAX_TEXT_LENGTH = 65535;
 
     // Type codes of the record.
     enum : BYTE {

@@ -85,8 +85,18 @@ BOOL CQueryDefinition::HasValidLayout() const
     DWORD tableOffset = GetHeaderValue(TABLE_OFFSET_POSITION);
     DWORD columnOffset = GetHeaderValue(COLUMN_OFFSET_POSITION);
     DWORD criteriaOffset = GetHeaderValue(CRITERIA_OFFSET_POSITION);
-    return size == m_image.size() && tableOffset >= HEADER_SIZE && tableOffset <= columnOffset &&
-           columnOffset <= criteriaOffset && criteriaOffset <= size;
+    if (!(size == m_image.size() && tableOffset >= HEADER_SIZE && tableOffset <= columnOffset &&
+          columnOffset <= criteriaOffset && criteriaOffset <= size))
+        return FALSE;
+    // A column's text length sizes a slot of every record image of a run; no field's display
+    // text comes near the limit, so a larger one can only come from a damaged file.
+    for (size_t at = columnOffset; at + CQueryColumn::RECORD_SIZE <= criteriaOffset;
+         at += CQueryColumn::RECORD_SIZE) {
+        if (ReadLittleEndian32(m_image.data() + at + CQueryColumn::TEXT_LENGTH_POSITION) >
+            CQueryColumn::MAX_TEXT_LENGTH)
+            return FALSE;
+    }
+    return TRUE;
 }
 
 DWORD CQueryDefinition::GetHeaderValue(size_t offset) const

@@ -169,6 +169,15 @@ TEST_F(QueryDefinitionTest, ValidExactlyWhenWholeSizedAndLaidOutInsideTheFile)
          Header(1234567, 24, 0, 24, 0xFFFFFFF0u, 0xFFFFFFF0u), false},
         {"all offsets at the end", Header(1234567, 32, 0, 32, 32, 32) + std::string(8, 'x'),
          true},
+        // A text length sizes a slot of every record image: one from a damaged file must not
+        // make a run allocate gigabytes.
+        {"text length at the limit",
+         QueryFile(0, "", ColumnRecord(0, 1, 120, 65535, "SUBJECT", "Subject"), ""), true},
+        {"text length past the limit",
+         QueryFile(0, "", ColumnRecord(0, 1, 120, 65536, "SUBJECT", "Subject"), ""), false},
+        {"text length near 4 GB",
+         QueryFile(0, "", ColumnRecord(0, 1, 120, 0xFFFFFFF0u, "SUBJECT", "Subject"), ""),
+         false},
     };
     for (const CValidityCase& c : cases) {
         SCOPED_TRACE(c.what);
