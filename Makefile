@@ -32,5 +32,22 @@ test: build
 bench: build
 	$(BUILD)/bin/orvane-bench-dbf
 
+# The demo share, and the window on it; until the window is built, the demo's queries are run
+# through orvane-query instead (the first rows of each).
+DEMO_SHARE ?= $(BUILD)/demo-share
+DEMO_QUERIES := $(BUILD)/bin/Queries
+
+demo: build
+	$(BUILD)/bin/orvane-demo $(DEMO_SHARE) --queries $(DEMO_QUERIES)
+	@if [ -x $(BUILD)/bin/Orvane ]; then \
+	  $(BUILD)/bin/Orvane; \
+	else \
+	  find $(DEMO_QUERIES) -type f | sort | while IFS= read -r query; do \
+	    rows=$$($(BUILD)/bin/orvane-query "$$query" 2>/dev/null) || exit 1; \
+	    echo "== $$query ($$(($$(printf '%s\n' "$$rows" | wc -l) - 1)) records)"; \
+	    printf '%s\n' "$$rows" | head -n 6; \
+	  done; \
+	fi
+
 clean:
 	rm -rf $(BUILD)

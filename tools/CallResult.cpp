@@ -28,8 +28,8 @@ CCallResult CCallResult::DrawReceived(CDemoRandom& random, int status, int pages
     CCallResult call;
     call.connected = TRUE;
     call.pagesSent = pages;
-    call.Measure(random, CStatusCodes::IsLineFailure(status) ||
-                             CStatusCodes::IsProtocolFailure(status), 1);
+    call.Measure(random,
+                 CStatusCodes::IsLineFailure(status) || CStatusCodes::IsProtocolFailure(status), 1);
     return call;
 }
 
@@ -37,7 +37,8 @@ void CCallResult::Measure(CDemoRandom& random, BOOL badLine, int tries)
 {
     speed = random.Pick(std::vector<long>{14400, 14400, 9600, 12000, 7200, 4800});
     const long limit = QualityLimit(speed);
-    quality = badLine ? random.Between(limit * 2, limit * 4) : random.Between(limit / 5, limit * 3 / 2);
+    quality =
+        badLine ? random.Between(limit * 2, limit * 4) : random.Between(limit / 5, limit * 3 / 2);
     strength = random.Between(badLine ? 4000 : 9000, 22000);
     noise = badLine ? random.Between(500, 1800) : random.Between(8, 400);
     duration = 12 + long(pagesSent) * random.Between(22, 45) + (tries - 1) * random.Between(25, 60);

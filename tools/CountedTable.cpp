@@ -1,24 +1,39 @@
 #include "tools/CountedTable.h"
 
+#include "platform/Clock.h"
 #include "platform/LastError.h"
 
 namespace {
 
-// Waits of the whole schedule (100, 200, 400 and 1000 ms) before an operation gives up.
-constexpr DWORD kScheduleWaits = 4;
+// The engine's waits between attempts; after the last one an operation gives up.
+constexpr DWORD kSchedule[] = {100, 200, 400, 1000};
+constexpr DWORD kScheduleWaits = sizeof kSchedule / sizeof kSchedule[0];
+
+// How many waits of the schedule fit into the time an operation took.
+DWORD WaitsWithin(DWORD elapsed)
+{
+    DWORD waits = 0;
+    DWORD total = 0;
+    while (waits < kScheduleWaits && total + kSchedule[waits] <= elapsed)
+        total += kSchedule[waits++];
+    return waits;
+}
 
 }  // namespace
 
 void CCountedTable::Begin()
 {
     m_retryPosition = 0;
+    m_started = Platform::GetTickCount();
 }
 
 BOOL CCountedTable::Finish(BOOL done)
 {
     const DWORD error = Platform::GetLastError();
     if (done) {
-        m_waits += DWORD(m_retryPosition);
+        const DWORD counted = DWORD(m_retryPosition);
+        const DWORD timed = WaitsWithin(Platform::GetTickCount() - m_started);
+        m_waits += counted > timed ? counted : timed;
     } else if (error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION) {
         // A lock violation comes back only after the whole schedule; sharing is not retried.
         if (error == ERROR_LOCK_VIOLATION)

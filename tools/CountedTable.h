@@ -2,6 +2,11 @@
 // needed to ride over other processes, and the operations that still failed after the whole
 // retry schedule (a lock or sharing violation at the end). For the fax server simulator and the
 // load tests, which report these figures.
+//
+// The engine keeps the schedule position of the last step that retried, which an operation of
+// several steps (Append: lock, header, slot search, write) resets as it goes on; the waits of
+// such an operation are then told by the time it took, each wait of the schedule being longer
+// than any transfer.
 #pragma once
 
 #include "platform/Types.h"
@@ -11,8 +16,7 @@ class CCountedTable : public CQueueTable {
 public:
     using CQueueTable::CQueueTable;
 
-    // The table operations, counted. An operation that takes the table's lock itself (Append,
-    // Delete) is best called inside CountedLock, so that its waits are all seen there.
+    // The table operations, counted.
     BOOL CountedOpen();
     BOOL CountedLock();
     BOOL CountedFirst();
@@ -32,6 +36,7 @@ private:
     void Begin();
     BOOL Finish(BOOL done);
 
+    DWORD m_started = 0;
     DWORD m_waits = 0;
     DWORD m_failures = 0;
     DWORD m_lastFailure = 0;

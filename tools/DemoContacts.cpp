@@ -41,11 +41,11 @@ const std::vector<CDemoContact>& CDemoContacts::Contacts()
 const std::vector<const char*>& CDemoContacts::Subjects()
 {
     static const std::vector<const char*> subjects = {
-        "Invoice %d",        "Order confirmation %d", "Delivery note %d",
-        "Quotation %d",      "Purchase order %d",     "Credit note %d",
-        "Service report %d", "Warranty claim %d",     "Booking confirmation %d",
-        "Statement of account", "Price list 2027",    "Contract amendment",
-        "Meeting minutes",   "Shipping schedule",     "Proof of delivery",
+        "Invoice %d",           "Order confirmation %d", "Delivery note %d",
+        "Quotation %d",         "Purchase order %d",     "Credit note %d",
+        "Service report %d",    "Warranty claim %d",     "Booking confirmation %d",
+        "Statement of account", "Price list 2027",       "Contract amendment",
+        "Meeting minutes",      "Shipping schedule",     "Proof of delivery",
         "Customs declaration",
     };
     return subjects;

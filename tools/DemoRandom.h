@@ -18,10 +18,7 @@ public:
         return z ^ (z >> 31);
     }
     // A number from low to high, both included.
-    long Between(long low, long high)
-    {
-        return low + long(NextValue() % uint64_t(high - low + 1));
-    }
+    long Between(long low, long high) { return low + long(NextValue() % uint64_t(high - low + 1)); }
     // TRUE with the given chance in percent.
     bool Chance(int percent) { return Between(1, 100) <= percent; }
     template <class T>

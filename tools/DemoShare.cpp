@@ -40,12 +40,12 @@ constexpr const char* kCompany = CDemoContacts::kCompany;
 constexpr const char* kOwnNumber = CDemoContacts::kOwnNumber;
 constexpr const char* kServer = CDemoContacts::kServer;
 
-constexpr int kSendLogRecords = 160;
+constexpr int kSendLogRecords = 120;
 constexpr int kPendingRecords = 24;
 constexpr int kDeferredRecords = 8;
 constexpr int kCancelledRecords = 5;
 constexpr int kDeletedRecords = 3;
-constexpr int kReceiveRecords = 80;
+constexpr int kReceiveRecords = 60;
 constexpr long kHistoryDays = 150;
 
 // The longest name the share adds to its path in a file field: "/Received/RX000000.TIF".
@@ -149,8 +149,10 @@ int CDemoShare::Make(const std::string& share, const std::string& queries)
     m_share = absolute;
     free(absolute);
     if (m_share.size() + kLongestFileName > size_t(CQueueLayout::GetFileFieldLength()))
-        return Refuse("the path of " + m_share + " is too long for the file fields of the queue "
-                      "tables (" + std::to_string(CQueueLayout::GetFileFieldLength()) +
+        return Refuse("the path of " + m_share +
+                      " is too long for the file fields of the queue "
+                      "tables (" +
+                      std::to_string(CQueueLayout::GetFileFieldLength()) +
                       " characters); choose a shorter one");
 
     if (!ClearShare() || !WriteMarker() || !MakeFolders())
@@ -267,7 +269,8 @@ BOOL CDemoShare::MakeRequest(const SYSTEMTIME& submitted, CRequest& request, CQu
 {
     request.user = &m_random.Pick(CDemoContacts::Users());
     request.contact = &m_random.Pick(CDemoContacts::Contacts());
-    request.subject = Format(m_random.Pick(CDemoContacts::Subjects()), int(m_random.Between(1000, 9999)));
+    request.subject =
+        Format(m_random.Pick(CDemoContacts::Subjects()), int(m_random.Between(1000, 9999)));
     request.sentence = m_random.Pick(CDemoContacts::Sentences());
     request.submitted = submitted;
     request.fine = m_random.Chance(30);
@@ -277,7 +280,8 @@ BOOL CDemoShare::MakeRequest(const SYSTEMTIME& submitted, CRequest& request, CQu
     ++m_requestSerial;
     const CDemoUser& user = *request.user;
     const CDemoContact& contact = *request.contact;
-    values["IDENT"] = m_random.Chance(30) ? std::string("PxQueue") : Format("PX%06d", 4100 + m_requestSerial);
+    values["IDENT"] =
+        m_random.Chance(30) ? std::string("PxQueue") : Format("PX%06d", 4100 + m_requestSerial);
     values["PRI_DEST"] = contact.fax;
     values["ALT_DEST"] = contact.alternate;
     values["SENDER_1"] = user.name;
@@ -359,11 +363,11 @@ BOOL CDemoShare::AddResult(const CRequest& request, CQueueValues& values)
     else if (status == CStatusCodes::kCancelledByOperator)
         tries = 0;
     const int pages = request.documentPages + (request.cover ? 1 : 0);
-    const CCallResult call = CCallResult::Draw(m_random, status, pages, tries,
-                                               !IsDomestic(request.contact->fax));
+    const CCallResult call =
+        CCallResult::Draw(m_random, status, pages, tries, !IsDomestic(request.contact->fax));
     // Dialled again ten minutes after each failed try.
-    const SYSTEMTIME completed = CDemoTime::AddSeconds(
-        firstTry, (tries > 1 ? (tries - 1) * 600 : 0) + call.duration);
+    const SYSTEMTIME completed =
+        CDemoTime::AddSeconds(firstTry, (tries > 1 ? (tries - 1) * 600 : 0) + call.duration);
 
     PutDateTime(values, "COMP", completed);
     values["STATUS"] = std::to_string(status);
@@ -405,9 +409,8 @@ BOOL CDemoShare::WriteDocument(const CRequest& request, int pages, std::string& 
         {std::string("To: ") + contact.contact + ", " + contact.company,
          std::string("Fax: ") + contact.fax, "Date: " + HeaderTime(request.submitted).substr(0, 10),
          "", std::string("Dear ") + contact.contact + ",", "",
-         "please find enclosed our " + request.subject + ".", request.sentence, "",
-         "Kind regards,", "", request.user->name,
-         std::string(request.user->department) + ", " + kCompany}));
+         "please find enclosed our " + request.subject + ".", request.sentence, "", "Kind regards,",
+         "", request.user->name, std::string(request.user->department) + ", " + kCompany}));
     for (int page = 2; page <= pages; ++page) {
         document.push_back(CTiffPage::MakeLetter(
             request.fine, header, request.subject + " (continued)",
@@ -436,18 +439,21 @@ BOOL CDemoShare::WriteImage(const CRequest& request, int status, const SYSTEMTIM
         if (page == 1 && request.cover) {
             image.push_back(CTiffPage::MakeLetter(
                 request.fine, header, "FAX",
-                {std::string("To:      ") + contact.contact, std::string("         ") + contact.company,
-                 std::string("Fax:     ") + contact.fax, std::string("From:    ") + request.user->name,
+                {std::string("To:      ") + contact.contact,
+                 std::string("         ") + contact.company, std::string("Fax:     ") + contact.fax,
+                 std::string("From:    ") + request.user->name,
                  std::string("         ") + request.user->department + ", " + kCompany,
                  "Subject: " + request.subject, "Pages:   " + std::to_string(pages), "",
                  request.sentence,
-                 status == 0 ? "" : "(Status " + std::to_string(status) + " - transmission incomplete)"}));
+                 status == 0
+                     ? ""
+                     : "(Status " + std::to_string(status) + " - transmission incomplete)"}));
         } else {
-            image.push_back(CTiffPage::MakeLetter(
-                request.fine, header, request.subject,
-                {std::string("Dear ") + contact.contact + ",", "",
-                 "please find enclosed our " + request.subject + ".", "", "Kind regards,",
-                 request.user->name}));
+            image.push_back(
+                CTiffPage::MakeLetter(request.fine, header, request.subject,
+                                      {std::string("Dear ") + contact.contact + ",", "",
+                                       "please find enclosed our " + request.subject + ".", "",
+                                       "Kind regards,", request.user->name}));
         }
     }
     return WriteTiff(path, image);
@@ -473,7 +479,8 @@ BOOL CDemoShare::WriteReceivedFax(const SYSTEMTIME& received, const CDemoContact
                                    std::to_string(pages);
         fax.push_back(CTiffPage::MakeLetter(
             fine, header, page == 1 ? std::string("FAX MESSAGE") : std::string(sender.company),
-            {std::string("To:   ") + kCompany, std::string("Attn: ") + user.name + ", " + user.department,
+            {std::string("To:   ") + kCompany,
+             std::string("Attn: ") + user.name + ", " + user.department,
              std::string("From: ") + sender.contact + ", " + sender.company,
              std::string("Fax:  ") + sender.fax, "",
              page == 1 ? m_random.Pick(CDemoContacts::Sentences()) : std::string("(continued)"), "",
@@ -516,7 +523,8 @@ BOOL CDemoShare::WriteTable(const char* name, const CQueueLayout& layout,
     writer.SetUpdateDate(BYTE(base.wYear - 1900), BYTE(base.wMonth), BYTE(base.wDay));
     BOOL written = writer.Create(path.c_str());
     for (size_t i = 0; written && i < records.size(); ++i)
-        written = writer.AddRecord(layout.OrderValues(records[i]), i < deleted.size() && deleted[i]);
+        written =
+            writer.AddRecord(layout.OrderValues(records[i]), i < deleted.size() && deleted[i]);
     if (!written || !writer.Close()) {
         Fail("cannot write " + path + ": " + DescribeLastError());
         return FALSE;
@@ -573,11 +581,13 @@ BOOL CDemoShare::WritePendingQueue()
             const SYSTEMTIME accepted = CDemoTime::AddSeconds(times[i], m_random.Between(2, 40));
             PutDateTime(values, "ACC", accepted);
             if (m_random.Chance(40)) {
-                PutDateTime(values, "TRY_1", CDemoTime::AddSeconds(accepted, m_random.Between(5, 90)));
+                PutDateTime(values, "TRY_1",
+                            CDemoTime::AddSeconds(accepted, m_random.Between(5, 90)));
                 values["N_TRIES"] = "1";
             }
         } else if (kinds[i] == Kind::Deferred) {
-            SYSTEMTIME until = CDemoTime::AddSeconds(GetBaseTime(), m_random.Between(1, 365) * 86400);
+            SYSTEMTIME until =
+                CDemoTime::AddSeconds(GetBaseTime(), m_random.Between(1, 365) * 86400);
             until.wHour = WORD(m_random.Pick(std::vector<long>{7, 8, 18, 20}));
             until.wMinute = 0;
             until.wSecond = 0;
@@ -599,8 +609,8 @@ BOOL CDemoShare::WriteReceiveLog()
     std::vector<SYSTEMTIME> times;
     for (int i = 0; i < kReceiveRecords; ++i) {
         // Faxes arrive at any hour, weekends included.
-        times.push_back(CDemoTime::AddSeconds(GetBaseTime(),
-                                              -m_random.Between(3600, kHistoryDays * 86400)));
+        times.push_back(
+            CDemoTime::AddSeconds(GetBaseTime(), -m_random.Between(3600, kHistoryDays * 86400)));
     }
     std::sort(times.begin(), times.end(), CDemoTime::Earlier);
     std::vector<CQueueValues> records;

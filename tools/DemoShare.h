@@ -68,8 +68,7 @@ private:
     // The server's result of a request: times, status, tries, measurements and fax image.
     BOOL AddResult(const CRequest& request, CQueueValues& values);
     BOOL WriteDocument(const CRequest& request, int pages, std::string& path);
-    BOOL WriteImage(const CRequest& request, int status, const SYSTEMTIME& sent,
-                    std::string& path);
+    BOOL WriteImage(const CRequest& request, int status, const SYSTEMTIME& sent, std::string& path);
     BOOL WriteKeyFile(const CRequest& request, std::string& path);
     BOOL WriteReceivedFax(const SYSTEMTIME& received, const CDemoContact& sender,
                           const CDemoUser& user, int pages, std::string& relative);

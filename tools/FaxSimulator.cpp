@@ -69,7 +69,9 @@ int DrawFailure(CDemoRandom& random)
 }  // namespace
 
 CFaxSimulator::CFaxSimulator(const std::string& share, const CSettings& settings)
-    : m_share(share), m_settings(settings), m_random(settings.seed),
+    : m_share(share),
+      m_settings(settings),
+      m_random(settings.seed),
       m_pending(TablePath(share, kPendingName).c_str(), kReadWrite, kShareReadWrite),
       m_sendLog(TablePath(share, kSendLogName).c_str(), kReadWrite, kShareReadWrite),
       m_receiveLog(TablePath(share, kReceiveLogName).c_str(), kReadWrite, kShareReadWrite)
@@ -268,8 +270,8 @@ BOOL CFaxSimulator::WriteUniqueTiff(const char* folder, const char* prefix,
     if (!directory.CreateUniqueFile(name, sizeof name, prefix, ".TIF", file))
         return FALSE;
     DWORD written = 0;
-    const BOOL done = file.Write(bytes.data(), DWORD(bytes.size()), &written) &&
-                      written == bytes.size();
+    const BOOL done =
+        file.Write(bytes.data(), DWORD(bytes.size()), &written) && written == bytes.size();
     file.Close();
     path = name;
     return done;
@@ -304,15 +306,15 @@ BOOL CFaxSimulator::LogRequest(int status, int tries)
 {
     const int pages = CountPages();
     const std::string number = CRecordFiller::GetText(m_pending, "PRI_DEST");
-    const CCallResult call = CCallResult::Draw(m_random, status, pages, tries,
-                                               number.compare(0, 4, "+44 ") != 0);
+    const CCallResult call =
+        CCallResult::Draw(m_random, status, pages, tries, number.compare(0, 4, "+44 ") != 0);
     std::string image;
     if (!CStatusCodes::IsConversionFailure(status) && !WriteImage(status, image))
         image.clear();
     const int triedBefore = int(m_pending.GetInteger(m_pending.FindField("N_TRIES")));
 
-    if (!m_sendLog.CountedLock())
-        return FALSE;
+    // The record is filled in the buffer and written whole by Append, under the log's own lock,
+    // which it lets go before it flushes.
     m_sendLog.Blank();
     CRecordFiller log(m_sendLog);
     log.CopyFrom(m_pending);
@@ -339,9 +341,7 @@ BOOL CFaxSimulator::LogRequest(int status, int tries)
         log.SetNumber("CALL_COST", call.cost);
         log.SetText("SEND_CSID", number);
     }
-    const BOOL logged = m_sendLog.CountedAppend();
-    m_sendLog.Unlock();
-    return logged;
+    return m_sendLog.CountedAppend();
 }
 
 // Under the queue's lock, the request leaves it - unless it is no longer the one that was sent.
@@ -382,20 +382,18 @@ BOOL CFaxSimulator::ReceiveFax()
         const std::string header = HeaderTime(now) + "  FROM: " + sender.company + " " +
                                    sender.fax + "  P." + std::to_string(page) + "/" +
                                    std::to_string(pages);
-        fax.push_back(CTiffPage::MakeLetter(
-            fine, header, "FAX MESSAGE",
-            {std::string("To:   ") + CDemoContacts::kCompany,
-             std::string("Attn: ") + user.name + ", " + user.department,
-             std::string("From: ") + sender.contact + ", " + sender.company, "",
-             m_random.Pick(CDemoContacts::Sentences())}));
+        fax.push_back(
+            CTiffPage::MakeLetter(fine, header, "FAX MESSAGE",
+                                  {std::string("To:   ") + CDemoContacts::kCompany,
+                                   std::string("Attn: ") + user.name + ", " + user.department,
+                                   std::string("From: ") + sender.contact + ", " + sender.company,
+                                   "", m_random.Pick(CDemoContacts::Sentences())}));
     }
     std::string path;
     if (!WriteUniqueTiff(kReceived, "RX", CTiffPage::BuildDocument(fax), path))
         return FALSE;
     const CCallResult call = CCallResult::DrawReceived(m_random, status, pages);
 
-    if (!m_receiveLog.CountedLock())
-        return FALSE;
     m_receiveLog.Blank();
     CRecordFiller record(m_receiveLog);
     record.SetDateTime("RECV_DATE/TIME", now);
@@ -418,7 +416,6 @@ BOOL CFaxSimulator::ReceiveFax()
     record.SetText("USER_ID", user.id);
     record.SetText("USER_TYPE", user.type);
     const BOOL logged = m_receiveLog.CountedAppend();
-    m_receiveLog.Unlock();
     if (logged)
         ++m_counts.received;
     return logged;

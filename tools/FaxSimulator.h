@@ -25,21 +25,21 @@ class CFaxSimulator {
 public:
     struct CSettings {
         uint64_t seed = 1;
-        long operations = 100;  // faxes sent, failed or received before it stops
-        long seconds = 60;      // or this much time, whichever comes first
-        DWORD pace = 200;       // milliseconds one dialling takes (and between idle looks)
-        int receiveChance = 10; // percent of the rounds in which a fax arrives
+        long operations = 100;   // faxes sent, failed or received before it stops
+        long seconds = 60;       // or this much time, whichever comes first
+        DWORD pace = 200;        // milliseconds one dialling takes (and between idle looks)
+        int receiveChance = 10;  // percent of the rounds in which a fax arrives
     };
 
     struct CCounts {
         long sent = 0;
         long failed = 0;
         long received = 0;
-        long retries = 0;      // dialled again after a busy line, no answer or a bad line
-        long conflicts = 0;    // requests that changed while they were being sent
-        DWORD waits = 0;       // retry waits of the table engine
-        DWORD failures = 0;    // table operations that failed after the whole retry schedule
-        DWORD elapsed = 0;     // milliseconds
+        long retries = 0;    // dialled again after a busy line, no answer or a bad line
+        long conflicts = 0;  // requests that changed while they were being sent
+        DWORD waits = 0;     // retry waits of the table engine
+        DWORD failures = 0;  // table operations that failed after the whole retry schedule
+        DWORD elapsed = 0;   // milliseconds
     };
 
     CFaxSimulator(const std::string& share, const CSettings& settings);

@@ -16,8 +16,9 @@ public:
     static const std::vector<int>& SendFailures()
     {
         static const std::vector<int> codes = {
-            3070, 3070, 3070, 3931, 3931, 59301, 3912, 59325, 3830, 3934, 3204, 3205, 3213,
-            59307, 3215, 3224, 3240, 7066, 7200, kCancelledByOperator, kResubmitted,
+            3070,         3070, 3070, 3931,  3931, 59301, 3912, 59325, 3830, 3934,
+            3204,         3205, 3213, 59307, 3215, 3224,  3240, 7066,  7200, kCancelledByOperator,
+            kResubmitted,
         };
         return codes;
     }

@@ -161,7 +161,8 @@ const BYTE* FindGlyph(char c)
 }  // namespace
 
 CTiffPage::CTiffPage(BOOL fine)
-    : m_fine(fine), m_height(fine ? 2 * kStandardLines : kStandardLines),
+    : m_fine(fine),
+      m_height(fine ? 2 * kStandardLines : kStandardLines),
       m_bits(size_t(m_height) * kRowBytes, 0)
 {
 }

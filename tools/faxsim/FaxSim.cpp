@@ -46,8 +46,8 @@ void PrintUsage(FILE* output)
 
 int UsageError(const std::string& message)
 {
-    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
-            message.c_str(), kProgram);
+    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
+            kProgram);
     return kExitUsage;
 }
 

@@ -1,0 +1,237 @@
+// faxsim: which requests it sends and in which order, what it writes into the send log and the
+// receive log, and what it leaves in the queue.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+#include "platform/Clock.h"
+#include "statustext/Pyrite.h"
+#include "tests/tools/ToolsFixture.h"
+#include "tools/DbfWriter.h"
+#include "tools/DemoTime.h"
+#include "tools/QueueLayout.h"
+#include "tools/TiffPage.h"
+
+namespace {
+
+std::string Digits(const char* format, unsigned a, unsigned b, unsigned c)
+{
+    char text[16];
+    snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+// A ...DATE and ...TIME pair for the local time seconds from now.
+void PutTime(CQueueValues& values, const char* prefix, long seconds)
+{
+    SYSTEMTIME now{};
+    Platform::GetLocalTime(now);
+    const SYSTEMTIME time = CDemoTime::AddSeconds(now, seconds);
+    values[std::string(prefix) + "_DATE"] =
+        Digits("%04u%02u%02u", time.wYear, time.wMonth, time.wDay);
+    values[std::string(prefix) + "_TIME"] =
+        Digits("%02u%02u%02u", time.wHour, time.wMinute, time.wSecond);
+}
+
+class FaxSimTest : public testing::Test {
+protected:
+    FaxSimTest() : share(temp.File("share")) { mkdir(share.c_str(), 0755); }
+
+    // A request named by its SUBJECT, submitted ago seconds before now.
+    CQueueValues Request(const std::string& subject, const char* priority, long ago) const
+    {
+        CQueueValues values = {{"SUBJECT", subject},
+                               {"PRIORITY", priority},
+                               {"PRI_DEST", "+44 20 7946 0181"},
+                               {"SEND_TO_1", "Mr. R. Brown"},
+                               {"SENDER_1", "Jane Smith"},
+                               {"SEND_FILE", document},
+                               {"N_PAGES", "2"},
+                               {"DEFERRED", "F"}};
+        PutTime(values, "SUB", -ago);
+        return values;
+    }
+
+    void WritePending(const std::vector<CQueueValues>& records, const std::vector<bool>& deleted)
+    {
+        ASSERT_TRUE(CTiffPage::WriteDocument(document.c_str(),
+                                             {CTiffPage::MakeLetter(FALSE, "H", "DOCUMENT", {})}));
+        const CQueueLayout layout(CQueueLayout::Kind::Send);
+        CDbfWriter writer;
+        layout.AddFields(writer);
+        ASSERT_TRUE(writer.Create((share + "/pending.dbf").c_str()));
+        for (size_t i = 0; i < records.size(); ++i)
+            ASSERT_TRUE(writer.AddRecord(layout.OrderValues(records[i]), deleted[i]));
+        ASSERT_TRUE(writer.Close());
+    }
+
+    CToolRun RunFaxsim(const std::vector<std::string>& extra) const
+    {
+        std::vector<std::string> args = {share, "--pace", "0", "--seconds", "30", "--seed", "3"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunTool("faxsim", args);
+    }
+
+    static std::vector<std::string> Subjects(const std::vector<CLiveRecord>& records)
+    {
+        std::vector<std::string> subjects;
+        for (const CLiveRecord& record : records)
+            subjects.push_back(record.at("SUBJECT"));
+        return subjects;
+    }
+
+    CTempDirectory temp;
+    const std::string share;
+    const std::string document = temp.File("letter.tif");
+};
+
+}  // namespace
+
+TEST_F(FaxSimTest, SendsTheDueRequestsMostUrgentFirstAndLeavesTheOthers)
+{
+    CQueueValues deferredLater = Request("deferred to tomorrow", "R", 7200);
+    deferredLater["DEFERRED"] = "T";
+    PutTime(deferredLater, "DEF", 86400);
+    CQueueValues deferredDue = Request("deferred an hour ago", "R", 5400);
+    deferredDue["DEFERRED"] = "T";
+    PutTime(deferredDue, "DEF", -3600);
+    CQueueValues finished = Request("already failed", "R", 9000);
+    finished["STATUS"] = "3070";
+    WritePending({Request("routine, oldest", "R", 7000), Request("cancelled", "0", 9500),
+                  deferredLater, Request("immediate", "I", 60), Request("deleted", "R", 9999),
+                  deferredDue, finished, Request("urgent", "U", 120)},
+                 {false, false, false, false, true, false, false, false});
+
+    const CToolRun run = RunFaxsim({"--operations", "4", "--receive", "0"});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("failures after all retries 0"), std::string::npos) << run.output;
+
+    std::set<std::string> left;
+    for (const std::string& subject : Subjects(ReadLiveRecords(share + "/pending.dbf")))
+        left.insert(subject);
+    EXPECT_EQ(left, (std::set<std::string>{"cancelled", "deferred to tomorrow", "already failed"}));
+
+    // The send log is made by the server when it has none.
+    const std::vector<CLiveRecord> log = ReadLiveRecords(share + "/sendlog.dbf");
+    EXPECT_EQ(Subjects(log), (std::vector<std::string>{"immediate", "urgent", "routine, oldest",
+                                                       "deferred an hour ago"}));
+    for (const CLiveRecord& record : log) {
+        SCOPED_TRACE(record.at("SUBJECT"));
+        const unsigned status = unsigned(std::stoul(record.at("STATUS")));
+        EXPECT_TRUE(status == 0 || statusClass(status) != 3) << status;
+        EXPECT_FALSE(record.at("ACC_DATE/TIME").empty());
+        EXPECT_FALSE(record.at("TRY_1_DATE/TIME").empty());
+        EXPECT_FALSE(record.at("COMP_DATE/TIME").empty());
+        EXPECT_FALSE(record.at("SUB_DATE/TIME").empty());
+        EXPECT_GE(std::stoi(record.at("N_TRIES")), 1);
+        EXPECT_LE(std::stoi(record.at("N_TRIES")), 3);
+        EXPECT_EQ(record.at("N_PAGES"), "2");
+        EXPECT_EQ(record.at("PRI_DEST"), "+44 20 7946 0181");
+        EXPECT_EQ(record.at("SEND_TO_1"), "Mr. R. Brown");
+        EXPECT_EQ(record.at("SEND_FILE"), document);
+        EXPECT_EQ(record.at("TX_SERVER"), "FAXSRV01");
+        if (status == 0) {
+            EXPECT_EQ(record.at("PAGES_SENT"), "2");
+            EXPECT_NE(record.at("SPEED"), "0");
+        }
+        std::vector<CTiffImage> image;
+        if (!record.at("CIU_FILE").empty()) {
+            ASSERT_TRUE(ReadTiff(ReadWholeFile(record.at("CIU_FILE")), image));
+            EXPECT_EQ(image.size(), 2u);
+        }
+    }
+}
+
+TEST_F(FaxSimTest, ReceivesFaxesIntoTheReceiveLogItMakes)
+{
+    WritePending({}, {});
+    const CToolRun run = RunFaxsim({"--operations", "3", "--receive", "100"});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("received 3"), std::string::npos) << run.output;
+    const std::vector<CLiveRecord> received = ReadLiveRecords(share + "/recvlog.dbf");
+    ASSERT_EQ(received.size(), 3u);
+    for (const CLiveRecord& record : received) {
+        const std::string& file = record.at("RECV_FILE");
+        // Named relative to the receive log's directory.
+        ASSERT_EQ(file.rfind("Received/RX", 0), 0u) << file;
+        std::vector<CTiffImage> pages;
+        ASSERT_TRUE(ReadTiff(ReadWholeFile(share + "/" + file), pages));
+        EXPECT_EQ(std::to_string(pages.size()), record.at("PAGES"));
+        EXPECT_EQ(record.at("VIEWED"), "F");
+        EXPECT_FALSE(record.at("RECV_DATE/TIME").empty());
+        EXPECT_FALSE(record.at("RECV_CSID").empty());
+    }
+}
+
+// On the demo share: every due request leaves the queue for the send log; cancelled requests
+// and those deferred beyond now stay.
+TEST_F(FaxSimTest, WorksTheDemoShare)
+{
+    const std::string demo = temp.File("demo");
+    ASSERT_EQ(RunTool("orvane-demo", {demo, "--queries", temp.File("queries")}).status, 0);
+    SYSTEMTIME now{};
+    Platform::GetLocalTime(now);
+    char today[32];
+    snprintf(today, sizeof today, "%04u%02u%02u%02u%02u%02u", unsigned(now.wYear),
+             unsigned(now.wMonth), unsigned(now.wDay), unsigned(now.wHour), unsigned(now.wMinute),
+             unsigned(now.wSecond));
+
+    // DEF_DATE/TIME as digits to compare with now, from the raw fields.
+    CQueueTable pending((demo + "/pending.dbf").c_str(), Platform::ACCESS_READ,
+                        Platform::SHARE_READ | Platform::SHARE_WRITE);
+    ASSERT_TRUE(pending.Open());
+    std::multiset<std::string> staying;
+    int due = 0;
+    const int deferredTo = pending.FindField("DEF_DATE/TIME");
+    for (BOOL more = pending.First(); more; more = pending.Next()) {
+        const DbfFieldInfo* field = pending.GetFieldInfo(deferredTo);
+        const std::string until(
+            reinterpret_cast<const char*>(pending.GetRecordBuffer()) + field->offset, 14);
+        char subject[64] = "";
+        pending.GetText(pending.FindField("SUBJECT"), subject, 63);
+        char priority[4] = "";
+        pending.GetText(pending.FindField("PRIORITY"), priority, 3);
+        const bool deferred = pending.GetLogical(pending.FindField("DEFERRED"));
+        if (std::string(priority) == "0" || (deferred && until > today))
+            staying.insert(subject + std::string("|") + until);
+        else
+            ++due;
+    }
+    pending.Close();
+    const size_t logged = ReadLiveRecords(demo + "/sendlog.dbf").size();
+
+    const CToolRun run = RunTool("faxsim", {demo, "--operations", std::to_string(due), "--pace",
+                                            "0", "--receive", "0", "--seconds", "30"});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    std::multiset<std::string> left;
+    for (const CLiveRecord& record : ReadLiveRecords(demo + "/pending.dbf")) {
+        CQueueTable table((demo + "/pending.dbf").c_str(), Platform::ACCESS_READ,
+                          Platform::SHARE_READ | Platform::SHARE_WRITE);
+        ASSERT_TRUE(table.Open());
+        ASSERT_TRUE(table.GoTo(std::stol(record.at("#"))));
+        const DbfFieldInfo* field = table.GetFieldInfo(table.FindField("DEF_DATE/TIME"));
+        left.insert(
+            record.at("SUBJECT") + "|" +
+            std::string(reinterpret_cast<const char*>(table.GetRecordBuffer()) + field->offset,
+                        14));
+    }
+    EXPECT_EQ(left, staying);
+    EXPECT_EQ(ReadLiveRecords(demo + "/sendlog.dbf").size(), logged + size_t(due));
+}
+
+TEST_F(FaxSimTest, UsageErrorsAndAShareWithoutAQueue)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {share, "--operations"},
+                                                 {share, "--pace", "fast"},
+                                                 {share, "--receive", "101"},
+                                                 {share, "--loud"},
+                                                 {share, share}}) {
+        EXPECT_EQ(RunTool("faxsim", args).status, 1);
+    }
+    const CToolRun run = RunTool("faxsim", {share});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("pending.dbf"), std::string::npos) << run.errors;
+    EXPECT_FALSE(PathExists(share + "/sendlog.dbf"));
+}
