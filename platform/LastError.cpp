@@ -8,7 +8,9 @@
 namespace Platform {
 
 namespace {
-thread_local DWORD t_lastError = ERROR_SUCCESS;
+// Every getter of a table scan sets it: the initial-exec model reaches it without a call into
+// the dynamic loader. Valid as the library is linked at load time, never opened later.
+__attribute__((tls_model("initial-exec"))) thread_local DWORD t_lastError = ERROR_SUCCESS;
 }
 
 DWORD GetLastError()

@@ -4,11 +4,14 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/LastError.h"
 
@@ -21,7 +24,9 @@ const char* const kMonthNames[12] = {"January", "February", "March",     "April"
 const char* const kDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 std::mutex g_localeMutex;
-CLocale* g_current = nullptr;
+// Made once and never freed; read without the lock once it exists, as every formatted date asks
+// for it.
+std::atomic<CLocale*> g_current{nullptr};
 
 bool IsLeapYear(int year)
 {
@@ -54,14 +59,6 @@ int DayOfWeek(int year, int month, int day)
     return (year + year / 4 - year / 100 + year / 400 + offsets[month - 1] + day) % 7;
 }
 
-std::string Number(int value, size_t width)
-{
-    std::string text = std::to_string(value);
-    if (text.size() < width)
-        text.insert(0, width - text.size(), '0');
-    return text;
-}
-
 size_t RunLength(const std::string& picture, size_t at)
 {
     size_t end = at;
@@ -70,15 +67,94 @@ size_t RunLength(const std::string& picture, size_t at)
     return end - at;
 }
 
-// Expands a Win32 picture; letters it does not know and text in single quotes are copied
-// ('' is one quote, inside quotes or out).
-std::string Expand(const std::string& picture, const SYSTEMTIME& time, const CLocale& locale, bool date)
+// A picture taken apart: literal text and the fields that are filled from the date record.
+enum class PictureItem : BYTE {
+    Literal,
+    Day,
+    DayName,
+    Month,
+    MonthName,
+    ShortYear,
+    Year,
+    Hour12,
+    Hour24,
+    Minute,
+    Second,
+    Designator,
+};
+
+struct CPictureToken {
+    PictureItem item;
+    // Numbers: the least number of digits. Names and the AM/PM designator: how many characters
+    // they keep, 0 for all of them.
+    BYTE width;
+    // Literal: where its text lies in the picture.
+    uint32_t offset;
+    uint32_t length;
+};
+
+// Tokens never outnumber the picture's characters.
+struct CParsedPicture {
+    size_t count;
+    // The longest text the tokens can give, the AM/PM designators shown in full left out.
+    size_t fixedBound;
+    size_t fullDesignators;
+};
+
+// A thread's last date or time picture, taken apart: a scan formats the same two pictures over
+// and over. Keyed on the picture text itself, so that a locale whose members are changed
+// directly is taken apart again; longer pictures are taken apart on each call. Plain data, so
+// that the thread-local needs no constructor and the initial-exec model reaches it without a
+// call into the dynamic loader (the library is linked at load time, never opened later).
+constexpr size_t kCachedPicture = 48;
+
+struct CPictureCache {
+    bool filled;
+    size_t length;
+    char picture[kCachedPicture];
+    CParsedPicture parsed;
+    CPictureToken tokens[kCachedPicture];
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local CPictureCache t_pictureCache[2];
+
+// The two-digit texts of 0-99.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void AddLiteral(CParsedPicture& parsed, CPictureToken* tokens, size_t offset, size_t length)
 {
-    std::string out;
+    CPictureToken* last = parsed.count > 0 ? &tokens[parsed.count - 1] : nullptr;
+    if (last && last->item == PictureItem::Literal && last->offset + last->length == offset) {
+        last->length += uint32_t(length);
+    } else {
+        tokens[parsed.count++] = {PictureItem::Literal, 0, uint32_t(offset), uint32_t(length)};
+    }
+    parsed.fixedBound += length;
+}
+
+// bound: the most characters the field can give for a valid date record.
+void AddField(CParsedPicture& parsed, CPictureToken* tokens, PictureItem item, size_t width,
+              size_t bound)
+{
+    tokens[parsed.count++] = {item, BYTE(width), 0, 0};
+    if (item == PictureItem::Designator && width == 0)
+        ++parsed.fullDesignators;
+    else
+        parsed.fixedBound += bound;
+}
+
+// Takes a Win32 picture apart into tokens, which have room for one per character of it; letters
+// it does not know and text in single quotes are copied ('' is one quote, inside quotes or out).
+CParsedPicture ParsePicture(const std::string& picture, bool date, CPictureToken* tokens)
+{
+    CParsedPicture parsed{};
     for (size_t i = 0; i < picture.size();) {
         const char c = picture[i];
         if (c == '\'' && i + 1 < picture.size() && picture[i + 1] == '\'') {
-            out += '\'';
+            AddLiteral(parsed, tokens, i, 1);
             i += 2;
             continue;
         }
@@ -87,65 +163,199 @@ std::string Expand(const std::string& picture, const SYSTEMTIME& time, const CLo
             while (i < picture.size()) {
                 if (picture[i] == '\'') {
                     if (i + 1 < picture.size() && picture[i + 1] == '\'') {
-                        out += '\'';
+                        AddLiteral(parsed, tokens, i, 1);
                         i += 2;
                         continue;
                     }
                     ++i;
                     break;
                 }
-                out += picture[i++];
+                AddLiteral(parsed, tokens, i++, 1);
             }
             continue;
         }
         const size_t run = RunLength(picture, i);
-        i += run;
+        const size_t clockWidth = run >= 2 ? 2 : 1;
         if (date && c == 'd') {
             if (run <= 2)
-                out += Number(time.wDay, run);
-            else {
-                const char* name = kDayNames[DayOfWeek(time.wYear, time.wMonth, time.wDay)];
-                out += run == 3 ? std::string(name, 3) : std::string(name);
-            }
+                AddField(parsed, tokens, PictureItem::Day, run, 2);
+            else
+                AddField(parsed, tokens, PictureItem::DayName, run == 3 ? 3 : 0, run == 3 ? 3 : 9);
         } else if (date && c == 'M') {
             if (run <= 2)
-                out += Number(time.wMonth, run);
-            else {
-                const char* name = kMonthNames[time.wMonth - 1];
-                out += run == 3 ? std::string(name, 3) : std::string(name);
-            }
+                AddField(parsed, tokens, PictureItem::Month, run, 2);
+            else
+                AddField(parsed, tokens, PictureItem::MonthName, run == 3 ? 3 : 0, run == 3 ? 3 : 9);
         } else if (date && c == 'y') {
             if (run <= 2)
-                out += Number(time.wYear % 100, run);
+                AddField(parsed, tokens, PictureItem::ShortYear, run, 2);
             else
-                out += Number(time.wYear, 4);
+                AddField(parsed, tokens, PictureItem::Year, 4, 5);
         } else if (!date && c == 'h') {
-            const int hour = time.wHour % 12 == 0 ? 12 : time.wHour % 12;
-            out += Number(hour, run >= 2 ? 2 : 1);
+            AddField(parsed, tokens, PictureItem::Hour12, clockWidth, 2);
         } else if (!date && c == 'H') {
-            out += Number(time.wHour, run >= 2 ? 2 : 1);
+            AddField(parsed, tokens, PictureItem::Hour24, clockWidth, 2);
         } else if (!date && c == 'm') {
-            out += Number(time.wMinute, run >= 2 ? 2 : 1);
+            AddField(parsed, tokens, PictureItem::Minute, clockWidth, 2);
         } else if (!date && c == 's') {
-            out += Number(time.wSecond, run >= 2 ? 2 : 1);
+            AddField(parsed, tokens, PictureItem::Second, clockWidth, 2);
         } else if (!date && c == 't') {
-            const std::string& symbol = time.wHour < 12 ? locale.amSymbol : locale.pmSymbol;
-            out += run == 1 ? symbol.substr(0, 1) : symbol;
+            AddField(parsed, tokens, PictureItem::Designator, run == 1 ? 1 : 0, 1);
         } else {
-            out.append(run, c);
+            AddLiteral(parsed, tokens, i, run);
         }
+        i += run;
     }
-    return out;
+    return parsed;
 }
 
-int CopyOut(const std::string& text, char* buffer, int size)
+unsigned NumberOf(PictureItem item, const SYSTEMTIME& time)
 {
-    if (!buffer || size <= 0 || text.size() >= static_cast<size_t>(size)) {
+    switch (item) {
+    case PictureItem::Day: return time.wDay;
+    case PictureItem::Month: return time.wMonth;
+    case PictureItem::ShortYear: return time.wYear % 100u;
+    case PictureItem::Year: return time.wYear;
+    case PictureItem::Hour12: return time.wHour % 12 == 0 ? 12u : time.wHour % 12u;
+    case PictureItem::Hour24: return time.wHour;
+    case PictureItem::Minute: return time.wMinute;
+    case PictureItem::Second: return time.wSecond;
+    default: return 0;
+    }
+}
+
+bool IsNumber(PictureItem item)
+{
+    return item != PictureItem::Literal && item != PictureItem::DayName &&
+           item != PictureItem::MonthName && item != PictureItem::Designator;
+}
+
+size_t NumberLength(unsigned value, size_t width)
+{
+    size_t digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return std::max(digits, width);
+}
+
+// value with at least width digits, zero-padded; returns the end.
+char* PutNumber(char* out, unsigned value, size_t width)
+{
+    if (value < 100 && width <= 2) {
+        if (value < 10 && width < 2) {
+            *out = char('0' + value);
+            return out + 1;
+        }
+        memcpy(out, kDigitPairs + 2 * value, 2);
+        return out + 2;
+    }
+    if (value < 10000 && width == 4) {
+        memcpy(out, kDigitPairs + 2 * (value / 100), 2);
+        memcpy(out + 2, kDigitPairs + 2 * (value % 100), 2);
+        return out + 4;
+    }
+    const size_t length = NumberLength(value, width);
+    for (size_t i = length; i > 0; --i, value /= 10)
+        out[i - 1] = char('0' + value % 10);
+    return out + length;
+}
+
+// The text of a name or designator token: its start and how many characters of it are shown.
+const char* TokenText(const CPictureToken& token, const SYSTEMTIME& time, const CLocale& locale,
+                      size_t& length)
+{
+    const char* text;
+    if (token.item == PictureItem::DayName) {
+        text = kDayNames[DayOfWeek(time.wYear, time.wMonth, time.wDay)];
+        length = strlen(text);
+    } else if (token.item == PictureItem::MonthName) {
+        text = kMonthNames[time.wMonth - 1];
+        length = strlen(text);
+    } else {
+        const std::string& symbol = time.wHour < 12 ? locale.amSymbol : locale.pmSymbol;
+        text = symbol.data();
+        length = symbol.size();
+    }
+    if (token.width != 0)
+        length = std::min<size_t>(length, token.width);
+    return text;
+}
+
+// The exact length of the expanded picture.
+size_t MeasureTokens(const CPictureToken* tokens, size_t count, const SYSTEMTIME& time,
+                     const CLocale& locale)
+{
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const CPictureToken& token = tokens[i];
+        size_t length = token.length;
+        if (IsNumber(token.item))
+            length = NumberLength(NumberOf(token.item, time), token.width);
+        else if (token.item != PictureItem::Literal)
+            TokenText(token, time, locale, length);
+        total += length;
+    }
+    return total;
+}
+
+// Writes the expanded picture and a terminator; returns its length.
+size_t WriteTokens(const std::string& picture, const CPictureToken* tokens, size_t count,
+                   const SYSTEMTIME& time, const CLocale& locale, char* buffer)
+{
+    char* out = buffer;
+    for (size_t i = 0; i < count; ++i) {
+        const CPictureToken& token = tokens[i];
+        if (token.item == PictureItem::Literal) {
+            memcpy(out, picture.data() + token.offset, token.length);
+            out += token.length;
+        } else if (IsNumber(token.item)) {
+            out = PutNumber(out, NumberOf(token.item, time), token.width);
+        } else {
+            size_t length = 0;
+            const char* text = TokenText(token, time, locale, length);
+            memcpy(out, text, length);
+            out += length;
+        }
+    }
+    *out = 0;
+    return size_t(out - buffer);
+}
+
+// Expands a picture straight into the caller's buffer, which is left untouched when the text
+// does not fit. The exact length is worked out first only when the longest possible text might
+// not fit.
+int Expand(const std::string& picture, const SYSTEMTIME& time, const CLocale& locale, bool date,
+           char* buffer, int size)
+{
+    std::vector<CPictureToken> longPicture;
+    const CPictureToken* tokens;
+    CParsedPicture parsed;
+    if (picture.size() <= kCachedPicture) {
+        CPictureCache& cache = t_pictureCache[date ? 0 : 1];
+        if (!cache.filled || cache.length != picture.size() ||
+            memcmp(cache.picture, picture.data(), picture.size()) != 0) {
+            cache.parsed = ParsePicture(picture, date, cache.tokens);
+            memcpy(cache.picture, picture.data(), picture.size());
+            cache.length = picture.size();
+            cache.filled = true;
+        }
+        tokens = cache.tokens;
+        parsed = cache.parsed;
+    } else {
+        longPicture.resize(picture.size());
+        parsed = ParsePicture(picture, date, longPicture.data());
+        tokens = longPicture.data();
+    }
+    const size_t bound =
+        parsed.fixedBound + parsed.fullDesignators * std::max(locale.amSymbol.size(), locale.pmSymbol.size());
+    const bool fits = buffer && size > 0 &&
+                      (bound < static_cast<size_t>(size) ||
+                       MeasureTokens(tokens, parsed.count, time, locale) < static_cast<size_t>(size));
+    if (!fits) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    memcpy(buffer, text.c_str(), text.size() + 1);
-    return static_cast<int>(text.size());
+    return static_cast<int>(WriteTokens(picture, tokens, parsed.count, time, locale, buffer));
 }
 
 bool IsPictureLetter(char c)
@@ -327,20 +537,22 @@ std::string GroupThousands(const std::string& digits, const std::string& separat
 
 const CLocale& CLocale::Current()
 {
+    if (const CLocale* current = g_current.load(std::memory_order_acquire))
+        return *current;
     std::lock_guard<std::mutex> guard(g_localeMutex);
-    if (!g_current)
-        g_current = new CLocale(FromEnvironment());
-    return *g_current;
+    if (!g_current.load(std::memory_order_relaxed))
+        g_current.store(new CLocale(FromEnvironment()), std::memory_order_release);
+    return *g_current.load(std::memory_order_relaxed);
 }
 
 void CLocale::SetCurrent(const CLocale& locale)
 {
     std::lock_guard<std::mutex> guard(g_localeMutex);
     // The object stays in place so that references handed out by Current() remain valid.
-    if (!g_current)
-        g_current = new CLocale(locale);
+    if (CLocale* current = g_current.load(std::memory_order_relaxed))
+        *current = locale;
     else
-        *g_current = locale;
+        g_current.store(new CLocale(locale), std::memory_order_release);
 }
 
 CLocale CLocale::FromEnvironment()
@@ -357,7 +569,7 @@ int CLocale::FormatDate(const SYSTEMTIME& time, char* buffer, int size) const
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return CopyOut(Expand(shortDatePattern, time, *this, true), buffer, size);
+    return Expand(shortDatePattern, time, *this, true, buffer, size);
 }
 
 int CLocale::FormatTime(const SYSTEMTIME& time, char* buffer, int size) const
@@ -366,7 +578,7 @@ int CLocale::FormatTime(const SYSTEMTIME& time, char* buffer, int size) const
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return CopyOut(Expand(timePattern, time, *this, false), buffer, size);
+    return Expand(timePattern, time, *this, false, buffer, size);
 }
 
 std::string CLocale::FormatCurrency(double amount) const

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/Clock.h"
@@ -84,14 +85,86 @@ void PutDigits(BYTE* field, int available, int position, int width, unsigned val
     }
 }
 
-// Whether all eight bytes of a word are 0x00-0x20: adding 0x5F sets the high bit of every
-// byte above 0x20 (a byte with its high bit already set is caught by the or, whatever it
-// carries into its neighbour).
-bool AllBlank(const BYTE* bytes)
+// Eight bytes as one word, the first byte in the lowest bits.
+uint64_t LoadWord(const BYTE* bytes)
 {
     uint64_t word;
     memcpy(&word, bytes, sizeof word);
-    return ((word | (word + 0x5F5F5F5F5F5F5F5FULL)) & 0x8080808080808080ULL) == 0;
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+
+// The high bit of each byte above 0x20. The low seven bits plus 0x5F reach the high bit only
+// above 0x20 and never carry into the next byte.
+uint64_t TextBytes(uint64_t word)
+{
+    return (((word & kLowBits) + 0x5F5F5F5F5F5F5F5FULL) | word) & kHighBits;
+}
+
+// The high bit of each NUL byte.
+uint64_t NulBytes(uint64_t word)
+{
+    return ~(((word & kLowBits) + kLowBits) | word) & kHighBits;
+}
+
+// The count (1-7) bytes at bytes as a word, the bytes beyond them zero. The load takes eight
+// bytes inside the record buffer, which ends at last: those from bytes on, or else the eight
+// that end with the count bytes; as the buffer holds at least the 32-byte minimum header, these
+// start inside it.
+uint64_t LoadPart(const BYTE* bytes, size_t count, const BYTE* last)
+{
+    static_assert(kMinHeaderLength >= 16);
+    const unsigned unused = unsigned(8 - count) * 8;
+    if (last - bytes >= 8)
+        return LoadWord(bytes) << unused >> unused;
+    return LoadWord(bytes + count - 8) >> unused;
+}
+
+// The first byte above 0x20 in [text, end), or end.
+const BYTE* SkipLeadingBlanks(const BYTE* text, const BYTE* end, const BYTE* last)
+{
+    for (; end - text >= 8; text += 8) {
+        if (const uint64_t found = TextBytes(LoadWord(text)))
+            return text + __builtin_ctzll(found) / 8;
+    }
+    if (text == end)
+        return end;
+    // The zero bytes beyond the part are not text.
+    const uint64_t found = TextBytes(LoadPart(text, size_t(end - text), last));
+    return found ? text + __builtin_ctzll(found) / 8 : end;
+}
+
+// The end of the last byte above 0x20 in [text, end), or text; searched from the end, as the
+// blanks that fill a field follow its text.
+const BYTE* TextEnd(const BYTE* text, const BYTE* end, const BYTE* last)
+{
+    for (; end - text >= 8; end -= 8) {
+        if (const uint64_t found = TextBytes(LoadWord(end - 8)))
+            return end - 8 + (63 - __builtin_clzll(found)) / 8 + 1;
+    }
+    if (end == text)
+        return text;
+    const uint64_t found = TextBytes(LoadPart(text, size_t(end - text), last));
+    return found ? text + (63 - __builtin_clzll(found)) / 8 + 1 : text;
+}
+
+// The first NUL in [text, end), or end.
+const BYTE* FindNul(const BYTE* text, const BYTE* end, const BYTE* last)
+{
+    for (; end - text >= 8; text += 8) {
+        if (const uint64_t nul = NulBytes(LoadWord(text)))
+            return text + __builtin_ctzll(nul) / 8;
+    }
+    if (text == end)
+        return end;
+    // The zero bytes that LoadPart puts beyond the part are no NULs of the field.
+    const size_t count = size_t(end - text);
+    const uint64_t nul = NulBytes(LoadPart(text, count, last)) & (kHighBits >> ((8 - count) * 8));
+    return nul ? text + __builtin_ctzll(nul) / 8 : end;
 }
 
 // Leading blanks and control bytes skipped, then digits up to the first non-digit.
@@ -622,21 +695,16 @@ BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
             buffer[length] = 0;
         }
     } else {
-        // Scans run through every field of every record: blanks are skipped a word at a time.
-        const BYTE* text = m_buffer.data() + field.offset;
-        const BYTE* end = text + field.length;
-        while (end - text >= 8 && AllBlank(text))
-            text += 8;
-        while (text < end && *text <= 0x20)
-            ++text;
-        size_t length = std::min(size_t(end - text), size_t(maxLength));
-        // A NUL ends the text for every reader, so the trimming starts before it.
-        if (const void* nul = memchr(text, 0, length))
-            length = size_t(static_cast<const BYTE*>(nul) - text);
-        while (length >= 8 && AllBlank(text + length - 8))
-            length -= 8;
-        while (length > 0 && text[length - 1] <= 0x20)
-            --length;
+        // Scans run through every field of every record: the text is found a word at a time.
+        const BYTE* start = m_buffer.data() + field.offset;
+        const BYTE* end = start + field.length;
+        const BYTE* last = m_buffer.data() + m_buffer.size();
+        const BYTE* text = SkipLeadingBlanks(start, end, last);
+        const BYTE* textEnd = TextEnd(text, text + std::min(size_t(end - text), size_t(maxLength)), last);
+        // A NUL ends the text for every reader: one before the end of the text cuts it short.
+        if (const BYTE* nul = FindNul(text, textEnd, last); nul != textEnd)
+            textEnd = TextEnd(text, nul, last);
+        const size_t length = size_t(textEnd - text);
         memcpy(buffer, text, length);
         buffer[length] = 0;
     }
