@@ -64,7 +64,8 @@ const std::vector<CDemoColumn> kIncomingColumns = {
 };
 
 // Criteria as the Filter pages store them: the groups in reverse order of making, prompted ones
-// moved to the end in prompting order.
+// moved to the end in prompting order. The Filter page has no choice for deferred requests: the
+// Deferred query is the Pending one with a DEFERRED criterion added in front.
 const std::vector<CDemoQuery>& DemoQueries()
 {
     using Tables = std::vector<const char*>;
