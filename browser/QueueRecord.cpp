@@ -72,8 +72,10 @@ CQueueRecord::CQueueRecord(CPxQueueDoc* document, const char* tablePath, long re
     : m_document(document), m_tablePath(tablePath)
 {
     OpenTable();
-    if (m_table)
-        m_table->GoTo(record);
+    // A record that cannot be read (gone from the table, or locked past the retries) leaves a
+    // buffer of stale bytes; the object keeps no table rather than act on them.
+    if (m_table && !m_table->GoTo(record))
+        m_table.reset();
 }
 
 CQueueRecord::CQueueRecord(const char* tablePath) : m_document(nullptr), m_tablePath(tablePath)

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
+#include "platform/Process.h"
 #include "storage/FileFinder.h"
 #include "storage/KeepError.h"
 
@@ -44,9 +45,12 @@ bool HasDrive(const char* text)
 }
 
 // Shared by every CreateUniqueFile of the process; seeded from the tick count at the first call.
+// Processes started in the same millisecond would walk the same names and collide on every
+// one, each collision costing a wait (while a caller may hold a queue's lock), so the process
+// number moves each process to its own run of a thousand names.
 DWORD NextUniqueNumber()
 {
-    static DWORD counter = Platform::GetTickCount();
+    static DWORD counter = Platform::GetTickCount() + Platform::GetCurrentProcessId() % 100 * 1000;
     return ++counter;
 }
 

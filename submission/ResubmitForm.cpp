@@ -74,13 +74,19 @@ BOOL CResubmitForm::SubmitFromForm()
         WriteKeyFile(keyDirectory, keyFile);  // without a key file the request goes on
     }
 
-    auto pending = std::make_unique<CSendRecord>(pendingPath.GetText());
-    FillRecord(*pending, sendFile, keyFile);
-
+    // The sources are locked before the pending table, in the order that Submit's callers take
+    // them (source, then pending queue): two users resubmitting at once with opposite orders
+    // would hold each other off until one side's retries ran out.
     BOOL outgoingLocked = FALSE;
     BOOL incomingLocked = FALSE;
-    if (!LockAll(*pending, sourceInPending, outgoingLocked, incomingLocked))
+    if (!LockSources(sourceInPending, outgoingLocked, incomingLocked))
         return ShowFailure(kLockFailed);
+    auto pending = std::make_unique<CSendRecord>(pendingPath.GetText());
+    if (!pending->Lock()) {
+        UnlockSources(outgoingLocked, incomingLocked);
+        return ShowFailure(kLockFailed);
+    }
+    FillRecord(*pending, sendFile, keyFile);
     if (!pending->WriteRecord()) {
         pending->Unlock();
         UnlockSources(outgoingLocked, incomingLocked);
@@ -169,23 +175,17 @@ void CResubmitForm::FillRecord(CSendRecord& pending, const CPath& sendFile,
 // The pending table, then the outgoing source unless it lies in the pending table (its table
 // object would wait for the new record's lock), then the incoming source. On failure the locks
 // taken so far are released again.
-BOOL CResubmitForm::LockAll(CSendRecord& pending, BOOL sourceInPending, BOOL& outgoingLocked,
-                            BOOL& incomingLocked)
+BOOL CResubmitForm::LockSources(BOOL sourceInPending, BOOL& outgoingLocked, BOOL& incomingLocked)
 {
-    if (!pending.Lock())
-        return FALSE;
     if (outgoing && !sourceInPending) {
-        if (!outgoing->Lock()) {
-            pending.Unlock();
+        if (!outgoing->Lock())
             return FALSE;
-        }
         outgoingLocked = TRUE;
     }
     if (incoming) {
         if (!incoming->Lock()) {
             UnlockSources(outgoingLocked, FALSE);
             outgoingLocked = FALSE;
-            pending.Unlock();
             return FALSE;
         }
         incomingLocked = TRUE;

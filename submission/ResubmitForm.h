@@ -61,8 +61,7 @@ private:
     BOOL CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource);
     BOOL CopyIntoAttach(const CPath& attach, const char* document, CPath& copy);
     void FillRecord(CSendRecord& pending, const CPath& sendFile, const CPath& keyFile) const;
-    BOOL LockAll(CSendRecord& pending, BOOL sourceInPending, BOOL& outgoingLocked,
-                 BOOL& incomingLocked);
+    BOOL LockSources(BOOL sourceInPending, BOOL& outgoingLocked, BOOL& incomingLocked);
     void UnlockSources(BOOL outgoingLocked, BOOL incomingLocked);
     BOOL DeleteSource(BOOL fromSource);
 };

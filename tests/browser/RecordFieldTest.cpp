@@ -306,16 +306,23 @@ TEST(RecordSetField, DateFromSecondsIsLocalTime)
     }
 }
 
-// Without its table every operation fails and leaves the texts alone.
-TEST(RecordWithoutTable, EveryOperationFails)
+// Without its table, or without its record (the table got shorter since the query ran), every
+// operation fails and leaves the texts alone: the buffer would hold stale bytes.
+class RecordWithoutTable : public testing::TestWithParam<bool> {};
+
+TEST_P(RecordWithoutTable, EveryOperationFails)
 {
     CTempDirectory directory;
     const std::string table = directory.File("gone.dbf");
     ASSERT_TRUE(WriteSendTable(table, {{{"SUBJECT", "x"}}}));
-    ASSERT_EQ(remove(table.c_str()), 0);
+    const bool tableRemoved = GetParam();
+    if (tableRemoved) {
+        ASSERT_EQ(remove(table.c_str()), 0);
+    }
+    const long record = tableRemoved ? 0 : 1;
 
-    CSendRecord send(nullptr, table.c_str(), 0);
-    CReceiveRecord receive(nullptr, table.c_str(), 0);
+    CSendRecord send(nullptr, table.c_str(), record);
+    CReceiveRecord receive(nullptr, table.c_str(), record);
     std::string text = "untouched";
     EXPECT_EQ(send.GetTable(), nullptr);
     EXPECT_FALSE(send.GetFieldText("SUBJECT", text, TRUE));
@@ -331,6 +338,11 @@ TEST(RecordWithoutTable, EveryOperationFails)
     EXPECT_EQ(text, "untouched");
     EXPECT_STREQ(send.GetTablePath().GetText(), table.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(TableOrRecordGone, RecordWithoutTable, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TableRemoved" : "RecordPastTheEnd");
+                         });
 
 // The operations a record kind does not carry: the base's answers.
 TEST(RecordBase, OperationsOfTheBase)

@@ -11,6 +11,13 @@
 
 namespace {
 
+std::string g_refusedTable;
+
+DWORD RefuseWritesToOneTable(const std::string& nativePath, uint64_t, DWORD)
+{
+    return nativePath == g_refusedTable ? ERROR_DISK_FULL : ERROR_SUCCESS;
+}
+
 const std::regex kHexName("[0-9a-f]{8}\\.[a-z]+");
 
 // The file name after the last separator of either kind.
@@ -358,15 +365,17 @@ TEST_F(SubmitFromFormTest, PendingLockedElsewhere)
     sourceTable.Unlock();
 }
 
-// The source cannot be deleted (its record is no longer in the table): the request stays.
+// The source cannot be deleted (its table refuses every write): the request stays.
 TEST_F(SubmitFromFormTest, SourceThatCannotBeDeleted)
 {
     MakePending();
     MakeOutgoingSource(sendLog);
-    source = std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), 5);
-    form.outgoing = source.get();
     form.resubmitMode = TRUE;
-    EXPECT_FALSE(form.SubmitFromForm());
+    g_refusedTable = sendLog;
+    Platform::SetWriteFaultHook(RefuseWritesToOneTable);
+    const BOOL submitted = form.SubmitFromForm();
+    Platform::SetWriteFaultHook(nullptr);
+    EXPECT_FALSE(submitted);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to delete FAX"});
     // Its lock was released again: the table can be read at once.
     EXPECT_EQ(LiveRecords(pending).size(), 1u);

@@ -1,0 +1,12 @@
+#include "platform/Process.h"
+
+#include <unistd.h>
+
+namespace Platform {
+
+DWORD GetCurrentProcessId()
+{
+    return static_cast<DWORD>(getpid());
+}
+
+}  // namespace Platform
