@@ -68,18 +68,15 @@ size_t RunLength(const std::string& picture, size_t at)
 }
 
 // A picture taken apart: literal text and the fields that are filled from the date record.
+// Numbers are a member of the date record as it stands, the year's last two digits, or the
+// hour on the 12-hour clock.
 enum class PictureItem : BYTE {
     Literal,
-    Day,
-    DayName,
-    Month,
-    MonthName,
+    Number,
     ShortYear,
-    Year,
     Hour12,
-    Hour24,
-    Minute,
-    Second,
+    DayName,
+    MonthName,
     Designator,
 };
 
@@ -88,6 +85,8 @@ struct CPictureToken {
     // Numbers: the least number of digits. Names and the AM/PM designator: how many characters
     // they keep, 0 for all of them.
     BYTE width;
+    // Numbers: the member of the date record they show.
+    WORD SYSTEMTIME::*member;
     // Literal: where its text lies in the picture.
     uint32_t offset;
     uint32_t length;
@@ -130,16 +129,16 @@ void AddLiteral(CParsedPicture& parsed, CPictureToken* tokens, size_t offset, si
     if (last && last->item == PictureItem::Literal && last->offset + last->length == offset) {
         last->length += uint32_t(length);
     } else {
-        tokens[parsed.count++] = {PictureItem::Literal, 0, uint32_t(offset), uint32_t(length)};
+        tokens[parsed.count++] = {PictureItem::Literal, 0, nullptr, uint32_t(offset), uint32_t(length)};
     }
     parsed.fixedBound += length;
 }
 
 // bound: the most characters the field can give for a valid date record.
 void AddField(CParsedPicture& parsed, CPictureToken* tokens, PictureItem item, size_t width,
-              size_t bound)
+              size_t bound, WORD SYSTEMTIME::*member = nullptr)
 {
-    tokens[parsed.count++] = {item, BYTE(width), 0, 0};
+    tokens[parsed.count++] = {item, BYTE(width), member, 0, 0};
     if (item == PictureItem::Designator && width == 0)
         ++parsed.fullDesignators;
     else
@@ -178,27 +177,27 @@ CParsedPicture ParsePicture(const std::string& picture, bool date, CPictureToken
         const size_t clockWidth = run >= 2 ? 2 : 1;
         if (date && c == 'd') {
             if (run <= 2)
-                AddField(parsed, tokens, PictureItem::Day, run, 2);
+                AddField(parsed, tokens, PictureItem::Number, run, 2, &SYSTEMTIME::wDay);
             else
                 AddField(parsed, tokens, PictureItem::DayName, run == 3 ? 3 : 0, run == 3 ? 3 : 9);
         } else if (date && c == 'M') {
             if (run <= 2)
-                AddField(parsed, tokens, PictureItem::Month, run, 2);
+                AddField(parsed, tokens, PictureItem::Number, run, 2, &SYSTEMTIME::wMonth);
             else
                 AddField(parsed, tokens, PictureItem::MonthName, run == 3 ? 3 : 0, run == 3 ? 3 : 9);
         } else if (date && c == 'y') {
             if (run <= 2)
-                AddField(parsed, tokens, PictureItem::ShortYear, run, 2);
+                AddField(parsed, tokens, PictureItem::ShortYear, run, 2, &SYSTEMTIME::wYear);
             else
-                AddField(parsed, tokens, PictureItem::Year, 4, 5);
+                AddField(parsed, tokens, PictureItem::Number, 4, 5, &SYSTEMTIME::wYear);
         } else if (!date && c == 'h') {
-            AddField(parsed, tokens, PictureItem::Hour12, clockWidth, 2);
+            AddField(parsed, tokens, PictureItem::Hour12, clockWidth, 2, &SYSTEMTIME::wHour);
         } else if (!date && c == 'H') {
-            AddField(parsed, tokens, PictureItem::Hour24, clockWidth, 2);
+            AddField(parsed, tokens, PictureItem::Number, clockWidth, 2, &SYSTEMTIME::wHour);
         } else if (!date && c == 'm') {
-            AddField(parsed, tokens, PictureItem::Minute, clockWidth, 2);
+            AddField(parsed, tokens, PictureItem::Number, clockWidth, 2, &SYSTEMTIME::wMinute);
         } else if (!date && c == 's') {
-            AddField(parsed, tokens, PictureItem::Second, clockWidth, 2);
+            AddField(parsed, tokens, PictureItem::Number, clockWidth, 2, &SYSTEMTIME::wSecond);
         } else if (!date && c == 't') {
             AddField(parsed, tokens, PictureItem::Designator, run == 1 ? 1 : 0, 1);
         } else {
@@ -209,25 +208,19 @@ CParsedPicture ParsePicture(const std::string& picture, bool date, CPictureToken
     return parsed;
 }
 
-unsigned NumberOf(PictureItem item, const SYSTEMTIME& time)
+unsigned NumberOf(const CPictureToken& token, const SYSTEMTIME& time)
 {
-    switch (item) {
-    case PictureItem::Day: return time.wDay;
-    case PictureItem::Month: return time.wMonth;
-    case PictureItem::ShortYear: return time.wYear % 100u;
-    case PictureItem::Year: return time.wYear;
-    case PictureItem::Hour12: return time.wHour % 12 == 0 ? 12u : time.wHour % 12u;
-    case PictureItem::Hour24: return time.wHour;
-    case PictureItem::Minute: return time.wMinute;
-    case PictureItem::Second: return time.wSecond;
-    default: return 0;
-    }
+    const unsigned value = time.*token.member;
+    if (token.item == PictureItem::ShortYear)
+        return value % 100;
+    if (token.item == PictureItem::Hour12)
+        return value % 12 == 0 ? 12 : value % 12;
+    return value;
 }
 
 bool IsNumber(PictureItem item)
 {
-    return item != PictureItem::Literal && item != PictureItem::DayName &&
-           item != PictureItem::MonthName && item != PictureItem::Designator;
+    return item == PictureItem::Number || item == PictureItem::ShortYear || item == PictureItem::Hour12;
 }
 
 size_t NumberLength(unsigned value, size_t width)
@@ -290,7 +283,7 @@ size_t MeasureTokens(const CPictureToken* tokens, size_t count, const SYSTEMTIME
         const CPictureToken& token = tokens[i];
         size_t length = token.length;
         if (IsNumber(token.item))
-            length = NumberLength(NumberOf(token.item, time), token.width);
+            length = NumberLength(NumberOf(token, time), token.width);
         else if (token.item != PictureItem::Literal)
             TokenText(token, time, locale, length);
         total += length;
@@ -306,10 +299,14 @@ size_t WriteTokens(const std::string& picture, const CPictureToken* tokens, size
     for (size_t i = 0; i < count; ++i) {
         const CPictureToken& token = tokens[i];
         if (token.item == PictureItem::Literal) {
-            memcpy(out, picture.data() + token.offset, token.length);
+            // Mostly a single separator.
+            if (token.length == 1)
+                *out = picture[token.offset];
+            else
+                memcpy(out, picture.data() + token.offset, token.length);
             out += token.length;
         } else if (IsNumber(token.item)) {
-            out = PutNumber(out, NumberOf(token.item, time), token.width);
+            out = PutNumber(out, NumberOf(token, time), token.width);
         } else {
             size_t length = 0;
             const char* text = TokenText(token, time, locale, length);

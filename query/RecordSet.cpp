@@ -176,10 +176,10 @@ std::vector<CCriterionTest> PrepareTests(const CQueueTable& table,
 
 BOOL PassesText(const CQueueTable& table, const CCriterionTest& test)
 {
+    // The table hands out the text without blanks before or after it.
     char text[256];
     if (!table.GetText(test.field, text, 255))
         return FALSE;
-    TrimBlanks(text);
     if (test.isStatus && !*text)
         strcpy(text, "0");
     const char* answer = test.criterion->GetAnswer();

@@ -1,5 +1,6 @@
 #include "storage/TextFunctions.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -12,15 +13,20 @@ bool IsBlank(char c)
 }
 
 // Case folding of the user's single-byte code page: ASCII letters and the Latin-1 letters
-// 0xC0-0xDE (except the multiplication sign 0xD7) have their lower-case form 0x20 above.
+// 0xC0-0xDE (except the multiplication sign 0xD7) have their lower-case form 0x20 above. A
+// table, as searches fold every byte of every text they look through.
+constexpr std::array<unsigned char, 256> kFolded = [] {
+    std::array<unsigned char, 256> folded{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const bool upper = (byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7);
+        folded[byte] = static_cast<unsigned char>(upper ? byte + 0x20 : byte);
+    }
+    return folded;
+}();
+
 unsigned char FoldCase(char c)
 {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 'A' && byte <= 'Z')
-        return byte + 0x20;
-    if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)
-        return byte + 0x20;
-    return byte;
+    return kFolded[static_cast<unsigned char>(c)];
 }
 
 bool StartsWithNoCase(const char* text, const char* part)
@@ -72,8 +78,10 @@ const char* FindNoCase(const char* text, const char* part)
         return nullptr;
     if (!part || !*part)
         return text;
+    // Only where the first character matches is the rest compared.
+    const unsigned char first = FoldCase(*part);
     for (; *text; ++text) {
-        if (StartsWithNoCase(text, part))
+        if (FoldCase(*text) == first && StartsWithNoCase(text + 1, part + 1))
             return text;
     }
     return nullptr;
