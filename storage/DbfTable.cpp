@@ -16,7 +16,6 @@ namespace {
 // Waits between attempts of a read, write or lock; 0 closes the list.
 constexpr DWORD kRetrySchedule[] = {100, 200, 400, 1000, 0};
 constexpr int kRetryEntries = sizeof kRetrySchedule / sizeof kRetrySchedule[0];
-constexpr DWORD kLockPollMs = 10;
 
 constexpr DWORD kHeaderSize = 32;
 constexpr DWORD kDescriptorSize = 32;
@@ -640,7 +639,6 @@ BOOL CDbfTable::Lock()
         return TRUE;
     }
     m_retryPosition = 0;
-    m_retryWaited = 0;
     // A handle that may not lock never will: no waiting for that.
     while (!m_file.Lock(kLockOffset, kLockLength)) {
         if (Platform::GetLastError() == ERROR_ACCESS_DENIED || !RetryWait())
@@ -902,7 +900,6 @@ BOOL CDbfTable::Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count,
                          DWORD* done)
 {
     m_retryPosition = 0;
-    m_retryWaited = 0;
     *done = 0;
     if (!m_file.IsOpen())
         return FailWith(ERROR_INVALID_HANDLE);
@@ -928,29 +925,18 @@ BOOL CDbfTable::Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count,
     }
 }
 
-// A lock violation is tried again every kLockPollMs during the wait, within the same 1.7 s
-// in all: a lock that another process takes and drops again and again (a writer appending
-// records) would otherwise be free at none of five attempts, and the waiting side would fail
-// however short each of the other's locks is. Other errors wait each entry whole.
 BOOL CDbfTable::RetryWait()
 {
     const DWORD wait = m_retryPosition < kRetryEntries ? kRetrySchedule[m_retryPosition] : 0;
     if (wait == 0) {
         m_retryPosition = 0;
-        m_retryWaited = 0;
         return FALSE;
     }
     const DWORD error = Platform::GetLastError();
-    const DWORD slice = error == ERROR_LOCK_VIOLATION ? std::min(kLockPollMs, wait - m_retryWaited)
-                                                      : wait - m_retryWaited;
-    Platform::Sleep(slice);
+    Platform::Sleep(wait);
     Platform::SetLastError(error);
-    m_retryWaited += slice;
-    if (m_retryWaited >= wait) {
-        m_retryWaited = 0;
-        if (m_retryPosition + 1 < kRetryEntries)
-            ++m_retryPosition;
-    }
+    if (m_retryPosition + 1 < kRetryEntries)
+        ++m_retryPosition;
     return TRUE;
 }
 
