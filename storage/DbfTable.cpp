@@ -16,6 +16,7 @@ namespace {
 // Waits between attempts of a read, write or lock; 0 closes the list.
 constexpr DWORD kRetrySchedule[] = {100, 200, 400, 1000, 0};
 constexpr int kRetryEntries = sizeof kRetrySchedule / sizeof kRetrySchedule[0];
+constexpr DWORD kLockPollMs = 10;
 
 constexpr DWORD kHeaderSize = 32;
 constexpr DWORD kDescriptorSize = 32;
@@ -165,41 +166,6 @@ const BYTE* FindNul(const BYTE* text, const BYTE* end, const BYTE* last)
     const size_t count = size_t(end - text);
     const uint64_t nul = NulBytes(LoadPart(text, count, last)) & (kHighBits >> ((8 - count) * 8));
     return nul ? text + __builtin_ctzll(nul) / 8 : end;
-}
-
-// Whether all eight bytes of a word are the digits 0-9: each has 3 in its high half, and adding
-// 6 leaves it there (which no byte then carries out of).
-bool AllDigits(uint64_t word)
-{
-    return (word & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL &&
-           ((word + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL;
-}
-
-unsigned TwoDigits(const BYTE* text)
-{
-    return unsigned(text[0] - '0') * 10 + unsigned(text[1] - '0');
-}
-
-// Copies count bytes with moves of 16, 8, 4 or 1 bytes that may overlap, all inside both
-// ranges: texts are short and of every length, and a call into the C library for each costs
-// more than the copy.
-void CopyText(char* to, const BYTE* from, size_t count)
-{
-    if (count >= 16) {
-        for (size_t at = 0; at + 16 < count; at += 16)
-            memcpy(to + at, from + at, 16);
-        memcpy(to + count - 16, from + count - 16, 16);
-    } else if (count >= 8) {
-        memcpy(to, from, 8);
-        memcpy(to + count - 8, from + count - 8, 8);
-    } else if (count >= 4) {
-        memcpy(to, from, 4);
-        memcpy(to + count - 4, from + count - 4, 4);
-    } else if (count > 0) {
-        to[0] = char(from[0]);
-        to[count / 2] = char(from[count / 2]);
-        to[count - 1] = char(from[count - 1]);
-    }
 }
 
 // Leading blanks and control bytes skipped, then digits up to the first non-digit.
@@ -639,6 +605,7 @@ BOOL CDbfTable::Lock()
         return TRUE;
     }
     m_retryPosition = 0;
+    m_retryWaited = 0;
     // A handle that may not lock never will: no waiting for that.
     while (!m_file.Lock(kLockOffset, kLockLength)) {
         if (Platform::GetLastError() == ERROR_ACCESS_DENIED || !RetryWait())
@@ -740,7 +707,7 @@ BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
         if (const BYTE* nul = FindNul(text, textEnd, last); nul != textEnd)
             textEnd = TextEnd(text, nul, last);
         const size_t length = size_t(textEnd - text);
-        CopyText(buffer, text, length);
+        memcpy(buffer, text, length);
         buffer[length] = 0;
     }
     Platform::SetLastError(ERROR_SUCCESS);
@@ -788,46 +755,29 @@ BOOL CDbfTable::ReadDate(const DbfFieldInfo& field, SYSTEMTIME& time) const
 {
     time = SYSTEMTIME{};
     const BYTE* text = m_buffer.data() + field.offset;
-    const BYTE* last = m_buffer.data() + m_buffer.size();
     const int length = field.length;
     unsigned year;
-    unsigned month;
-    unsigned day;
-    if (length == 8 && AllDigits(LoadWord(text))) {
-        // A complete date, as scans mostly meet: no number ends early.
-        year = std::min(TwoDigits(text) * 100 + TwoDigits(text + 2), 2099u);
-        month = std::min(TwoDigits(text + 4), 12u);
-        day = std::min(TwoDigits(text + 6), 31u);
+    int position;
+    if (length == 8) {
+        year = std::min(ReadDigits(text, 4, length), 2099u);
+        position = 4;
     } else {
-        int position;
-        if (length == 8) {
-            year = std::min(ReadDigits(text, 4, length), 2099u);
-            position = 4;
-        } else {
-            year = 1900 + std::min(ReadDigits(text, 2, length), 99u);
-            position = 2;
-        }
-        month = std::min(ReadDigits(text + position, 2, length - position), 12u);
-        day = std::min(ReadDigits(text + position + 2, 2, length - position - 2), 31u);
+        year = 1900 + std::min(ReadDigits(text, 2, length), 99u);
+        position = 2;
     }
+    const unsigned month = std::min(ReadDigits(text + position, 2, length - position), 12u);
+    const unsigned day = std::min(ReadDigits(text + position + 2, 2, length - position - 2), 31u);
     if (year == 0 || month == 0 || day == 0 || (year == 1899 && month == 12 && day == 30))
         return FALSE;
     time.wYear = WORD(year);
     time.wMonth = WORD(month);
     time.wDay = WORD(day);
     if (field.type == 'T') {
-        // The time part follows the date part; Open made sure it lies inside the record. The
-        // two bytes after it are taken as digits for the test of a complete time.
+        // The time part follows the date part; Open made sure it lies inside the record.
         const BYTE* clock = text + length;
-        if (AllDigits(LoadPart(clock, kTimeLength, last) | 0x3030000000000000ULL)) {
-            time.wHour = WORD(std::min(TwoDigits(clock), 59u));
-            time.wMinute = WORD(std::min(TwoDigits(clock + 2), 59u));
-            time.wSecond = WORD(std::min(TwoDigits(clock + 4), 59u));
-        } else {
-            time.wHour = WORD(std::min(ReadDigits(clock, 2, 2), 59u));
-            time.wMinute = WORD(std::min(ReadDigits(clock + 2, 2, 2), 59u));
-            time.wSecond = WORD(std::min(ReadDigits(clock + 4, 2, 2), 59u));
-        }
+        time.wHour = WORD(std::min(ReadDigits(clock, 2, 2), 59u));
+        time.wMinute = WORD(std::min(ReadDigits(clock + 2, 2, 2), 59u));
+        time.wSecond = WORD(std::min(ReadDigits(clock + 4, 2, 2), 59u));
     }
     return TRUE;
 }
@@ -900,6 +850,7 @@ BOOL CDbfTable::Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count,
                          DWORD* done)
 {
     m_retryPosition = 0;
+    m_retryWaited = 0;
     *done = 0;
     if (!m_file.IsOpen())
         return FailWith(ERROR_INVALID_HANDLE);
@@ -925,18 +876,29 @@ BOOL CDbfTable::Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count,
     }
 }
 
+// A lock violation is tried again every kLockPollMs during the wait, within the same 1.7 s
+// in all: a lock that another process takes and drops again and again (a writer appending
+// records) would otherwise be free at none of five attempts, and the waiting side would fail
+// however short each of the other's locks is. Other errors wait each entry whole.
 BOOL CDbfTable::RetryWait()
 {
     const DWORD wait = m_retryPosition < kRetryEntries ? kRetrySchedule[m_retryPosition] : 0;
     if (wait == 0) {
         m_retryPosition = 0;
+        m_retryWaited = 0;
         return FALSE;
     }
     const DWORD error = Platform::GetLastError();
-    Platform::Sleep(wait);
+    const DWORD slice = error == ERROR_LOCK_VIOLATION ? std::min(kLockPollMs, wait - m_retryWaited)
+                                                      : wait - m_retryWaited;
+    Platform::Sleep(slice);
     Platform::SetLastError(error);
-    if (m_retryPosition + 1 < kRetryEntries)
-        ++m_retryPosition;
+    m_retryWaited += slice;
+    if (m_retryWaited >= wait) {
+        m_retryWaited = 0;
+        if (m_retryPosition + 1 < kRetryEntries)
+            ++m_retryPosition;
+    }
     return TRUE;
 }
 

@@ -117,6 +117,7 @@ protected:
     long m_current = -1;
     int m_lockCount = 0;
     int m_retryPosition = 0;
+    DWORD m_retryWaited = 0;  // of the current schedule entry
     BOOL m_repairTerminator = TRUE;
 
     // Read-ahead of a scan: records [m_aheadFirst, m_aheadFirst + m_aheadCount) as read by one
