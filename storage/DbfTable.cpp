@@ -168,6 +168,41 @@ const BYTE* FindNul(const BYTE* text, const BYTE* end, const BYTE* last)
     return nul ? text + __builtin_ctzll(nul) / 8 : end;
 }
 
+// Whether all eight bytes of a word are the digits 0-9: each has 3 in its high half, and adding
+// 6 leaves it there (which no byte then carries out of).
+bool AllDigits(uint64_t word)
+{
+    return (word & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL &&
+           ((word + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL;
+}
+
+unsigned TwoDigits(const BYTE* text)
+{
+    return unsigned(text[0] - '0') * 10 + unsigned(text[1] - '0');
+}
+
+// Copies count bytes with moves of 16, 8, 4 or 1 bytes that may overlap, all inside both
+// ranges: texts are short and of every length, and a call into the C library for each costs
+// more than the copy.
+void CopyText(char* to, const BYTE* from, size_t count)
+{
+    if (count >= 16) {
+        for (size_t at = 0; at + 16 < count; at += 16)
+            memcpy(to + at, from + at, 16);
+        memcpy(to + count - 16, from + count - 16, 16);
+    } else if (count >= 8) {
+        memcpy(to, from, 8);
+        memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        memcpy(to, from, 4);
+        memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count > 0) {
+        to[0] = char(from[0]);
+        to[count / 2] = char(from[count / 2]);
+        to[count - 1] = char(from[count - 1]);
+    }
+}
+
 // Leading blanks and control bytes skipped, then digits up to the first non-digit.
 DWORD ReadUnsigned(const BYTE* text, int length)
 {
@@ -707,7 +742,7 @@ BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
         if (const BYTE* nul = FindNul(text, textEnd, last); nul != textEnd)
             textEnd = TextEnd(text, nul, last);
         const size_t length = size_t(textEnd - text);
-        memcpy(buffer, text, length);
+        CopyText(buffer, text, length);
         buffer[length] = 0;
     }
     Platform::SetLastError(ERROR_SUCCESS);
@@ -755,29 +790,46 @@ BOOL CDbfTable::ReadDate(const DbfFieldInfo& field, SYSTEMTIME& time) const
 {
     time = SYSTEMTIME{};
     const BYTE* text = m_buffer.data() + field.offset;
+    const BYTE* last = m_buffer.data() + m_buffer.size();
     const int length = field.length;
     unsigned year;
-    int position;
-    if (length == 8) {
-        year = std::min(ReadDigits(text, 4, length), 2099u);
-        position = 4;
+    unsigned month;
+    unsigned day;
+    if (length == 8 && AllDigits(LoadWord(text))) {
+        // A complete date, as scans mostly meet: no number ends early.
+        year = std::min(TwoDigits(text) * 100 + TwoDigits(text + 2), 2099u);
+        month = std::min(TwoDigits(text + 4), 12u);
+        day = std::min(TwoDigits(text + 6), 31u);
     } else {
-        year = 1900 + std::min(ReadDigits(text, 2, length), 99u);
-        position = 2;
+        int position;
+        if (length == 8) {
+            year = std::min(ReadDigits(text, 4, length), 2099u);
+            position = 4;
+        } else {
+            year = 1900 + std::min(ReadDigits(text, 2, length), 99u);
+            position = 2;
+        }
+        month = std::min(ReadDigits(text + position, 2, length - position), 12u);
+        day = std::min(ReadDigits(text + position + 2, 2, length - position - 2), 31u);
     }
-    const unsigned month = std::min(ReadDigits(text + position, 2, length - position), 12u);
-    const unsigned day = std::min(ReadDigits(text + position + 2, 2, length - position - 2), 31u);
     if (year == 0 || month == 0 || day == 0 || (year == 1899 && month == 12 && day == 30))
         return FALSE;
     time.wYear = WORD(year);
     time.wMonth = WORD(month);
     time.wDay = WORD(day);
     if (field.type == 'T') {
-        // The time part follows the date part; Open made sure it lies inside the record.
+        // The time part follows the date part; Open made sure it lies inside the record. The
+        // two bytes after it are taken as digits for the test of a complete time.
         const BYTE* clock = text + length;
-        time.wHour = WORD(std::min(ReadDigits(clock, 2, 2), 59u));
-        time.wMinute = WORD(std::min(ReadDigits(clock + 2, 2, 2), 59u));
-        time.wSecond = WORD(std::min(ReadDigits(clock + 4, 2, 2), 59u));
+        if (AllDigits(LoadPart(clock, kTimeLength, last) | 0x3030000000000000ULL)) {
+            time.wHour = WORD(std::min(TwoDigits(clock), 59u));
+            time.wMinute = WORD(std::min(TwoDigits(clock + 2), 59u));
+            time.wSecond = WORD(std::min(TwoDigits(clock + 4), 59u));
+        } else {
+            time.wHour = WORD(std::min(ReadDigits(clock, 2, 2), 59u));
+            time.wMinute = WORD(std::min(ReadDigits(clock + 2, 2, 2), 59u));
+            time.wSecond = WORD(std::min(ReadDigits(clock + 4, 2, 2), 59u));
+        }
     }
     return TRUE;
 }
