@@ -34,20 +34,20 @@ public:
     CCraftedModule(const CTempDirectory& directory, const std::string& name,
                    const std::string& record)
     {
-        Dl_info info;
-        const void* platformCode = reinterpret_cast<const void*>(&Platform::GetTickCount);
-        if (dladdr(platformCode, &info) == 0 || !info.dli_fname)
-            return;
+        // A copy of the status text library with the crafted record in place of its own: a
+        // module of ours that can be loaded a second time (the platform library cannot, its
+        // thread-local data lives in the static TLS block).
+        const std::string original = std::string(ORVANE_BIN_DIR) + "/libPyrite.so";
         const std::string recordFile = directory.File(name + ".record");
         const std::string library = directory.File(name + ".so");
         WriteWholeFile(recordFile, record);
-        if (RunProgram({"objcopy", "--add-section", "orvane.version=" + recordFile, info.dli_fname,
-                        library},
+        if (RunProgram({"objcopy", "--remove-section", "orvane.version", "--add-section",
+                        "orvane.version=" + recordFile, original, library},
                        nullptr) != 0)
             return;
         m_handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (m_handle)
-            m_module.anchor = dlsym(m_handle, "_ZN8Platform12GetTickCountEv");
+            m_module.anchor = dlsym(m_handle, "statusClass");
     }
     ~CCraftedModule()
     {
