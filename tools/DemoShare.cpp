@@ -71,16 +71,6 @@ void PutDateTime(CQueueValues& values, const char* prefix, const SYSTEMTIME& tim
     values[std::string(prefix) + "_TIME"] = clock;
 }
 
-// As a fax machine prints it in its header line: 01/12/2026 09:30.
-std::string HeaderTime(const SYSTEMTIME& time)
-{
-    char text[32];
-    snprintf(text, sizeof text, "%02u/%02u/%04u %02u:%02u", unsigned(time.wDay),
-             unsigned(time.wMonth), unsigned(time.wYear), unsigned(time.wHour),
-             unsigned(time.wMinute));
-    return text;
-}
-
 std::string DescribeLastError()
 {
     CErrorText text(Platform::GetLastError());
@@ -407,7 +397,7 @@ BOOL CDemoShare::WriteDocument(const CRequest& request, int pages, std::string& 
     document.push_back(CTiffPage::MakeLetter(
         request.fine, header, request.subject,
         {std::string("To: ") + contact.contact + ", " + contact.company,
-         std::string("Fax: ") + contact.fax, "Date: " + HeaderTime(request.submitted).substr(0, 10),
+         std::string("Fax: ") + contact.fax, "Date: " + CDemoTime::HeaderTime(request.submitted).substr(0, 10),
          "", std::string("Dear ") + contact.contact + ",", "",
          "please find enclosed our " + request.subject + ".", request.sentence, "", "Kind regards,",
          "", request.user->name, std::string(request.user->department) + ", " + kCompany}));
@@ -433,7 +423,7 @@ BOOL CDemoShare::WriteImage(const CRequest& request, int status, const SYSTEMTIM
     const int pages = request.documentPages + (request.cover ? 1 : 0);
     std::vector<CTiffPage> image;
     for (int page = 1; page <= pages; ++page) {
-        const std::string header = HeaderTime(sent) + "  FROM: " + kCompany + " " + kOwnNumber +
+        const std::string header = CDemoTime::HeaderTime(sent) + "  FROM: " + kCompany + " " + kOwnNumber +
                                    "  TO: " + contact.fax + "  P." + std::to_string(page) + "/" +
                                    std::to_string(pages);
         if (page == 1 && request.cover) {
@@ -474,7 +464,7 @@ BOOL CDemoShare::WriteReceivedFax(const SYSTEMTIME& received, const CDemoContact
     const BOOL fine = m_random.Chance(40);
     std::vector<CTiffPage> fax;
     for (int page = 1; page <= pages; ++page) {
-        const std::string header = HeaderTime(received) + "  FROM: " + sender.company + " " +
+        const std::string header = CDemoTime::HeaderTime(received) + "  FROM: " + sender.company + " " +
                                    sender.fax + "  P." + std::to_string(page) + "/" +
                                    std::to_string(pages);
         fax.push_back(CTiffPage::MakeLetter(

@@ -1,5 +1,7 @@
 #include "tools/DemoTime.h"
 
+#include <cstdio>
+
 #include "platform/Clock.h"
 
 namespace {
@@ -31,4 +33,13 @@ bool CDemoTime::Earlier(const SYSTEMTIME& a, const SYSTEMTIME& b)
 long CDemoTime::SecondsBetween(const SYSTEMTIME& a, const SYSTEMTIME& b)
 {
     return long((int64_t(ToTicks(b)) - int64_t(ToTicks(a))) / kTicksPerSecond);
+}
+
+std::string CDemoTime::HeaderTime(const SYSTEMTIME& time)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%02u/%02u/%04u %02u:%02u", unsigned(time.wDay),
+             unsigned(time.wMonth), unsigned(time.wYear), unsigned(time.wHour),
+             unsigned(time.wMinute));
+    return text;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Types.h"
 
@@ -17,4 +18,6 @@ public:
     static bool Earlier(const SYSTEMTIME& a, const SYSTEMTIME& b);
     // Whole seconds from a to b.
     static long SecondsBetween(const SYSTEMTIME& a, const SYSTEMTIME& b);
+    // As a fax machine prints it in its header line: 01/12/2026 09:30.
+    static std::string HeaderTime(const SYSTEMTIME& time);
 };

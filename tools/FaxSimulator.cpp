@@ -46,16 +46,6 @@ SYSTEMTIME Now()
     return now;
 }
 
-// As a fax machine prints it in its header line: 01/12/2026 09:30.
-std::string HeaderTime(const SYSTEMTIME& time)
-{
-    char text[32];
-    snprintf(text, sizeof text, "%02u/%02u/%04u %02u:%02u", unsigned(time.wDay),
-             unsigned(time.wMonth), unsigned(time.wYear), unsigned(time.wHour),
-             unsigned(time.wMinute));
-    return text;
-}
-
 // A failure the simulator dials: anything but the operator's cancel and a resubmission.
 int DrawFailure(CDemoRandom& random)
 {
@@ -286,7 +276,7 @@ BOOL CFaxSimulator::WriteImage(int status, std::string& path)
     const std::string number = CRecordFiller::GetText(m_pending, "PRI_DEST");
     std::vector<CTiffPage> image;
     for (int page = 1; page <= pages; ++page) {
-        const std::string header = HeaderTime(now) + "  FROM: " + CDemoContacts::kCompany + " " +
+        const std::string header = CDemoTime::HeaderTime(now) + "  FROM: " + CDemoContacts::kCompany + " " +
                                    CDemoContacts::kOwnNumber + "  TO: " + number + "  P." +
                                    std::to_string(page) + "/" + std::to_string(pages);
         image.push_back(CTiffPage::MakeLetter(
@@ -379,7 +369,7 @@ BOOL CFaxSimulator::ReceiveFax()
     const SYSTEMTIME now = Now();
     std::vector<CTiffPage> fax;
     for (int page = 1; page <= pages; ++page) {
-        const std::string header = HeaderTime(now) + "  FROM: " + sender.company + " " +
+        const std::string header = CDemoTime::HeaderTime(now) + "  FROM: " + sender.company + " " +
                                    sender.fax + "  P." + std::to_string(page) + "/" +
                                    std::to_string(pages);
         fax.push_back(
