@@ -318,31 +318,13 @@ size_t WriteTokens(const std::string& picture, const CPictureToken* tokens, size
     return size_t(out - buffer);
 }
 
-// Expands a picture straight into the caller's buffer, which is left untouched when the text
+// Writes the tokens' text straight into the caller's buffer, which is left untouched when it
 // does not fit. The exact length is worked out first only when the longest possible text might
 // not fit.
-int Expand(const std::string& picture, const SYSTEMTIME& time, const CLocale& locale, bool date,
-           char* buffer, int size)
+int ExpandTokens(const std::string& picture, const CPictureToken* tokens,
+                 const CParsedPicture& parsed, const SYSTEMTIME& time, const CLocale& locale,
+                 char* buffer, int size)
 {
-    std::vector<CPictureToken> longPicture;
-    const CPictureToken* tokens;
-    CParsedPicture parsed;
-    if (picture.size() <= kCachedPicture) {
-        CPictureCache& cache = t_pictureCache[date ? 0 : 1];
-        if (!cache.filled || cache.length != picture.size() ||
-            memcmp(cache.picture, picture.data(), picture.size()) != 0) {
-            cache.parsed = ParsePicture(picture, date, cache.tokens);
-            memcpy(cache.picture, picture.data(), picture.size());
-            cache.length = picture.size();
-            cache.filled = true;
-        }
-        tokens = cache.tokens;
-        parsed = cache.parsed;
-    } else {
-        longPicture.resize(picture.size());
-        parsed = ParsePicture(picture, date, longPicture.data());
-        tokens = longPicture.data();
-    }
     const size_t bound =
         parsed.fixedBound + parsed.fullDesignators * std::max(locale.amSymbol.size(), locale.pmSymbol.size());
     const bool fits = buffer && size > 0 &&
@@ -353,6 +335,31 @@ int Expand(const std::string& picture, const SYSTEMTIME& time, const CLocale& lo
         return 0;
     }
     return static_cast<int>(WriteTokens(picture, tokens, parsed.count, time, locale, buffer));
+}
+
+// A picture too long for the cache is taken apart on each call.
+int ExpandLongPicture(const std::string& picture, const SYSTEMTIME& time, const CLocale& locale,
+                      bool date, char* buffer, int size)
+{
+    std::vector<CPictureToken> tokens(picture.size());
+    const CParsedPicture parsed = ParsePicture(picture, date, tokens.data());
+    return ExpandTokens(picture, tokens.data(), parsed, time, locale, buffer, size);
+}
+
+int Expand(const std::string& picture, const SYSTEMTIME& time, const CLocale& locale, bool date,
+           char* buffer, int size)
+{
+    if (picture.size() > kCachedPicture)
+        return ExpandLongPicture(picture, time, locale, date, buffer, size);
+    CPictureCache& cache = t_pictureCache[date ? 0 : 1];
+    if (!cache.filled || cache.length != picture.size() ||
+        memcmp(cache.picture, picture.data(), picture.size()) != 0) {
+        cache.parsed = ParsePicture(picture, date, cache.tokens);
+        memcpy(cache.picture, picture.data(), picture.size());
+        cache.length = picture.size();
+        cache.filled = true;
+    }
+    return ExpandTokens(picture, cache.tokens, cache.parsed, time, locale, buffer, size);
 }
 
 bool IsPictureLetter(char c)

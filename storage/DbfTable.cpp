@@ -168,6 +168,13 @@ const BYTE* FindNul(const BYTE* text, const BYTE* end, const BYTE* last)
     return nul ? text + __builtin_ctzll(nul) / 8 : end;
 }
 
+// Whether index names a field of an open table. CheckField, a member of position-independent
+// code, is called rather than inlined, so the getters that scans call for every field test here.
+bool IsField(const std::vector<BYTE>& buffer, int index, int count)
+{
+    return !buffer.empty() && index >= 0 && index < count;
+}
+
 // Whether all eight bytes of a word are the digits 0-9: each has 3 in its high half, and adding
 // 6 leaves it there (which no byte then carries out of).
 bool AllDigits(uint64_t word)
@@ -708,9 +715,7 @@ int CDbfTable::GetFieldDisplayWidth(int index) const
 
 BOOL CDbfTable::CheckField(int index) const
 {
-    if (m_buffer.empty() || index < 0 || index >= m_fieldCount)
-        return FailWith(ERROR_INVALID_FUNCTION);
-    return TRUE;
+    return IsField(m_buffer, index, m_fieldCount) ? TRUE : FailWith(ERROR_INVALID_FUNCTION);
 }
 
 BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
@@ -718,8 +723,8 @@ BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
     if (!buffer || maxLength <= 0)
         return FailWith(ERROR_INVALID_PARAMETER);
     buffer[0] = 0;
-    if (!CheckField(index))
-        return FALSE;
+    if (!IsField(m_buffer, index, m_fieldCount))
+        return FailWith(ERROR_INVALID_FUNCTION);
     const DbfFieldInfo& field = m_fields[index];
     if (field.type == 'D' || field.type == 'T') {
         // An empty date gives an empty text without asking the locale.
@@ -751,8 +756,10 @@ BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
 
 DWORD CDbfTable::GetInteger(int index) const
 {
-    if (!CheckField(index))
+    if (!IsField(m_buffer, index, m_fieldCount)) {
+        FailWith(ERROR_INVALID_FUNCTION);
         return 0;
+    }
     const DbfFieldInfo& field = m_fields[index];
     const DWORD value = ReadUnsigned(m_buffer.data() + field.offset, field.length);
     Platform::SetLastError(ERROR_SUCCESS);
@@ -775,8 +782,8 @@ BOOL CDbfTable::GetLogical(int index) const
 BOOL CDbfTable::GetDate(int index, SYSTEMTIME& time) const
 {
     time = SYSTEMTIME{};
-    if (!CheckField(index))
-        return FALSE;
+    if (!IsField(m_buffer, index, m_fieldCount))
+        return FailWith(ERROR_INVALID_FUNCTION);
     const DbfFieldInfo& field = m_fields[index];
     if (field.type != 'D' && field.type != 'T')
         return FailWith(ERROR_INVALID_FUNCTION);
