@@ -730,11 +730,17 @@ BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
         // An empty date gives an empty text without asking the locale.
         SYSTEMTIME time;
         if (ReadDate(field, time)) {
-            char work[100];
-            FormatDateTime(time, work, sizeof work, field.type == 'D');
-            const size_t length = std::min(strlen(work), size_t(maxLength - 1));
-            memcpy(buffer, work, length);
-            buffer[length] = 0;
+            constexpr int kDateTextSize = 100;
+            if (maxLength >= kDateTextSize) {
+                // Room for any text of that size: it is written in place.
+                FormatDateTime(time, buffer, kDateTextSize, field.type == 'D');
+            } else {
+                char work[kDateTextSize];
+                FormatDateTime(time, work, sizeof work, field.type == 'D');
+                const size_t length = std::min(strlen(work), size_t(maxLength - 1));
+                memcpy(buffer, work, length);
+                buffer[length] = 0;
+            }
         }
     } else {
         // Scans run through every field of every record: the text is found a word at a time.
