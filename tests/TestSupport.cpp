@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,6 +33,24 @@ CTempDirectory::~CTempDirectory()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+}
+
+CTimeZone::CTimeZone(const char* zone)
+{
+    const char* old = getenv("TZ");
+    m_had = old != nullptr;
+    m_old = old ? old : "";
+    setenv("TZ", zone, 1);
+    tzset();
+}
+
+CTimeZone::~CTimeZone()
+{
+    if (m_had)
+        setenv("TZ", m_old.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 std::string ReadWholeFile(const std::string& path)

@@ -21,6 +21,19 @@ private:
     std::string m_path;
 };
 
+// The process's time zone (TZ) for one test; the old value comes back with the object.
+class CTimeZone {
+public:
+    explicit CTimeZone(const char* zone);
+    ~CTimeZone();
+    CTimeZone(const CTimeZone&) = delete;
+    CTimeZone& operator=(const CTimeZone&) = delete;
+
+private:
+    bool m_had;
+    std::string m_old;
+};
+
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 

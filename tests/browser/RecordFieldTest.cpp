@@ -47,31 +47,6 @@ private:
     Platform::CLocale m_saved;
 };
 
-// The process's time zone for one test.
-class CTimeZone {
-public:
-    explicit CTimeZone(const char* zone)
-    {
-        const char* old = getenv("TZ");
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~CTimeZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    std::string m_old;
-};
 
 // The field's text as another reader of the file sees it.
 std::string StoredText(const std::string& table, long record, const char* field)

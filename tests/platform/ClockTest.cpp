@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/LastError.h"
+#include "tests/TestSupport.h"
 
 using namespace Platform;
 
@@ -24,30 +25,6 @@ SYSTEMTIME Date(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0,
     return time;
 }
 
-// Sets TZ for one test and puts the old value back.
-class CTimeZone {
-public:
-    explicit CTimeZone(const char* zone)
-    {
-        const char* old = getenv("TZ");
-        m_had = old != nullptr;
-        m_old = old ? old : "";
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~CTimeZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    std::string m_old;
-};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/LastError.h"
 #include "platform/Locale.h"
 #include "storage/FileTime.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -187,10 +188,7 @@ TEST_F(LocaleDateTest, RejectsBadDates)
 TEST_F(LocaleDateTest, LocalDatesTurnBackIntoTheTypedDate)
 {
     // Central European time: midnight of 13 February 1998 is 23:00 UTC the day before.
-    const char* savedZone = getenv("TZ");
-    const std::string saved = savedZone ? savedZone : "";
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    tzset();
+    CTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     UseDateForm(".", 1);
     CFileTime time;
     ASSERT_TRUE(time.ParseLocaleDate("13.02.98", FALSE));
@@ -206,10 +204,4 @@ TEST_F(LocaleDateTest, LocalDatesTurnBackIntoTheTypedDate)
     EXPECT_EQ(local.wDay, 13);
     EXPECT_EQ(local.wHour, 0);
     EXPECT_EQ(local.wMinute, 0);
-
-    if (savedZone)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
 }
