@@ -80,13 +80,19 @@ enum class PictureItem : BYTE {
     Designator,
 };
 
+// The members of the date record that numbers show, by a byte that keeps the tokens small.
+enum NumberMember : BYTE { kYear, kMonth, kDay, kHour, kMinute, kSecond };
+constexpr WORD SYSTEMTIME::*kNumberMembers[] = {&SYSTEMTIME::wYear,   &SYSTEMTIME::wMonth,
+                                                &SYSTEMTIME::wDay,    &SYSTEMTIME::wHour,
+                                                &SYSTEMTIME::wMinute, &SYSTEMTIME::wSecond};
+
 struct CPictureToken {
     PictureItem item;
     // Numbers: the least number of digits. Names and the AM/PM designator: how many characters
     // they keep, 0 for all of them.
     BYTE width;
     // Numbers: the member of the date record they show.
-    WORD SYSTEMTIME::*member;
+    NumberMember member;
     // Literal: where its text lies in the picture.
     uint32_t offset;
     uint32_t length;
@@ -105,7 +111,7 @@ struct CParsedPicture {
 // directly is taken apart again; longer pictures are taken apart on each call. Plain data, so
 // that the thread-local needs no constructor and the initial-exec model reaches it without a
 // call into the dynamic loader (the library is linked at load time, never opened later).
-constexpr size_t kCachedPicture = 48;
+constexpr size_t kCachedPicture = 32;
 
 struct CPictureCache {
     bool filled;
@@ -129,14 +135,14 @@ void AddLiteral(CParsedPicture& parsed, CPictureToken* tokens, size_t offset, si
     if (last && last->item == PictureItem::Literal && last->offset + last->length == offset) {
         last->length += uint32_t(length);
     } else {
-        tokens[parsed.count++] = {PictureItem::Literal, 0, nullptr, uint32_t(offset), uint32_t(length)};
+        tokens[parsed.count++] = {PictureItem::Literal, 0, kYear, uint32_t(offset), uint32_t(length)};
     }
     parsed.fixedBound += length;
 }
 
 // bound: the most characters the field can give for a valid date record.
 void AddField(CParsedPicture& parsed, CPictureToken* tokens, PictureItem item, size_t width,
-              size_t bound, WORD SYSTEMTIME::*member = nullptr)
+              size_t bound, NumberMember member = kYear)
 {
     tokens[parsed.count++] = {item, BYTE(width), member, 0, 0};
     if (item == PictureItem::Designator && width == 0)
@@ -177,27 +183,27 @@ CParsedPicture ParsePicture(const std::string& picture, bool date, CPictureToken
         const size_t clockWidth = run >= 2 ? 2 : 1;
         if (date && c == 'd') {
             if (run <= 2)
-                AddField(parsed, tokens, PictureItem::Number, run, 2, &SYSTEMTIME::wDay);
+                AddField(parsed, tokens, PictureItem::Number, run, 2, kDay);
             else
                 AddField(parsed, tokens, PictureItem::DayName, run == 3 ? 3 : 0, run == 3 ? 3 : 9);
         } else if (date && c == 'M') {
             if (run <= 2)
-                AddField(parsed, tokens, PictureItem::Number, run, 2, &SYSTEMTIME::wMonth);
+                AddField(parsed, tokens, PictureItem::Number, run, 2, kMonth);
             else
                 AddField(parsed, tokens, PictureItem::MonthName, run == 3 ? 3 : 0, run == 3 ? 3 : 9);
         } else if (date && c == 'y') {
             if (run <= 2)
-                AddField(parsed, tokens, PictureItem::ShortYear, run, 2, &SYSTEMTIME::wYear);
+                AddField(parsed, tokens, PictureItem::ShortYear, run, 2, kYear);
             else
-                AddField(parsed, tokens, PictureItem::Number, 4, 5, &SYSTEMTIME::wYear);
+                AddField(parsed, tokens, PictureItem::Number, 4, 5, kYear);
         } else if (!date && c == 'h') {
-            AddField(parsed, tokens, PictureItem::Hour12, clockWidth, 2, &SYSTEMTIME::wHour);
+            AddField(parsed, tokens, PictureItem::Hour12, clockWidth, 2, kHour);
         } else if (!date && c == 'H') {
-            AddField(parsed, tokens, PictureItem::Number, clockWidth, 2, &SYSTEMTIME::wHour);
+            AddField(parsed, tokens, PictureItem::Number, clockWidth, 2, kHour);
         } else if (!date && c == 'm') {
-            AddField(parsed, tokens, PictureItem::Number, clockWidth, 2, &SYSTEMTIME::wMinute);
+            AddField(parsed, tokens, PictureItem::Number, clockWidth, 2, kMinute);
         } else if (!date && c == 's') {
-            AddField(parsed, tokens, PictureItem::Number, clockWidth, 2, &SYSTEMTIME::wSecond);
+            AddField(parsed, tokens, PictureItem::Number, clockWidth, 2, kSecond);
         } else if (!date && c == 't') {
             AddField(parsed, tokens, PictureItem::Designator, run == 1 ? 1 : 0, 1);
         } else {
@@ -210,7 +216,7 @@ CParsedPicture ParsePicture(const std::string& picture, bool date, CPictureToken
 
 unsigned NumberOf(const CPictureToken& token, const SYSTEMTIME& time)
 {
-    const unsigned value = time.*token.member;
+    const unsigned value = time.*kNumberMembers[token.member];
     if (token.item == PictureItem::ShortYear)
         return value % 100;
     if (token.item == PictureItem::Hour12)
