@@ -4,16 +4,16 @@
 #include "browser/SendRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/UserInterface.h"
+#include "resources/OrvaneModule.h"
 #include "storage/TextList.h"
 
 namespace {
 
-constexpr char kCaption[] = "Parvex Queue Manager";
 constexpr size_t kPathArea = 255;
 
 void ShowMessage(const std::string& text)
 {
-    Platform::GetUserInterface().MessageBox(text.c_str(), kCaption, Platform::MB_OK);
+    Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle, Platform::MB_OK);
 }
 
 }  // namespace

@@ -5,3 +5,6 @@
 #include "platform/Module.h"
 
 const Platform::CModule& GetOrvaneModule();
+
+// The program's title: the caption of its message boxes.
+inline constexpr char kProgramTitle[] = "Orvane";

@@ -9,16 +9,16 @@
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/UserInterface.h"
+#include "resources/OrvaneModule.h"
 
 namespace {
 
-constexpr char kCaption[] = "Parvex Queue Manager";
 constexpr char kLockFailed[] = "Unable to perform a Resubmit. Please try again.";
 constexpr DWORD kCollisionWait = 100;
 
 BOOL ShowFailure(const char* text)
 {
-    Platform::GetUserInterface().MessageBox(text, kCaption, Platform::MB_OK);
+    Platform::GetUserInterface().MessageBox(text, kProgramTitle, Platform::MB_OK);
     return FALSE;
 }
 

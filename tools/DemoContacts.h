@@ -24,7 +24,7 @@ struct CDemoContact {
 
 class CDemoContacts {
 public:
-    static constexpr const char* kCompany = "Parvex Demo Ltd";
+    static constexpr const char* kCompany = "Orvane Demo Ltd";
     static constexpr const char* kOwnNumber = "+44 20 7946 0000";
     static constexpr const char* kServer = "FAXSRV01";
 
