@@ -35,6 +35,20 @@ CTempDirectory::~CTempDirectory()
     std::filesystem::remove_all(m_path, ignored);
 }
 
+SYSTEMTIME MakeSystemTime(int year, int month, int day, int hour, int minute, int second,
+                          int milliseconds)
+{
+    SYSTEMTIME time = {};
+    time.wYear = static_cast<WORD>(year);
+    time.wMonth = static_cast<WORD>(month);
+    time.wDay = static_cast<WORD>(day);
+    time.wHour = static_cast<WORD>(hour);
+    time.wMinute = static_cast<WORD>(minute);
+    time.wSecond = static_cast<WORD>(second);
+    time.wMilliseconds = static_cast<WORD>(milliseconds);
+    return time;
+}
+
 CTimeZone::CTimeZone(const char* zone)
 {
     const char* old = getenv("TZ");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Types.h"
+
 // A fresh directory under the temporary directory, removed with everything in it.
 class CTempDirectory {
 public:
@@ -20,6 +22,10 @@ public:
 private:
     std::string m_path;
 };
+
+// A date record as written; the day of the week stays 0.
+SYSTEMTIME MakeSystemTime(int year, int month, int day, int hour = 0, int minute = 0,
+                          int second = 0, int milliseconds = 0);
 
 // The process's time zone (TZ) for one test; the old value comes back with the object.
 class CTimeZone {

@@ -12,18 +12,6 @@ using namespace Platform;
 
 namespace {
 
-SYSTEMTIME Date(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0, WORD ms = 0)
-{
-    SYSTEMTIME time = {};
-    time.wYear = year;
-    time.wMonth = month;
-    time.wDay = day;
-    time.wHour = hour;
-    time.wMinute = minute;
-    time.wSecond = second;
-    time.wMilliseconds = ms;
-    return time;
-}
 
 
 }  // namespace
@@ -35,12 +23,12 @@ TEST(Clock, FileTimesOfKnownDates)
         uint64_t fileTime;
         WORD dayOfWeek;
     } cases[] = {
-        {Date(1601, 1, 1), 0, 1},                                   // a Monday
-        {Date(1970, 1, 1), 116444736000000000ULL, 4},               // a Thursday
-        {Date(1970, 1, 2), 116444736000000000ULL + 864000000000ULL, 5},
-        {Date(2000, 2, 29, 23, 59, 59, 999), 125963423999990000ULL, 2},
-        {Date(2038, 1, 19, 3, 14, 8), 137919572480000000ULL, 2},
-        {Date(30827, 12, 31, 23, 59, 59, 999), 0x7FFF35F4F06C58F0ULL, 5},
+        {MakeSystemTime(1601, 1, 1), 0, 1},                                   // a Monday
+        {MakeSystemTime(1970, 1, 1), 116444736000000000ULL, 4},               // a Thursday
+        {MakeSystemTime(1970, 1, 2), 116444736000000000ULL + 864000000000ULL, 5},
+        {MakeSystemTime(2000, 2, 29, 23, 59, 59, 999), 125963423999990000ULL, 2},
+        {MakeSystemTime(2038, 1, 19, 3, 14, 8), 137919572480000000ULL, 2},
+        {MakeSystemTime(30827, 12, 31, 23, 59, 59, 999), 0x7FFF35F4F06C58F0ULL, 5},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.date.wYear);
@@ -62,9 +50,9 @@ TEST(Clock, FileTimesOfKnownDates)
 TEST(Clock, ImpossibleDatesAreRefused)
 {
     const SYSTEMTIME bad[] = {
-        Date(1998, 2, 30), Date(1900, 2, 29), Date(1998, 4, 31), Date(1998, 13, 1), Date(1998, 0, 1),
-        Date(1998, 1, 0),  Date(1600, 12, 31), Date(30828, 1, 1), Date(1998, 1, 1, 24), Date(1998, 1, 1, 0, 60),
-        Date(1998, 1, 1, 0, 0, 60), Date(1998, 1, 1, 0, 0, 0, 1000),
+        MakeSystemTime(1998, 2, 30), MakeSystemTime(1900, 2, 29), MakeSystemTime(1998, 4, 31), MakeSystemTime(1998, 13, 1), MakeSystemTime(1998, 0, 1),
+        MakeSystemTime(1998, 1, 0),  MakeSystemTime(1600, 12, 31), MakeSystemTime(30828, 1, 1), MakeSystemTime(1998, 1, 1, 24), MakeSystemTime(1998, 1, 1, 0, 60),
+        MakeSystemTime(1998, 1, 1, 0, 0, 60), MakeSystemTime(1998, 1, 1, 0, 0, 0, 1000),
     };
     for (const SYSTEMTIME& date : bad) {
         SCOPED_TRACE(std::to_string(date.wYear) + "-" + std::to_string(date.wMonth) + "-" + std::to_string(date.wDay));
@@ -75,16 +63,16 @@ TEST(Clock, ImpossibleDatesAreRefused)
         EXPECT_EQ(fileTime, 7u);
     }
     uint64_t fileTime;
-    EXPECT_TRUE(SystemTimeToFileTime(Date(2000, 2, 29), fileTime));
-    EXPECT_TRUE(SystemTimeToFileTime(Date(1600 + 400, 2, 29), fileTime));
+    EXPECT_TRUE(SystemTimeToFileTime(MakeSystemTime(2000, 2, 29), fileTime));
+    EXPECT_TRUE(SystemTimeToFileTime(MakeSystemTime(1600 + 400, 2, 29), fileTime));
 }
 
 TEST(Clock, LocalTimeFollowsTheZoneRulesOfTheInstant)
 {
     CTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     uint64_t winter, summer, local, back;
-    ASSERT_TRUE(SystemTimeToFileTime(Date(2024, 1, 15, 12), winter));
-    ASSERT_TRUE(SystemTimeToFileTime(Date(2024, 7, 15, 12), summer));
+    ASSERT_TRUE(SystemTimeToFileTime(MakeSystemTime(2024, 1, 15, 12), winter));
+    ASSERT_TRUE(SystemTimeToFileTime(MakeSystemTime(2024, 7, 15, 12), summer));
     const uint64_t hour = 36000000000ULL;
     ASSERT_TRUE(FileTimeToLocalFileTime(winter + 1234, local));
     EXPECT_EQ(local, winter + 1234 + hour);

@@ -18,17 +18,6 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-SYSTEMTIME Moment(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
-{
-    SYSTEMTIME time = {};
-    time.wYear = year;
-    time.wMonth = month;
-    time.wDay = day;
-    time.wHour = hour;
-    time.wMinute = minute;
-    time.wSecond = second;
-    return time;
-}
 
 CLocale WithPatterns(const char* date, const char* time)
 {
@@ -91,8 +80,8 @@ private:
 
 TEST(Locale, FormatsOfDatesAndTimes)
 {
-    const SYSTEMTIME evening = Moment(1998, 2, 3, 17, 5, 9);
-    const SYSTEMTIME midnight = Moment(2024, 12, 25, 0, 30, 0);
+    const SYSTEMTIME evening = MakeSystemTime(1998, 2, 3, 17, 5, 9);
+    const SYSTEMTIME midnight = MakeSystemTime(2024, 12, 25, 0, 30, 0);
     const struct {
         CLocale locale;
         SYSTEMTIME time;
@@ -118,17 +107,17 @@ TEST(Locale, InvalidRecordsAndSmallBuffers)
 {
     const CLocale locale;
     char buffer[64] = "x";
-    for (const SYSTEMTIME& bad : {Moment(1998, 0, 1, 0, 0, 0), Moment(1998, 13, 1, 0, 0, 0), Moment(1998, 1, 0, 0, 0, 0),
-                                  Moment(1998, 2, 29, 0, 0, 0)}) {
+    for (const SYSTEMTIME& bad : {MakeSystemTime(1998, 0, 1, 0, 0, 0), MakeSystemTime(1998, 13, 1, 0, 0, 0), MakeSystemTime(1998, 1, 0, 0, 0, 0),
+                                  MakeSystemTime(1998, 2, 29, 0, 0, 0)}) {
         SetLastError(0);
         EXPECT_EQ(locale.FormatDate(bad, buffer, sizeof buffer), 0);
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     }
     SetLastError(0);
-    EXPECT_EQ(locale.FormatTime(Moment(1998, 1, 1, 24, 0, 0), buffer, sizeof buffer), 0);
+    EXPECT_EQ(locale.FormatTime(MakeSystemTime(1998, 1, 1, 24, 0, 0), buffer, sizeof buffer), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
-    const SYSTEMTIME time = Moment(1998, 12, 31, 0, 0, 0);
+    const SYSTEMTIME time = MakeSystemTime(1998, 12, 31, 0, 0, 0);
     SetLastError(0);
     EXPECT_EQ(locale.FormatDate(time, buffer, 10), 0);  // "12/31/1998" needs 11
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
@@ -192,7 +181,7 @@ TEST(Locale, GermanEnvironment)
     EXPECT_EQ(locale.thousandsSeparator, ".");
     EXPECT_FALSE(locale.currencySymbolFirst);
     EXPECT_TRUE(locale.currencySpaceBetween);
-    EXPECT_EQ(Date(locale, Moment(1998, 2, 3, 17, 5, 9)), "03.02.1998");
+    EXPECT_EQ(Date(locale, MakeSystemTime(1998, 2, 3, 17, 5, 9)), "03.02.1998");
 }
 
 TEST(Locale, UnitedStatesEnvironment)
@@ -207,5 +196,5 @@ TEST(Locale, UnitedStatesEnvironment)
     EXPECT_EQ(locale.amSymbol, "AM");
     EXPECT_EQ(locale.currencySymbol, "$");
     EXPECT_TRUE(locale.currencySymbolFirst);
-    EXPECT_EQ(Time(locale, Moment(1998, 2, 3, 17, 5, 9)), "05:05:09 PM");
+    EXPECT_EQ(Time(locale, MakeSystemTime(1998, 2, 3, 17, 5, 9)), "05:05:09 PM");
 }

@@ -109,7 +109,7 @@ TEST(DbfProcessTest, ReaderRidesOverALockReleasedWithinTheSchedule)
     ASSERT_TRUE(table.Lock());
     Signal(dir.File("locked"));
     ASSERT_TRUE(AwaitSignal(dir.File("reading")));
-    // The reader's attempts fall 100, 300, 700 and 1700 ms after it starts.
+    // Well inside the reader's 1.7 s of waits, which try a locked table again every 10 ms.
     Platform::Sleep(250);
     ASSERT_TRUE(table.Unlock());
     EXPECT_EQ(WaitChild(child), kChildOk);

@@ -13,17 +13,6 @@
 
 namespace {
 
-SYSTEMTIME Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    SYSTEMTIME time = {};
-    time.wYear = static_cast<WORD>(year);
-    time.wMonth = static_cast<WORD>(month);
-    time.wDay = static_cast<WORD>(day);
-    time.wHour = static_cast<WORD>(hour);
-    time.wMinute = static_cast<WORD>(minute);
-    time.wSecond = static_cast<WORD>(second);
-    return time;
-}
 
 CFileTime TimeOf(const SYSTEMTIME& date)
 {
@@ -47,19 +36,19 @@ TEST(FileTime, SecondsSince1970)
         SYSTEMTIME date;
         DWORD seconds;
     } cases[] = {
-        {Date(1601, 1, 1), 0},
-        {Date(1969, 12, 31, 23, 59, 59), 0},
-        {Date(1970, 1, 1), 0},
-        {Date(1970, 1, 1, 0, 0, 1), 1},
-        {Date(1970, 1, 1, 0, 7, 0), 420},
-        {Date(1970, 1, 2), 86400},
-        {Date(1998, 2, 13), 887328000},
-        {Date(2038, 1, 19, 3, 14, 7), 2147483647u},
-        {Date(2038, 1, 19, 3, 14, 8), 2147483648u},
-        {Date(2099, 12, 31, 23, 59, 59), 4102444799u},
-        {Date(2106, 2, 7, 6, 28, 15), 4294967295u},
-        {Date(2106, 2, 7, 6, 28, 16), 4294967295u},
-        {Date(2500, 1, 1), 4294967295u},
+        {MakeSystemTime(1601, 1, 1), 0},
+        {MakeSystemTime(1969, 12, 31, 23, 59, 59), 0},
+        {MakeSystemTime(1970, 1, 1), 0},
+        {MakeSystemTime(1970, 1, 1, 0, 0, 1), 1},
+        {MakeSystemTime(1970, 1, 1, 0, 7, 0), 420},
+        {MakeSystemTime(1970, 1, 2), 86400},
+        {MakeSystemTime(1998, 2, 13), 887328000},
+        {MakeSystemTime(2038, 1, 19, 3, 14, 7), 2147483647u},
+        {MakeSystemTime(2038, 1, 19, 3, 14, 8), 2147483648u},
+        {MakeSystemTime(2099, 12, 31, 23, 59, 59), 4102444799u},
+        {MakeSystemTime(2106, 2, 7, 6, 28, 15), 4294967295u},
+        {MakeSystemTime(2106, 2, 7, 6, 28, 16), 4294967295u},
+        {MakeSystemTime(2500, 1, 1), 4294967295u},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TimeOf(c.date).ToSeconds1970(), c.seconds)
@@ -69,8 +58,8 @@ TEST(FileTime, SecondsSince1970)
 TEST(FileTime, DatesAfter2038KeepTheirOrder)
 {
     const SYSTEMTIME dates[] = {
-        Date(2037, 12, 31), Date(2038, 1, 19, 3, 14, 7), Date(2038, 1, 19, 3, 14, 8),
-        Date(2038, 1, 20), Date(2050, 6, 1), Date(2099, 12, 31, 23, 59, 59),
+        MakeSystemTime(2037, 12, 31), MakeSystemTime(2038, 1, 19, 3, 14, 7), MakeSystemTime(2038, 1, 19, 3, 14, 8),
+        MakeSystemTime(2038, 1, 20), MakeSystemTime(2050, 6, 1), MakeSystemTime(2099, 12, 31, 23, 59, 59),
     };
     for (size_t i = 1; i < std::size(dates); ++i)
         EXPECT_LT(TimeOf(dates[i - 1]).ToSeconds1970(), TimeOf(dates[i]).ToSeconds1970()) << i;
@@ -85,7 +74,7 @@ TEST(FileTime, SecondsRoundTrip)
     }
     CFileTime time;
     time.SetFromSeconds1970(86400);
-    EXPECT_EQ(time.GetValue(), FileTimeOf(Date(1970, 1, 2)));
+    EXPECT_EQ(time.GetValue(), FileTimeOf(MakeSystemTime(1970, 1, 2)));
 }
 
 TEST(FileTime, SetFromSystemTime)
@@ -99,7 +88,7 @@ TEST(FileTime, SetFromSystemTime)
     EXPECT_GT(time.GetValue() + 864000000000ull, FileTimeOf(now));
 
     time.SetValue(12345);
-    const SYSTEMTIME impossible = Date(1998, 2, 30);
+    const SYSTEMTIME impossible = MakeSystemTime(1998, 2, 30);
     EXPECT_FALSE(time.SetFromSystemTime(&impossible));
     EXPECT_EQ(time.GetValue(), 12345u);
     time.Clear();
@@ -136,18 +125,18 @@ TEST_F(LocaleDateTest, ParsesTheLocaleOrder)
         const char* text;
         SYSTEMTIME date;
     } cases[] = {
-        {".", 1, "13.02.98", Date(1998, 2, 13)},
-        {".", 1, "1.2.3", Date(2003, 2, 1)},
-        {".", 1, " 1. 2. 80", Date(2080, 2, 1)},
-        {".", 1, "1.2.81", Date(1981, 2, 1)},
-        {".", 1, "1.2.0", Date(2000, 2, 1)},
-        {".", 1, "29.02.2000", Date(2000, 2, 29)},
-        {"/", 2, "1998/02/13", Date(1998, 2, 13)},
-        {"/", 0, "02/13/98", Date(1998, 2, 13)},
-        {"-", 7, "13-02-1998", Date(1998, 2, 13)},     // an unknown order reads day first
-        {"", 0, "02/13/1998", Date(1998, 2, 13)},      // no separator: "/"
-        {". ", 1, "13. 02. 98", Date(1998, 2, 13)},
-        {"x", 1, "13X02x98", Date(1998, 2, 13)},       // found without regard to case
+        {".", 1, "13.02.98", MakeSystemTime(1998, 2, 13)},
+        {".", 1, "1.2.3", MakeSystemTime(2003, 2, 1)},
+        {".", 1, " 1. 2. 80", MakeSystemTime(2080, 2, 1)},
+        {".", 1, "1.2.81", MakeSystemTime(1981, 2, 1)},
+        {".", 1, "1.2.0", MakeSystemTime(2000, 2, 1)},
+        {".", 1, "29.02.2000", MakeSystemTime(2000, 2, 29)},
+        {"/", 2, "1998/02/13", MakeSystemTime(1998, 2, 13)},
+        {"/", 0, "02/13/98", MakeSystemTime(1998, 2, 13)},
+        {"-", 7, "13-02-1998", MakeSystemTime(1998, 2, 13)},     // an unknown order reads day first
+        {"", 0, "02/13/1998", MakeSystemTime(1998, 2, 13)},      // no separator: "/"
+        {". ", 1, "13. 02. 98", MakeSystemTime(1998, 2, 13)},
+        {"x", 1, "13X02x98", MakeSystemTime(1998, 2, 13)},       // found without regard to case
     };
     for (const auto& c : cases) {
         UseDateForm(c.separator, c.order);
@@ -193,9 +182,9 @@ TEST_F(LocaleDateTest, LocalDatesTurnBackIntoTheTypedDate)
     CFileTime time;
     ASSERT_TRUE(time.ParseLocaleDate("13.02.98", FALSE));
     uint64_t utc = 0;
-    ASSERT_TRUE(Platform::LocalFileTimeToFileTime(FileTimeOf(Date(1998, 2, 13)), utc));
+    ASSERT_TRUE(Platform::LocalFileTimeToFileTime(FileTimeOf(MakeSystemTime(1998, 2, 13)), utc));
     EXPECT_EQ(time.GetValue(), utc);
-    EXPECT_EQ(time.GetValue(), FileTimeOf(Date(1998, 2, 12, 23)));
+    EXPECT_EQ(time.GetValue(), FileTimeOf(MakeSystemTime(1998, 2, 12, 23)));
 
     SYSTEMTIME local = {};
     ASSERT_TRUE(time.ToLocalSystemTime(local));
