@@ -7,7 +7,7 @@
 #include "browser/PxQueueDoc.h"
 #include "cli/ResultListSink.h"
 #include "cli/UnansweredPrompter.h"
-#include "cli/Utf8Text.h"
+#include "storage/Utf8Text.h"
 #include "platform/LastError.h"
 #include "query/QueryDefinition.h"
 #include "storage/DbfTable.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "cli/ResultListSink.h"
-#include "cli/Utf8Text.h"
+#include "storage/Utf8Text.h"
 #include "query/QueryResult.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "cli/Utf8Text.h"
+#include "storage/Utf8Text.h"
 #include "query/Criterion.h"
 
 BOOL CUnansweredPrompter::Prompt(CRecordSet& recordSet, int fileType,

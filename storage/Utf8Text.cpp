@@ -1,4 +1,6 @@
-#include "cli/Utf8Text.h"
+#include "storage/Utf8Text.h"
+
+#include "storage/KeepError.h"
 
 namespace {
 
@@ -89,4 +91,40 @@ size_t CUtf8Text::SequenceLength(const unsigned char* text)
     if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         return 0;
     return length;
+}
+
+unsigned CUtf8Text::DecodeSequence(const unsigned char* text, size_t length)
+{
+    static constexpr unsigned char LEAD_BITS[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    unsigned codePoint = text[0] & LEAD_BITS[length];
+    for (size_t i = 1; i < length; ++i)
+        codePoint = (codePoint << 6) | (text[i] & 0x3F);
+    return codePoint;
+}
+
+int CUtf8Text::AnsiByteOf(unsigned codePoint)
+{
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
+        return static_cast<int>(codePoint);
+    for (int i = 0; i < 32; ++i) {
+        if (ANSI_HIGH_CONTROLS[i] == codePoint)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+BOOL CUtf8Text::ToAnsi(const char* text, std::string& ansi)
+{
+    std::string converted;
+    const unsigned char* byte = reinterpret_cast<const unsigned char*>(text ? text : "");
+    while (*byte) {
+        const size_t length = SequenceLength(byte);
+        const int ansiByte = length ? AnsiByteOf(DecodeSequence(byte, length)) : -1;
+        if (ansiByte < 0)
+            return FailWith(ERROR_NO_UNICODE_TRANSLATION);
+        converted += static_cast<char>(ansiByte);
+        byte += length;
+    }
+    ansi.swap(converted);
+    return TRUE;
 }
