@@ -33,22 +33,28 @@ BOOL CReceiveRecord::GetFieldText(const char* name, std::string& text)
     return ReadDisplayText(name, text, TRUE, FALSE);
 }
 
+// The field is changed in a fresh read of the record under the lock, never in the buffer read
+// when the object was made, so a change another user wrote since stays.
 BOOL CReceiveRecord::SetFieldText(const char* name, const char* value)
 {
-    if (!SetFieldValue(name, value, FALSE))
+    if (!LockListedRecord())
         return FALSE;
-    return m_table->Update();
+    const BOOL written = SetFieldValue(name, value, FALSE) && m_table->Update();
+    m_table->Unlock();
+    return written;
 }
 
 BOOL CReceiveRecord::Delete()
 {
-    if (!m_table)
+    if (!LockListedRecord())
         return FALSE;
     std::string name;
     GetFieldText("RECV_FILE", name);
     if (!name.empty())
         RemoveFaxFile(name);
-    return m_table->Delete();
+    const BOOL deleted = m_table->Delete();
+    m_table->Unlock();
+    return deleted;
 }
 
 // Failures are ignored: the record goes all the same, and what cannot be removed now is

@@ -41,6 +41,7 @@ public:
     static BOOL IsSendList(const char* path);
 
 private:
+    BOOL SubmitCopy();
     void RemoveFile(const std::string& path) const;
     void RemoveListedFiles(const CPath& list) const;
 

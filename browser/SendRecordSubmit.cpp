@@ -1,5 +1,7 @@
 // CSendRecord's pending-queue writer: a copy of one outgoing fax as a new send request.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "browser/SendRecord.h"
 #include "platform/FileSystem.h"
@@ -19,6 +21,28 @@ void ShowMessage(const std::string& text)
 }  // namespace
 
 BOOL CSendRecord::Submit()
+{
+    // The copy is made from the buffer, which holds the caller's changes (the priority the
+    // dialog chose); the fresh read only tells whether the slot still holds the listed fax.
+    if (!m_table)
+        return FALSE;
+    const std::vector<BYTE> buffer(m_table->GetRecordBuffer(),
+                                   m_table->GetRecordBuffer() + m_table->GetRecordLength());
+    if (!LockListedRecord())
+        return FALSE;
+    std::copy(buffer.begin(), buffer.end(), m_table->GetRecordBuffer());
+    // A source in the pending queue shares its table file with the new record, whose handle
+    // must take the table's lock itself.
+    const BOOL sharesPending = LiesInPendingQueue();
+    if (sharesPending)
+        m_table->Unlock();
+    const BOOL submitted = SubmitCopy();
+    if (!sharesPending)
+        m_table->Unlock();
+    return submitted;
+}
+
+BOOL CSendRecord::SubmitCopy()
 {
     CPath pendingPath;
     GetPendingPath(pendingPath);
