@@ -26,6 +26,9 @@
 #include "resources/ToolbarResource.h"
 #include "windows/CommandState.h"
 #include "windows/MenuBuilder.h"
+#include "windows/PxQueueTreeView.h"
+#include "windows/ResourceImages.h"
+#include "windows/SplashWnd.h"
 #include "windows/WindowPlacement.h"
 
 namespace {
@@ -64,6 +67,7 @@ CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
     setObjectName(QString::number(IDR_MAINFRAME));
     setWindowTitle(QString::fromUtf8(kProgramTitle));
     setAccessibleName(QString::fromUtf8(kProgramTitle));
+    setWindowIcon(CResourceImages::LoadIcon());
 }
 
 CMainFrame::~CMainFrame()
@@ -77,6 +81,8 @@ BOOL CMainFrame::Create()
     if (!CreateMenus() || !CreateToolbar() || !CreateStatusBar() || !CreateClientArea())
         return FALSE;
     BindAccelerators();
+    CSplashWnd::EnableSplash(TRUE);
+    CSplashWnd::ShowSplash(this);
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FocusChanged(now); });
@@ -164,6 +170,8 @@ BOOL CMainFrame::CreateToolbar()
     m_toolbar->setMovable(true);
     const CToolbarResource& resource = GetMainToolbar();
     m_toolbar->setIconSize(QSize(resource.buttonWidth, resource.buttonHeight));
+    const QList<QPixmap> images = CResourceImages::LoadToolbarImages();
+    int image = 0;
     for (size_t i = 0; i < resource.count; ++i) {
         const UINT id = resource.buttons[i];
         if (id == ID_SEPARATOR) {
@@ -173,6 +181,10 @@ BOOL CMainFrame::CreateToolbar()
         QAction* action = FindAction(id);
         if (!action)
             return FALSE;
+        if (image < images.size())
+            action->setIcon(QIcon(images[image]));
+        action->setIconVisibleInMenu(false);
+        ++image;
         m_toolbar->addAction(action);
     }
     addToolBar(Qt::TopToolBarArea, m_toolbar);
@@ -212,8 +224,13 @@ BOOL CMainFrame::CreateClientArea()
         width = kDefaultSplitterWidth;
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QString::number(IDW_SPLITTER));
+    m_splitter->setAccessibleName(QStringLiteral("Splitter"));
     m_splitter->setChildrenCollapsible(false);
     setCentralWidget(m_splitter);
+    m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
+                                  m_splitter);
+    m_splitter->addWidget(m_tree);
+    m_splitter->setStretchFactor(0, 0);
     m_splitter->setSizes({width, 0});
     return TRUE;
 }
@@ -311,7 +328,7 @@ void CMainFrame::FocusChanged(QWidget* now)
 {
     // A view stays active while the focus is in a menu, the toolbar or another window.
     for (QWidget* widget = now; widget; widget = widget->parentWidget()) {
-        if (widget == reinterpret_cast<QWidget*>(m_tree) || widget == reinterpret_cast<QWidget*>(m_list)) {
+        if (widget == static_cast<QWidget*>(m_tree) || widget == m_listPane) {
             m_activeView = widget;
             return;
         }
@@ -374,8 +391,8 @@ BOOL CMainFrame::HasPromptedCriterion() const
 
 void CMainFrame::SwitchPane()
 {
-    QWidget* tree = reinterpret_cast<QWidget*>(m_tree);
-    QWidget* list = reinterpret_cast<QWidget*>(m_list);
+    QWidget* tree = static_cast<QWidget*>(m_tree);
+    QWidget* list = m_listPane;
     SetActiveView(m_activeView == tree ? list : tree);
 }
 

@@ -94,5 +94,6 @@ private:
     QSplitter* m_splitter = nullptr;
     CPxQueueTreeView* m_tree = nullptr;
     CPxQueueListView* m_list = nullptr;
+    QWidget* m_listPane = nullptr;  // the list as a widget
     QWidget* m_activeView = nullptr;
 };

@@ -5,10 +5,21 @@
 #include "resources/ResourceIds.h"
 #include "resources/ToolbarResource.h"
 
+// The resource file is compiled into a static library: its registration has to be asked for.
+static void RegisterResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(Orvane);
+        return true;
+    }();
+    (void)registered;
+}
+
 namespace {
 
 QString BitmapPath(UINT id)
 {
+    RegisterResources();
     return QStringLiteral(":/bitmaps/%1.png").arg(id);
 }
 
@@ -16,7 +27,11 @@ QString BitmapPath(UINT id)
 
 QIcon CResourceImages::LoadIcon()
 {
-    return QIcon(QStringLiteral(":/icons/%1.png").arg(IDR_MAINFRAME));
+    RegisterResources();
+    QIcon icon;
+    for (const int size : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(IDR_MAINFRAME).arg(size));
+    return icon;
 }
 
 QPixmap CResourceImages::LoadBitmap(UINT id)

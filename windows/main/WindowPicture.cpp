@@ -1,0 +1,93 @@
+// orvane-window-picture: a picture of the window without a display. Starts the main window on
+// the offscreen platform with the queries beside the program, selects a query (by its path below
+// the queries directory, "Outgoing/Pending"), and writes the window's picture as PNG. The
+// settings beside the program are read, never written: placement and splitter width go to a
+// scratch settings file.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <QApplication>
+#include <QTreeWidgetItemIterator>
+
+#include "browser/PxQueueDoc.h"
+#include "platform/FileSystem.h"
+#include "platform/Locale.h"
+#include "platform/NativePath.h"
+#include "resources/OrvaneModule.h"
+#include "storage/OwnModule.h"
+#include "windows/MainFrame.h"
+#include "windows/PxQueueTreeView.h"
+#include "windows/SplashWnd.h"
+
+namespace {
+
+constexpr char kProgram[] = "orvane-window-picture";
+
+// The item whose labels from below the root, joined with "/", are path.
+QTreeWidgetItem* FindQuery(CPxQueueTreeView& tree, const QString& path)
+{
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        QStringList labels;
+        for (const QTreeWidgetItem* item = *it; item && item->parent(); item = item->parent())
+            labels.prepend(item->text(0));
+        if (labels.join(QLatin1Char('/')) == path)
+            return *it;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+        fprintf(stderr, "usage: %s OUTPUT.png [QUERY]\n"
+                        "  QUERY: a query's path below the Queries directory, for example "
+                        "\"Outgoing/Pending\"\n", kProgram);
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    RecordOwnModule(&GetOrvaneModule());
+    const std::string directory = Platform::GetProgramDirectory();
+    Platform::SetSettingsFilePath((directory + "/Orvane.ini").c_str());
+    Platform::CLocale::SetCurrent(Platform::CLocale::FromEnvironment());
+
+    const std::string scratch = Platform::GetTempDirectory() + "/orvane-window-picture-" +
+                                std::to_string(getpid()) + ".ini";
+    int status = 0;
+    {
+        CPxQueueDoc document;
+        document.OnNewDocument();
+        CMainFrame frame(document, CSettingsFile(scratch.c_str()),
+                         (directory + "/Queries").c_str(), nullptr);
+        if (!frame.Create()) {
+            fprintf(stderr, "%s: the main window cannot be made\n", kProgram);
+            return 1;
+        }
+        CSplashWnd::HideSplash();
+        frame.resize(1100, 620);
+        frame.show();
+        QApplication::processEvents();
+        if (argc == 3) {
+            QTreeWidgetItem* item = FindQuery(*frame.GetTreeView(), QString::fromUtf8(argv[2]));
+            if (!item) {
+                fprintf(stderr, "%s: no query %s below %s/Queries\n", kProgram, argv[2],
+                        directory.c_str());
+                status = 1;
+            } else {
+                frame.GetTreeView()->setCurrentItem(item);
+            }
+        }
+        frame.UpdateCommands();
+        QApplication::processEvents();
+        if (status == 0 && !frame.grab().save(QString::fromUtf8(argv[1]), "PNG")) {
+            fprintf(stderr, "%s: cannot write %s\n", kProgram, argv[1]);
+            status = 1;
+        }
+    }
+    Platform::DeleteFile(scratch.c_str());
+    return status;
+}
