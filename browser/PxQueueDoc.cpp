@@ -144,9 +144,12 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
     if (!m_list)
         return FALSE;
 
+    m_resultReleased = FALSE;
     const CQueryResult* result =
         m_recordSet.Run(definition, prompt, rebuildColumns, reloadCriteria);
-    if (sameQuery && !result)
+    // The list keeps its rows only while the record set still holds the result they point into
+    // (a cancelled prompt); after a load that failed they are gone and the list is emptied.
+    if (sameQuery && !result && !m_resultReleased)
         return TRUE;
     m_list->Populate(result, FALSE);
     m_listShowsDefinition = result != nullptr;
@@ -240,6 +243,14 @@ void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWOR
         text = fileType == 1 ? "Received" : "Sent";
     }
     CopyCut(text, buffer, size);
+}
+
+void CPxQueueDoc::OnResultReleasing()
+{
+    m_resultReleased = TRUE;
+    m_listShowsDefinition = FALSE;
+    if (m_list)
+        m_list->ReleaseResult();
 }
 
 void CPxQueueDoc::GetRecordCountText(CStringBuffer& text) const

@@ -67,6 +67,8 @@ public:
     // The field dictionary: first exact, case-sensitive match; unknown names are their own
     // caption.
     void GetFieldCaption(const char* name, CStringBuffer& caption) const override;
+    // The record set frees the result the list shows: the list lets go of it first.
+    void OnResultReleasing() override;
 
     // The file name (without directory) of the query file last run; empty at start.
     const char* GetTitle() const { return m_title.GetText(); }
@@ -91,4 +93,6 @@ private:
     CStringBuffer m_title;
     // The record list shows the record set's result, made from the current definition.
     BOOL m_listShowsDefinition = FALSE;
+    // The current run freed the previous result (it got past the prompt).
+    BOOL m_resultReleased = FALSE;
 };

@@ -31,6 +31,12 @@ void CResultListSink::Populate(const CQueryResult* result, BOOL keepColumns)
         SortBy(column);
 }
 
+// The columns are read from the result, so they go with it.
+void CResultListSink::ReleaseResult()
+{
+    Populate(nullptr, FALSE);
+}
+
 BOOL CResultListSink::GetColumnWidth(int index, int& width) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_shownColumns.size())

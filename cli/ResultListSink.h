@@ -18,6 +18,7 @@ public:
     // SUB_DATE/TIME, else RECV_DATE/TIME, newest first. The list's columns are always the
     // result's shown columns, so keepColumns changes nothing here.
     void Populate(const CQueryResult* result, BOOL keepColumns) override;
+    void ReleaseResult() override;
     int GetItemCount() const override { return static_cast<int>(m_rows.size()); }
     // List column index is the index-th shown column: its width (120 when the query stores 0)
     // and its caption.

@@ -370,7 +370,7 @@ const CQueryResult* CRecordSet::Run(CQueryDefinition* definition, BOOL prompt,
 {
     m_definition = definition;
     if (!definition || !definition->IsValid()) {
-        FreeResult();
+        ReleaseResult();
         FailWith(ERROR_INVALID_DATA);
         return nullptr;
     }
@@ -378,7 +378,7 @@ const CQueryResult* CRecordSet::Run(CQueryDefinition* definition, BOOL prompt,
         ReloadCriteria();
     if (prompt && !PromptAnswers())
         return nullptr;
-    FreeResult();
+    ReleaseResult();
     // The images are laid out by the column list and described by the definition's column
     // records: a list made from another definition is rebuilt, or the two would disagree.
     if (rebuildColumns || !ColumnsMatchDefinition())
@@ -413,6 +413,13 @@ BOOL CRecordSet::PromptAnswers()
     if (prompted.empty() || !m_prompter)
         return TRUE;
     return m_prompter->Prompt(*this, static_cast<int>(m_definition->GetFileType()), prompted);
+}
+
+void CRecordSet::ReleaseResult()
+{
+    if (m_result && m_document)
+        m_document->OnResultReleasing();
+    FreeResult();
 }
 
 void CRecordSet::FreeResult()

@@ -37,6 +37,10 @@ public:
     // The field dictionary: the caption of a queue table field name (the name itself when the
     // dictionary does not know it).
     virtual void GetFieldCaption(const char* name, CStringBuffer& caption) const = 0;
+    // A run is about to free the result of the previous one: whatever points into it lets go
+    // now, before the load (which may show a message box, and with it run the event loop).
+    // Not called when a run ends at the prompt, since the result then stays.
+    virtual void OnResultReleasing() {}
 };
 
 class CRecordSet {
@@ -100,6 +104,8 @@ private:
     void ReloadCriteria();
     BOOL PromptAnswers();
     void FreeResult();
+    // FreeResult, telling the document first when there is a result to free.
+    void ReleaseResult();
     void RebuildColumns();
     BOOL ColumnsMatchDefinition() const;
     BOOL Load();
