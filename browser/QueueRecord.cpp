@@ -135,6 +135,12 @@ BOOL CQueueRecord::Submit()
     return TRUE;
 }
 
+BOOL CQueueRecord::GetDisplayFile(std::string& path)
+{
+    path.clear();
+    return TRUE;
+}
+
 BOOL CQueueRecord::Lock()
 {
     return m_table ? m_table->Lock() : FALSE;

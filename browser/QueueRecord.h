@@ -41,6 +41,11 @@ public:
     virtual BOOL Delete();
     // Writes a copy of the fax into the pending queue; the base does nothing and reports TRUE.
     virtual BOOL Submit();
+    // The fax's document file that Display and Print hand to the desktop (empty when the record
+    // names none). FALSE when the record names a file it refuses to hand out (a received fax's
+    // file outside its table's directory); path then holds the name for the message. The base
+    // names none.
+    virtual BOOL GetDisplayFile(std::string& path);
 
     // The table's nested whole-file lock; FALSE without a table.
     BOOL Lock();

@@ -57,6 +57,19 @@ BOOL CReceiveRecord::Delete()
     return deleted;
 }
 
+BOOL CReceiveRecord::GetDisplayFile(std::string& path)
+{
+    path.clear();
+    std::string name;
+    if (!GetFieldText("RECV_FILE", name) || name.empty())
+        return TRUE;
+    CPath file(m_tablePath);
+    file.RemoveFileName();
+    file.Append(name.c_str());
+    path = file.GetText();
+    return IsRelativeName(name) && LiesInTableDirectory(file.GetText());
+}
+
 // Failures are ignored: the record goes all the same, and what cannot be removed now is
 // scheduled for the next start.
 void CReceiveRecord::RemoveFaxFile(const std::string& name) const

@@ -71,6 +71,15 @@ BOOL CSendRecord::SetFieldText(const char* name, const char* value, BOOL write)
     return written;
 }
 
+BOOL CSendRecord::GetDisplayFile(std::string& path)
+{
+    path.clear();
+    GetFieldText("CIU_FILE", path, FALSE);
+    if (path.empty())
+        GetFieldText("SEND_FILE", path, FALSE);
+    return TRUE;
+}
+
 BOOL CSendRecord::DeleteWithFiles(BOOL deleteFiles)
 {
     static const char* const kFileFields[] = {"CIU_FILE", "ARCH_FILE", "SEND_FILE", "KEY_FILE"};
