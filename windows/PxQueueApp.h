@@ -1,6 +1,6 @@
 // The application object: owns the QApplication, the settings file beside the program, the
-// user-interface service, the document and the main window, and handles the commands that no
-// window takes (About, Exit, Print Setup, Help).
+// user-interface service, the document and the main window, and the commands that no window
+// takes (About, Exit, Print Setup, Help).
 #pragma once
 
 #include <memory>
@@ -9,17 +9,16 @@
 
 #include "platform/Types.h"
 #include "storage/SettingsFile.h"
-#include "windows/CommandTarget.h"
+#include "windows/ApplicationCommands.h"
 #include "windows/QtUserInterface.h"
 
 class CMainFrame;
 class CPxQueueDoc;
-class QPrinter;
 
-class CPxQueueApp : public CCommandTarget {
+class CPxQueueApp {
 public:
     CPxQueueApp(int& argc, char** argv);
-    ~CPxQueueApp() override;
+    ~CPxQueueApp();
     CPxQueueApp(const CPxQueueApp&) = delete;
     CPxQueueApp& operator=(const CPxQueueApp&) = delete;
 
@@ -33,20 +32,14 @@ public:
 
     CMainFrame* GetMainFrame() const { return m_frame.get(); }
     const CSettingsFile& GetSettings() const { return m_settings; }
-    // The printer that Print Setup chose, for the print commands.
-    QPrinter& GetPrinter();
-
-    BOOL OnCommand(UINT id) override;
-    BOOL OnUpdateCommand(UINT id, CCommandState& state) override;
+    CApplicationCommands& GetCommands() { return *m_commands; }
 
 private:
-    void OnAppAbout();
-    void OnFilePrintSetup();
 
     QApplication m_application;
     CSettingsFile m_settings;
     CQtUserInterface m_userInterface;
     std::unique_ptr<CPxQueueDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<CApplicationCommands> m_commands;
 };
