@@ -78,7 +78,7 @@ int CQueryCommand::Run(int argc, char** argv)
         fprintf(stderr, "%s - is an invalid query file.\n", m_queryPath.c_str());
         return EXIT_INVALID_QUERY;
     }
-    int sortColumn = -1;
+    int sortColumn = CResultList::NO_COLUMN;
     if (m_sorted) {
         sortColumn = FindSortColumn(*definition, m_sortField);
         if (sortColumn < 0)
@@ -158,7 +158,7 @@ int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std:
 
 int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
 {
-    CResultListSink list;
+    CResultListSink list(sortColumn);
     CUnansweredPrompter prompter(stderr);
     CPxQueueDoc document;
     document.SetListView(&list);
@@ -166,14 +166,12 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     // As a selection in the tree: prompt, reload criteria, rebuild columns. Nothing was shown
     // before, so there are no widths to save.
     document.RunQuery(definition, FALSE, TRUE, TRUE, TRUE);
-    if (!list.GetResult()) {
+    if (!list.GetList().GetResult()) {
         ReportNoResult(*document.GetDefinition());
         return EXIT_NO_RESULT;
     }
-    if (sortColumn >= 0)
-        list.SortBy(sortColumn);
     CResultPrinter printer(stdout, m_format);
-    if (!printer.Print(list, document.GetTitle(), document.GetDefinition()->GetFileType())) {
+    if (!printer.Print(list.GetList(), document.GetTitle(), document.GetDefinition()->GetFileType())) {
         const DWORD error = Platform::ErrorFromErrno(errno);
         fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, SystemMessage(error).c_str());
         return EXIT_OUTPUT_FAILED;
