@@ -16,6 +16,7 @@
 #include "query/QueryResult.h"
 #include "statustext/Pyrite.h"
 #include "storage/DbfTable.h"
+#include "storage/ErrorText.h"
 #include "storage/KeepError.h"
 #include "storage/Path.h"
 
@@ -165,8 +166,30 @@ BOOL CPxQueueDoc::Refresh()
     m_listShowsDefinition = result != nullptr;
     if (!result)
         return FALSE;
-    Platform::GetUserInterface().SetStatusText(("Query - " + name + " Refreshed").c_str());
+    const std::string text = m_recordSet.GetLoadCut().cut ? "Query - " + name + " Refresh cut short" + GetCutText()
+                                                          : "Query - " + name + " Refreshed";
+    Platform::GetUserInterface().SetStatusText(text.c_str());
     return TRUE;
+}
+
+std::string CPxQueueDoc::GetLoadedStatusText() const
+{
+    const std::string name = GetQueryFileName();
+    if (m_recordSet.GetResult() && m_recordSet.GetLoadCut().cut)
+        return name + " - Load cut short" + GetCutText();
+    return name + " - Loaded";
+}
+
+std::string CPxQueueDoc::GetCutText() const
+{
+    const CRecordSet::CLoadCut& cut = m_recordSet.GetLoadCut();
+    const CQueryDefinition* definition = m_recordSet.GetDefinition();
+    const char* table = definition && cut.table < definition->GetTableCount() ? definition->GetTablePath(cut.table) : "";
+    const CErrorText reason(cut.error);
+    std::string text = std::string(" at ") + table + ": ";
+    if (reason.IsEmpty())
+        return text + "error " + std::to_string(cut.error);
+    return text + reason.GetText();
 }
 
 BOOL CPxQueueDoc::ReloadColumns(Platform::CFileHandle& queryFile)

@@ -2,23 +2,33 @@
 
 #include "browser/ResultSort.h"
 #include "query/QueryResult.h"
+#include "storage/KeepError.h"
 
-void CResultList::Show(const CQueryResult* result, int sortColumn)
+#include <new>
+
+BOOL CResultList::Show(const CQueryResult* result, int sortColumn)
 {
-    m_result = result;
+    m_result = nullptr;
     m_rows.clear();
     m_shownColumns.clear();
     if (!result)
-        return;
-    for (int i = 0; i < result->GetColumnCount(); ++i) {
-        if (result->GetColumn(i)->IsShown())
-            m_shownColumns.push_back(i);
+        return TRUE;
+    try {
+        for (int i = 0; i < result->GetColumnCount(); ++i) {
+            if (result->GetColumn(i)->IsShown())
+                m_shownColumns.push_back(i);
+        }
+        m_rows.reserve(static_cast<size_t>(result->GetRowCount()));
+    } catch (const std::bad_alloc&) {
+        m_shownColumns.clear();
+        return FailWith(ERROR_OUTOFMEMORY);
     }
-    m_rows.reserve(static_cast<size_t>(result->GetRowCount()));
+    m_result = result;
     for (int i = 0; i < result->GetRowCount(); ++i)
         m_rows.push_back(result->GetRow(i));
     CResultSort::SortNewList(m_rows, sortColumn);
     m_sortName = sortColumn == NO_COLUMN ? "" : CResultSort::GetSortName(*result, sortColumn);
+    return TRUE;
 }
 
 void CResultList::SortBy(int column)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Types.h"
+
 class CQueryResult;
 class CResultRow;
 
@@ -22,8 +24,9 @@ public:
     // newest SUB_DATE/TIME first, else newest RECV_DATE/TIME first; then, with sortColumn,
     // as a click on that column orders them, in the same single sort. The shown columns are
     // the result's shown columns in order. The sort name becomes "" (or sortColumn's), except
-    // with no result, which leaves it.
-    void Show(const CQueryResult* result, int sortColumn = NO_COLUMN);
+    // with no result, which leaves it. FALSE (ERROR_OUTOFMEMORY), showing nothing, when the
+    // memory for the rows cannot be had.
+    BOOL Show(const CQueryResult* result, int sortColumn = NO_COLUMN);
     // What a click on the header of result column column does: sorts the rows (stable on
     // their present order) and makes the sort name column's.
     void SortBy(int column);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "query/ByteOrder.h"
 #include "query/QueryResult.h"
@@ -124,14 +125,20 @@ const CResultColumn* GetTieColumn(const CQueryResult& result)
 }
 
 // Sorts rows by column with tieDate (a date column, or null) newest first breaking the ties
-// that column leaves; dateTie says whether a date column's ties are broken too.
-void SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& column,
+// that column leaves; dateTie says whether a date column's ties are broken too. false, with
+// the rows as they were, when the memory for the keys cannot be had.
+bool SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& column,
                 const CResultColumn* tieDate, bool dateTie)
 {
     const int type = column.GetTypeCode();
     const DWORD offset = column.GetSlotOffset();
     const bool breakTies = tieDate && (type != 3 || dateTie);
-    std::vector<CSortKey> keys(rows.size());
+    std::vector<CSortKey> keys;
+    try {
+        keys.resize(rows.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (size_t i = 0; i < rows.size(); ++i) {
         const CResultRow& row = *rows[i];
         CSortKey& key = keys[i];
@@ -164,6 +171,16 @@ void SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& colum
         key.order = reinterpret_cast<uintptr_t>(rows[key.position]);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = reinterpret_cast<const CResultRow*>(static_cast<uintptr_t>(keys[i].order));
+    return true;
+}
+
+// The sort by the comparison itself, where there is no memory for keys: slower, but the same
+// order, and std::stable_sort does without its buffer when it cannot have one.
+void SortByComparison(std::vector<const CResultRow*>& rows, int column)
+{
+    std::stable_sort(rows.begin(), rows.end(), [column](const CResultRow* a, const CResultRow* b) {
+        return CResultSort::Compare(*a, *b, column) < 0;
+    });
 }
 
 // The column of rows' result to sort by, or null when the rows keep their order.
@@ -182,8 +199,8 @@ const CResultColumn* GetSortColumn(const std::vector<const CResultRow*>& rows, i
 void CResultSort::Sort(std::vector<const CResultRow*>& rows, int column)
 {
     const CResultColumn* sorted = GetSortColumn(rows, column);
-    if (sorted)
-        SortByKeys(rows, *sorted, GetTieColumn(*rows.front()->GetResult()), false);
+    if (sorted && !SortByKeys(rows, *sorted, GetTieColumn(*rows.front()->GetResult()), false))
+        SortByComparison(rows, column);
 }
 
 void CResultSort::SortNewList(std::vector<const CResultRow*>& rows, int column)
@@ -193,10 +210,14 @@ void CResultSort::SortNewList(std::vector<const CResultRow*>& rows, int column)
     const CQueryResult& result = *rows.front()->GetResult();
     // The default column is the tie-break date, and equal dates keep result order, so a sort
     // by column with that tie-break on dates too gives the order of the two sorts.
-    const CResultColumn* defaultColumn = result.GetColumn(GetDefaultColumn(result));
+    const int defaultIndex = GetDefaultColumn(result);
+    const CResultColumn* defaultColumn = result.GetColumn(defaultIndex);
     const CResultColumn* sorted = GetSortColumn(rows, column);
+    if (sorted ? SortByKeys(rows, *sorted, defaultColumn, true)
+               : !defaultColumn || SortByKeys(rows, *defaultColumn, nullptr, false))
+        return;
+    if (defaultColumn)
+        SortByComparison(rows, defaultIndex);
     if (sorted)
-        SortByKeys(rows, *sorted, defaultColumn, true);
-    else if (defaultColumn && rows.size() > 1)
-        SortByKeys(rows, *defaultColumn, nullptr, false);
+        SortByComparison(rows, column);
 }

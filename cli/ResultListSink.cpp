@@ -4,7 +4,7 @@
 
 void CResultListSink::Populate(const CQueryResult* result, BOOL)
 {
-    m_list.Show(result, m_sortColumn);
+    m_showFailed = !m_list.Show(result, m_sortColumn);
 }
 
 BOOL CResultListSink::GetColumnWidth(int index, int& width) const

@@ -23,8 +23,11 @@ public:
     BOOL GetColumnHeaderText(int index, char* buffer, size_t size) const override;
 
     const CResultList& GetList() const { return m_list; }
+    // The last Populate could not have the memory for the rows.
+    BOOL ShowFailed() const { return m_showFailed; }
 
 private:
     int m_sortColumn;
+    BOOL m_showFailed = FALSE;
     CResultList m_list;
 };

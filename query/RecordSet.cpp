@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/LastError.h"
 #include "platform/UserInterface.h"
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
@@ -418,6 +419,7 @@ BOOL CRecordSet::PromptAnswers()
 void CRecordSet::FreeResult()
 {
     m_result.reset();
+    m_loadCut = CLoadCut();
     free(m_block);
     m_block = nullptr;
     m_blockSize = 0;
@@ -444,6 +446,20 @@ BOOL CRecordSet::ColumnsMatchDefinition() const
             return FALSE;
     }
     return TRUE;
+}
+
+BOOL CRecordSet::IsEndOfTable(DWORD error)
+{
+    return error == ERROR_NO_MORE_ITEMS || error == ERROR_HANDLE_EOF;
+}
+
+void CRecordSet::NoteCut(size_t tableIndex, DWORD error)
+{
+    if (m_loadCut.cut)
+        return;
+    m_loadCut.cut = TRUE;
+    m_loadCut.table = tableIndex;
+    m_loadCut.error = error;
 }
 
 BOOL CRecordSet::Load()
@@ -483,10 +499,17 @@ BOOL CRecordSet::Load()
     // Give back the unused end of the last doubling.
     if (BYTE* exact = static_cast<BYTE*>(realloc(block, area.used)))
         block = exact;
+    try {
+        m_result = std::make_unique<CQueryResult>(block, area.used);
+    } catch (const std::bad_alloc&) {
+        // The rows of the result cannot be had: no result, as when a table cannot be read.
+        area.data = block;
+        m_loadCut = CLoadCut();
+        return FailWith(ERROR_OUTOFMEMORY);
+    }
     m_block = block;
     m_blockSize = area.used;
     area.data = nullptr;
-    m_result = std::make_unique<CQueryResult>(m_block, m_blockSize);
     return TRUE;
 }
 
@@ -502,16 +525,20 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, uint64_t imageSize, CImageArea& ar
         fields.push_back(table.FindField(column->GetName()));
     const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
 
-    for (BOOL found = table.First(); found; found = table.Next()) {
+    BOOL found = table.First();
+    for (; found; found = table.Next()) {
         if (!PassesAll(table, tests))
             continue;
         BYTE* image = area.Append(imageSize);
         if (!image) {
+            NoteCut(tableIndex, ERROR_OUTOFMEMORY);
             ShowMessage("LocalReAlloc");
             break;
         }
         FillImage(table, static_cast<DWORD>(tableIndex), fields, image);
     }
+    if (!found && !IsEndOfTable(Platform::GetLastError()))
+        NoteCut(tableIndex, Platform::GetLastError());
     table.Close();
     return TRUE;
 }
@@ -595,12 +622,16 @@ BOOL CRecordSet::ExtractQuery(const char* extractPath)
             recordLength = table.GetRecordLength();
         const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
         BOOL collected = TRUE;
-        for (BOOL found = table.First(); found && collected; found = table.Next()) {
+        BOOL found = table.First();
+        for (; found && collected; found = table.Next()) {
             if (!PassesAll(table, tests))
                 continue;
             collected = CollectRecord(table, recordLength, records);
             ++count;
         }
+        // An extract cut short by a failed read is no extract of the query.
+        if (collected && !found && !IsEndOfTable(Platform::GetLastError()))
+            collected = FALSE;
         table.Close();
         if (!collected)
             return FALSE;

@@ -56,6 +56,21 @@ public:
     // stays), or a table that cannot be opened (the record set then holds no result).
     const CQueryResult* Run(CQueryDefinition* definition, BOOL prompt, BOOL rebuildColumns,
                             BOOL reloadCriteria);
+    // How the last run's load ended. A cut names the first table (its index in the
+    // definition's list) whose reading stopped before its end, and why: the error of a read
+    // that failed after the table's retries, or ERROR_OUTOFMEMORY for an image area that could
+    // not grow. The result then holds the images appended before, and those of the tables
+    // after it, which are still read.
+    struct CLoadCut {
+        BOOL cut = FALSE;
+        size_t table = 0;
+        DWORD error = ERROR_SUCCESS;
+    };
+    const CLoadCut& GetLoadCut() const { return m_loadCut; }
+    // Whether a scan that Next ended with error ended at the table's end: no more records, or a
+    // file that another process cut shorter than the count read. Anything else cut it short.
+    static BOOL IsEndOfTable(DWORD error);
+
     // The result of the last run that got past the prompt; null when it yielded none.
     const CQueryResult* GetResult() const { return m_result.get(); }
     // The result block of that run (header, column records, images); null with no result.
@@ -100,6 +115,7 @@ private:
     void ReloadCriteria();
     BOOL PromptAnswers();
     void FreeResult();
+    void NoteCut(size_t tableIndex, DWORD error);
     void RebuildColumns();
     BOOL ColumnsMatchDefinition() const;
     BOOL Load();
@@ -124,4 +140,5 @@ private:
     size_t m_blockSize = 0;
     size_t m_blockLimit;
     std::unique_ptr<CQueryResult> m_result;
+    CLoadCut m_loadCut;
 };
