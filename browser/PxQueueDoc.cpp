@@ -98,8 +98,6 @@ constexpr CFieldCaption FIELD_CAPTIONS[] = {
     {"DIST_FILE", "Distribution File"},
 };
 
-// Room for any status word and any text of the status library.
-constexpr int STATUS_TEXT_SIZE = 256;
 // The header text of a record list column is read into this many characters.
 constexpr size_t HEADER_TEXT_SIZE = 256;
 
@@ -197,6 +195,14 @@ BOOL CPxQueueDoc::ReloadColumns(Platform::CFileHandle& queryFile)
     return RunQuery(new CQueryDefinition(&queryFile), FALSE, FALSE, FALSE, TRUE);
 }
 
+DWORD CPxQueueDoc::TextLengthOfColumn(int index, const CResultColumn& column) const
+{
+    // The result's column records describe its slots; the query's text length is the record
+    // set's column.
+    const CQueryColumn* own = m_recordSet.GetColumn(index);
+    return own ? own->GetTextLength() : column.GetTextLength();
+}
+
 void CPxQueueDoc::SaveColumnWidths()
 {
     // Only a result of the current definition describes the current query file's columns: after
@@ -210,7 +216,7 @@ void CPxQueueDoc::SaveColumnWidths()
         const CResultColumn* column = result->GetColumn(i);
         columns.push_back(std::make_unique<CQueryColumn>(
             static_cast<BYTE>(column->GetTypeCode()), column->IsShown(), column->GetWidth(),
-            column->GetTextLength(), column->GetName(), column->GetCaption()));
+            TextLengthOfColumn(i, *column), column->GetName(), column->GetCaption()));
         // A column without a list column (a hidden one) keeps its stored width.
         int width = 0;
         if (m_list->GetColumnWidth(i, width))
