@@ -16,6 +16,7 @@
 #include "query/QueryResult.h"
 #include "statustext/Pyrite.h"
 #include "storage/DbfTable.h"
+#include "storage/ErrorText.h"
 #include "storage/KeepError.h"
 #include "storage/Path.h"
 
@@ -97,8 +98,6 @@ constexpr CFieldCaption FIELD_CAPTIONS[] = {
     {"DIST_FILE", "Distribution File"},
 };
 
-// Room for any status word and any text of the status library.
-constexpr int STATUS_TEXT_SIZE = 256;
 // The header text of a record list column is read into this many characters.
 constexpr size_t HEADER_TEXT_SIZE = 256;
 
@@ -168,13 +167,43 @@ BOOL CPxQueueDoc::Refresh()
     m_listShowsDefinition = result != nullptr;
     if (!result)
         return FALSE;
-    Platform::GetUserInterface().SetStatusText(("Query - " + name + " Refreshed").c_str());
+    const std::string text = m_recordSet.GetLoadCut().cut ? "Query - " + name + " Refresh cut short" + GetCutText()
+                                                          : "Query - " + name + " Refreshed";
+    Platform::GetUserInterface().SetStatusText(text.c_str());
     return TRUE;
+}
+
+std::string CPxQueueDoc::GetLoadedStatusText() const
+{
+    const std::string name = GetQueryFileName();
+    if (m_recordSet.GetResult() && m_recordSet.GetLoadCut().cut)
+        return name + " - Load cut short" + GetCutText();
+    return name + " - Loaded";
+}
+
+std::string CPxQueueDoc::GetCutText() const
+{
+    const CRecordSet::CLoadCut& cut = m_recordSet.GetLoadCut();
+    const CQueryDefinition* definition = m_recordSet.GetDefinition();
+    const char* table = definition && cut.table < definition->GetTableCount() ? definition->GetTablePath(cut.table) : "";
+    const CErrorText reason(cut.error);
+    std::string text = std::string(" at ") + table + ": ";
+    if (reason.IsEmpty())
+        return text + "error " + std::to_string(cut.error);
+    return text + reason.GetText();
 }
 
 BOOL CPxQueueDoc::ReloadColumns(Platform::CFileHandle& queryFile)
 {
     return RunQuery(new CQueryDefinition(&queryFile), FALSE, FALSE, FALSE, TRUE);
+}
+
+DWORD CPxQueueDoc::TextLengthOfColumn(int index, const CResultColumn& column) const
+{
+    // The result's column records describe its slots; the query's text length is the record
+    // set's column.
+    const CQueryColumn* own = m_recordSet.GetColumn(index);
+    return own ? own->GetTextLength() : column.GetTextLength();
 }
 
 void CPxQueueDoc::SaveColumnWidths()
@@ -190,7 +219,7 @@ void CPxQueueDoc::SaveColumnWidths()
         const CResultColumn* column = result->GetColumn(i);
         columns.push_back(std::make_unique<CQueryColumn>(
             static_cast<BYTE>(column->GetTypeCode()), column->IsShown(), column->GetWidth(),
-            column->GetTextLength(), column->GetName(), column->GetCaption()));
+            TextLengthOfColumn(i, *column), column->GetName(), column->GetCaption()));
         // A column without a list column (a hidden one) keeps its stored width.
         int width = 0;
         if (m_list->GetColumnWidth(i, width))

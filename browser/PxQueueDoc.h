@@ -13,6 +13,7 @@
 #include "storage/StringBuffer.h"
 
 class CQueryColumn;
+class CResultColumn;
 class CQueryDefinition;
 class CQueueListSink;
 class CQueueRecord;
@@ -47,8 +48,13 @@ public:
     BOOL RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
                   BOOL prompt, BOOL rebuildColumns);
     // Runs the current definition again with the criteria and answers of the last run; TRUE
-    // when it yields a result.
+    // when it yields a result. The status text then says " Refreshed", or that the refresh was
+    // cut short and why (the rows read so far are listed).
     BOOL Refresh();
+    // The status text that ends a RunQuery that returned TRUE: the query file's name and
+    // " - Loaded", or, when the load was cut short, the name, the table whose reading stopped
+    // and why (the rows read so far are listed).
+    std::string GetLoadedStatusText() const;
     // A new definition from the open query file, run with only the rebuild-columns flag.
     BOOL ReloadColumns(Platform::CFileHandle& queryFile);
     // Stores the record list's column widths into the current query file.
@@ -83,6 +89,10 @@ public:
 private:
     // The file name of the current query file ("" without one).
     std::string GetQueryFileName() const;
+    // The text length the query file stores for result column index.
+    DWORD TextLengthOfColumn(int index, const CResultColumn& column) const;
+    // Where and why the record set's last load was cut short: " at TABLE: REASON".
+    std::string GetCutText() const;
     // The record set's last run was of the current definition (extracts use its tables).
     BOOL CurrentDefinitionRan() const;
 
