@@ -26,6 +26,7 @@
 #include "resources/ToolbarResource.h"
 #include "windows/CommandState.h"
 #include "windows/MenuBuilder.h"
+#include "windows/PxQueueListView.h"
 #include "windows/PxQueueTreeView.h"
 #include "windows/ResourceImages.h"
 #include "windows/SplashWnd.h"
@@ -229,9 +230,15 @@ BOOL CMainFrame::CreateClientArea()
     setCentralWidget(m_splitter);
     m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
                                   m_splitter);
+    m_list = new CPxQueueListView(m_document, m_splitter);
+    m_listPane = m_list;
     m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(m_list);
+    // The list takes what the window gains or loses; the tree keeps its width.
     m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({width, 0});
+    SetActiveView(m_list);
     return TRUE;
 }
 
@@ -400,7 +407,7 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
 {
     switch (id) {
     case ID_VIEW_REFRESH:
-        state.Enable(HasCurrentQuery() && m_document.GetRecordSet().GetResult() != nullptr);
+        state.Enable(HasCurrentQuery() && m_list->HasResult());
         return TRUE;
     case ID_VIEW_QUERY:
         state.Enable(!HasCurrentQuery() || HasPromptedCriterion());

@@ -19,11 +19,23 @@
 #include "storage/OwnModule.h"
 #include "windows/MainFrame.h"
 #include "windows/PxQueueTreeView.h"
+#include "windows/QtUserInterface.h"
 #include "windows/SplashWnd.h"
 
 namespace {
 
 constexpr char kProgram[] = "orvane-window-picture";
+
+// The window's service, except that nobody is there to answer a message box: it goes to
+// standard error and is answered OK.
+class CPictureUserInterface : public CQtUserInterface {
+public:
+    int MessageBox(const char* text, const char* caption, UINT type) override
+    {
+        fprintf(stderr, "%s: %s\n", kProgram, text ? text : "");
+        return (type & 0x0F) == Platform::MB_YESNO ? Platform::IDYES : Platform::IDOK;
+    }
+};
 
 // The item whose labels from below the root, joined with "/", are path.
 QTreeWidgetItem* FindQuery(CPxQueueTreeView& tree, const QString& path)
@@ -36,6 +48,17 @@ QTreeWidgetItem* FindQuery(CPxQueueTreeView& tree, const QString& path)
             return *it;
     }
     return nullptr;
+}
+
+BOOL SelectQuery(CMainFrame& frame, const char* path, const std::string& directory)
+{
+    QTreeWidgetItem* item = FindQuery(*frame.GetTreeView(), QString::fromUtf8(path));
+    if (!item) {
+        fprintf(stderr, "%s: no query %s below %s/Queries\n", kProgram, path, directory.c_str());
+        return FALSE;
+    }
+    frame.GetTreeView()->setCurrentItem(item);
+    return TRUE;
 }
 
 }  // namespace
@@ -58,28 +81,24 @@ int main(int argc, char** argv)
     const std::string scratch = Platform::GetTempDirectory() + "/orvane-window-picture-" +
                                 std::to_string(getpid()) + ".ini";
     int status = 0;
+    CPictureUserInterface userInterface;
+    Platform::SetUserInterface(&userInterface);
     {
         CPxQueueDoc document;
         document.OnNewDocument();
         CMainFrame frame(document, CSettingsFile(scratch.c_str()),
                          (directory + "/Queries").c_str(), nullptr);
+        userInterface.SetStatusSink([&frame](const QString& text) { frame.SetStatusText(text); });
         if (!frame.Create()) {
             fprintf(stderr, "%s: the main window cannot be made\n", kProgram);
-            return 1;
-        }
-        CSplashWnd::HideSplash();
-        frame.resize(1100, 620);
-        frame.show();
-        QApplication::processEvents();
-        if (argc == 3) {
-            QTreeWidgetItem* item = FindQuery(*frame.GetTreeView(), QString::fromUtf8(argv[2]));
-            if (!item) {
-                fprintf(stderr, "%s: no query %s below %s/Queries\n", kProgram, argv[2],
-                        directory.c_str());
+            status = 1;
+        } else {
+            CSplashWnd::HideSplash();
+            frame.resize(1100, 620);
+            frame.show();
+            QApplication::processEvents();
+            if (argc == 3 && !SelectQuery(frame, argv[2], directory))
                 status = 1;
-            } else {
-                frame.GetTreeView()->setCurrentItem(item);
-            }
         }
         frame.UpdateCommands();
         QApplication::processEvents();
@@ -87,7 +106,9 @@ int main(int argc, char** argv)
             fprintf(stderr, "%s: cannot write %s\n", kProgram, argv[1]);
             status = 1;
         }
+        userInterface.SetStatusSink(nullptr);
     }
+    Platform::SetUserInterface(nullptr);
     Platform::DeleteFile(scratch.c_str());
     return status;
 }
