@@ -10,7 +10,6 @@
 #include "browser/PxQueueDoc.h"
 #include "browser/ReceiveRecord.h"
 #include "browser/SendRecord.h"
-#include "browser/ResultSort.h"
 #include "browser/SendSelectionState.h"
 #include "platform/DocumentFile.h"
 #include "platform/FileSystem.h"
@@ -93,14 +92,14 @@ CPxQueueListView::~CPxQueueListView()
 void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
 {
     m_contextRow = nullptr;
-    m_model.SetResult(result, keepColumns);
+    if (!m_model.SetResult(result, keepColumns))
+        ShowMessage("Not enough memory to list the records.");
     if (!result)
         return;
     if (!keepColumns) {
         for (int column = 0; column < m_model.columnCount(); ++column)
             header()->resizeSection(column, m_model.GetInitialWidth(column));
     }
-    m_sortName.clear();
     setFocus();
 }
 
@@ -147,10 +146,6 @@ BOOL CPxQueueListView::OnUpdateCommand(UINT id, CCommandState& state)
 
 void CPxQueueListView::OnColumnClick(int column)
 {
-    const int resultColumn = m_model.GetResultColumn(column);
-    if (resultColumn < 0)
-        return;
-    m_sortName = CResultSort::GetSortName(*m_model.GetResult(), resultColumn);
     m_model.SortByColumn(column);
 }
 

@@ -45,7 +45,7 @@ public:
     // A result is shown (Refresh's enabling).
     bool HasResult() const { return m_model.GetResult() != nullptr; }
     // The report templates' name of the column last sorted by a click ("" after Populate).
-    const std::string& GetSortName() const { return m_sortName; }
+    const std::string& GetSortName() const { return m_model.GetSortName(); }
     // Files the report code hands over; deleted when the list goes.
     void AddTemporaryFile(const std::string& path) { m_temporaryFiles.push_back(path); }
     CQueueListModel& GetModel() { return m_model; }
@@ -79,6 +79,5 @@ private:
     CPxQueueDoc& m_document;
     CQueueListModel m_model;
     const CResultRow* m_contextRow = nullptr;
-    std::string m_sortName;
     std::vector<std::string> m_temporaryFiles;
 };

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "browser/ResultSort.h"
 #include "query/QueryResult.h"
 #include "storage/Utf8Text.h"
 
@@ -21,50 +20,46 @@ CQueueListModel::CQueueListModel(QObject* parent) : QAbstractTableModel(parent)
 {
 }
 
-void CQueueListModel::SetResult(const CQueryResult* result, BOOL keepColumns)
+BOOL CQueueListModel::SetResult(const CQueryResult* result, BOOL keepColumns)
 {
-    const bool columnsChange = !result || !keepColumns;
-    if (columnsChange)
-        beginResetModel();
-    else if (!m_rows.empty())
-        ReleaseResult();
-    m_result = result;
-    m_read.clear();
-    m_rows.clear();
-    if (!result)
-        m_columns.clear();
-    else if (!keepColumns)
-        MakeColumns();
-    FindIconColumns();
-    std::vector<const CResultRow*> rows;
-    if (result) {
-        rows.reserve(static_cast<size_t>(result->GetRowCount()));
-        for (int i = 0; i < result->GetRowCount(); ++i)
-            rows.push_back(result->GetRow(i));
-        const int column = CResultSort::GetDefaultColumn(*result);
-        if (column >= 0)
-            CResultSort::Sort(rows, column);
-    }
+    // A list left without columns (by a run that yielded nothing) makes them again.
+    const bool columnsChange = !result || !keepColumns || m_columns.empty();
+    CResultList incoming;
+    const BOOL shown = incoming.Show(result);
+    if (!shown)
+        incoming.Show(nullptr);
     if (columnsChange) {
-        m_rows.swap(rows);
+        beginResetModel();
+        m_read.clear();
+        m_list = std::move(incoming);
+        m_result = m_list.GetResult();
+        MakeColumns();
+        FindIconColumns();
         endResetModel();
-    } else if (!rows.empty()) {
-        // Rows come in without a reset, so the header keeps its widths.
-        beginInsertRows(QModelIndex(), 0, static_cast<int>(rows.size()) - 1);
-        m_rows.swap(rows);
-        endInsertRows();
+        return shown;
     }
+    // Rows come in without a reset, so the header keeps its widths.
+    ReleaseResult();
+    const int count = static_cast<int>(incoming.GetRows().size());
+    if (count > 0)
+        beginInsertRows(QModelIndex(), 0, count - 1);
+    m_list = std::move(incoming);
+    m_result = m_list.GetResult();
+    FindIconColumns();
+    if (count > 0)
+        endInsertRows();
+    return shown;
 }
 
 void CQueueListModel::ReleaseResult()
 {
-    if (!m_rows.empty()) {
-        beginRemoveRows(QModelIndex(), 0, static_cast<int>(m_rows.size()) - 1);
-        m_rows.clear();
-        m_rows.shrink_to_fit();
+    if (!Rows().empty()) {
+        beginRemoveRows(QModelIndex(), 0, static_cast<int>(Rows().size()) - 1);
+        m_list.Show(nullptr);
         m_read.clear();
         endRemoveRows();
     }
+    m_list.Show(nullptr);
     m_result = nullptr;
     FindIconColumns();
 }
@@ -72,6 +67,8 @@ void CQueueListModel::ReleaseResult()
 void CQueueListModel::MakeColumns()
 {
     m_columns.clear();
+    if (!m_result)
+        return;
     for (int i = 0; i < m_result->GetColumnCount(); ++i) {
         const CResultColumn* column = m_result->GetColumn(i);
         if (!column->IsShown())
@@ -94,9 +91,9 @@ void CQueueListModel::FindIconColumns()
 
 const CResultRow* CQueueListModel::GetRow(int row) const
 {
-    if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
+    if (row < 0 || static_cast<size_t>(row) >= Rows().size())
         return nullptr;
-    return m_rows[static_cast<size_t>(row)];
+    return Rows()[static_cast<size_t>(row)];
 }
 
 int CQueueListModel::GetResultColumn(int column) const
@@ -136,13 +133,13 @@ void CQueueListModel::SortRows(int resultColumn)
     held.reserve(static_cast<size_t>(persistent.size()));
     for (const QModelIndex& index : persistent)
         held.push_back(GetRow(index.row()));
-    CResultSort::Sort(m_rows, resultColumn);
+    m_list.SortBy(resultColumn);
     if (!persistent.isEmpty()) {
         // The result's rows lie in one vector, so a row's place there indexes its new position.
         const CResultRow* first = m_result->GetRow(0);
         std::vector<int> position(static_cast<size_t>(m_result->GetRowCount()), -1);
-        for (size_t i = 0; i < m_rows.size(); ++i)
-            position[static_cast<size_t>(m_rows[i] - first)] = static_cast<int>(i);
+        for (size_t i = 0; i < Rows().size(); ++i)
+            position[static_cast<size_t>(Rows()[i] - first)] = static_cast<int>(i);
         QModelIndexList moved;
         moved.reserve(persistent.size());
         for (qsizetype i = 0; i < persistent.size(); ++i) {
@@ -161,8 +158,8 @@ void CQueueListModel::RemoveListRow(int row)
     if (!GetRow(row))
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    m_read.erase(m_rows[static_cast<size_t>(row)]);
-    m_rows.erase(m_rows.begin() + row);
+    m_read.erase(Rows()[static_cast<size_t>(row)]);
+    m_list.RemoveRow(static_cast<size_t>(row));
     endRemoveRows();
 }
 
@@ -201,7 +198,7 @@ int CQueueListModel::GetIconIndex(const CResultRow& row) const
 
 int CQueueListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(Rows().size());
 }
 
 int CQueueListModel::columnCount(const QModelIndex& parent) const

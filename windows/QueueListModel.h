@@ -1,5 +1,5 @@
-// The record list's table model on a query result. Rows are pointers to the result's rows, in
-// list order; texts are read from the result block when a cell is drawn, never copied, and a
+// The record list's table model on a query result. Rows are the shared row store's (CResultList:
+// pointers to the result's rows, in list order, sorted as orvane-query sorts them); texts are read from the result block when a cell is drawn, never copied, and a
 // number cell is formatted then. The list's columns are the result's shown columns, in order,
 // each mapped to its own result column; they survive a refresh (keep columns) and the release of
 // a result, which drops the rows before the record set frees the block they point into.
@@ -10,9 +10,11 @@
 #include <QPixmap>
 #include <QString>
 
+#include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "browser/ResultList.h"
 #include "platform/Types.h"
 
 class CQueryResult;
@@ -42,10 +44,11 @@ public:
 
     explicit CQueueListModel(QObject* parent = nullptr);
 
-    // Shows the result's rows in result order, then sorted by SUB_DATE/TIME, else by
-    // RECV_DATE/TIME, newest first. Null: no rows and no columns. keepColumns keeps the list's
-    // columns (a refresh of the same query); otherwise they are made from the shown columns.
-    void SetResult(const CQueryResult* result, BOOL keepColumns);
+    // Shows the result's rows sorted by SUB_DATE/TIME, else by RECV_DATE/TIME, newest first.
+    // Null: no rows and no columns. keepColumns keeps the list's columns (a refresh of the same
+    // query); otherwise they are made from the shown columns. FALSE (ERROR_OUTOFMEMORY) when
+    // the rows cannot be held: the list then shows none.
+    BOOL SetResult(const CQueryResult* result, BOOL keepColumns);
     // Drops the rows and the result; the columns stay.
     void ReleaseResult();
     const CQueryResult* GetResult() const { return m_result; }
@@ -64,6 +67,8 @@ public:
     // Sorts the rows as a click on the list column's header does (the same way every time),
     // keeping the selection on its rows.
     void SortByColumn(int column);
+    // The report templates' name of the last click sort; "" after a result was shown.
+    const std::string& GetSortName() const { return m_list.GetSortName(); }
     // Removes one list row (a deleted fax); the result keeps its row until the next run.
     void RemoveListRow(int row);
     // Shows the row with the opened envelope (a received fax just displayed).
@@ -88,10 +93,11 @@ private:
     void FindIconColumns();
     void MakeColumns();
     void SortRows(int resultColumn);
+    const std::vector<const CResultRow*>& Rows() const { return m_list.GetRows(); }
     QString CellText(const CResultRow& row, int resultColumn) const;
 
     const CQueryResult* m_result = nullptr;
-    std::vector<const CResultRow*> m_rows;
+    CResultList m_list;
     std::vector<CListColumn> m_columns;
     std::unordered_set<const CResultRow*> m_read;
     QList<QPixmap> m_icons;
