@@ -198,14 +198,6 @@ BOOL CPxQueueDoc::ReloadColumns(Platform::CFileHandle& queryFile)
     return RunQuery(new CQueryDefinition(&queryFile), FALSE, FALSE, FALSE, TRUE);
 }
 
-DWORD CPxQueueDoc::TextLengthOfColumn(int index, const CResultColumn& column) const
-{
-    // The result's column records describe its slots; the query's text length is the record
-    // set's column.
-    const CQueryColumn* own = m_recordSet.GetColumn(index);
-    return own ? own->GetTextLength() : column.GetTextLength();
-}
-
 void CPxQueueDoc::SaveColumnWidths()
 {
     // Only a result of the current definition describes the current query file's columns: after
@@ -213,20 +205,39 @@ void CPxQueueDoc::SaveColumnWidths()
     const CQueryResult* result = m_recordSet.GetResult();
     if (!result || !m_definition || !m_list || !m_listShowsDefinition)
         return;
-    std::vector<std::unique_ptr<CQueryColumn>> columns;
-    std::vector<CQueryColumn*> list;
+    // The widths of the shown columns, by field name: list column i shows result column i.
+    std::vector<std::pair<std::string, int>> widths;
     for (int i = 0; i < result->GetColumnCount(); ++i) {
         const CResultColumn* column = result->GetColumn(i);
-        columns.push_back(std::make_unique<CQueryColumn>(
-            static_cast<BYTE>(column->GetTypeCode()), column->IsShown(), column->GetWidth(),
-            TextLengthOfColumn(i, *column), column->GetName(), column->GetCaption()));
-        // A column without a list column (a hidden one) keeps its stored width.
         int width = 0;
-        if (m_list->GetColumnWidth(i, width))
-            columns.back()->SetWidth(static_cast<DWORD>(width));
-        list.push_back(columns.back().get());
+        if (column->IsShown() && m_list->GetColumnWidth(i, width))
+            widths.emplace_back(column->GetName(), width);
     }
-    m_definition->SetColumns(list);
+    // The file as it stands now, not as it was at load: others may have changed it since. Only
+    // the widths of its shown columns change, and only a change is written.
+    CQueryDefinition stored(m_definition->GetFile());
+    if (!stored.IsValid())
+        return;
+    std::vector<std::unique_ptr<CQueryColumn>> columns;
+    std::vector<CQueryColumn*> list;
+    BOOL changed = FALSE;
+    for (size_t i = 0; i < stored.GetColumnCount(); ++i) {
+        columns.push_back(std::make_unique<CQueryColumn>(stored.GetColumnRecord(i)));
+        CQueryColumn& column = *columns.back();
+        list.push_back(&column);
+        if (!column.IsShown())
+            continue;
+        const auto found = std::find_if(widths.begin(), widths.end(), [&](const auto& entry) {
+            return entry.first == column.GetName();
+        });
+        if (found == widths.end() || column.GetWidth() == static_cast<DWORD>(found->second))
+            continue;
+        column.SetWidth(static_cast<DWORD>(found->second));
+        widths.erase(found);
+        changed = TRUE;
+    }
+    if (changed)
+        stored.SetColumns(list);
 }
 
 void CPxQueueDoc::TakeColumnWidths(const std::vector<CQueryColumn*>& columns) const

@@ -13,7 +13,6 @@
 #include "storage/StringBuffer.h"
 
 class CQueryColumn;
-class CResultColumn;
 class CQueryDefinition;
 class CQueueListSink;
 class CQueueRecord;
@@ -89,8 +88,6 @@ public:
 private:
     // The file name of the current query file ("" without one).
     std::string GetQueryFileName() const;
-    // The text length the query file stores for result column index.
-    DWORD TextLengthOfColumn(int index, const CResultColumn& column) const;
     // Where and why the record set's last load was cut short: " at TABLE: REASON".
     std::string GetCutText() const;
     // The record set's last run was of the current definition (extracts use its tables).

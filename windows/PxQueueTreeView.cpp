@@ -259,7 +259,7 @@ void CPxQueueTreeView::LoadSelectedQuery()
         return;
     }
     if (m_document.RunQuery(definition, TRUE, TRUE, TRUE, TRUE)) {
-        SetStatusText(name + " - Loaded");
+        SetStatusText(m_document.GetLoadedStatusText());
     } else {
         SetStatusText("Failed to Load - " + file->path);
         Platform::GetUserInterface().Beep();
