@@ -72,7 +72,8 @@ CSplashWnd::CSplashWnd(QWidget* owner, const QPixmap& picture)
         area.moveCenter(screen->availableGeometry().center());
         move(area.topLeft());
     }
-    m_timer.start(kShowTime, this);
+    // A coarse timer may fire up to 5 % early; the picture stays its whole time.
+    m_timer.start(kShowTime, Qt::PreciseTimer, this);
 }
 
 CSplashWnd::~CSplashWnd()

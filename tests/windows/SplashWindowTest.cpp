@@ -25,8 +25,9 @@ protected:
     {
         CWindowTest::SetUp();
         CSplashWnd::EnableSplash(TRUE);
-        owner.resize(200, 100);
-        owner.show();
+        owner = std::make_unique<CPaintCounter>();
+        owner->resize(200, 100);
+        owner->show();
         QApplication::processEvents();
     }
     void TearDown() override
@@ -35,7 +36,7 @@ protected:
         CWindowTest::TearDown();
     }
 
-    CPaintCounter owner;
+    std::unique_ptr<CPaintCounter> owner;
 };
 
 TEST_F(SplashWindowTest, ShowsThePictureFramelessAndCentredUntilItsTimeIsUp)
@@ -46,7 +47,7 @@ TEST_F(SplashWindowTest, ShowsThePictureFramelessAndCentredUntilItsTimeIsUp)
 
     QElapsedTimer clock;
     clock.start();
-    CSplashWnd::ShowSplash(&owner);
+    CSplashWnd::ShowSplash(owner.get());
     CSplashWnd* splash = CSplashWnd::GetCurrent();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->size(), QSize(480, 320));
@@ -56,7 +57,7 @@ TEST_F(SplashWindowTest, ShowsThePictureFramelessAndCentredUntilItsTimeIsUp)
     EXPECT_EQ(splash->grab().toImage(), picture.toImage());
 
     // One at a time.
-    CSplashWnd::ShowSplash(&owner);
+    CSplashWnd::ShowSplash(owner.get());
     EXPECT_EQ(CSplashWnd::GetCurrent(), splash);
 
     // Clicks and keys do not end it.
@@ -64,18 +65,19 @@ TEST_F(SplashWindowTest, ShowsThePictureFramelessAndCentredUntilItsTimeIsUp)
     QTest::keyClick(splash, Qt::Key_Escape);
     EXPECT_EQ(CSplashWnd::GetCurrent(), splash);
 
-    const int paintsBefore = owner.paints;
+    const int paintsBefore = owner->paints;
     ASSERT_TRUE(QTest::qWaitFor([] { return CSplashWnd::GetCurrent() == nullptr; }, 5000));
     EXPECT_GE(clock.elapsed(), CSplashWnd::kShowTime);
-    EXPECT_GT(owner.paints, paintsBefore) << "the owner is repainted when the splash goes";
+    EXPECT_GT(owner->paints, paintsBefore) << "the owner is repainted when the splash goes";
 }
 
 TEST_F(SplashWindowTest, NoPictureOrNotEnabledMeansNoSplash)
 {
-    CSplashWnd::ShowSplash(&owner, QPixmap());
+    CSplashWnd::ShowSplash(owner.get(), QPixmap());
     EXPECT_EQ(CSplashWnd::GetCurrent(), nullptr);
+    EXPECT_TRUE(ui.messages.empty());
 
     CSplashWnd::EnableSplash(FALSE);
-    CSplashWnd::ShowSplash(&owner);
+    CSplashWnd::ShowSplash(owner.get());
     EXPECT_EQ(CSplashWnd::GetCurrent(), nullptr);
 }
