@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,35 @@ bool WriteSettingsSeeds()
     return written;
 }
 
+// Scripts of the writing target: each step is an operation in the low three bits and its
+// argument above them (0 GoTo, 1 First and Next, 2 Blank, 3 SetText, 4 SetLogical, 5 SetDate,
+// 6 Append/Update/Delete, 7 Lock/Unlock).
+constexpr unsigned char kWriteScripts[][16] = {
+    // Fill a record and append it, change one in place, delete one inside and the last.
+    {1, 2, 3 | 2 << 3, 5 | 4 << 3, 6, 1 | 1 << 3, 3 | 5 << 3, 6 | 1 << 3, 7 | 3 << 3, 0 | 1 << 3,
+     6 | 2 << 3, 0, 6 | 2 << 3, 7 | 2 << 3, 1 | 31 << 3, 6},
+    // Nested locks with appends and deletes under them, then a scan past several blocks.
+    {7 | 1 << 3, 7 | 3 << 3, 2, 4 | 1 << 3, 6, 0 | 1 << 3, 6 | 2 << 3, 7 | 2 << 3, 7 | 2 << 3,
+     7 | 2 << 3, 1 | 31 << 3, 1 | 30 << 3, 0 | 3 << 3, 6 | 1 << 3, 2, 6},
+};
+
+// The table seeds again, behind a flag byte (grown past the read-ahead block or not) and a
+// script.
+bool WriteTableWriteSeeds()
+{
+    bool written = true;
+    for (const auto& entry : std::filesystem::directory_iterator(g_root + "/dbf_table")) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string table((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (size_t s = 0; s < sizeof kWriteScripts / sizeof kWriteScripts[0]; ++s) {
+            const std::string script(reinterpret_cast<const char*>(kWriteScripts[s]), sizeof kWriteScripts[s]);
+            const std::string name = entry.path().stem().string() + "-" + std::to_string(s);
+            written &= WriteBytes("dbf_write", name.c_str(), std::string(1, char(s)) + script + table);
+        }
+    }
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -265,7 +295,7 @@ int main(int argc, char** argv)
         return 2;
     }
     g_root = argv[1];
-    if (!WriteTableSeeds() || !WriteQuerySeeds() || !WriteTextSeeds() || !WriteSettingsSeeds()) {
+    if (!WriteTableSeeds() || !WriteTableWriteSeeds() || !WriteQuerySeeds() || !WriteTextSeeds() || !WriteSettingsSeeds()) {
         fprintf(stderr, "%s: cannot write the seeds into %s\n", argv[0], argv[1]);
         return 1;
     }
