@@ -20,9 +20,12 @@ namespace {
     abort();
 }
 
-// /dev/shm when it is a writable directory, else TMPDIR, else /tmp.
+// ORVANE_FUZZ_SCRATCH when set, else /dev/shm when it is a writable directory, else TMPDIR,
+// else /tmp.
 std::string ScratchParent()
 {
+    if (const char* chosen = getenv("ORVANE_FUZZ_SCRATCH"); chosen && *chosen)
+        return chosen;
     if (access("/dev/shm", W_OK | X_OK) == 0)
         return "/dev/shm";
     const char* temporary = getenv("TMPDIR");
