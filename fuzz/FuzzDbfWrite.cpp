@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -405,11 +406,15 @@ void RunStep(CQueueTable& table, CTableModel& model, const std::string& path, ui
         break;
     }
     case 1: {
+        // The largest argument scans the whole table, across every read-ahead block.
+        const long steps = argument == 31 ? LONG_MAX : argument;
         bool found = model.First();
         FUZZ_CHECK(table.First() == found);
-        for (int i = 0; found && i < argument; ++i) {
+        for (long i = 0; found && i < steps; ++i) {
             found = model.Next();
             FUZZ_CHECK(table.Next() == found);
+            FUZZ_CHECK(table.GetCurrentRecord() == model.Current());
+            FUZZ_CHECK(memcmp(table.GetRecordBuffer(), model.Buffer().data(), model.RecordLength()) == 0);
         }
         break;
     }
