@@ -89,7 +89,7 @@ void CQueueRecord::OpenTable()
 {
     m_table = std::make_unique<CQueueTable>(m_tablePath.GetText(),
                                             Platform::ACCESS_READ | Platform::ACCESS_WRITE,
-                                            Platform::SHARE_READ | Platform::SHARE_WRITE);
+                                            Platform::SHARE_READ_WRITE);
     if (!m_table->Open())
         m_table.reset();
 }

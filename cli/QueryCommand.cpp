@@ -132,7 +132,7 @@ int CQueryCommand::UsageError(const std::string& message)
 
 BOOL CQueryCommand::OpenQueryFile()
 {
-    const DWORD share = Platform::SHARE_READ | Platform::SHARE_WRITE;
+    const DWORD share = Platform::SHARE_READ_WRITE;
     if (m_queryFile.Open(m_queryPath.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, share,
                          Platform::Disposition::OpenExisting))
         return TRUE;
@@ -186,7 +186,7 @@ void CQueryCommand::ReportNoResult(const CQueryDefinition& definition) const
     const DWORD runError = Platform::GetLastError();
     for (size_t i = 0; i < definition.GetTableCount(); ++i) {
         CQueueTable table(definition.GetTablePath(i), Platform::ACCESS_READ,
-                          Platform::SHARE_READ | Platform::SHARE_WRITE);
+                          Platform::SHARE_READ_WRITE);
         if (!table.Open()) {
             std::string path;
             CUtf8Text::AppendAnsi(path, definition.GetTablePath(i));

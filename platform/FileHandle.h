@@ -26,6 +26,8 @@ constexpr DWORD ACCESS_WRITE = 0x40000000u;
 constexpr DWORD SHARE_READ = 0x1u;
 constexpr DWORD SHARE_WRITE = 0x2u;
 constexpr DWORD SHARE_DELETE = 0x4u;
+// The sharing of every queue table and query file: others may read and write beside us.
+constexpr DWORD SHARE_READ_WRITE = SHARE_READ | SHARE_WRITE;
 
 // Creation disposition.
 enum class Disposition {

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr DWORD kReadWrite = Platform::ACCESS_READ | Platform::ACCESS_WRITE;
-constexpr DWORD kShareReadWrite = Platform::SHARE_READ | Platform::SHARE_WRITE;
 constexpr const char* kPendingName = "pending.dbf";
 constexpr const char* kSendLogName = "sendlog.dbf";
 constexpr const char* kReceiveLogName = "recvlog.dbf";
@@ -62,9 +61,9 @@ CFaxSimulator::CFaxSimulator(const std::string& share, const CSettings& settings
     : m_share(share),
       m_settings(settings),
       m_random(settings.seed),
-      m_pending(TablePath(share, kPendingName).c_str(), kReadWrite, kShareReadWrite),
-      m_sendLog(TablePath(share, kSendLogName).c_str(), kReadWrite, kShareReadWrite),
-      m_receiveLog(TablePath(share, kReceiveLogName).c_str(), kReadWrite, kShareReadWrite)
+      m_pending(TablePath(share, kPendingName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE),
+      m_sendLog(TablePath(share, kSendLogName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE),
+      m_receiveLog(TablePath(share, kReceiveLogName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE)
 {
 }
 
