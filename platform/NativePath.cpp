@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <vector>
 
+#include "platform/Descriptor.h"
 #include "platform/LastError.h"
 #include "platform/ProfileFile.h"
 
@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kDefaultMountTable = "/proc/self/mountinfo";
 constexpr const char* kDrivesSection = "Drives";
+// A mount table is a line of a few hundred bytes per mount; this holds tens of thousands.
+constexpr size_t kMountTableLimit = 16 * 1024 * 1024;
 
 std::mutex g_settingsMutex;
 std::string g_mountTableFile = kDefaultMountTable;
@@ -129,7 +131,13 @@ std::vector<CNetworkMount> ReadNetworkMounts()
         tableFile = g_mountTableFile;
     }
     std::vector<CNetworkMount> mounts;
-    std::ifstream table(tableFile);
+    std::string text;
+    const DWORD saved = GetLastError();
+    const BOOL read = ReadSmallFile(tableFile.c_str(), kMountTableLimit, text);
+    SetLastError(saved);
+    if (!read)
+        return mounts;
+    std::istringstream table(text);
     std::string line;
     while (std::getline(table, line)) {
         CNetworkMount mount;

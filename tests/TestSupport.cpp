@@ -93,7 +93,7 @@ CChildRegistrar::CChildRegistrar(const char* name, ChildMain main)
 }
 
 static pid_t Spawn(const std::vector<std::string>& argv, int outputFd, int errorFd = -1,
-                   char** environment = environ)
+                   char** environment = environ, int closedFd = -1)
 {
     std::vector<char*> args;
     for (const std::string& arg : argv)
@@ -105,6 +105,8 @@ static pid_t Spawn(const std::vector<std::string>& argv, int outputFd, int error
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     if (errorFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
+    if (closedFd >= 0)
+        posix_spawn_file_actions_addclose(&actions, closedFd);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
@@ -155,6 +157,13 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output)
 int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>* environment,
                std::string* output, std::string* errors)
 {
+    return RunProgramWithClosed(-1, argv, environment, output, errors);
+}
+
+int RunProgramWithClosed(int closedDescriptor, const std::vector<std::string>& argv,
+                         const std::vector<std::string>* environment, std::string* output,
+                         std::string* errors)
+{
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0)
@@ -170,7 +179,9 @@ int RunProgram(const std::vector<std::string>& argv, const std::vector<std::stri
             envp.push_back(const_cast<char*>(entry.c_str()));
         envp.push_back(nullptr);
     }
-    pid_t pid = Spawn(argv, outPipe[1], errPipe[1], environment ? envp.data() : environ);
+    pid_t pid = Spawn(argv, closedDescriptor == STDOUT_FILENO ? -1 : outPipe[1],
+                      closedDescriptor == STDERR_FILENO ? -1 : errPipe[1],
+                      environment ? envp.data() : environ, closedDescriptor);
     close(outPipe[1]);
     close(errPipe[1]);
     // Both pipes are drained together, so a child that fills one while the other is read

@@ -68,5 +68,11 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output);
 int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>* environment,
                std::string* output, std::string* errors);
 
+// The same with one standard descriptor (0, 1 or 2) closed in the program, as cron or a service
+// may start it; the text of a closed output stays empty. -1 for closedDescriptor closes none.
+int RunProgramWithClosed(int closedDescriptor, const std::vector<std::string>& argv,
+                         const std::vector<std::string>* environment, std::string* output,
+                         std::string* errors);
+
 // Runs the child's main when this process was started as a child; called by main.
 bool RunChildIfAsked(int argc, char** argv, int& exitCode);

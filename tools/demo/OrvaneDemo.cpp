@@ -13,6 +13,7 @@
 
 #include "browser/PxQueueDoc.h"
 #include "platform/NativePath.h"
+#include "platform/StandardDescriptors.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 #include "tools/DemoQueries.h"
@@ -99,6 +100,7 @@ int ParseArguments(int argc, char** argv, CArguments& arguments)
 
 int main(int argc, char** argv)
 {
+    Platform::ProtectStandardDescriptors();
     RecordOwnModule(&GetOrvaneModule());
     CArguments arguments;
     const int parsed = ParseArguments(argc, argv, arguments);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/NativePath.h"
+#include "platform/StandardDescriptors.h"
 #include "tools/FaxSimulator.h"
 
 namespace {
@@ -107,6 +108,7 @@ int ParseArguments(int argc, char** argv, std::string& share, CFaxSimulator::CSe
 
 int main(int argc, char** argv)
 {
+    Platform::ProtectStandardDescriptors();
     Platform::SetSettingsFilePath((Platform::GetProgramDirectory() + "/Orvane.ini").c_str());
     std::string share;
     CFaxSimulator::CSettings settings;
