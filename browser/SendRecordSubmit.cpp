@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
+#include "storage/MessageEscape.h"
 #include "storage/TextList.h"
 
 namespace {
@@ -82,7 +83,7 @@ BOOL CSendRecord::CopySendFile(CSendRecord& pending, const CPath& attach)
 
     const CPath document(sendFile.c_str());
     if (!document.Exists()) {
-        ShowMessage("Unable to locate send file - " + sendFile);
+        ShowMessage("Unable to locate send file - " + EscapeForMessage(sendFile));
         return FALSE;
     }
     Platform::CreateDirectory(attach.GetText());
@@ -99,7 +100,7 @@ BOOL CSendRecord::CopySendList(CSendRecord& pending, const CPath& attach, const 
 {
     CTextList documents;
     if (!documents.LoadTextFile(list.c_str())) {
-        ShowMessage("Unable to locate file - " + list);
+        ShowMessage("Unable to locate file - " + EscapeForMessage(list));
         return FALSE;
     }
     Platform::CreateDirectory(attach.GetText());
@@ -135,7 +136,7 @@ BOOL CSendRecord::CopyKeyFile(CSendRecord& pending, const CPath& attach)
     if (keyFile.empty())
         return TRUE;
     if (!CPath(keyFile.c_str()).Exists()) {
-        ShowMessage("Unable to locate file - " + keyFile);
+        ShowMessage("Unable to locate file - " + EscapeForMessage(keyFile));
         return FALSE;
     }
     Platform::CreateDirectory(attach.GetText());

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "storage/ErrorText.h"
+#include "storage/MessageEscape.h"
 #include "storage/Path.h"
 #include "storage/TextList.h"
 #include "tools/CallResult.h"
@@ -73,12 +74,12 @@ BOOL CFaxSimulator::OpenTable(CCountedTable& table, const char* name, const CQue
     const std::string path = TablePath(m_share, name);
     if (layout && Platform::GetFileAttributes(path.c_str()) == Platform::INVALID_FILE_ATTRIBUTES) {
         if (!layout->CreateTable(path.c_str())) {
-            error = "cannot make " + path + ": " + CErrorText(Platform::GetLastError()).GetText();
+            error = "cannot make " + EscapeForMessage(path) + ": " + CErrorText(Platform::GetLastError()).GetText();
             return FALSE;
         }
     }
     if (!table.CountedOpen()) {
-        error = "cannot open " + path + ": " + CErrorText(Platform::GetLastError()).GetText();
+        error = "cannot open " + EscapeForMessage(path) + ": " + CErrorText(Platform::GetLastError()).GetText();
         return FALSE;
     }
     return TRUE;
