@@ -79,6 +79,8 @@ int ParseArguments(int argc, char** argv, CArguments& arguments)
             if (i + 1 >= argc)
                 return UsageError((std::string(argument) + " needs a value").c_str());
             const char* value = argv[++i];
+            if (strcmp(argument, "--queries") == 0 && !*value)
+                return UsageError("--queries needs a directory");
             if (strcmp(argument, "--queries") == 0)
                 arguments.queries = value;
             else if (!ParseSeed(value, arguments.seed))
