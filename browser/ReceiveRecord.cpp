@@ -40,19 +40,24 @@ BOOL CReceiveRecord::SetFieldText(const char* name, const char* value)
     return m_table->Update();
 }
 
+// The record goes first and the fax file only after it: a record that cannot be deleted (a
+// table the user may not write) keeps its fax, where the other order would lose the fax and
+// keep a record of nothing.
 BOOL CReceiveRecord::Delete()
 {
     if (!m_table)
         return FALSE;
     std::string name;
     GetFieldText("RECV_FILE", name);
+    if (!m_table->Delete())
+        return FALSE;
     if (!name.empty())
         RemoveFaxFile(name);
-    return m_table->Delete();
+    return TRUE;
 }
 
-// Failures are ignored: the record goes all the same, and what cannot be removed now is
-// scheduled for the next start.
+// Failures are ignored: the record is gone, and what cannot be removed now is scheduled for the
+// next start.
 void CReceiveRecord::RemoveFaxFile(const std::string& name) const
 {
     if (!IsRelativeName(name))

@@ -1,7 +1,10 @@
 #include "tests/TestSupport.h"
 
+#include <grp.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,8 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -235,4 +240,75 @@ bool RunChildIfAsked(int argc, char** argv, int& exitCode)
     std::vector<std::string> args(argv + 3, argv + argc);
     exitCode = found->second(args);
     return true;
+}
+
+static const char kFixtureVariable[] = "ORVANE_UNPRIVILEGED_FIXTURE";
+
+bool InUnprivilegedChild()
+{
+    return getenv(kFixtureVariable) != nullptr;
+}
+
+std::string GetUnprivilegedFixture()
+{
+    const char* fixture = getenv(kFixtureVariable);
+    return fixture ? fixture : "";
+}
+
+void RunAsUnprivileged(const std::string& fixture)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::vector<std::string> argv = {"/proc/self/exe", std::string("--gtest_filter=") + test->test_suite_name() +
+                                                                 "." + test->name()};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    environment.push_back(std::string(kFixtureVariable) + "=" + fixture);
+    std::string output, errors;
+    const int status = RunProgram(argv, &environment, &output, &errors);
+    output += errors;
+    if (status != 0) {
+        ADD_FAILURE() << "as the unprivileged user (exit " << status << "):\n" << output;
+        return;
+    }
+    const size_t skipped = output.find("[  SKIPPED ]");
+    if (skipped != std::string::npos)
+        GTEST_SKIP() << "as the unprivileged user:\n" << output.substr(0, skipped);
+}
+
+bool BecomeUnprivilegedIfAsked()
+{
+    if (!InUnprivilegedChild() || geteuid() != 0)
+        return true;
+    if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)
+        return false;
+    // A changed user makes the process undumpable, which keeps the leak checker of a sanitizer
+    // build from inspecting it at exit.
+    prctl(PR_SET_DUMPABLE, 1);
+    return true;
+}
+
+static void SetTreeModes(const std::filesystem::path& path, mode_t folders, mode_t files)
+{
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ignored);
+    // A link's mode is its target's: a link is left alone, wherever it points.
+    if (std::filesystem::is_symlink(status))
+        return;
+    const bool folder = std::filesystem::is_directory(status);
+    if (folder) {
+        for (const auto& entry : std::filesystem::directory_iterator(path, ignored))
+            SetTreeModes(entry.path(), folders, files);
+    }
+    chmod(path.c_str(), folder ? folders : files);
+}
+
+CReadOnlyTree::CReadOnlyTree(std::string path) : m_path(std::move(path))
+{
+    SetTreeModes(m_path, 0555, 0444);
+}
+
+CReadOnlyTree::~CReadOnlyTree()
+{
+    SetTreeModes(m_path, 0755, 0644);
 }
