@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr DWORD SHARE_READ_WRITE = Platform::SHARE_READ | Platform::SHARE_WRITE;
 // The image area starts at this size and doubles from there.
 constexpr size_t INITIAL_AREA = 64 * 1024;
 // Extract records are written in pieces of at most this many bytes.
@@ -620,7 +619,7 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
                            uint64_t imageSize, CImageArea& area)
 {
     CQueueTable table(m_definition->GetTablePath(tableIndex), Platform::ACCESS_READ,
-                      SHARE_READ_WRITE);
+                      Platform::SHARE_READ_WRITE);
     if (!table.Open())
         return FALSE;
     const std::vector<CSlotFill> fills = PlanFills(table, slotSizes);
@@ -771,7 +770,7 @@ BOOL CRecordSet::ExtractQuery(const char* extractPath)
     DWORD recordLength = 0;
     const size_t tableCount = m_definition->GetTableCount();
     for (size_t t = 0; t < tableCount; ++t) {
-        CQueueTable table(m_definition->GetTablePath(t), Platform::ACCESS_READ, SHARE_READ_WRITE);
+        CQueueTable table(m_definition->GetTablePath(t), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
         if (!table.Open())
             return FALSE;
         if (t == 0)
@@ -827,7 +826,7 @@ BOOL CRecordSet::WriteExtract(const char* extractPath, const std::vector<BYTE>& 
 {
     if (m_definition->GetTableCount() == 0)
         return FailWith(ERROR_INVALID_DATA);
-    CQueueTable table(m_definition->GetTablePath(0), Platform::ACCESS_READ, SHARE_READ_WRITE);
+    CQueueTable table(m_definition->GetTablePath(0), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
     if (!table.Open())
         return FALSE;
     if (records.size() != uint64_t(count) * table.GetRecordLength())
