@@ -42,6 +42,23 @@ constexpr DWORD STRING_FAILED = 112;
 constexpr DWORD STRING_ALL = 194;
 constexpr DWORD OWN_STRING_TABLE = 0x10000;
 
+// The sort value of a date a field holds, agreeing with its text: 0 (empty) for a day that its
+// month does not have, whose text is empty too; the date alone when the hour is none of the
+// day's, as its text then shows the date alone; otherwise its seconds since 1970 held to what
+// 32 bits hold and to at least 1, so that dates before 1970 sort after the empty ones.
+DWORD FieldDateSeconds(const SYSTEMTIME& time)
+{
+    SYSTEMTIME shown = time;
+    if (shown.wHour > 23)
+        shown.wHour = shown.wMinute = shown.wSecond = 0;
+    CFileTime value;
+    if (value.SetFromSystemTime(&shown))
+        return static_cast<DWORD>(std::clamp<int64_t>(value.GetSecondsSince1970(), 1, UINT32_MAX));
+    // Years before 1601 have no file time; four cycles of 400 years on, the calendar is the same.
+    shown.wYear = static_cast<WORD>(shown.wYear + 1600);
+    return shown.wYear <= 3200 && value.SetFromSystemTime(&shown) ? 1 : 0;
+}
+
 // Seconds since 1970 of a date record taken as it stands; 0 for a date that is no calendar date.
 DWORD SecondsOf(const SYSTEMTIME& time)
 {
@@ -204,7 +221,7 @@ BOOL PassesDate(const CQueueTable& table, const CCriterionTest& test)
         return !present;
     if (!present)
         return FALSE;
-    const DWORD seconds = SecondsOf(date);
+    const DWORD seconds = FieldDateSeconds(date);
     if (test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS)
         return seconds == test.value;
     return Ordered(test.op, CompareValues(seconds, test.value));
@@ -731,7 +748,7 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
             SYSTEMTIME date;
             if (!table.GetDate(fill.field, date))
                 break;
-            value = SecondsOf(date);
+            value = FieldDateSeconds(date);
             if (n > 0) {
                 char work[DATE_WORK_SIZE];
                 FormatDateTime(date, work, std::min(n, DATE_WORK_SIZE), FALSE);

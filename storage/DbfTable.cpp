@@ -65,14 +65,14 @@ bool IsDigit(BYTE c)
 }
 
 // Decimal digits from at most count bytes, of which only available exist; stops at the first
-// non-digit.
+// non-digit. A number past what 32 bits hold reads as the largest they hold.
 unsigned ReadDigits(const BYTE* text, int count, int available)
 {
     const int length = std::min(count, std::max(available, 0));
-    unsigned value = 0;
+    uint64_t value = 0;
     for (int i = 0; i < length && IsDigit(text[i]); ++i)
-        value = value * 10 + unsigned(text[i] - '0');
-    return value;
+        value = std::min<uint64_t>(value * 10 + unsigned(text[i] - '0'), UINT32_MAX);
+    return unsigned(value);
 }
 
 // Writes value as width zero-padded digits at position, right to left, keeping its lowest
