@@ -10,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "platform/LastError.h"
+#include "platform/Memory.h"
 #include "platform/UserInterface.h"
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr DWORD SHARE_READ_WRITE = Platform::SHARE_READ | Platform::SHARE_WRITE;
 // The image area starts at this size and doubles from there.
 constexpr size_t INITIAL_AREA = 64 * 1024;
+// From this size on the area asks for large pages: the sorts and the list walk its images in
+// any order.
+constexpr size_t LARGE_PAGE_AREA = 4 * 1024 * 1024;
 // Extract records are written in pieces of at most this many bytes.
 constexpr DWORD WRITE_PIECE = 1u << 30;
 // String table texts of the status words of the criteria text.
@@ -394,6 +398,8 @@ struct CRecordSet::CImageArea {
             return FailWith(ERROR_OUTOFMEMORY);
         data = grown;
         capacity = wanted;
+        if (capacity >= LARGE_PAGE_AREA)
+            Platform::AdviseLargePages(data, capacity);
         return TRUE;
     }
 

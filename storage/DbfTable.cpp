@@ -34,8 +34,6 @@ constexpr int kTimeLength = 6;
 constexpr uint64_t kLockOffset = 0;
 constexpr uint64_t kLockLength = 0xFFFFFFFFu;
 
-// A scan reads this much of the following records in one positioned read.
-constexpr DWORD kReadAheadBytes = 64 * 1024;
 
 DWORD ReadWord(const BYTE* bytes)
 {
@@ -437,7 +435,7 @@ BOOL CDbfTable::ReadRecordBlock(DWORD first)
 {
     DropReadAhead();
     const DWORD records =
-        std::min(std::max<DWORD>(1, kReadAheadBytes / m_recordLength), m_recordCount - first);
+        std::min(std::max<DWORD>(1, READ_AHEAD_BYTES / m_recordLength), m_recordCount - first);
     const DWORD bytes = records * m_recordLength;
     if (m_ahead.size() < bytes)
         m_ahead.resize(bytes);
