@@ -53,6 +53,22 @@ constexpr CSpecialBytes SPECIAL_BYTES[] = {
 
 }  // namespace
 
+void CResultPrinter::Prefetch(const std::vector<const CResultRow*>& rows, size_t index, DWORD imageSize)
+{
+    // Rows in list order lie anywhere in the block: their row objects are fetched well ahead,
+    // their images a little ahead, so that printing does not wait on memory row by row.
+    constexpr size_t ROW_AHEAD = 16;
+    constexpr size_t IMAGE_AHEAD = 8;
+    constexpr size_t LINE = 64;
+    if (index + ROW_AHEAD < rows.size())
+        __builtin_prefetch(rows[index + ROW_AHEAD]);
+    if (index + IMAGE_AHEAD < rows.size()) {
+        const BYTE* image = rows[index + IMAGE_AHEAD]->GetImage();
+        for (size_t offset = 0; offset < imageSize; offset += LINE)
+            __builtin_prefetch(image + offset);
+    }
+}
+
 BOOL CResultPrinter::ParseFormat(const char* text, Format& format)
 {
     if (strcmp(text, "tsv") == 0)
@@ -91,7 +107,10 @@ void CResultPrinter::PrintDelimited(const CResultList& list)
         AppendField(result.GetColumn(shown[i])->GetCaption(), TRUE);
     }
     EndLine();
-    for (const CResultRow* row : list.GetRows()) {
+    const std::vector<const CResultRow*>& rows = list.GetRows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        Prefetch(rows, r, result.GetImageSize());
+        const CResultRow* row = rows[r];
         for (size_t i = 0; i < shown.size(); ++i) {
             if (i > 0)
                 m_buffer += separator;
@@ -112,10 +131,12 @@ void CResultPrinter::PrintJson(const CResultList& list, const char* queryName, D
     PrintJsonColumns(list);
     m_buffer += "  \"rows\": [";
     const char* separator = "\n";
-    for (const CResultRow* row : list.GetRows()) {
+    const std::vector<const CResultRow*>& rows = list.GetRows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        Prefetch(rows, r, list.GetResult()->GetImageSize());
         m_buffer += separator;
         separator = ",\n";
-        PrintJsonRow(*row);
+        PrintJsonRow(*rows[r]);
         Drain(FALSE);
     }
     m_buffer += list.GetRows().empty() ? "]\n}\n" : "\n  ]\n}\n";

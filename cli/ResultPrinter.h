@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -48,6 +49,7 @@ private:
     // A cell's text as the record list shows it (a number cell as "%u" of its value).
     void AppendCell(const CResultCell& cell);
     void EndLine();
+    static void Prefetch(const std::vector<const CResultRow*>& rows, size_t index, DWORD imageSize);
     // Hands the buffer to the output once it is large, or always with force.
     void Drain(BOOL force);
 

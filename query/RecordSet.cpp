@@ -379,7 +379,7 @@ struct CRecordSet::CImageArea {
     size_t capacity = 0;
     size_t limit = 0;
 
-    ~CImageArea() { free(data); }
+    ~CImageArea() { Platform::FreePages(data, capacity); }
 
     BOOL Reserve(size_t needed)
     {
@@ -389,10 +389,11 @@ struct CRecordSet::CImageArea {
             return FailWith(ERROR_OUTOFMEMORY);
         size_t wanted = std::max({needed, capacity * 2, INITIAL_AREA});
         wanted = std::min(wanted, limit);
-        BYTE* grown = static_cast<BYTE*>(realloc(data, wanted));
+        // Pages of their own: growing moves them and never copies the images.
+        BYTE* grown = static_cast<BYTE*>(Platform::ResizePages(data, capacity, wanted));
         if (!grown && wanted > needed) {
             wanted = needed;
-            grown = static_cast<BYTE*>(realloc(data, wanted));
+            grown = static_cast<BYTE*>(Platform::ResizePages(data, capacity, wanted));
         }
         if (!grown)
             return FailWith(ERROR_OUTOFMEMORY);
@@ -531,8 +532,9 @@ void CRecordSet::FreeResult()
 {
     m_result.reset();
     m_loadCut = CLoadCut();
-    free(m_block);
+    Platform::FreePages(m_block, m_blockPages);
     m_block = nullptr;
+    m_blockPages = 0;
     m_blockSize = 0;
 }
 
@@ -616,8 +618,10 @@ BOOL CRecordSet::Load()
     }
 
     // Give back the unused end of the last doubling.
-    if (BYTE* exact = static_cast<BYTE*>(realloc(block, area.used)))
+    if (BYTE* exact = static_cast<BYTE*>(Platform::ResizePages(block, area.capacity, area.used))) {
         block = exact;
+        area.capacity = area.used;
+    }
     try {
         m_result = std::make_unique<CQueryResult>(block, area.used);
     } catch (const std::bad_alloc&) {
@@ -628,6 +632,7 @@ BOOL CRecordSet::Load()
     }
     m_block = block;
     m_blockSize = area.used;
+    m_blockPages = area.capacity;
     area.data = nullptr;
     return TRUE;
 }
@@ -641,6 +646,8 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
         return FALSE;
     const std::vector<CSlotFill> fills = PlanFills(table, slotSizes);
     const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
+    if (m_document)
+        m_document->PrepareStatusTexts(&table);
 
     BOOL found = table.First();
     for (; found; found = table.Next()) {
@@ -656,6 +663,8 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
     }
     if (!found && !IsEndOfTable(Platform::GetLastError()))
         NoteCut(tableIndex, Platform::GetLastError());
+    if (m_document)
+        m_document->PrepareStatusTexts(nullptr);
     table.Close();
     return TRUE;
 }

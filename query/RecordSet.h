@@ -41,6 +41,9 @@ public:
     // The status text of the table's current record with the given STATUS code, cut to fit
     // size bytes (terminator included).
     virtual void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) = 0;
+    // Called before a scan of table asks for the status texts of its records, and with null
+    // after it: the fields those texts need can be found once, not by name per record.
+    virtual void PrepareStatusTexts(const CQueueTable* table) { (void)table; }
     // The field dictionary: the caption of a queue table field name (the name itself when the
     // dictionary does not know it).
     virtual void GetFieldCaption(const char* name, CStringBuffer& caption) const = 0;
@@ -151,6 +154,7 @@ private:
     std::vector<std::unique_ptr<CCriteriaGroup>> m_groups;
     BYTE* m_block = nullptr;
     size_t m_blockSize = 0;
+    size_t m_blockPages = 0;  // the bytes of pages the block holds
     size_t m_blockLimit;
     std::unique_ptr<CQueryResult> m_result;
     CLoadCut m_loadCut;
