@@ -23,6 +23,7 @@
 #include "platform/Types.h"
 
 class CCriteriaGroup;
+class CDateTimeTexts;
 class CCriterion;
 class CQueryColumn;
 class CQueryDefinition;
@@ -139,7 +140,7 @@ private:
     // What each column takes from the table's fields, decided once before its scan.
     std::vector<CSlotFill> PlanFills(const CQueueTable& table, const std::vector<DWORD>& slotSizes) const;
     void FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<CSlotFill>& fills,
-                   BYTE* image);
+                   CDateTimeTexts& dateTexts, BYTE* image);
     static BOOL CollectRecord(const CQueueTable& table, DWORD recordLength,
                               std::vector<BYTE>& records);
     BOOL WriteExtract(const char* extractPath, const std::vector<BYTE>& records, DWORD count);
