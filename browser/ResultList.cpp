@@ -1,15 +1,18 @@
 #include "browser/ResultList.h"
 
 #include "browser/ResultSort.h"
+#include "browser/RowFilter.h"
 #include "query/QueryResult.h"
 #include "storage/KeepError.h"
 
+#include <algorithm>
 #include <new>
 
 BOOL CResultList::Show(const CQueryResult* result, int sortColumn)
 {
     m_result = nullptr;
     m_rows.clear();
+    m_shownRows.clear();
     m_shownColumns.clear();
     if (!result)
         return TRUE;
@@ -28,7 +31,7 @@ BOOL CResultList::Show(const CQueryResult* result, int sortColumn)
         m_rows.push_back(result->GetRow(i));
     CResultSort::SortNewList(m_rows, sortColumn);
     m_sortName = sortColumn == NO_COLUMN ? "" : CResultSort::GetSortName(*result, sortColumn);
-    return TRUE;
+    return ApplyFilter();
 }
 
 void CResultList::SortBy(int column)
@@ -36,13 +39,46 @@ void CResultList::SortBy(int column)
     if (!m_result)
         return;
     CResultSort::Sort(m_rows, column);
+    // The shown rows are in the order of all rows, so the same stable sort keeps them so.
+    CResultSort::Sort(m_shownRows, column);
     m_sortName = CResultSort::GetSortName(*m_result, column);
 }
 
 void CResultList::RemoveRow(size_t index)
 {
-    if (index < m_rows.size())
-        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!IsFiltered()) {
+        if (index < m_rows.size())
+            m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(index));
+        return;
+    }
+    if (index >= m_shownRows.size())
+        return;
+    const CResultRow* row = m_shownRows[index];
+    m_shownRows.erase(m_shownRows.begin() + static_cast<std::ptrdiff_t>(index));
+    const auto found = std::find(m_rows.begin(), m_rows.end(), row);
+    if (found != m_rows.end())
+        m_rows.erase(found);
+}
+
+BOOL CResultList::SetFilter(const char* text)
+{
+    m_filter = text ? text : "";
+    return ApplyFilter();
+}
+
+BOOL CResultList::ApplyFilter()
+{
+    m_shownRows.clear();
+    if (m_filter.empty())
+        return TRUE;
+    try {
+        CRowFilter(m_filter.c_str()).Select(m_rows, m_shownColumns, m_shownRows);
+    } catch (const std::bad_alloc&) {
+        m_filter.clear();
+        m_shownRows.clear();
+        return FailWith(ERROR_OUTOFMEMORY);
+    }
+    return TRUE;
 }
 
 int CResultList::GetColumnWidth(size_t index) const

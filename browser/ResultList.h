@@ -30,11 +30,21 @@ public:
     // What a click on the header of result column column does: sorts the rows (stable on
     // their present order) and makes the sort name column's.
     void SortBy(int column);
-    // Takes the row at index out of the list (the result keeps it).
+    // Takes the row at index (of GetRows) out of the list (the result keeps it).
     void RemoveRow(size_t index);
+    // Shows only the rows whose shown cells contain text (UTF-8, case folded as the sort
+    // folds it), in the list's order; "" shows every row again. The filter stays on through
+    // Show and SortBy until it is changed. FALSE (ERROR_OUTOFMEMORY), showing every row, when
+    // the memory for the shown rows cannot be had.
+    BOOL SetFilter(const char* text);
+    BOOL IsFiltered() const { return !m_filter.empty(); }
+    const std::string& GetFilter() const { return m_filter; }
 
     const CQueryResult* GetResult() const { return m_result; }
-    const std::vector<const CResultRow*>& GetRows() const { return m_rows; }
+    // The rows shown, in list order: every row, or those the filter lets through.
+    const std::vector<const CResultRow*>& GetRows() const { return IsFiltered() ? m_shownRows : m_rows; }
+    // Every row of the list, whether the filter shows it or not.
+    const std::vector<const CResultRow*>& GetAllRows() const { return m_rows; }
     // The result columns the list shows, in order: list column k shows result column
     // GetShownColumns()[k].
     const std::vector<int>& GetShownColumns() const { return m_shownColumns; }
@@ -48,8 +58,12 @@ public:
     const std::string& GetSortName() const { return m_sortName; }
 
 private:
+    BOOL ApplyFilter();
+
     const CQueryResult* m_result = nullptr;
     std::vector<const CResultRow*> m_rows;
+    std::string m_filter;
+    std::vector<const CResultRow*> m_shownRows;
     std::vector<int> m_shownColumns;
     std::string m_sortName;
 };

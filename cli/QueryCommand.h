@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/ResultPrinter.h"
+#include "browser/ResultPrinter.h"
 #include "platform/FileHandle.h"
 #include "platform/Types.h"
 

@@ -25,6 +25,8 @@
 #include "resources/ResourceIds.h"
 #include "resources/ToolbarResource.h"
 #include "windows/CommandState.h"
+#include "windows/DesktopIds.h"
+#include "windows/ListPane.h"
 #include "windows/MenuBuilder.h"
 #include "windows/PxQueueListView.h"
 #include "windows/PxQueueTreeView.h"
@@ -140,7 +142,32 @@ BOOL CMainFrame::CreateMenus()
     }
     for (const CKeyCommand& command : kKeyCommands)
         addAction(AddCommandAction(command.id, QString::fromUtf8(command.text)));
+    AddDesktopCommands();
     return TRUE;
+}
+
+void CMainFrame::AddDesktopCommands()
+{
+    const auto insertBefore = [this](UINT beforeId, QAction* action) {
+        QAction* before = FindAction(beforeId);
+        for (QObject* object : before ? before->associatedObjects() : QObjectList()) {
+            if (auto* menu = qobject_cast<QMenu*>(object))
+                menu->insertAction(before, action);
+        }
+    };
+    insertBefore(ID_FILE_PRINT_SETUP, AddCommandAction(ID_FILE_EXPORT_LIST, QStringLiteral("&Export List...")));
+    QAction* find = AddCommandAction(ID_EDIT_FIND, QStringLiteral("&Find..."));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);
+    if (QAction* paste = FindAction(ID_EDIT_PASTE)) {
+        for (QObject* object : paste->associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(object)) {
+                menu->addSeparator();
+                menu->addAction(find);
+            }
+        }
+    }
 }
 
 void CMainFrame::BindAccelerators()
@@ -231,9 +258,10 @@ BOOL CMainFrame::CreateClientArea()
     m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
                                   m_splitter);
     m_list = new CPxQueueListView(m_document, m_splitter);
-    m_listPane = m_list;
+    m_pane = new CListPane(m_document, *m_list, m_splitter);
+    m_listPane = m_pane;
     m_splitter->addWidget(m_tree);
-    m_splitter->addWidget(m_list);
+    m_splitter->addWidget(m_pane);
     // The list takes what the window gains or loses; the tree keeps its width.
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
@@ -277,9 +305,15 @@ void CMainFrame::UpdateCommands()
         setWindowTitle(caption);
     CStringBuffer count;
     m_document.GetRecordCountText(count);
-    const QString records = QString::fromUtf8(count.GetText());
-    if (m_recordPane->text() != records)
+    const QString filtered = m_pane ? m_pane->GetFilteredCountText() : QString();
+    const QString records = filtered.isEmpty() ? QString::fromUtf8(count.GetText()) : filtered;
+    if (m_recordPane->text() != records) {
         m_recordPane->setText(records);
+        // "n of m Records" may need more room than the pane's own width.
+        const int needed = m_recordPane->fontMetrics().horizontalAdvance(records) + 12;
+        if (m_recordPane->width() < needed)
+            m_recordPane->setFixedWidth(needed);
+    }
 }
 
 BOOL CMainFrame::UpdateCommand(UINT id, CCommandState& state)
@@ -436,7 +470,7 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
         state.Enable(TRUE);
         return TRUE;
     default:
-        return FALSE;
+        return m_pane && m_pane->OnUpdatePaneCommand(id, state);
     }
 }
 
@@ -460,7 +494,7 @@ BOOL CMainFrame::OnCommand(UINT id)
         SwitchPane();
         return TRUE;
     default:
-        return FALSE;
+        return m_pane && m_pane->OnPaneCommand(id);
     }
 }
 

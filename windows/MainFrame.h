@@ -13,6 +13,7 @@
 #include "storage/SettingsFile.h"
 #include "windows/CommandTarget.h"
 
+class CListPane;
 class CPxQueueDoc;
 class CPxQueueListView;
 class CPxQueueTreeView;
@@ -65,6 +66,8 @@ protected:
 
 private:
     BOOL CreateMenus();
+    // Export List in the File menu, Find in the Edit menu.
+    void AddDesktopCommands();
     BOOL CreateToolbar();
     BOOL CreateStatusBar();
     BOOL CreateClientArea();
@@ -95,5 +98,6 @@ private:
     CPxQueueTreeView* m_tree = nullptr;
     CPxQueueListView* m_list = nullptr;
     QWidget* m_listPane = nullptr;  // the list as a widget
+    CListPane* m_pane = nullptr;    // the list with its find bar
     QWidget* m_activeView = nullptr;
 };

@@ -25,6 +25,7 @@ BOOL CQueueListModel::SetResult(const CQueryResult* result, BOOL keepColumns)
     // A list left without columns (by a run that yielded nothing) makes them again.
     const bool columnsChange = !result || !keepColumns || m_columns.empty();
     CResultList incoming;
+    incoming.SetFilter(m_list.GetFilter().c_str());
     const BOOL shown = incoming.Show(result);
     if (!shown)
         incoming.Show(nullptr);
@@ -196,9 +197,31 @@ int CQueueListModel::GetIconIndex(const CResultRow& row) const
     return kIconPending;
 }
 
+void CQueueListModel::SetFilter(const QString& text)
+{
+    const std::string filter = text.toStdString();
+    if (filter == m_list.GetFilter())
+        return;
+    // The rows leave and the matching ones come back, without a reset: the header keeps its
+    // widths.
+    const int before = rowCount();
+    if (before > 0)
+        beginRemoveRows(QModelIndex(), 0, before - 1);
+    m_rowsHidden = true;
+    if (before > 0)
+        endRemoveRows();
+    m_list.SetFilter(filter.c_str());
+    const int after = static_cast<int>(Rows().size());
+    if (after > 0)
+        beginInsertRows(QModelIndex(), 0, after - 1);
+    m_rowsHidden = false;
+    if (after > 0)
+        endInsertRows();
+}
+
 int CQueueListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(Rows().size());
+    return parent.isValid() || m_rowsHidden ? 0 : static_cast<int>(Rows().size());
 }
 
 int CQueueListModel::columnCount(const QModelIndex& parent) const

@@ -77,6 +77,13 @@ public:
     // priority and the viewed mark.
     int GetIconIndex(const CResultRow& row) const;
 
+    // The quick search: shows only the rows whose shown texts contain text (case folded as
+    // the sort folds it); "" shows every row. The filter stays on for new results.
+    void SetFilter(const QString& text);
+    BOOL IsFiltered() const { return m_list.IsFiltered(); }
+    // The rows shown, their columns and the count of every row.
+    const CResultList& GetResultList() const { return m_list; }
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -101,6 +108,8 @@ private:
     std::vector<CListColumn> m_columns;
     std::unordered_set<const CResultRow*> m_read;
     QList<QPixmap> m_icons;
+    // While the filter changes: the rows have left the view and the matching ones not yet come.
+    bool m_rowsHidden = false;
     // Result columns the icon rule reads; -1 when the result has none of that name.
     int m_completedColumn = -1;
     int m_viewedColumn = -1;

@@ -1,4 +1,4 @@
-#include "cli/ResultPrinter.h"
+#include "browser/ResultPrinter.h"
 
 #include <charconv>
 #include <cstring>
@@ -84,19 +84,25 @@ BOOL CResultPrinter::ParseFormat(const char* text, Format& format)
 
 BOOL CResultPrinter::Print(const CResultList& list, const char* queryName, DWORD fileType)
 {
+    return Print(list, list.GetRows(), queryName, fileType);
+}
+
+BOOL CResultPrinter::Print(const CResultList& list, const std::vector<const CResultRow*>& rows,
+                           const char* queryName, DWORD fileType)
+{
     m_failed = FALSE;
     m_buffer.clear();
     if (m_format == Format::Json)
-        PrintJson(list, queryName, fileType);
+        PrintJson(list, rows, queryName, fileType);
     else
-        PrintDelimited(list);
+        PrintDelimited(list, rows);
     Drain(TRUE);
     if (fflush(m_output) != 0 || ferror(m_output))
         m_failed = TRUE;
     return !m_failed;
 }
 
-void CResultPrinter::PrintDelimited(const CResultList& list)
+void CResultPrinter::PrintDelimited(const CResultList& list, const std::vector<const CResultRow*>& rows)
 {
     const CQueryResult& result = *list.GetResult();
     const std::vector<int>& shown = list.GetShownColumns();
@@ -107,7 +113,6 @@ void CResultPrinter::PrintDelimited(const CResultList& list)
         AppendField(result.GetColumn(shown[i])->GetCaption(), TRUE);
     }
     EndLine();
-    const std::vector<const CResultRow*>& rows = list.GetRows();
     for (size_t r = 0; r < rows.size(); ++r) {
         Prefetch(rows, r, result.GetImageSize());
         const CResultRow* row = rows[r];
@@ -121,7 +126,8 @@ void CResultPrinter::PrintDelimited(const CResultList& list)
     }
 }
 
-void CResultPrinter::PrintJson(const CResultList& list, const char* queryName, DWORD fileType)
+void CResultPrinter::PrintJson(const CResultList& list, const std::vector<const CResultRow*>& rows,
+                               const char* queryName, DWORD fileType)
 {
     m_buffer += "{\n  \"query\": ";
     AppendField(queryName, FALSE);
@@ -131,7 +137,6 @@ void CResultPrinter::PrintJson(const CResultList& list, const char* queryName, D
     PrintJsonColumns(list);
     m_buffer += "  \"rows\": [";
     const char* separator = "\n";
-    const std::vector<const CResultRow*>& rows = list.GetRows();
     for (size_t r = 0; r < rows.size(); ++r) {
         Prefetch(rows, r, list.GetResult()->GetImageSize());
         m_buffer += separator;
@@ -139,7 +144,7 @@ void CResultPrinter::PrintJson(const CResultList& list, const char* queryName, D
         PrintJsonRow(*rows[r]);
         Drain(FALSE);
     }
-    m_buffer += list.GetRows().empty() ? "]\n}\n" : "\n  ]\n}\n";
+    m_buffer += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
 }
 
 void CResultPrinter::PrintJsonColumns(const CResultList& list)

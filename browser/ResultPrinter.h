@@ -33,10 +33,15 @@ public:
 
     // Prints the list's rows in its order; FALSE when writing failed (errno tells why).
     BOOL Print(const CResultList& list, const char* queryName, DWORD fileType);
+    // The same with the list's columns but only the given rows (of the list's result), in
+    // their order: the rows a filtered record list shows.
+    BOOL Print(const CResultList& list, const std::vector<const CResultRow*>& rows,
+               const char* queryName, DWORD fileType);
 
 private:
-    void PrintDelimited(const CResultList& list);
-    void PrintJson(const CResultList& list, const char* queryName, DWORD fileType);
+    void PrintDelimited(const CResultList& list, const std::vector<const CResultRow*>& rows);
+    void PrintJson(const CResultList& list, const std::vector<const CResultRow*>& rows,
+                   const char* queryName, DWORD fileType);
     void PrintJsonColumns(const CResultList& list);
     void PrintJsonRow(const CResultRow& row);
     // Appends a text as a field of the format: a tsv field, a csv field (quoted where it must

@@ -1,0 +1,122 @@
+// Export List: the rows the list shows, in its order, as orvane-query prints them for the same
+// query and order, byte for byte; the find bar's filter; a file that cannot be written.
+#include <QHeaderView>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/windows/ListFixture.h"
+#include "windows/FindBar.h"
+#include "windows/ListPane.h"
+
+namespace {
+
+const std::vector<CTestRecord> kFaxes = {
+    {{"SUBJECT", "Invoice \"March\", final"}, {"PRI_DEST", "555-0102"}, {"SUB_DATE", "20261202"},
+     {"SUB_TIME", "080000"}, {"N_PAGES", "12"}, {"STATUS", "0"}, {"PRIORITY", "R"}},
+    {{"SUBJECT", "Caf\xE9\tmenu"}, {"PRI_DEST", "555-0101"}, {"SUB_DATE", "20261204"},
+     {"SUB_TIME", "080000"}, {"N_PAGES", "3"}, {"STATUS", "0"}, {"PRIORITY", "R"}},
+    {{"SUBJECT", "invoice april"}, {"PRI_DEST", "555-0100"}, {"SUB_DATE", "20261203"},
+     {"SUB_TIME", "080000"}, {"N_PAGES", ""}, {"STATUS", "0"}, {"PRIORITY", "R"}},
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ListExportTest : public CListTest {
+protected:
+    void SetUp() override
+    {
+        CListTest::SetUp();
+        pane = std::make_unique<CListPane>(document, *view, nullptr);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        pane.reset();
+        CListTest::TearDown();
+    }
+
+    std::unique_ptr<CListPane> pane;
+};
+
+TEST_F(ListExportTest, EveryFormatAndOrderIsWhatOrvaneQueryPrints)
+{
+    // orvane-query formats dates in the environment's locale; the list does the same here.
+    Platform::CLocale::SetCurrent(Platform::CLocale::FromEnvironment());
+    const std::string query = WriteSendQuery(kFaxes);
+    const struct {
+        const char* suffix;
+        const char* format;
+        int column;          // the header clicked, -1 for none
+        const char* field;   // orvane-query's --sort for it
+    } cases[] = {
+        {"tsv", "tsv", -1, nullptr}, {"csv", "csv", -1, nullptr}, {"json", "json", -1, nullptr},
+        {"txt", "tsv", 0, "SUBJECT"}, {"csv", "csv", 3, "N_PAGES"}, {"json", "json", 1, "PRI_DEST"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.format) + " " + (test.field ? test.field : "-"));
+        Run(query);
+        if (test.column >= 0)
+            view->header()->sectionClicked(test.column);
+        const std::string path = dir.File(std::string("export.") + test.suffix);
+        ASSERT_TRUE(pane->ExportTo(QString::fromStdString(path)));
+        std::vector<std::string> argv = {ORVANE_BIN_DIR "/orvane-query", "--format", test.format};
+        if (test.field) {
+            argv.push_back("--sort");
+            argv.push_back(test.field);
+        }
+        argv.push_back(query);
+        std::string expected;
+        ASSERT_EQ(0, RunProgram(argv, &expected));
+        EXPECT_EQ(ReadFile(path), expected);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ListExportTest, OnlyTheRowsTheFindBarLeavesAreExportedAndCounted)
+{
+    Run(WriteSendQuery(kFaxes));
+    EXPECT_EQ(pane->GetFilteredCountText(), "");
+    view->header()->sectionClicked(1);  // by fax number: 0100, 0101, 0102
+    Model().SetFilter(QStringLiteral("INVOICE"));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"555-0100", "555-0102"}));
+    EXPECT_EQ(pane->GetFilteredCountText(), "2 of 3 Records");
+    EXPECT_EQ(view->GetItemCount(), 2);
+
+    const std::string path = dir.File("shown.tsv");
+    ASSERT_TRUE(pane->ExportTo(QString::fromStdString(path)));
+    std::istringstream lines(ReadFile(path));
+    std::string line;
+    std::vector<std::string> numbers;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("Subject\tFax Number\t", 0), 0u) << line;
+    while (std::getline(lines, line))
+        numbers.push_back(line.substr(line.find('\t') + 1, 8));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"555-0100", "555-0102"}));
+
+    // The filter stays on for a refresh, and a click sorts what it shows.
+    document.Refresh();
+    view->header()->sectionClicked(3);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"555-0100", "555-0102"}));
+    Model().SetFilter(QString());
+    EXPECT_EQ(Model().rowCount(), 3);
+    EXPECT_EQ(pane->GetFilteredCountText(), "");
+}
+
+TEST_F(ListExportTest, AFileThatCannotBeMadeIsReportedAndNothingIsLeft)
+{
+    Run(WriteSendQuery(kFaxes));
+    const std::string path = dir.File("missing/list.csv");
+    EXPECT_FALSE(pane->ExportTo(QString::fromStdString(path)));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("cannot be exported to " + path), std::string::npos) << ui.messages[0];
+    EXPECT_FALSE(Platform::IsRegularFile(path.c_str()));
+}
+
+}  // namespace
