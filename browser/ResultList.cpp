@@ -69,10 +69,10 @@ BOOL CResultList::SetFilter(const char* text)
 BOOL CResultList::ApplyFilter()
 {
     m_shownRows.clear();
-    if (m_filter.empty())
+    if (m_filter.empty() || !m_result)
         return TRUE;
     try {
-        CRowFilter(m_filter.c_str()).Select(m_rows, m_shownColumns, m_shownRows);
+        CRowFilter(m_filter.c_str()).Select(*m_result, m_rows, m_shownColumns, m_shownRows);
     } catch (const std::bad_alloc&) {
         m_filter.clear();
         m_shownRows.clear();

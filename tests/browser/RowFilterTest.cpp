@@ -4,6 +4,9 @@
 
 #include "browser/ResultList.h"
 #include "browser/RowFilter.h"
+#include "query/ResultCell.h"
+#include "storage/TextFunctions.h"
+#include "storage/Utf8Text.h"
 #include "tests/browser/ResultBlockBuilder.h"
 
 namespace {
@@ -54,11 +57,12 @@ TEST_F(RowFilter, KeepsRowsWhoseShownTextsContainTheTextInAnyCase)
         {"hidden", {}},              // columns the list does not show are not searched
         {"\xE2\x82\xAC", {}},        // text with no match
         {"\xE4\xB8\xAD", {}},        // text the tables' code page cannot hold
+        {"rger01", {}},              // no match runs from one cell into the next
     };
     for (const CCase& test : cases) {
         SCOPED_TRACE(test.text);
         std::vector<const CResultRow*> matches;
-        CRowFilter(test.text).Select(list.GetAllRows(), list.GetShownColumns(), matches);
+        CRowFilter(test.text).Select(*result, list.GetAllRows(), list.GetShownColumns(), matches);
         EXPECT_EQ(RecordsOf(matches), test.records);
     }
 }
@@ -87,6 +91,62 @@ TEST_F(RowFilter, ListFilterSurvivesSortsRemovalsAndNewResults)
     ASSERT_TRUE(list.SetFilter(""));
     EXPECT_FALSE(list.IsFiltered());
     EXPECT_EQ(RecordsOf(list.GetRows()), (std::vector<DWORD>{1, 2, 0}));
+}
+
+// Every text of many rows against every part of them, and parts of none, in many cases and
+// places: the scan over the row images must find what a search of each shown cell finds.
+TEST(RowFilterScan, FindsWhatASearchOfEachShownCellFinds)
+{
+    CResultBlockBuilder builder;
+    builder.AddColumn(0, "SUBJECT", 1, 0);
+    builder.AddColumn(0, "NOTES", 0, 0);  // hidden, between shown columns
+    builder.AddColumn(1, "N_PAGES", 1, 0);
+    builder.AddColumn(0, "TO_NAME", 1, 0);
+    builder.AddColumn(3, "SUB_DATE/TIME", 1, 0);
+    const char* const words[] = {"Invoice", "QUOTE", "m\xE4rz", "M\xC4RZ", "x", "desk 12", "Sales desk",
+                                 "a much longer text than sixteen bytes, with Invoice at its end"};
+    unsigned state = 7;
+    const auto next = [&state](unsigned bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % bound;
+    };
+    std::vector<std::string> texts;
+    for (DWORD record = 0; record < 200; ++record) {
+        std::string subject = std::string(words[next(8)]) + " " + words[next(8)];
+        std::string notes = words[next(8)];
+        std::string to = next(3) ? words[next(8)] : "";
+        builder.AddRow(record, {{0, subject}, {0, notes}, {next(2000), ""}, {0, to}, {100 + record, "1/2/2026 08:00"}});
+        texts.push_back(subject);
+    }
+    const std::unique_ptr<CQueryResult> result = builder.Build();
+    CResultList list;
+    list.Show(result.get());
+    std::vector<std::string> parts = {"i", "INV", "invoice", "ice q", "\xC3\xA4rz", "desk", "12", "1/2", "08:00",
+                                      "its end", "zz", "e, w", "Invoice Invoice", "d"};
+    for (const std::string& text : texts)
+        parts.push_back(text.substr(text.size() / 3));
+    for (const std::string& ansiPart : parts) {
+        std::string part;
+        CUtf8Text::AppendAnsi(part, ansiPart.c_str());
+        std::string ansi;
+        const bool mappable = CUtf8Text::ToAnsi(part.c_str(), ansi);
+        std::vector<DWORD> expected;
+        for (const CResultRow* row : list.GetAllRows()) {
+            bool found = false;
+            char number[24];
+            for (const int column : list.GetShownColumns()) {
+                const CResultCell cell = row->GetCell(column);
+                const char* needle = cell.GetTypeCode() == 3 ? part.c_str() : ansi.c_str();
+                if ((cell.GetTypeCode() == 3 || mappable) && FindNoCase(cell.GetDisplayText(number, sizeof number), needle))
+                    found = true;
+            }
+            if (found)
+                expected.push_back(row->GetRecordNumber());
+        }
+        std::vector<const CResultRow*> matches;
+        CRowFilter(part.c_str()).Select(*result, list.GetAllRows(), list.GetShownColumns(), matches);
+        EXPECT_EQ(RecordsOf(matches), expected) << part;
+    }
 }
 
 }  // namespace

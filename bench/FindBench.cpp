@@ -1,0 +1,234 @@
+// The find bar over a million rows: one keystroke's filtering of the list's rows (what the
+// record list does when the find text changes) beside the load of the same rows in the same run,
+// and beside grep -Fic of the same text over the same rows exported as TSV (the yardstick).
+// Texts: a word most rows contain ("desk"), one a few percent contain ("invoice"), one no row
+// contains ("zqx"). --records=N for another count.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/PxQueueDoc.h"
+#include "browser/QueueListSink.h"
+#include "browser/ResultList.h"
+#include "browser/ResultPrinter.h"
+#include "platform/FileHandle.h"
+#include "query/QueryDefinition.h"
+#include "tools/DbfWriter.h"
+#include "tools/QueryFileWriter.h"
+
+extern char** environ;
+
+namespace {
+
+int g_records = 1000000;
+std::string g_directory;
+
+const char* const kTexts[] = {"desk", "invoice", "zqx"};
+
+class CRandom {
+public:
+    unsigned Below(unsigned bound)
+    {
+        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned>(m_state >> 33) % bound;
+    }
+
+private:
+    unsigned long long m_state = 42;
+};
+
+std::string Digits(unsigned value, int count)
+{
+    std::string text = std::to_string(value);
+    return std::string(text.size() < size_t(count) ? count - text.size() : 0, '0') + text;
+}
+
+bool MakeTable(const std::string& path)
+{
+    static const char* const words[] = {"Order", "Quote", "Reminder", "Offer", "Letter", "Contract"};
+    CDbfWriter writer;
+    writer.AddField("SUBJECT", 'C', 60);
+    writer.AddField("PRI_DEST", 'C', 40);
+    writer.AddField("TO_NAME", 'C', 40);
+    writer.AddField("FROM_NAME", 'C', 40);
+    writer.AddField("SUB_DATE", 'D', 8);
+    writer.AddField("SUB_TIME", 'C', 6);
+    writer.AddField("N_PAGES", 'N', 4);
+    writer.AddField("STATUS", 'C', 4);
+    if (!writer.Create(path.c_str()))
+        return false;
+    CRandom random;
+    for (int i = 0; i < g_records; ++i) {
+        std::string subject = std::string(words[random.Below(6)]) + " " + std::to_string(random.Below(100000));
+        if (random.Below(25) == 0)
+            subject += " Invoice";
+        const std::vector<std::string> values = {
+            subject,
+            "+49 69 " + Digits(random.Below(10000000), 7),
+            "Customer " + std::to_string(random.Below(50000)),
+            "Sales desk " + std::to_string(random.Below(40)),
+            "2026" + Digits(1 + random.Below(12), 2) + Digits(1 + random.Below(28), 2),
+            Digits(random.Below(24), 2) + Digits(random.Below(60), 2) + "00",
+            std::to_string(1 + random.Below(40)),
+            std::to_string(random.Below(5)),
+        };
+        if (!writer.AddRecord(values))
+            return false;
+    }
+    return writer.Close() != FALSE;
+}
+
+bool MakeQuery(const std::string& path, const std::string& table)
+{
+    CQueryFileWriter query(0);
+    query.AddTable(table.c_str());
+    query.AddColumn(0, 1, 150, 60, "SUBJECT", "Subject");
+    query.AddColumn(0, 1, 120, 40, "PRI_DEST", "Fax Number");
+    query.AddColumn(0, 1, 120, 40, "TO_NAME", "To");
+    query.AddColumn(0, 1, 120, 40, "FROM_NAME", "From");
+    query.AddColumn(3, 1, 140, 40, "SUB_DATE/TIME", "Submission Date/Time");
+    query.AddColumn(1, 1, 60, 20, "N_PAGES", "Pages");
+    return query.Write(path.c_str()) != FALSE;
+}
+
+// The record list without widgets: keeps the rows as the window's list does.
+class CListSink : public CQueueListSink {
+public:
+    void Populate(const CQueryResult* result, BOOL) override { list.Show(result); }
+    void ReleaseResult() override { list.Show(nullptr); }
+    int GetItemCount() const override { return static_cast<int>(list.GetRows().size()); }
+    BOOL GetColumnWidth(int, int&) const override { return FALSE; }
+    BOOL GetColumnHeaderText(int, char*, size_t) const override { return FALSE; }
+
+    CResultList list;
+};
+
+struct CLoaded {
+    std::unique_ptr<Platform::CFileHandle> file;
+    CListSink sink;
+    CPxQueueDoc document;
+};
+
+std::string QueryPath() { return g_directory + "/find.pxq"; }
+
+BOOL Load(CLoaded& loaded)
+{
+    loaded.file = std::make_unique<Platform::CFileHandle>();
+    if (!loaded.file->Open(QueryPath().c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE,
+                           Platform::Disposition::OpenExisting))
+        return FALSE;
+    loaded.document.SetListView(&loaded.sink);
+    return loaded.document.RunQuery(new CQueryDefinition(loaded.file.get()), FALSE, TRUE, TRUE, TRUE);
+}
+
+CLoaded& Shared()
+{
+    static CLoaded loaded;
+    static const BOOL done = Load(loaded);
+    (void)done;
+    return loaded;
+}
+
+void BM_LoadRows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CLoaded loaded;
+        if (!Load(loaded) || loaded.sink.list.GetRows().size() != size_t(g_records)) {
+            state.SkipWithError("the query gave no result");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * g_records);
+}
+
+void BM_FilterRows(benchmark::State& state)
+{
+    CResultList& list = Shared().sink.list;
+    const char* text = kTexts[state.range(0)];
+    size_t shown = 0;
+    for (auto _ : state) {
+        list.SetFilter(text);
+        shown = list.GetRows().size();
+        list.SetFilter("");
+    }
+    state.SetLabel(std::string(text) + ": " + std::to_string(shown) + " rows");
+    state.SetItemsProcessed(state.iterations() * g_records);
+}
+
+std::string TsvPath() { return g_directory + "/find.tsv"; }
+
+int RunGrep(const char* text)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const std::string path = TsvPath();
+    char* argv[] = {const_cast<char*>("grep"), const_cast<char*>("-Fic"), const_cast<char*>(text),
+                    const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid;
+    int status = -1;
+    if (posix_spawnp(&pid, "grep", &actions, nullptr, argv, environ) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return status;
+}
+
+void BM_GrepFic(benchmark::State& state)
+{
+    const char* text = kTexts[state.range(0)];
+    for (auto _ : state)
+        RunGrep(text);
+    state.SetLabel(text);
+    state.SetItemsProcessed(state.iterations() * g_records);
+}
+
+BENCHMARK(BM_LoadRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterRows)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrepFic)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool Prepare()
+{
+    g_directory = (std::filesystem::temp_directory_path() / ("orvane-bench-find-" + std::to_string(g_records))).string();
+    std::filesystem::create_directories(g_directory);
+    const std::string table = g_directory + "/sendlog.dbf";
+    if (!std::filesystem::exists(table) && !MakeTable(table))
+        return false;
+    if (!MakeQuery(QueryPath(), table))
+        return false;
+    CLoaded& loaded = Shared();
+    if (loaded.sink.list.GetRows().empty())
+        return false;
+    FILE* output = fopen(TsvPath().c_str(), "wb");
+    if (!output)
+        return false;
+    const BOOL printed = CResultPrinter(output, CResultPrinter::Format::Tsv).Print(loaded.sink.list, "find", 0);
+    return fclose(output) == 0 && printed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (strncmp(argv[i], "--records=", 10) == 0)
+            g_records = atoi(argv[i] + 10);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (!Prepare()) {
+        fprintf(stderr, "orvane-bench-find: cannot make the table, query or TSV file\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
