@@ -110,6 +110,20 @@ protected:
             EXPECT_EQ(subjects, (std::vector<std::string>{"second", "first", "third"}));
         }
 
+        // A report's extract of the query is made from the tables the user may only read.
+        CStringBuffer extract;
+        ASSERT_TRUE(document.CreateTempExtractFile(extract));
+        EXPECT_TRUE(document.ExtractQuery(extract.GetText()));
+        {
+            CQueueTable extracted(extract.GetText(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
+            ASSERT_TRUE(extracted.Open());
+            int records = 0;
+            for (BOOL more = extracted.First(); more; more = extracted.Next())
+                ++records;
+            EXPECT_EQ(records, 3);
+        }
+        remove(extract.GetText());
+
         // Widths changed in the list are not saved, and nothing says so.
         list.widths.assign(list.widths.size(), 33);
         document.SaveColumnWidths();
