@@ -247,7 +247,8 @@ int CFaxSimulator::GetMostPages() const
     int most = 1;
     for (int digits = field ? std::min<int>(field->length, kMostPageDigits) : kMostPageDigits; digits > 0; --digits)
         most *= 10;
-    return most - 1;
+    // A fax has a page even where the field has no room for a digit.
+    return std::max(most - 1, 1);
 }
 
 int CFaxSimulator::CountPages() const

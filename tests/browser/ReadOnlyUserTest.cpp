@@ -84,23 +84,45 @@ protected:
         CFakeList list;
         document.SetListView(&list);
         ASSERT_TRUE(document.RunQuery(new CQueryDefinition(&queryFile), FALSE, TRUE, TRUE, TRUE));
-        const CQueryResult* result = document.GetRecordSet().GetResult();
-        ASSERT_NE(result, nullptr);
         ASSERT_EQ(list.items, 3);
+        // The rows in the list's order, read through their record objects; again after a refresh,
+        // which makes a new result.
         std::vector<const CResultRow*> rows;
-        for (int i = 0; i < result->GetRowCount(); ++i)
-            rows.push_back(result->GetRow(i));
-        CResultSort::Sort(rows, CResultSort::GetDefaultColumn(*result));
-        std::vector<std::string> subjects;
-        for (const CResultRow* row : rows) {
-            CSendRecord record(&document, *row);
-            std::string subject;
-            EXPECT_TRUE(record.GetFieldText("SUBJECT", subject));
-            subjects.push_back(subject);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "run" : "refreshed");
+            if (pass == 1) {
+                EXPECT_TRUE(document.Refresh());
+                EXPECT_EQ(list.items, 3);
+            }
+            const CQueryResult* result = document.GetRecordSet().GetResult();
+            ASSERT_NE(result, nullptr);
+            rows.clear();
+            for (int i = 0; i < result->GetRowCount(); ++i)
+                rows.push_back(result->GetRow(i));
+            CResultSort::Sort(rows, CResultSort::GetDefaultColumn(*result));
+            std::vector<std::string> subjects;
+            for (const CResultRow* row : rows) {
+                CSendRecord record(&document, *row);
+                std::string subject;
+                EXPECT_TRUE(record.GetFieldText("SUBJECT", subject));
+                subjects.push_back(subject);
+            }
+            EXPECT_EQ(subjects, (std::vector<std::string>{"second", "first", "third"}));
         }
-        EXPECT_EQ(subjects, (std::vector<std::string>{"second", "first", "third"}));
-        EXPECT_TRUE(document.Refresh());
-        EXPECT_EQ(list.items, 3);
+
+        // A report's extract of the query is made from the tables the user may only read.
+        CStringBuffer extract;
+        ASSERT_TRUE(document.CreateTempExtractFile(extract));
+        EXPECT_TRUE(document.ExtractQuery(extract.GetText()));
+        {
+            CQueueTable extracted(extract.GetText(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
+            ASSERT_TRUE(extracted.Open());
+            int records = 0;
+            for (BOOL more = extracted.First(); more; more = extracted.Next())
+                ++records;
+            EXPECT_EQ(records, 3);
+        }
+        remove(extract.GetText());
 
         // Widths changed in the list are not saved, and nothing says so.
         list.widths.assign(list.widths.size(), 33);

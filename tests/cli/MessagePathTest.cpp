@@ -31,6 +31,17 @@ TEST_F(CliTest, TablesThatAreNoDataFilesAreNamedWithWhatTheyAre)
     }
 }
 
+TEST_F(CliTest, AFifoGivenAsTheQueryFileIsRefusedWithoutWaiting)
+{
+    const std::string fifo = m_dir.File("query.qry");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    const CCliRun run = RunQuery({fifo});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, fifo + " - is an invalid query file.\norvane-query: cannot open " + fifo + ": " +
+                              Platform::GetSystemMessageText(ERROR_BAD_FILE_TYPE) + "\n");
+}
+
 TEST_F(CliTest, ControlBytesInPathsAreShownEscaped)
 {
     // An escape sequence that would clear the screen, and a line break that would forge a line.

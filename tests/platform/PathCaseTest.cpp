@@ -83,8 +83,9 @@ TEST_F(PathCaseTest, EachComponentIsFoundWithoutRegardToCase)
         SetLastError(ERROR_SUCCESS);
         EXPECT_EQ(ToNativePath(c.path.c_str(), native), c.native.empty() ? FALSE : TRUE);
         EXPECT_EQ(GetLastError(), c.error);
-        if (!c.native.empty())
+        if (!c.native.empty()) {
             EXPECT_EQ(native, c.native);
+        }
     }
 }
 
