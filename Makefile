@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := $(shell grep -v '^\#' packages.txt | grep -v '^$$')
 
-.PHONY: all deps configure build test bench demo clean
+.PHONY: all deps configure build test bench demo package clean
 
 all: build
 
@@ -49,6 +49,10 @@ demo: build
 	    printf '%s\n' "$$rows" | head -n 6; \
 	  done; \
 	fi
+
+# The Debian package of the build (CPack), in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

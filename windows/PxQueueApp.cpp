@@ -4,17 +4,18 @@
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/NativePath.h"
+#include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 #include "windows/MainFrame.h"
 #include "windows/ResourceImages.h"
 
-CPxQueueApp::CPxQueueApp(int& argc, char** argv) : m_application(argc, argv)
+CPxQueueApp::CPxQueueApp(int& argc, char** argv)
+    : m_application(argc, argv), m_folders(CProgramFolders::FromEnvironment(Platform::GetProgramPath()))
 {
     RecordOwnModule(&GetOrvaneModule());
-    const std::string program = Platform::GetProgramPath();
-    m_settings.Assign((program + ".ini").c_str());
-    m_commands = std::make_unique<CApplicationCommands>(program + ".HLP");
+    m_settings.Assign(m_folders.GetSettingsFile().c_str());
+    m_commands = std::make_unique<CApplicationCommands>(m_folders.GetHelpFile());
     Platform::SetSettingsFilePath(m_settings.GetText());
     Platform::CLocale::SetCurrent(Platform::CLocale::FromEnvironment());
     QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));
@@ -33,9 +34,12 @@ BOOL CPxQueueApp::InitInstance()
 {
     // What an earlier run could not delete goes now.
     Platform::DeletePendingFiles();
+    std::string error;
+    if (!m_folders.CopyDefaults(error))
+        Platform::GetUserInterface().MessageBox(error.c_str(), kProgramTitle, Platform::MB_OK | Platform::MB_ICONEXCLAMATION);
     m_document = std::make_unique<CPxQueueDoc>();
     m_document->OnNewDocument();
-    const std::string queries = Platform::GetProgramDirectory() + "/Queries";
+    const std::string& queries = m_folders.GetQueriesDirectory();
     m_frame = std::make_unique<CMainFrame>(*m_document, m_settings, queries.c_str(),
                                            m_commands.get());
     m_commands->SetMainWindow(m_frame.get());

@@ -10,6 +10,7 @@
 #include "platform/Types.h"
 #include "storage/SettingsFile.h"
 #include "windows/ApplicationCommands.h"
+#include "windows/ProgramFolders.h"
 #include "windows/QtUserInterface.h"
 
 class CMainFrame;
@@ -42,4 +43,6 @@ private:
     std::unique_ptr<CPxQueueDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CApplicationCommands> m_commands;
+    // Settings, queries and help: beside the program, or in the user's XDG folders when installed.
+    CProgramFolders m_folders;
 };

@@ -1,0 +1,82 @@
+#include "windows/ProgramFolders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kSettingsName[] = "Orvane.ini";
+constexpr char kQueriesName[] = "Queries";
+
+// An XDG base directory: the variable when it holds an absolute path, else home + fallback.
+std::string BaseDirectory(const char* variable, const char* home, const char* fallback)
+{
+    if (variable && variable[0] == '/')
+        return variable;
+    return std::string(home && *home ? home : ".") + fallback;
+}
+
+}  // namespace
+
+CProgramFolders::CProgramFolders(const std::string& programPath, const char* home, const char* configHome,
+                                 const char* dataHome)
+{
+    const fs::path program(programPath);
+    const fs::path directory = program.parent_path();
+    const fs::path prefix = directory.parent_path();
+    std::error_code error;
+    m_installed = directory.filename() == "bin" && fs::is_directory(prefix / "share" / "orvane", error);
+    if (!m_installed) {
+        m_settingsFile = programPath + ".ini";
+        m_queriesDirectory = (directory / kQueriesName).string();
+        m_helpFile = (directory / "doc" / "index.html").string();
+        return;
+    }
+    m_defaultsDirectory = (prefix / "share" / "orvane").string();
+    m_settingsFile = BaseDirectory(configHome, home, "/.config") + "/orvane/" + kSettingsName;
+    m_queriesDirectory = BaseDirectory(dataHome, home, "/.local/share") + "/orvane/" + kQueriesName;
+    m_helpFile = (prefix / "share" / "doc" / "orvane" / "index.html").string();
+}
+
+CProgramFolders CProgramFolders::FromEnvironment(const std::string& programPath)
+{
+    return CProgramFolders(programPath, getenv("HOME"), getenv("XDG_CONFIG_HOME"), getenv("XDG_DATA_HOME"));
+}
+
+BOOL CProgramFolders::CopyDefaults(std::string& error) const
+{
+    if (!m_installed)
+        return TRUE;
+    std::error_code code;
+    const fs::path settings(m_settingsFile);
+    const fs::path queries(m_queriesDirectory);
+    fs::create_directories(settings.parent_path(), code);
+    if (!code)
+        fs::create_directories(queries.parent_path(), code);
+    if (code) {
+        error = "cannot make the folder for " + m_settingsFile + " or " + m_queriesDirectory + ": " + code.message();
+        return FALSE;
+    }
+    const fs::path defaults(m_defaultsDirectory);
+    if (!fs::exists(settings, code) && fs::is_regular_file(defaults / kSettingsName, code)) {
+        fs::copy_file(defaults / kSettingsName, settings, code);
+        if (code) {
+            error = "cannot copy the default settings to " + m_settingsFile + ": " + code.message();
+            return FALSE;
+        }
+    }
+    if (!fs::exists(queries, code)) {
+        if (fs::is_directory(defaults / kQueriesName, code))
+            fs::copy(defaults / kQueriesName, queries, fs::copy_options::recursive, code);
+        else
+            fs::create_directory(queries, code);
+        if (code) {
+            error = "cannot copy the default queries to " + m_queriesDirectory + ": " + code.message();
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
