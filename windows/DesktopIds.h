@@ -11,3 +11,7 @@ constexpr UINT IDW_LIST_PANE = 33200;  // the record list with its find bar
 constexpr UINT IDW_FIND_BAR = 33201;
 constexpr UINT IDC_FIND_TEXT = 33202;
 constexpr UINT IDC_FIND_CLOSE = 33203;
+
+constexpr UINT ID_VIEW_OPTIONS = 33102;  // "&Options..." of the View menu
+constexpr UINT IDD_OPTIONS = 33300;
+constexpr UINT IDC_OPTIONS_LIVE_REFRESH = 33301;

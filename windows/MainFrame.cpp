@@ -27,6 +27,8 @@
 #include "windows/CommandState.h"
 #include "windows/DesktopIds.h"
 #include "windows/ListPane.h"
+#include "windows/LiveRefresh.h"
+#include "windows/OptionsDialog.h"
 #include "windows/MenuBuilder.h"
 #include "windows/PxQueueListView.h"
 #include "windows/PxQueueTreeView.h"
@@ -84,6 +86,7 @@ BOOL CMainFrame::Create()
     if (!CreateMenus() || !CreateToolbar() || !CreateStatusBar() || !CreateClientArea())
         return FALSE;
     BindAccelerators();
+    m_liveRefresh = new CLiveRefresh(*this, m_settings);
     CSplashWnd::EnableSplash(TRUE);
     CSplashWnd::ShowSplash(this);
     qApp->installEventFilter(this);
@@ -160,6 +163,15 @@ void CMainFrame::AddDesktopCommands()
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);
+    if (QAction* columns = FindAction(ID_VIEW_COLUMNS)) {
+        QAction* options = AddCommandAction(ID_VIEW_OPTIONS, QStringLiteral("&Options..."));
+        for (QObject* object : columns->associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(object)) {
+                menu->addSeparator();
+                menu->addAction(options);
+            }
+        }
+    }
     if (QAction* paste = FindAction(ID_EDIT_PASTE)) {
         for (QObject* object : paste->associatedObjects()) {
             if (auto* menu = qobject_cast<QMenu*>(object)) {
@@ -469,6 +481,9 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
     case ID_PREV_PANE:
         state.Enable(TRUE);
         return TRUE;
+    case ID_VIEW_OPTIONS:
+        state.Enable(m_liveRefresh != nullptr);
+        return TRUE;
     default:
         return m_pane && m_pane->OnUpdatePaneCommand(id, state);
     }
@@ -492,6 +507,9 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_NEXT_PANE:
     case ID_PREV_PANE:
         SwitchPane();
+        return TRUE;
+    case ID_VIEW_OPTIONS:
+        COptionsDialog(*m_liveRefresh, this).exec();
         return TRUE;
     default:
         return m_pane && m_pane->OnPaneCommand(id);

@@ -14,6 +14,7 @@
 #include "windows/CommandTarget.h"
 
 class CListPane;
+class CLiveRefresh;
 class CPxQueueDoc;
 class CPxQueueListView;
 class CPxQueueTreeView;
@@ -53,6 +54,7 @@ public:
     CPxQueueDoc& GetDocument() { return m_document; }
     CPxQueueTreeView* GetTreeView() const { return m_tree; }
     CPxQueueListView* GetListView() const { return m_list; }
+    CLiveRefresh* GetLiveRefresh() const { return m_liveRefresh; }
     // The view that receives commands first: the last of tree and list to have the focus.
     CCommandTarget* GetActiveView() const;
     void SetActiveView(QWidget* view);
@@ -99,5 +101,6 @@ private:
     CPxQueueListView* m_list = nullptr;
     QWidget* m_listPane = nullptr;  // the list as a widget
     CListPane* m_pane = nullptr;    // the list with its find bar
+    CLiveRefresh* m_liveRefresh = nullptr;
     QWidget* m_activeView = nullptr;
 };
