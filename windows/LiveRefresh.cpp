@@ -70,8 +70,10 @@ BOOL CLiveRefresh::CanRefresh() const
     // A dialog (a prompt, a message, a property sheet) or an open menu means the user is busy.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return FALSE;
-    // Nor while a query's name is being edited in the tree.
-    if (m_frame.GetTreeView() && m_frame.GetTreeView()->state() == QAbstractItemView::EditingState)
+    // Nor while a query's name is being edited in the tree (its editor has the focus).
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* tree = m_frame.GetTreeView();
+    if (focus && tree && focus != tree && tree->isAncestorOf(focus))
         return FALSE;
     const CPxQueueListView* list = m_frame.GetListView();
     return m_frame.GetDocument().GetDefinition() && list && list->HasResult();
