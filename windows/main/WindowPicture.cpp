@@ -50,6 +50,13 @@ QTreeWidgetItem* FindQuery(CPxQueueTreeView& tree, const QString& path)
     return nullptr;
 }
 
+// The offscreen platform's remarks (no runtime directory, no window manager) are no news here.
+void KeepSeriousMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 BOOL SelectQuery(CMainFrame& frame, const char* path, const std::string& directory)
 {
     QTreeWidgetItem* item = FindQuery(*frame.GetTreeView(), QString::fromUtf8(path));
@@ -72,6 +79,7 @@ int main(int argc, char** argv)
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(KeepSeriousMessages);
     QApplication application(argc, argv);
     RecordOwnModule(&GetOrvaneModule());
     const std::string directory = Platform::GetProgramDirectory();
