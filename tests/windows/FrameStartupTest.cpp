@@ -175,3 +175,22 @@ TEST_F(FrameStartupTest, PlacementIsShownNormalAndWithinReachWhateverItHolds)
         CSplashWnd::HideSplash();
     }
 }
+
+TEST_F(FrameStartupTest, EveryControlCarriesItsIdAndAnAccessibleName)
+{
+    auto frame = StartFrame();
+    for (const UINT id : {IDW_TOOLBAR, IDW_STATUS_BAR, IDW_SPLITTER, IDW_PANE_TREE, IDW_PANE_LIST})
+        EXPECT_NE(FindControl<QWidget>(frame.get(), id), nullptr) << id;
+    for (const QWidget* widget : frame->findChildren<QWidget*>()) {
+        bool numbered = false;
+        widget->objectName().toUInt(&numbered);
+        if (numbered)
+            EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+    }
+    for (const QAction* action : frame->findChildren<QAction*>()) {
+        bool numbered = false;
+        action->objectName().toUInt(&numbered);
+        if (numbered)
+            EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString();
+    }
+}
