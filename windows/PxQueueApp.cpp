@@ -1,5 +1,7 @@
 #include "windows/PxQueueApp.h"
 
+#include <cstdio>
+
 #include "browser/PxQueueDoc.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
@@ -31,6 +33,14 @@ CPxQueueApp::~CPxQueueApp()
 
 BOOL CPxQueueApp::InitInstance()
 {
+    // No options of the program's own (Qt has taken its own, such as -platform); a start with a
+    // document to open cannot be served, since the document has no file.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        fprintf(stderr, "Orvane: the program takes no arguments: %s\n",
+                qPrintable(arguments.mid(1).join(QLatin1Char(' '))));
+        return FALSE;
+    }
     // What an earlier run could not delete goes now.
     Platform::DeletePendingFiles();
     m_document = std::make_unique<CPxQueueDoc>();

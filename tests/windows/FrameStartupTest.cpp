@@ -194,3 +194,15 @@ TEST_F(FrameStartupTest, EveryControlCarriesItsIdAndAnAccessibleName)
             EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString();
     }
 }
+
+TEST(FrameProgramTest, StartWithAnArgumentFailsWithALineOnStandardError)
+{
+    std::string output, errors;
+    const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8",
+                                                  "HOME=/nonexistent"};
+    const int status = RunProgram({ORVANE_BIN_DIR "/Orvane", "queue.pxq"}, &environment, &output,
+                                  &errors);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(errors.find("Orvane: the program takes no arguments: queue.pxq"), std::string::npos)
+        << errors;
+}
