@@ -74,7 +74,12 @@ CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
 CMainFrame::~CMainFrame()
 {
     CWindowPlacement::Read(*this).Store(m_settings);
+    // The views go after this destructor, moving the focus and letting the loop wait: nothing
+    // may reach the frame's own members from then on.
     qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+    m_activeView = nullptr;
 }
 
 BOOL CMainFrame::Create()

@@ -145,6 +145,8 @@ CPxQueueTreeView::CPxQueueTreeView(CPxQueueDoc& document, const CSettingsFile& s
 
 CPxQueueTreeView::~CPxQueueTreeView()
 {
+    // The items go with the base class, which must not reach this object's handlers then.
+    blockSignals(true);
     if (m_document.GetTreeView() == this)
         m_document.SetTreeView(nullptr);
     m_settings.WriteInt(kSplitterWidthKey, width());
