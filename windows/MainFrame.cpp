@@ -124,6 +124,8 @@ void CMainFrame::SetPrompts(QAction& action)
     const QString prompt = ModuleString(CMenuBuilder::GetCommandId(&action));
     const QString tip = prompt.section(QLatin1Char('\n'), 1);
     action.setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
+    // Context help (Shift+F1, then a click on a button or menu entry) tells the same.
+    action.setWhatsThis(action.statusTip());
     action.setToolTip(tip.isEmpty() ? CMenuBuilder::GetPlainText(action.text().toUtf8()) : tip);
 }
 

@@ -50,6 +50,7 @@ BOOL CPxQueueApp::InitInstance()
                                            m_commands.get());
     m_commands->SetMainWindow(m_frame.get());
     m_userInterface.SetOwner(m_frame.get());
+    m_userInterface.SetPrinter(&m_commands->GetPrinter());
     m_userInterface.SetStatusSink([this](const QString& text) { m_frame->SetStatusText(text); });
     if (!m_frame->Create())
         return FALSE;
@@ -66,6 +67,7 @@ int CPxQueueApp::ExitInstance(int status)
 {
     m_userInterface.SetStatusSink(nullptr);
     m_userInterface.SetOwner(nullptr);
+    m_userInterface.SetPrinter(nullptr);
     m_commands->SetMainWindow(nullptr);
     m_frame.reset();
     return status;
