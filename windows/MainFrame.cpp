@@ -419,6 +419,13 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
     case ID_VIEW_QUERY:
         state.Enable(!HasCurrentQuery() || HasPromptedCriterion());
         return TRUE;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW: {
+        // The record list prints its folder; it says whether it can.
+        CCommandState list;
+        state.Enable(HasCurrentQuery() && m_list->OnUpdateCommand(id, list) && list.IsEnabled());
+        return TRUE;
+    }
     case ID_FILE_PROPERTIES:
     case ID_FILE_RENAME:
         // The tree enables them while it is the active view; from anywhere else they are off.
@@ -456,6 +463,10 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_VIEW_QUERY:
         OnQuery();
         return TRUE;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+        OnPrint(id);
+        return TRUE;
     case ID_VIEW_TOOLBAR:
         m_toolbar->setVisible(!m_toolbar->isVisible());
         return TRUE;
@@ -475,6 +486,14 @@ void CMainFrame::OnRefresh()
 {
     Platform::CWaitCursor wait;
     m_document.Refresh();
+}
+
+void CMainFrame::OnPrint(UINT id)
+{
+    // The list becomes the active view and gets the command once this one has returned.
+    SetActiveView(m_list);
+    QMetaObject::invokeMethod(
+        this, [this, id] { m_list->OnCommand(id); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::OnQuery()
