@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -101,10 +103,15 @@ BOOL CMainFrame::Create()
 void CMainFrame::ShowWithPlacement()
 {
     CWindowPlacement placement;
-    if (placement.Load(m_settings))
+    if (placement.Load(m_settings)) {
         placement.Apply(*this);
-    else
-        show();
+        return;
+    }
+    // The platform places a new window; its size is three quarters of the screen, as a new
+    // window of the platform's default size would be, not the bare size of its parts.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size() * 3 / 4);
+    show();
 }
 
 QAction* CMainFrame::AddCommandAction(UINT id, const QString& text)
