@@ -369,3 +369,19 @@ TEST_F(TreeViewTest, NewLabelFromTheDocumentGoesToTheItemOfTheContextFile)
     EXPECT_EQ(edited->text(0), QStringLiteral("Renamed"));
     EXPECT_NE(FindLabel(*tree, "Shown"), nullptr);
 }
+
+TEST_F(TreeViewTest, TwoCopiesListingTheSameQueryCannotRenameIt)
+{
+    WriteQuery("Shared");
+    auto mine = MakeTree();
+    auto theirs = MakeTree();  // another copy of the program on the same Queries directory
+
+    EXPECT_FALSE(mine->RenameItem(FindLabel(*mine, "Shared"), QStringLiteral("Moved")));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "The query cannot be renamed. The query is in use by another user.");
+    EXPECT_TRUE(Exists(QueryPath("Shared")));
+
+    theirs.reset();
+    EXPECT_TRUE(mine->RenameItem(FindLabel(*mine, "Shared"), QStringLiteral("Moved")));
+    EXPECT_TRUE(Exists(QueryPath("Moved")));
+}
