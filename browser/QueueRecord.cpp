@@ -11,6 +11,7 @@
 
 #include "browser/PxQueueDoc.h"
 #include "platform/FileHandle.h"
+#include "platform/LastError.h"
 #include "platform/NativePath.h"
 #include "query/QueryDefinition.h"
 #include "query/QueryResult.h"
@@ -106,13 +107,20 @@ CQueueRecord::CQueueRecord(const char* tablePath) : m_document(nullptr), m_table
 
 CQueueRecord::~CQueueRecord() = default;
 
+// Reading and writing; where the user may only read the table (many may read the logs who
+// may not change them), reading alone, so that the fax can still be shown and its files found,
+// while every write fails with ERROR_ACCESS_DENIED.
 void CQueueRecord::OpenTable()
 {
     m_table = std::make_unique<CQueueTable>(m_tablePath.GetText(),
                                             Platform::ACCESS_READ | Platform::ACCESS_WRITE,
-                                            Platform::SHARE_READ | Platform::SHARE_WRITE);
-    if (!m_table->Open())
-        m_table.reset();
+                                            Platform::SHARE_READ_WRITE);
+    if (m_table->Open())
+        return;
+    if (Platform::GetLastError() == ERROR_ACCESS_DENIED &&
+        m_table->Open(m_tablePath.GetText(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE))
+        return;
+    m_table.reset();
 }
 
 BOOL CQueueRecord::GetFieldText(const char* name, std::string& text)

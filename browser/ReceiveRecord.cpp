@@ -44,17 +44,22 @@ BOOL CReceiveRecord::SetFieldText(const char* name, const char* value)
     return written;
 }
 
+// The record goes first and the fax file only after it: a record that cannot be deleted (a
+// table the user may not write) keeps its fax, where the other order would lose the fax and
+// keep a record of nothing.
 BOOL CReceiveRecord::Delete()
 {
     if (!LockListedRecord())
         return FALSE;
     std::string name;
     GetFieldText("RECV_FILE", name);
-    if (!name.empty())
-        RemoveFaxFile(name);
     const BOOL deleted = m_table->Delete();
     m_table->Unlock();
-    return deleted;
+    if (!deleted)
+        return FALSE;
+    if (!name.empty())
+        RemoveFaxFile(name);
+    return TRUE;
 }
 
 BOOL CReceiveRecord::GetDisplayFile(std::string& path)
@@ -70,8 +75,8 @@ BOOL CReceiveRecord::GetDisplayFile(std::string& path)
     return IsRelativeName(name) && LiesInTableDirectory(file.GetText());
 }
 
-// Failures are ignored: the record goes all the same, and what cannot be removed now is
-// scheduled for the next start.
+// Failures are ignored: the record is gone, and what cannot be removed now is scheduled for the
+// next start.
 void CReceiveRecord::RemoveFaxFile(const std::string& name) const
 {
     if (!IsRelativeName(name))

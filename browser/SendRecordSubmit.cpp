@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
+#include "storage/MessageEscape.h"
 #include "storage/TextList.h"
 
 namespace {
@@ -106,7 +107,7 @@ BOOL CSendRecord::CopySendFile(CSendRecord& pending, const CPath& attach)
 
     const CPath document(sendFile.c_str());
     if (!document.Exists()) {
-        ShowMessage("Unable to locate send file - " + sendFile);
+        ShowMessage("Unable to locate send file - " + EscapeForMessage(sendFile));
         return FALSE;
     }
     Platform::CreateDirectory(attach.GetText());
@@ -123,7 +124,7 @@ BOOL CSendRecord::CopySendList(CSendRecord& pending, const CPath& attach, const 
 {
     CTextList documents;
     if (!documents.LoadTextFile(list.c_str())) {
-        ShowMessage("Unable to locate file - " + list);
+        ShowMessage("Unable to locate file - " + EscapeForMessage(list));
         return FALSE;
     }
     Platform::CreateDirectory(attach.GetText());
@@ -159,7 +160,7 @@ BOOL CSendRecord::CopyKeyFile(CSendRecord& pending, const CPath& attach)
     if (keyFile.empty())
         return TRUE;
     if (!CPath(keyFile.c_str()).Exists()) {
-        ShowMessage("Unable to locate file - " + keyFile);
+        ShowMessage("Unable to locate file - " + EscapeForMessage(keyFile));
         return FALSE;
     }
     Platform::CreateDirectory(attach.GetText());

@@ -13,6 +13,7 @@
 #include "query/QueryDefinition.h"
 #include "storage/DbfTable.h"
 #include "storage/ErrorText.h"
+#include "storage/MessageEscape.h"
 
 namespace {
 
@@ -69,14 +70,14 @@ int CQueryCommand::Run(int argc, char** argv)
 
     if (!OpenQueryFile()) {
         const DWORD error = Platform::GetLastError();
-        fprintf(stderr, "%s - is an invalid query file.\n", m_queryPath.c_str());
-        fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, m_queryPath.c_str(),
-                SystemMessage(error).c_str());
+        const std::string shown = EscapeForMessage(m_queryPath);
+        fprintf(stderr, "%s - is an invalid query file.\n", shown.c_str());
+        fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, shown.c_str(), SystemMessage(error).c_str());
         return EXIT_INVALID_QUERY;
     }
     auto definition = std::make_unique<CQueryDefinition>(&m_queryFile);
     if (!definition->IsValid()) {
-        fprintf(stderr, "%s - is an invalid query file.\n", m_queryPath.c_str());
+        fprintf(stderr, "%s - is an invalid query file.\n", EscapeForMessage(m_queryPath).c_str());
         return EXIT_INVALID_QUERY;
     }
     int sortColumn = CResultList::NO_COLUMN;
@@ -126,14 +127,14 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
 
 int CQueryCommand::UsageError(const std::string& message)
 {
-    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, message.c_str(),
-            PROGRAM);
+    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM,
+            EscapeForMessage(message).c_str(), PROGRAM);
     return EXIT_USAGE;
 }
 
 BOOL CQueryCommand::OpenQueryFile()
 {
-    const DWORD share = Platform::SHARE_READ | Platform::SHARE_WRITE;
+    const DWORD share = Platform::SHARE_READ_WRITE;
     if (m_queryFile.Open(m_queryPath.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, share,
                          Platform::Disposition::OpenExisting))
         return TRUE;
@@ -214,11 +215,11 @@ void CQueryCommand::ReportNoResult(const CQueryDefinition& definition) const
     const DWORD runError = Platform::GetLastError();
     for (size_t i = 0; i < definition.GetTableCount(); ++i) {
         CQueueTable table(definition.GetTablePath(i), Platform::ACCESS_READ,
-                          Platform::SHARE_READ | Platform::SHARE_WRITE);
+                          Platform::SHARE_READ_WRITE);
         if (!table.Open()) {
             std::string path;
             CUtf8Text::AppendAnsi(path, definition.GetTablePath(i));
-            fprintf(stderr, "%s: the queue table %s cannot be opened: %s\n", PROGRAM, path.c_str(),
+            fprintf(stderr, "%s: the queue table %s cannot be opened: %s\n", PROGRAM, EscapeForMessage(path).c_str(),
                     SystemMessage(Platform::GetLastError()).c_str());
             return;
         }
