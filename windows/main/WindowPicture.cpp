@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/NativePath.h"
+#include "platform/StandardDescriptors.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 #include "windows/MainFrame.h"
@@ -72,6 +73,7 @@ BOOL SelectQuery(CMainFrame& frame, const char* path, const std::string& directo
 
 int main(int argc, char** argv)
 {
+    Platform::ProtectStandardDescriptors();
     if (argc < 2 || argc > 3 || argv[1][0] == '-') {
         fprintf(stderr, "usage: %s OUTPUT.png [QUERY]\n"
                         "  QUERY: a query's path below the Queries directory, for example "
