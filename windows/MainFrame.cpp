@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -74,7 +76,12 @@ CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
 CMainFrame::~CMainFrame()
 {
     CWindowPlacement::Read(*this).Store(m_settings);
+    // The views go after this destructor, moving the focus and letting the loop wait: nothing
+    // may reach the frame's own members from then on.
     qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+    m_activeView = nullptr;
 }
 
 BOOL CMainFrame::Create()
@@ -96,10 +103,15 @@ BOOL CMainFrame::Create()
 void CMainFrame::ShowWithPlacement()
 {
     CWindowPlacement placement;
-    if (placement.Load(m_settings))
+    if (placement.Load(m_settings)) {
         placement.Apply(*this);
-    else
-        show();
+        return;
+    }
+    // The platform places a new window; its size is three quarters of the screen, as a new
+    // window of the platform's default size would be, not the bare size of its parts.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size() * 3 / 4);
+    show();
 }
 
 QAction* CMainFrame::AddCommandAction(UINT id, const QString& text)
@@ -119,6 +131,8 @@ void CMainFrame::SetPrompts(QAction& action)
     const QString prompt = ModuleString(CMenuBuilder::GetCommandId(&action));
     const QString tip = prompt.section(QLatin1Char('\n'), 1);
     action.setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
+    // Context help (Shift+F1, then a click on a button or menu entry) tells the same.
+    action.setWhatsThis(action.statusTip());
     action.setToolTip(tip.isEmpty() ? CMenuBuilder::GetPlainText(action.text().toUtf8()) : tip);
 }
 
@@ -412,6 +426,13 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
     case ID_VIEW_QUERY:
         state.Enable(!HasCurrentQuery() || HasPromptedCriterion());
         return TRUE;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW: {
+        // The record list prints its folder; it says whether it can.
+        CCommandState list;
+        state.Enable(HasCurrentQuery() && m_list->OnUpdateCommand(id, list) && list.IsEnabled());
+        return TRUE;
+    }
     case ID_FILE_PROPERTIES:
     case ID_FILE_RENAME:
         // The tree enables them while it is the active view; from anywhere else they are off.
@@ -449,6 +470,10 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_VIEW_QUERY:
         OnQuery();
         return TRUE;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+        OnPrint(id);
+        return TRUE;
     case ID_VIEW_TOOLBAR:
         m_toolbar->setVisible(!m_toolbar->isVisible());
         return TRUE;
@@ -468,6 +493,14 @@ void CMainFrame::OnRefresh()
 {
     Platform::CWaitCursor wait;
     m_document.Refresh();
+}
+
+void CMainFrame::OnPrint(UINT id)
+{
+    // The list becomes the active view and gets the command once this one has returned.
+    SetActiveView(m_list);
+    QMetaObject::invokeMethod(
+        this, [this, id] { m_list->OnCommand(id); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::OnQuery()

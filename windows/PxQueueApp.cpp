@@ -1,5 +1,7 @@
 #include "windows/PxQueueApp.h"
 
+#include <cstdio>
+
 #include "browser/PxQueueDoc.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
@@ -31,6 +33,14 @@ CPxQueueApp::~CPxQueueApp()
 
 BOOL CPxQueueApp::InitInstance()
 {
+    // No options of the program's own (Qt has taken its own, such as -platform); a start with a
+    // document to open cannot be served, since the document has no file.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        fprintf(stderr, "Orvane: the program takes no arguments: %s\n",
+                qPrintable(arguments.mid(1).join(QLatin1Char(' '))));
+        return FALSE;
+    }
     // What an earlier run could not delete goes now.
     Platform::DeletePendingFiles();
     m_document = std::make_unique<CPxQueueDoc>();
@@ -40,6 +50,7 @@ BOOL CPxQueueApp::InitInstance()
                                            m_commands.get());
     m_commands->SetMainWindow(m_frame.get());
     m_userInterface.SetOwner(m_frame.get());
+    m_userInterface.SetPrinter(&m_commands->GetPrinter());
     m_userInterface.SetStatusSink([this](const QString& text) { m_frame->SetStatusText(text); });
     if (!m_frame->Create())
         return FALSE;
@@ -56,6 +67,7 @@ int CPxQueueApp::ExitInstance(int status)
 {
     m_userInterface.SetStatusSink(nullptr);
     m_userInterface.SetOwner(nullptr);
+    m_userInterface.SetPrinter(nullptr);
     m_commands->SetMainWindow(nullptr);
     m_frame.reset();
     return status;

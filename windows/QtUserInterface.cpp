@@ -101,7 +101,8 @@ void CQtUserInterface::SetStatusText(const char* text)
 
 int CQtUserInterface::AskPrintCopies()
 {
-    QPrinter printer;
+    QPrinter own;
+    QPrinter& printer = m_printer ? *m_printer : own;
     QPrintDialog dialog(&printer, m_owner ? m_owner : QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return 0;
