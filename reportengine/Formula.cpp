@@ -140,7 +140,7 @@ public:
             return Failed(error);
         SkipSpace();
         if (m_position != m_text.size()) {
-            m_error = "unexpected text";
+            Fail("unexpected text");
             return Failed(error);
         }
         return true;

@@ -75,7 +75,12 @@ public:
     }
 
     int GetPageNumber() override { return m_page; }
-    long GetRecordCount() override { return static_cast<long>(m_data.m_rows.size()); }
+    // While the rows are read, the data table's count: an extract holds no deleted records.
+    long GetRecordCount() override
+    {
+        return m_table ? static_cast<long>(m_table->GetRecordCount())
+                       : static_cast<long>(m_data.m_rows.size());
+    }
 
 private:
     const CReportData& m_data;
