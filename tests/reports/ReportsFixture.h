@@ -22,6 +22,7 @@
 #include "storage/OwnModule.h"
 #include "tests/TestSupport.h"
 #include "tools/DbfWriter.h"
+#include "tools/QueueLayout.h"
 #include "tools/QueryFileWriter.h"
 
 class ReportsTest : public ::testing::Test {
@@ -72,25 +73,26 @@ protected:
         WriteWholeFile(ReportsDirectory() + "/" + name, text);
     }
 
-    // A send log: USER_ID, PRI_DEST, STATUS, SUB_DATE/TIME, COMP_DATE/TIME, SUBJECT, CALL_COST,
-    // SPEED, DEFERRED, PRIORITY.
+    // A send log in the server's layout; each record gives USER_ID, PRI_DEST, STATUS,
+    // SUB_DATE/TIME, COMP_DATE/TIME, SUBJECT, CALL_COST, SPEED, DEFERRED, PRIORITY in that order
+    // (dates as yyyymmdd and hhmmss), every other field blank.
     std::string WriteSendLog(const std::vector<std::vector<std::string>>& records) const
     {
+        static const char* const kNames[] = {"USER_ID", "PRI_DEST", "STATUS", "SUB_DATE",
+                                             "SUB_TIME", "COMP_DATE", "COMP_TIME", "SUBJECT",
+                                             "CALL_COST", "SPEED", "DEFERRED", "PRIORITY"};
+        const CQueueLayout layout(CQueueLayout::Kind::Send);
         CDbfWriter writer;
-        writer.AddField("USER_ID", 'C', 10);
-        writer.AddField("PRI_DEST", 'C', 20);
-        writer.AddField("STATUS", 'C', 6);
-        writer.AddField("SUB_DATE", 'D', 8);
-        writer.AddField("SUB_TIME", 'C', 6);
-        writer.AddField("COMP_DATE", 'D', 8);
-        writer.AddField("COMP_TIME", 'C', 6);
-        writer.AddField("SUBJECT", 'C', 30);
-        writer.AddField("CALL_COST", 'N', 8);
-        writer.AddField("SPEED", 'N', 6);
-        writer.AddField("DEFERRED", 'L', 1);
-        writer.AddField("PRIORITY", 'C', 1);
+        layout.AddFields(writer);
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& record : records) {
+            CQueueValues values;
+            for (size_t i = 0; i < record.size() && i < std::size(kNames); ++i)
+                values[kNames[i]] = record[i];
+            rows.push_back(layout.OrderValues(values));
+        }
         const std::string path = directory.File("sendlog.dbf");
-        EXPECT_TRUE(writer.Write(path.c_str(), records));
+        EXPECT_TRUE(writer.Write(path.c_str(), rows));
         return path;
     }
 
