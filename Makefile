@@ -32,6 +32,7 @@ test: build
 bench: build
 	$(BUILD)/bin/orvane-bench-dbf
 	$(BUILD)/bin/orvane-bench-query
+	$(BUILD)/bin/orvane-bench-report
 
 # The demo share, and the window on it; until the window is built, the demo's queries are run
 # through orvane-query instead (the first rows of each).
