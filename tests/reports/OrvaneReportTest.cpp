@@ -89,6 +89,21 @@ TEST_F(OrvaneReportTest, PromptedCriteriaTakeTheAnswersOfTheCommandLine)
               "orvane-report: prompted criteria without an --answer accept every record: PRI_DEST\n");
 }
 
+TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)
+{
+    for (const char* name : {"incoming.rpt", "outgoing.rpt", "incoming_prop.rpt",
+                             "outgoing_prop.rpt", "o-by-status.rpt", "i-by-line.rpt"}) {
+        const std::string shipped = ReadWholeFile(std::string(ORVANE_BIN_DIR) + "/Reports/" + name);
+        EXPECT_FALSE(shipped.empty()) << name;
+        EXPECT_EQ(ReadWholeFile(s_directory->File("share") + "/Reports/" + name), shipped) << name;
+    }
+    // A template given by its path is read from there.
+    const CRun run = Report({"--pdf", Pdf("in.pdf"), Query("All Incoming"),
+                             s_directory->File("share") + "/Reports/i-by-line.rpt"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(PdfText(Pdf("in.pdf")).find("Incoming Report - (All Incoming)"), std::string::npos);
+}
+
 struct CFailure {
     std::vector<std::string> args;
     int status;
