@@ -10,6 +10,8 @@ QApplication& TestApplication()
     static int argc = 1;
     static char name[] = "orvane-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Made once and never destroyed: a static QApplication would be destroyed after Qt's own
+    // globals at exit (the input devices that QTest's mouse events register), and crash there.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
