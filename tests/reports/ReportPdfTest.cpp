@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 
+#include "platform/NativePath.h"
 #include "reportengine/QtReportPreview.h"
 #include "reportengine/QtReportRenderer.h"
 #include "reportengine/ReportEngine.h"
@@ -117,6 +119,26 @@ TEST_F(ReportPdfTest, APropertyPrintHasEveryFieldAFaxAPage)
     EXPECT_NE(second.find("Cost : $12.05"), std::string::npos) << second;
     EXPECT_NE(second.find("Priority : Urgent"), std::string::npos) << second;
     EXPECT_NE(second.find("Send Type: Fax"), std::string::npos) << second;
+}
+
+TEST_F(ReportPdfTest, WithoutAPrinterThePdfGoesWhereTheSettingsFileSays)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is set up here: the report would be printed";
+    const std::string settings = directory.File("Orvane.ini");
+    WriteWholeFile(settings, "[Reports]\nPdfDirectory=" + directory.File("chosen") + "\n");
+    const std::string previous = Platform::GetSettingsFilePath();
+    Platform::SetSettingsFilePath(settings.c_str());
+    CQtReportRenderer printer;
+    engine.SetRenderer(&printer);
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    const BOOL printed = command.RunReport(TRUE, 1, "outgoing.rpt", "");
+    Platform::SetSettingsFilePath(previous.c_str());
+    ASSERT_TRUE(printed) << ::testing::PrintToString(ui.messages);
+    const std::string path = printer.GetLastPdfFile().toStdString();
+    EXPECT_EQ(path.rfind(directory.File("chosen") + "/Print Outgoing - (Sent.qry) ", 0), 0u) << path;
+    EXPECT_TRUE(Platform::IsRegularFile(path.c_str()));
+    EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Report written to " + path}));
 }
 
 TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
