@@ -19,8 +19,11 @@ CReportLayout::CReportLayout(std::shared_ptr<const CReportData> data) : m_data(s
     int width = 0;
     for (const auto& column : report.GetColumns())
         width += column.width + (width > 0 ? 1 : 0);
-    for (const auto& field : report.GetFields())
-        m_labelWidth = std::max(m_labelWidth, field.label.size() + 1);
+    const auto& fields = report.GetFields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        m_labelWidth = std::max(m_labelWidth, fields[i].label.size() + 1);
+        m_blockLines += fields[i].heading && i > 0 ? 2 : 1;
+    }
     m_width = std::max(width, kMinimumWidth);
     Restart();
 }
@@ -122,13 +125,16 @@ void CReportLayout::AddFieldBlocks(CReportPage& page)
     const size_t top = page.body.size();
     while (m_next < rows.size()) {
         const bool first = page.body.size() == top;
-        if (!first && (perPage || !Fits(page, fields.size() + 1)))
+        if (!first && (perPage || !Fits(page, m_blockLines + 1)))
             return;
         if (!first)
             AddLine(page.body, CReportLine::Style::Rule, std::string());
         const CReportData::CRow& row = rows[m_next];
         for (size_t i = 0; i < fields.size(); ++i) {
             if (fields[i].heading) {
+                // Headings after the first set their section off by a blank line.
+                if (i > 0)
+                    AddLine(page.body, CReportLine::Style::Normal, std::string());
                 AddLine(page.body, CReportLine::Style::Bold, fields[i].label);
                 continue;
             }

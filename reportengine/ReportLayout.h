@@ -35,6 +35,7 @@ private:
     std::shared_ptr<const CReportData> m_data;
     int m_width = 0;
     size_t m_labelWidth = 0;
+    size_t m_blockLines = 0;    // the lines of one record's block of fields
     size_t m_next = 0;          // the next row to lay out
     std::string m_group;        // the group of the last row laid out
     bool m_grouped = false;     // a row has been laid out
