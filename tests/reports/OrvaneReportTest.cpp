@@ -35,8 +35,12 @@ protected:
     {
         std::vector<std::string> argv = {std::string(ORVANE_BIN_DIR) + "/orvane-report"};
         argv.insert(argv.end(), args.begin(), args.end());
-        const std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
-                                                      "HOME=" + s_directory->Path()};
+        std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
+                                                "HOME=" + s_directory->Path()};
+        // In a sanitizer build the program leaves fontconfig's configuration behind, as every
+        // Qt program does; only leaks of our own fail the run.
+        environment.push_back("LSAN_OPTIONS=suppressions=" + std::string(ORVANE_SOURCE_DIR) +
+                              "/tests/LeakSuppressions.txt");
         CRun run;
         run.status = RunProgram(argv, &environment, &run.output, &run.errors);
         return run;
