@@ -47,6 +47,8 @@ private:
     int ParseArguments(int argc, char** argv);
     static int UsageError(const std::string& message);
     int RunQuery(CQueryDefinition* definition, int sortColumn);
+    // The message for memory that could not be had while what; returns EXIT_NO_RESULT.
+    static int ReportNoMemory(const char* what);
 
     CResultPrinter::Format m_format = CResultPrinter::Format::Tsv;
     std::string m_sortField;

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <QString>
 
 #include "browser/PxQueueDoc.h"
-#include "browser/ResultSort.h"
 #include "cli/AnswerPrompter.h"
 #include "cli/QueryCommand.h"
 #include "cli/ReportConsole.h"
@@ -150,7 +150,7 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
             return UsageError("the query has no column " + m_sortField);
     }
 
-    CResultListSink list;
+    CResultListSink list(sortColumn);
     CAnswerPrompter prompter(PROGRAM, stderr);
     for (const auto& answer : m_answers)
         prompter.AddAnswer(answer.first, answer.second);
@@ -158,16 +158,19 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
     document.SetListView(&list);
     document.GetRecordSet().SetPrompter(&prompter);
     // As a selection in the tree: prompt, reload criteria, rebuild columns.
-    document.RunQuery(definition.release(), FALSE, TRUE, TRUE, TRUE);
-    if (!list.GetResult()) {
+    try {
+        document.RunQuery(definition.release(), FALSE, TRUE, TRUE, TRUE);
+    } catch (const std::bad_alloc&) {
+        fprintf(stderr, "%s: the query gave no result: %s\n", PROGRAM,
+                CErrorText(ERROR_OUTOFMEMORY).GetText());
+        return EXIT_NO_RESULT;
+    }
+    if (!list.GetList().GetResult()) {
         CQueryCommand::ReportNoResult(PROGRAM, *document.GetDefinition());
         return EXIT_NO_RESULT;
     }
-    std::string sortName;
-    if (sortColumn >= 0) {
-        list.SortBy(sortColumn);
-        sortName = CResultSort::GetSortName(*list.GetResult(), sortColumn);
-    }
+    // The sort name of the click on the --sort column, as the list keeps it.
+    const std::string sortName = list.GetList().GetSortName();
 
     CReportEngine engine;
     engine.Open();

@@ -252,7 +252,7 @@ TEST_F(ReportCommandTest, PrintPropertiesPrintsTheSelectedRecordsInListOrder)
     EXPECT_TRUE(engine.script.log.empty());
 
     ui.printCopies = 2;
-    const std::vector<const CResultRow*> selection = {list.GetRows()[2], list.GetRows()[0]};
+    const std::vector<const CResultRow*> selection = {list.GetList().GetRows()[2], list.GetList().GetRows()[0]};
     ASSERT_TRUE(command.PrintProperties(selection));
     EXPECT_EQ(engine.script.log,
               (std::vector<std::string>{"OpenJob(" + ReportsDirectory() + "/outgoing_prop.rpt)",

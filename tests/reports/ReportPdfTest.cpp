@@ -106,7 +106,7 @@ TEST_F(ReportPdfTest, APropertyPrintHasEveryFieldAFaxAPage)
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     ui.printCopies = 2;
     // Newest first: Price list (pending, deferred), Invoice "12" (failed, urgent, 1205).
-    ASSERT_TRUE(command.PrintProperties({list.GetRows()[0], list.GetRows()[1]}));
+    ASSERT_TRUE(command.PrintProperties({list.GetList().GetRows()[0], list.GetList().GetRows()[1]}));
     const std::string text = Squeezed(PdfText());
     EXPECT_EQ(PageCount(text), 4u);
     const std::string first = text.substr(0, text.find('\f'));

@@ -137,12 +137,12 @@ protected:
         auto definition = std::make_unique<CQueryDefinition>(queryFile.get());
         ASSERT_TRUE(definition->IsValid());
         document.RunQuery(definition.release(), FALSE, TRUE, TRUE, TRUE);
-        ASSERT_TRUE(list.GetResult());
+        ASSERT_TRUE(list.GetList().GetResult());
     }
 
     CTempDirectory directory;
     Platform::CRecordingUserInterface ui;
-    CResultListSink list;
+    CResultListSink list{CResultList::NO_COLUMN};
     CPxQueueDoc document;
     std::unique_ptr<Platform::CFileHandle> queryFile;
     // Declared after the document: the extracts go before the tables' owner.
