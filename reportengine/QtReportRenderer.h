@@ -19,6 +19,7 @@ class CQtReportRenderer : public CReportRenderer {
 public:
     // Previews belong to parent (null: top-level windows).
     explicit CQtReportRenderer(QWidget* parent = nullptr) : m_parent(parent) {}
+    void SetParent(QWidget* parent) { m_parent = parent; }
 
     // Printing writes exactly this PDF file, printer or not (orvane-report).
     void SetPdfFile(const QString& path) { m_pdfFile = path; }

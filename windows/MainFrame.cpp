@@ -23,6 +23,7 @@
 #include "resources/MenuResource.h"
 #include "resources/OrvaneModule.h"
 #include "resources/ResourceIds.h"
+#include "reports/ReportsDialog.h"
 #include "resources/ToolbarResource.h"
 #include "windows/CommandState.h"
 #include "windows/MenuBuilder.h"
@@ -412,6 +413,11 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
     case ID_VIEW_QUERY:
         state.Enable(!HasCurrentQuery() || HasPromptedCriterion());
         return TRUE;
+    case ID_FILE_REPORTS:
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+        state.Enable(HasCurrentQuery() && m_reportEngine);
+        return TRUE;
     case ID_FILE_PROPERTIES:
     case ID_FILE_RENAME:
         // The tree enables them while it is the active view; from anywhere else they are off.
@@ -449,6 +455,13 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_VIEW_QUERY:
         OnQuery();
         return TRUE;
+    case ID_FILE_REPORTS:
+        OnReports();
+        return TRUE;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+        OnPrint(id);
+        return TRUE;
     case ID_VIEW_TOOLBAR:
         m_toolbar->setVisible(!m_toolbar->isVisible());
         return TRUE;
@@ -462,6 +475,29 @@ BOOL CMainFrame::OnCommand(UINT id)
     default:
         return FALSE;
     }
+}
+
+void CMainFrame::SetReportEngine(CReportEngine* engine)
+{
+    m_reportEngine = engine;
+    if (m_list)
+        m_list->SetReportEngine(engine);
+}
+
+void CMainFrame::OnPrint(UINT id)
+{
+    SetActiveView(m_listPane);
+    m_list->OnCommand(id);
+}
+
+void CMainFrame::OnReports()
+{
+    if (!HasCurrentQuery() || !m_reportEngine)
+        return;
+    CReportsDialog dialog(this);
+    dialog.SetFileType(m_document.GetFileType());
+    if (dialog.DoModal() == QDialog::Accepted)
+        m_list->RunReport(FALSE, 0, dialog.GetReportName().c_str());
 }
 
 void CMainFrame::OnRefresh()
