@@ -169,6 +169,15 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
         CQueryCommand::ReportNoResult(PROGRAM, *document.GetDefinition());
         return EXIT_NO_RESULT;
     }
+    // A report of part of the folder is not made: a schedule must not take it for the whole.
+    const CRecordSet::CLoadCut& cut = document.GetRecordSet().GetLoadCut();
+    if (cut.cut) {
+        std::string path;
+        CUtf8Text::AppendAnsi(path, document.GetDefinition()->GetTablePath(cut.table));
+        fprintf(stderr, "%s: reading the queue table %s was cut short: %s\n", PROGRAM, path.c_str(),
+                CErrorText(cut.error).GetText());
+        return EXIT_NO_RESULT;
+    }
     // The sort name of the click on the --sort column, as the list keeps it.
     const std::string sortName = list.GetList().GetSortName();
 
