@@ -36,3 +36,10 @@ QApplication& TestApplication()
     std::atexit(DestroyApplication);
     return *g_application;
 }
+
+// LeakSanitizer asks for this in sanitizer builds: fontconfig, which Qt loads to find fonts,
+// keeps its configuration until the process ends; nothing of ours can free it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

@@ -25,6 +25,7 @@
 #include "resources/MenuResource.h"
 #include "resources/OrvaneModule.h"
 #include "resources/ResourceIds.h"
+#include "reports/ReportsDialog.h"
 #include "resources/ToolbarResource.h"
 #include "windows/CommandState.h"
 #include "windows/MenuBuilder.h"
@@ -426,6 +427,9 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
     case ID_VIEW_QUERY:
         state.Enable(!HasCurrentQuery() || HasPromptedCriterion());
         return TRUE;
+    case ID_FILE_REPORTS:
+        state.Enable(HasCurrentQuery() && m_reportEngine);
+        return TRUE;
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_PREVIEW: {
         // The record list prints its folder; it says whether it can.
@@ -470,6 +474,9 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_VIEW_QUERY:
         OnQuery();
         return TRUE;
+    case ID_FILE_REPORTS:
+        OnReports();
+        return TRUE;
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_PREVIEW:
         OnPrint(id);
@@ -487,6 +494,29 @@ BOOL CMainFrame::OnCommand(UINT id)
     default:
         return FALSE;
     }
+}
+
+void CMainFrame::SetReportEngine(CReportEngine* engine)
+{
+    m_reportEngine = engine;
+    if (m_list)
+        m_list->SetReportEngine(engine);
+}
+
+void CMainFrame::OnPrint(UINT id)
+{
+    SetActiveView(m_listPane);
+    m_list->OnCommand(id);
+}
+
+void CMainFrame::OnReports()
+{
+    if (!HasCurrentQuery() || !m_reportEngine)
+        return;
+    CReportsDialog dialog(this);
+    dialog.SetFileType(m_document.GetFileType());
+    if (dialog.DoModal() == QDialog::Accepted)
+        m_list->RunReport(FALSE, 0, dialog.GetReportName().c_str());
 }
 
 void CMainFrame::OnRefresh()

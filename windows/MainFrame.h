@@ -16,6 +16,7 @@
 class CPxQueueDoc;
 class CPxQueueListView;
 class CPxQueueTreeView;
+class CReportEngine;
 class QAction;
 class QLabel;
 class QSplitter;
@@ -52,6 +53,9 @@ public:
     CPxQueueDoc& GetDocument() { return m_document; }
     CPxQueueTreeView* GetTreeView() const { return m_tree; }
     CPxQueueListView* GetListView() const { return m_list; }
+    // The application's report engine, for Reports, Print, Print Preview and Print Properties
+    // (not owned; null: they stay disabled). Call after Create.
+    void SetReportEngine(CReportEngine* engine);
     // The view that receives commands first: the last of tree and list to have the focus.
     CCommandTarget* GetActiveView() const;
     void SetActiveView(QWidget* view);
@@ -79,7 +83,9 @@ private:
 
     void OnRefresh();
     void OnQuery();
+    // Print and Print Preview: the list becomes the active view and makes the report.
     void OnPrint(UINT id);
+    void OnReports();
     BOOL HasCurrentQuery() const;
     BOOL HasPromptedCriterion() const;
 
@@ -96,4 +102,5 @@ private:
     CPxQueueListView* m_list = nullptr;
     QWidget* m_listPane = nullptr;  // the list as a widget
     QWidget* m_activeView = nullptr;
+    CReportEngine* m_reportEngine = nullptr;
 };

@@ -55,6 +55,15 @@ BOOL CPxQueueApp::InitInstance()
     if (!m_frame->Create())
         return FALSE;
     m_frame->ShowWithPlacement();
+    if (!m_reportEngine.Open()) {
+        fprintf(stderr, "%s: the report engine cannot be opened: %s\n", kProgramTitle,
+                m_reportEngine.GetErrorText().c_str());
+        return FALSE;
+    }
+    m_reportRenderer.SetParent(m_frame.get());
+    m_reportEngine.SetRenderer(&m_reportRenderer);
+    m_reportEngine.SetStatusSource(m_document.get());
+    m_frame->SetReportEngine(&m_reportEngine);
     return TRUE;
 }
 
@@ -70,5 +79,7 @@ int CPxQueueApp::ExitInstance(int status)
     m_userInterface.SetPrinter(nullptr);
     m_commands->SetMainWindow(nullptr);
     m_frame.reset();
+    m_reportRenderer.SetParent(nullptr);
+    m_reportEngine.Close();
     return status;
 }

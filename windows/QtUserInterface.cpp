@@ -104,6 +104,10 @@ int CQtUserInterface::AskPrintCopies()
     QPrinter own;
     QPrinter& printer = m_printer ? *m_printer : own;
     QPrintDialog dialog(&printer, m_owner ? m_owner : QApplication::activeWindow());
+    // Only the number of copies is taken from the dialog.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     return printer.copyCount();
