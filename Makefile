@@ -32,15 +32,19 @@ test: build
 bench: build
 	$(BUILD)/bin/orvane-bench-dbf
 	$(BUILD)/bin/orvane-bench-query
+	$(BUILD)/bin/orvane-bench-report
 
-# The demo share, and the window on it; until the window is built, the demo's queries are run
-# through orvane-query instead (the first rows of each).
+# The demo share, and the window on it. Without a display (a server, a container) the demo's
+# queries are printed through orvane-query, a picture of the window with a query selected is
+# written from the offscreen platform, and the ways to see the window are named.
 DEMO_SHARE ?= $(BUILD)/demo-share
 DEMO_QUERIES := $(BUILD)/bin/Queries
+DEMO_PICTURE := $(BUILD)/demo-window.png
+DEMO_QUERY ?= Outgoing/Pending
 
 demo: build
 	$(BUILD)/bin/orvane-demo $(DEMO_SHARE) --queries $(DEMO_QUERIES)
-	@if [ -x $(BUILD)/bin/Orvane ]; then \
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/bin/Orvane; \
 	else \
 	  find $(DEMO_QUERIES) -type f | sort | while IFS= read -r query; do \
@@ -48,6 +52,10 @@ demo: build
 	    echo "== $$query ($$(($$(printf '%s\n' "$$rows" | wc -l) - 1)) records)"; \
 	    printf '%s\n' "$$rows" | head -n 6; \
 	  done; \
+	  $(BUILD)/bin/orvane-window-picture $(DEMO_PICTURE) "$(DEMO_QUERY)" || exit 1; \
+	  echo "A picture of the window with $(DEMO_QUERY) selected: $(DEMO_PICTURE)"; \
+	  echo "No display here. To see the window: xvfb-run -a $(BUILD)/bin/Orvane (with a VNC"; \
+	  echo "or screenshot tool), or log in with a forwarded display (ssh -X) and run make demo."; \
 	fi
 
 # The Debian package of the build (CPack), in $(BUILD).

@@ -9,6 +9,7 @@
 #include "browser/QueueListSink.h"
 #include "browser/QueueRecord.h"
 #include "browser/QueueTreeSink.h"
+#include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 #include "platform/UserInterface.h"
 #include "query/QueryColumn.h"
@@ -346,6 +347,13 @@ BOOL CPxQueueDoc::CreateTempExtractFile(CStringBuffer& path)
     std::string name(directory.size() + 32, '\0');
     Platform::CFileHandle file;
     if (!temporary.CreateUniqueFile(name.data(), name.size(), "Px", ".dbf", file)) {
+        path.Assign("");
+        return FALSE;
+    }
+    // An extract holds other users' faxes: nobody else may read it.
+    if (!file.RestrictToOwner()) {
+        CloseKeepError(file);
+        Platform::DeleteFile(name.c_str());
         path.Assign("");
         return FALSE;
     }

@@ -26,7 +26,9 @@ public:
     // time, numbers in decimal, a true logical "T". TRUE also for a field the table lacks.
     BOOL GetFieldText(const char* name, std::string& text, BOOL status);
     // Sets a text, logical or date/time field in the buffer (a date/time takes seconds since
-    // 1970 and stores the local time); writes the record only with write.
+    // 1970 and stores the local time); writes the record only with write. With write, a listed
+    // fax is re-read under the lock first and the field set in that fresh record, so changes
+    // left in this object's buffer are not written with it.
     BOOL SetFieldText(const char* name, const char* value, BOOL write);
     // Deletes the record and, with deleteFiles, the fax's four files (a send list with the
     // files it names). The result is the record's deletion.

@@ -68,7 +68,7 @@ int CQueryCommand::Run(int argc, char** argv)
     if (parsed != EXIT_DONE || m_helpShown)
         return parsed;
 
-    if (!OpenQueryFile()) {
+    if (!OpenQueryFile(m_queryPath, m_queryFile)) {
         const DWORD error = Platform::GetLastError();
         const std::string shown = EscapeForMessage(m_queryPath);
         fprintf(stderr, "%s - is an invalid query file.\n", shown.c_str());
@@ -132,16 +132,15 @@ int CQueryCommand::UsageError(const std::string& message)
     return EXIT_USAGE;
 }
 
-BOOL CQueryCommand::OpenQueryFile()
+BOOL CQueryCommand::OpenQueryFile(const std::string& path, Platform::CFileHandle& file)
 {
     const DWORD share = Platform::SHARE_READ_WRITE;
-    if (m_queryFile.Open(m_queryPath.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, share,
-                         Platform::Disposition::OpenExisting))
+    if (file.Open(path.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, share,
+                  Platform::Disposition::OpenExisting))
         return TRUE;
     if (Platform::GetLastError() != ERROR_ACCESS_DENIED)
         return FALSE;
-    return m_queryFile.Open(m_queryPath.c_str(), Platform::ACCESS_READ, share,
-                            Platform::Disposition::OpenExisting);
+    return file.Open(path.c_str(), Platform::ACCESS_READ, share, Platform::Disposition::OpenExisting);
 }
 
 int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std::string& field)
@@ -176,7 +175,7 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     if (list.ShowFailed())
         return ReportNoMemory("the rows of the result cannot be listed");
     if (!list.GetList().GetResult()) {
-        ReportNoResult(*document.GetDefinition());
+        ReportNoResult(PROGRAM, *document.GetDefinition());
         return EXIT_NO_RESULT;
     }
     // A partial list is not printed: a script must not take it for the whole one.
@@ -210,7 +209,7 @@ int CQueryCommand::ReportNoMemory(const char* what)
     return EXIT_NO_RESULT;
 }
 
-void CQueryCommand::ReportNoResult(const CQueryDefinition& definition) const
+void CQueryCommand::ReportNoResult(const char* program, const CQueryDefinition& definition)
 {
     const DWORD runError = Platform::GetLastError();
     for (size_t i = 0; i < definition.GetTableCount(); ++i) {
@@ -219,12 +218,12 @@ void CQueryCommand::ReportNoResult(const CQueryDefinition& definition) const
         if (!table.Open()) {
             std::string path;
             CUtf8Text::AppendAnsi(path, definition.GetTablePath(i));
-            fprintf(stderr, "%s: the queue table %s cannot be opened: %s\n", PROGRAM, EscapeForMessage(path).c_str(),
+            fprintf(stderr, "%s: the queue table %s cannot be opened: %s\n", program, EscapeForMessage(path).c_str(),
                     SystemMessage(Platform::GetLastError()).c_str());
             return;
         }
     }
-    fprintf(stderr, "%s: the query gave no result: %s\n", PROGRAM, SystemMessage(runError).c_str());
+    fprintf(stderr, "%s: the query gave no result: %s\n", program, SystemMessage(runError).c_str());
 }
 
 void CQueryCommand::PrintUsage(FILE* output)

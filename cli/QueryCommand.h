@@ -33,18 +33,22 @@ public:
 
     static void PrintUsage(FILE* output);
 
+    // Opens a query file as the query tree does: reading and writing, or reading only when
+    // writing is denied; reading and writing shared.
+    static BOOL OpenQueryFile(const std::string& path, Platform::CFileHandle& file);
+    // The result column FIELD names (the report names of the date columns included), or -1.
+    static int FindSortColumn(const CQueryDefinition& definition, const std::string& field);
+    // Says on standard error which table of the query cannot be opened, or why the run gave
+    // nothing; program names the speaker.
+    static void ReportNoResult(const char* program, const CQueryDefinition& definition);
+
 private:
     // EXIT_DONE to go on; otherwise the status to exit with (a usage error, or --help done).
     int ParseArguments(int argc, char** argv);
     static int UsageError(const std::string& message);
-    BOOL OpenQueryFile();
-    // The result column FIELD names (the report names of the date columns included), or -1.
-    static int FindSortColumn(const CQueryDefinition& definition, const std::string& field);
     int RunQuery(CQueryDefinition* definition, int sortColumn);
     // The message for memory that could not be had while what; returns EXIT_NO_RESULT.
     static int ReportNoMemory(const char* what);
-    // Names the first table of the query that cannot be opened, with the reason.
-    void ReportNoResult(const CQueryDefinition& definition) const;
 
     CResultPrinter::Format m_format = CResultPrinter::Format::Tsv;
     std::string m_sortField;

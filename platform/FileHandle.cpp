@@ -428,6 +428,15 @@ BOOL CFileHandle::Flush()
     return TRUE;
 }
 
+BOOL CFileHandle::RestrictToOwner()
+{
+    if (m_fd < 0)
+        return Fail(ERROR_INVALID_HANDLE, nullptr);
+    if (fchmod(m_fd, S_IRUSR | S_IWUSR) != 0)
+        return Fail(ErrorFromErrno(errno), nullptr);
+    return TRUE;
+}
+
 BOOL CFileHandle::GetSize(uint64_t* size) const
 {
     if (m_fd < 0)

@@ -70,6 +70,8 @@ public:
     BOOL SetEndOfFile(uint64_t size);
     BOOL Flush();
     BOOL GetSize(uint64_t* size) const;
+    // Lets only the file's owner read and write it (temporary files holding others' data).
+    BOOL RestrictToOwner();
 
     // Byte-range lock of this handle; fails at once with ERROR_LOCK_VIOLATION when another
     // handle holds any part of the range. Unlock must name a range exactly as locked

@@ -23,6 +23,7 @@
 #include "storage/DateTimeTexts.h"
 #include "storage/DbfTable.h"
 #include "storage/ErrorText.h"
+#include "storage/FormulaText.h"
 #include "storage/FileTime.h"
 #include "storage/KeepError.h"
 #include "storage/StringBuffer.h"
@@ -944,7 +945,8 @@ BOOL CRecordSet::WriteExtract(const char* extractPath, const std::vector<BYTE>& 
 
 void CRecordSet::GetCriteriaText(CStringBuffer& text) const
 {
-    std::string criteria = "\"";
+    // The answers are the user's texts: quoted as a whole, so a quote in one stays text.
+    std::string criteria;
     for (const auto& group : m_groups) {
         for (size_t i = 0; i < group->GetCount(); ++i) {
             const CCriterion* criterion = group->GetAt(i);
@@ -970,8 +972,7 @@ void CRecordSet::GetCriteriaText(CStringBuffer& text) const
             criteria += "] ";
         }
     }
-    criteria += "\"";
-    text.Assign(criteria.c_str());
+    text.Assign(QuoteFormulaText(criteria.c_str()).c_str());
 }
 
 DWORD CRecordSet::StatusWord(const CCriterion& status) const

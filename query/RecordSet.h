@@ -117,7 +117,8 @@ public:
     BOOL ExtractQuery(const char* extractPath);
     BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueTable*>& tables);
 
-    // The criteria of the last run as the reports' ReportCriteria text, between double quotes.
+    // The criteria of the last run as the reports' ReportCriteria text: a formula text between
+    // double quotes, quotes inside doubled.
     void GetCriteriaText(CStringBuffer& text) const;
 
     // The largest result block a run may build; an image that would not fit fails as a failed

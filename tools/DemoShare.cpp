@@ -10,6 +10,7 @@
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
+#include "reports/ShippedTemplates.h"
 #include "storage/ErrorText.h"
 #include "storage/Path.h"
 #include "tools/CallResult.h"
@@ -34,6 +35,7 @@ struct CDemoShare::CRequest {
 namespace {
 
 constexpr const char* kAttach = "Attach";
+constexpr const char* kReports = "Reports";
 constexpr const char* kImages = "Images";
 constexpr const char* kReceived = "Received";
 constexpr const char* kCompany = CDemoContacts::kCompany;
@@ -154,7 +156,7 @@ int CDemoShare::Make(const std::string& share, const std::string& queries)
 
     if (!ClearShare() || !WriteMarker() || !MakeFolders())
         return FAILED;
-    if (!WriteSendLog() || !WritePendingQueue() || !WriteReceiveLog())
+    if (!WriteSendLog() || !WritePendingQueue() || !WriteReceiveLog() || !WriteReportTemplates())
         return FAILED;
     std::string error;
     if (!CDemoQueries(m_dictionary).Write(queries, m_share, error))
@@ -225,7 +227,7 @@ BOOL CDemoShare::WriteMarker()
 
 BOOL CDemoShare::MakeFolders()
 {
-    for (const char* folder : {kAttach, kImages, kReceived}) {
+    for (const char* folder : {kAttach, kImages, kReceived, kReports}) {
         const std::string path = m_share + "/" + folder;
         if (!Platform::CreateDirectory(path.c_str())) {
             Fail("cannot make " + path + ": " + DescribeLastError());
@@ -493,6 +495,18 @@ BOOL CDemoShare::WriteTiff(const std::string& path, const std::vector<CTiffPage>
         return FALSE;
     }
     ++m_fileCount;
+    return TRUE;
+}
+
+BOOL CDemoShare::WriteReportTemplates()
+{
+    size_t count = 0;
+    const CShippedTemplate* templates = CShippedTemplates::GetAll(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string path = m_share + "/" + kReports + "/" + templates[i].name;
+        if (!WriteTextFile(path, std::string(templates[i].text, templates[i].length)))
+            return FALSE;
+    }
     return TRUE;
 }
 

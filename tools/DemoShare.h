@@ -2,7 +2,8 @@
 // the send log sendlog.dbf and the receive log recvlog.dbf in the server's layout, a few hundred
 // records spread over the months before the demo's clock, the documents, send lists and key
 // files of the requests in Attach, the fax images of sent faxes in Images and the received
-// faxes in Received (real TIFF pages with readable text), and the query files of the demo.
+// faxes in Received (real TIFF pages with readable text), the program's report templates in
+// Reports, and the query files of the demo.
 //
 // The share is made from a seed alone: the same seed gives the same bytes (the tables' update
 // dates are the demo clock's date). A share directory is marked with a marker file and may be
@@ -74,6 +75,8 @@ private:
                           const CDemoUser& user, int pages, std::string& relative);
     BOOL WriteTiff(const std::string& path, const std::vector<CTiffPage>& pages);
     BOOL WriteTextFile(const std::string& path, const std::string& text);
+    // The program's report templates, in the share's Reports folder.
+    BOOL WriteReportTemplates();
 
     std::string NextFileName(const char* folder, const char* prefix, const char* extension);
     SYSTEMTIME WorkingTimeBefore(long days);

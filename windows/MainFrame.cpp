@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -23,6 +25,7 @@
 #include "resources/MenuResource.h"
 #include "resources/OrvaneModule.h"
 #include "resources/ResourceIds.h"
+#include "reports/ReportsDialog.h"
 #include "resources/ToolbarResource.h"
 #include "windows/CommandState.h"
 #include "windows/DesktopIds.h"
@@ -78,7 +81,12 @@ CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
 CMainFrame::~CMainFrame()
 {
     CWindowPlacement::Read(*this).Store(m_settings);
+    // The views go after this destructor, moving the focus and letting the loop wait: nothing
+    // may reach the frame's own members from then on.
     qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+    m_activeView = nullptr;
 }
 
 BOOL CMainFrame::Create()
@@ -101,10 +109,15 @@ BOOL CMainFrame::Create()
 void CMainFrame::ShowWithPlacement()
 {
     CWindowPlacement placement;
-    if (placement.Load(m_settings))
+    if (placement.Load(m_settings)) {
         placement.Apply(*this);
-    else
-        show();
+        return;
+    }
+    // The platform places a new window; its size is three quarters of the screen, as a new
+    // window of the platform's default size would be, not the bare size of its parts.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size() * 3 / 4);
+    show();
 }
 
 QAction* CMainFrame::AddCommandAction(UINT id, const QString& text)
@@ -124,6 +137,8 @@ void CMainFrame::SetPrompts(QAction& action)
     const QString prompt = ModuleString(CMenuBuilder::GetCommandId(&action));
     const QString tip = prompt.section(QLatin1Char('\n'), 1);
     action.setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
+    // Context help (Shift+F1, then a click on a button or menu entry) tells the same.
+    action.setWhatsThis(action.statusTip());
     action.setToolTip(tip.isEmpty() ? CMenuBuilder::GetPlainText(action.text().toUtf8()) : tip);
 }
 
@@ -458,6 +473,16 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
     case ID_VIEW_QUERY:
         state.Enable(!HasCurrentQuery() || HasPromptedCriterion());
         return TRUE;
+    case ID_FILE_REPORTS:
+        state.Enable(HasCurrentQuery() && m_reportEngine);
+        return TRUE;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW: {
+        // The record list prints its folder; it says whether it can.
+        CCommandState list;
+        state.Enable(HasCurrentQuery() && m_list->OnUpdateCommand(id, list) && list.IsEnabled());
+        return TRUE;
+    }
     case ID_FILE_PROPERTIES:
     case ID_FILE_RENAME:
         // The tree enables them while it is the active view; from anywhere else they are off.
@@ -498,6 +523,13 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_VIEW_QUERY:
         OnQuery();
         return TRUE;
+    case ID_FILE_REPORTS:
+        OnReports();
+        return TRUE;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+        OnPrint(id);
+        return TRUE;
     case ID_VIEW_TOOLBAR:
         m_toolbar->setVisible(!m_toolbar->isVisible());
         return TRUE;
@@ -516,10 +548,41 @@ BOOL CMainFrame::OnCommand(UINT id)
     }
 }
 
+void CMainFrame::SetReportEngine(CReportEngine* engine)
+{
+    m_reportEngine = engine;
+    if (m_list)
+        m_list->SetReportEngine(engine);
+}
+
+void CMainFrame::OnPrint(UINT id)
+{
+    SetActiveView(m_listPane);
+    m_list->OnCommand(id);
+}
+
+void CMainFrame::OnReports()
+{
+    if (!HasCurrentQuery() || !m_reportEngine)
+        return;
+    CReportsDialog dialog(this);
+    dialog.SetFileType(m_document.GetFileType());
+    if (dialog.DoModal() == QDialog::Accepted)
+        m_list->RunReport(FALSE, 0, dialog.GetReportName().c_str());
+}
+
 void CMainFrame::OnRefresh()
 {
     Platform::CWaitCursor wait;
     m_document.Refresh();
+}
+
+void CMainFrame::OnPrint(UINT id)
+{
+    // The list becomes the active view and gets the command once this one has returned.
+    SetActiveView(m_list);
+    QMetaObject::invokeMethod(
+        this, [this, id] { m_list->OnCommand(id); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::OnQuery()

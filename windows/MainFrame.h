@@ -18,6 +18,7 @@ class CLiveRefresh;
 class CPxQueueDoc;
 class CPxQueueListView;
 class CPxQueueTreeView;
+class CReportEngine;
 class QAction;
 class QLabel;
 class QSplitter;
@@ -55,6 +56,9 @@ public:
     CPxQueueTreeView* GetTreeView() const { return m_tree; }
     CPxQueueListView* GetListView() const { return m_list; }
     CLiveRefresh* GetLiveRefresh() const { return m_liveRefresh; }
+    // The application's report engine, for Reports, Print, Print Preview and Print Properties
+    // (not owned; null: they stay disabled). Call after Create.
+    void SetReportEngine(CReportEngine* engine);
     // The view that receives commands first: the last of tree and list to have the focus.
     CCommandTarget* GetActiveView() const;
     void SetActiveView(QWidget* view);
@@ -84,7 +88,9 @@ private:
 
     void OnRefresh();
     void OnQuery();
+    // Print and Print Preview: the list becomes the active view and makes the report.
     void OnPrint(UINT id);
+    void OnReports();
     BOOL HasCurrentQuery() const;
     BOOL HasPromptedCriterion() const;
 
@@ -103,4 +109,5 @@ private:
     CListPane* m_pane = nullptr;    // the list with its find bar
     CLiveRefresh* m_liveRefresh = nullptr;
     QWidget* m_activeView = nullptr;
+    CReportEngine* m_reportEngine = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "windows/PxQueueApp.h"
 
+#include <cstdio>
+
 #include "browser/PxQueueDoc.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
@@ -32,6 +34,14 @@ CPxQueueApp::~CPxQueueApp()
 
 BOOL CPxQueueApp::InitInstance()
 {
+    // No options of the program's own (Qt has taken its own, such as -platform); a start with a
+    // document to open cannot be served, since the document has no file.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        fprintf(stderr, "Orvane: the program takes no arguments: %s\n",
+                qPrintable(arguments.mid(1).join(QLatin1Char(' '))));
+        return FALSE;
+    }
     // What an earlier run could not delete goes now.
     Platform::DeletePendingFiles();
     std::string error;
@@ -44,10 +54,20 @@ BOOL CPxQueueApp::InitInstance()
                                            m_commands.get());
     m_commands->SetMainWindow(m_frame.get());
     m_userInterface.SetOwner(m_frame.get());
+    m_userInterface.SetPrinter(&m_commands->GetPrinter());
     m_userInterface.SetStatusSink([this](const QString& text) { m_frame->SetStatusText(text); });
     if (!m_frame->Create())
         return FALSE;
     m_frame->ShowWithPlacement();
+    if (!m_reportEngine.Open()) {
+        fprintf(stderr, "%s: the report engine cannot be opened: %s\n", kProgramTitle,
+                m_reportEngine.GetErrorText().c_str());
+        return FALSE;
+    }
+    m_reportRenderer.SetParent(m_frame.get());
+    m_reportEngine.SetRenderer(&m_reportRenderer);
+    m_reportEngine.SetStatusSource(m_document.get());
+    m_frame->SetReportEngine(&m_reportEngine);
     return TRUE;
 }
 
@@ -60,7 +80,10 @@ int CPxQueueApp::ExitInstance(int status)
 {
     m_userInterface.SetStatusSink(nullptr);
     m_userInterface.SetOwner(nullptr);
+    m_userInterface.SetPrinter(nullptr);
     m_commands->SetMainWindow(nullptr);
     m_frame.reset();
+    m_reportRenderer.SetParent(nullptr);
+    m_reportEngine.Close();
     return status;
 }

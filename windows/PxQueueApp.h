@@ -1,6 +1,6 @@
 // The application object: owns the QApplication, the settings file beside the program, the
-// user-interface service, the document and the main window, and the commands that no window
-// takes (About, Exit, Print Setup, Help).
+// user-interface service, the report engine, the document and the main window, and the commands
+// that no window takes (About, Exit, Print Setup, Help).
 #pragma once
 
 #include <memory>
@@ -8,6 +8,8 @@
 #include <QApplication>
 
 #include "platform/Types.h"
+#include "reportengine/QtReportRenderer.h"
+#include "reportengine/ReportEngine.h"
 #include "storage/SettingsFile.h"
 #include "windows/ApplicationCommands.h"
 #include "windows/ProgramFolders.h"
@@ -23,12 +25,13 @@ public:
     CPxQueueApp(const CPxQueueApp&) = delete;
     CPxQueueApp& operator=(const CPxQueueApp&) = delete;
 
-    // Start-up: the document, the main window with its views and splash, the stored placement.
-    // FALSE when start-up fails; the program then ends.
+    // Start-up: the document, the main window with its views and splash, the stored placement,
+    // the report engine. FALSE when start-up fails (the report engine cannot be opened: said on
+    // standard error); the program then ends.
     BOOL InitInstance();
     // The event loop; its exit code.
     int Run();
-    // Closes what start-up opened; returns the program's exit status.
+    // Closes what start-up opened, the report engine last; returns the program's exit status.
     int ExitInstance(int status);
 
     CMainFrame* GetMainFrame() const { return m_frame.get(); }
@@ -40,6 +43,9 @@ private:
     QApplication m_application;
     CSettingsFile m_settings;
     CQtUserInterface m_userInterface;
+    // Before the document and the frame: jobs and previews go before the engine and renderer.
+    CReportEngine m_reportEngine;
+    CQtReportRenderer m_reportRenderer;
     std::unique_ptr<CPxQueueDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CApplicationCommands> m_commands;

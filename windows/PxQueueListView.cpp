@@ -14,6 +14,8 @@
 #include "platform/DocumentFile.h"
 #include "platform/FileSystem.h"
 #include "platform/UserInterface.h"
+#include "reports/ReportCommand.h"
+#include "windows/CommandState.h"
 #include "resources/OrvaneModule.h"
 #include "resources/ResourceIds.h"
 #include "storage/Utf8Text.h"
@@ -85,8 +87,6 @@ CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, QWidget* parent)
 CPxQueueListView::~CPxQueueListView()
 {
     m_document.SetListView(nullptr);
-    for (const std::string& path : m_temporaryFiles)
-        Platform::DeleteFile(path.c_str());
 }
 
 void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
@@ -136,12 +136,45 @@ BOOL CPxQueueListView::GetColumnHeaderText(int index, char* buffer, size_t size)
 
 BOOL CPxQueueListView::OnCommand(UINT id)
 {
-    return FALSE;
+    if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
+        return FALSE;
+    if (!CanReport())
+        return TRUE;
+    CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
+    if (id == ID_FILE_PRINT)
+        command.Print(GetSortName().c_str());
+    else
+        command.PrintPreview(GetSortName().c_str());
+    return TRUE;
 }
 
 BOOL CPxQueueListView::OnUpdateCommand(UINT id, CCommandState& state)
 {
-    return FALSE;
+    if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
+        return FALSE;
+    state.Enable(CanReport());
+    return TRUE;
+}
+
+BOOL CPxQueueListView::CanReport() const
+{
+    return m_reportEngine && m_document.GetDefinition();
+}
+
+BOOL CPxQueueListView::RunReport(BOOL toPrinter, WORD copies, const char* templateName)
+{
+    if (!CanReport())
+        return FALSE;
+    CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
+    return command.RunReport(toPrinter, copies, templateName, GetSortName().c_str());
+}
+
+void CPxQueueListView::PrintProperties()
+{
+    if (!CanReport())
+        return;
+    CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
+    command.PrintProperties(GetSelectedResultRows());
 }
 
 void CPxQueueListView::OnColumnClick(int column)
@@ -178,11 +211,11 @@ void CPxQueueListView::UpdateContextMenu(CContextMenu& menu) const
     const BOOL any = !selected.empty();
     menu.Enable(ID_FAX_DISPLAY, any);
     menu.Enable(ID_FAX_PRINT, any);
+    menu.Enable(ID_FAX_PRINT_PROPERTIES, any && CanReport());
     // Their dialogs and sheets are not part of the program yet.
     menu.Enable(ID_FAX_COPY_SEND, FALSE);
     menu.Enable(ID_FAX_RESUBMIT, FALSE);
     menu.Enable(ID_FAX_PROPERTIES, FALSE);
-    menu.Enable(ID_FAX_PRINT_PROPERTIES, FALSE);
     if (m_document.GetFileType() == kIncoming) {
         menu.Enable(ID_FAX_DELETE, any);
         menu.Enable(ID_FAX_CANCEL, FALSE);
@@ -209,6 +242,9 @@ void CPxQueueListView::OnContextCommand(UINT id)
         break;
     case ID_FAX_CANCEL:
         Cancel();
+        break;
+    case ID_FAX_PRINT_PROPERTIES:
+        PrintProperties();
         break;
     default:
         break;

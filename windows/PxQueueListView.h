@@ -2,9 +2,9 @@
 // current query found, one column per shown column. It draws from the query result through
 // CQueueListModel (no texts copied), sorts on a header click with the shared sort, gives each
 // row its fax icon, and carries out the fax commands of its context menu (menu 130) on the
-// selected faxes through record objects: Display and Print through the desktop, Delete, Cancel.
-// Copy & Send, Resubmit, Properties and Print Properties stay disabled until their dialogs are
-// part of the program.
+// selected faxes through record objects: Display and Print through the desktop, Delete, Cancel,
+// and Print Properties; the folder reports of Print and Print Preview. Copy & Send, Resubmit and
+// Properties stay disabled until their dialogs are part of the program.
 #pragma once
 
 #include <QTreeView>
@@ -14,12 +14,14 @@
 
 #include "browser/QueueListSink.h"
 #include "platform/Shell.h"
+#include "reports/TemporaryFiles.h"
 #include "windows/CommandTarget.h"
 #include "windows/QueueListModel.h"
 
 class CContextMenu;
 class CPxQueueDoc;
 class CQueueRecord;
+class CReportEngine;
 class CResultRow;
 
 class CPxQueueListView : public QTreeView, public CQueueListSink, public CCommandTarget {
@@ -37,8 +39,8 @@ public:
     BOOL GetColumnWidth(int index, int& width) const override;
     BOOL GetColumnHeaderText(int index, char* buffer, size_t size) const override;
 
-    // The main window's commands: the list claims none of them yet (Print and Print Preview
-    // come with the reports), so the frame disables what reaches it.
+    // The main window's commands the list takes: Print and Print Preview, while a query is
+    // current and the report engine is there.
     BOOL OnCommand(UINT id) override;
     BOOL OnUpdateCommand(UINT id, CCommandState& state) override;
 
@@ -47,7 +49,13 @@ public:
     // The report templates' name of the column last sorted by a click ("" after Populate).
     const std::string& GetSortName() const { return m_model.GetSortName(); }
     // Files the report code hands over; deleted when the list goes.
-    void AddTemporaryFile(const std::string& path) { m_temporaryFiles.push_back(path); }
+    void AddTemporaryFile(const std::string& path) { m_temporaryFiles.Add(path); }
+
+    // The application's report engine (not owned; null: no reports).
+    void SetReportEngine(CReportEngine* engine) { m_reportEngine = engine; }
+    // A folder report of the current query on templateName from the Reports directory: on the
+    // printer with copies, or in a preview window; sorted and grouped by the last column click.
+    BOOL RunReport(BOOL toPrinter, WORD copies, const char* templateName);
     CQueueListModel& GetModel() { return m_model; }
     // The row last right-clicked or double-clicked (Properties acts on it); null after a
     // Populate or when that row was deleted.
@@ -69,6 +77,9 @@ private:
     BOOL DisplayOne(int row, Platform::ShellVerb verb);
     void Delete();
     void Cancel();
+    void PrintProperties();
+    // A query is current and the report engine is there.
+    BOOL CanReport() const;
 
     // The selected list rows in list order.
     std::vector<int> GetSelectedRows() const;
@@ -79,5 +90,6 @@ private:
     CPxQueueDoc& m_document;
     CQueueListModel m_model;
     const CResultRow* m_contextRow = nullptr;
-    std::vector<std::string> m_temporaryFiles;
+    CReportEngine* m_reportEngine = nullptr;
+    CTemporaryFiles m_temporaryFiles;
 };

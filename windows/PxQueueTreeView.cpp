@@ -26,13 +26,14 @@ namespace {
 using Platform::ACCESS_READ;
 using Platform::ACCESS_WRITE;
 using Platform::Disposition;
-using Platform::SHARE_DELETE;
 using Platform::SHARE_READ;
 using Platform::SHARE_WRITE;
 
 constexpr char kRootLabel[] = "FAX Queues";
 constexpr char kSplitterWidthKey[] = "MainWindow\0SplitterWidth";
-constexpr DWORD kAllSharing = SHARE_READ | SHARE_WRITE | SHARE_DELETE;
+// Everyone may read and write a listed query while it is open, but nobody may move or delete it:
+// a rename needs the file to itself, so it fails while another copy of the program lists it.
+constexpr DWORD kQuerySharing = SHARE_READ | SHARE_WRITE;
 constexpr int kFileRole = Qt::UserRole;
 
 // Images of bitmap 150.
@@ -72,11 +73,11 @@ QIcon MakeIcon(const QList<QPixmap>& images, int normal, int selected)
     return icon;
 }
 
-// Opens a query file for reading and writing with all sharing, or for reading alone when the
-// user may only read it.
+// Opens a query file for reading and writing with read and write sharing, or for reading alone
+// when the user may only read it.
 BOOL OpenQueryFile(CPxQueueTreeView::CQueryFile& file)
 {
-    if (file.handle.Open(file.path.c_str(), ACCESS_READ | ACCESS_WRITE, kAllSharing,
+    if (file.handle.Open(file.path.c_str(), ACCESS_READ | ACCESS_WRITE, kQuerySharing,
                          Disposition::OpenExisting)) {
         file.readOnly = FALSE;
         return TRUE;
@@ -84,7 +85,7 @@ BOOL OpenQueryFile(CPxQueueTreeView::CQueryFile& file)
     if (Platform::GetLastError() != ERROR_ACCESS_DENIED)
         return FALSE;
     file.readOnly = TRUE;
-    return file.handle.Open(file.path.c_str(), ACCESS_READ, kAllSharing,
+    return file.handle.Open(file.path.c_str(), ACCESS_READ, kQuerySharing,
                             Disposition::OpenExisting);
 }
 
@@ -145,6 +146,8 @@ CPxQueueTreeView::CPxQueueTreeView(CPxQueueDoc& document, const CSettingsFile& s
 
 CPxQueueTreeView::~CPxQueueTreeView()
 {
+    // The items go with the base class, which must not reach this object's handlers then.
+    blockSignals(true);
     if (m_document.GetTreeView() == this)
         m_document.SetTreeView(nullptr);
     m_settings.WriteInt(kSplitterWidthKey, width());

@@ -1,8 +1,9 @@
 // The left pane: the root "FAX Queues" over the directory of query files, its folders and then
-// its files in name order. Each file item keeps its query file open (read and write, all
-// sharing; read only when the user may only read it) for the whole run. Selecting a file item
-// runs its query; a right click makes an item current without selecting it and offers menu 131;
-// a file's label can be edited in place to rename it.
+// its files in name order. Each file item keeps its query file open for the whole run (read and
+// write, shared for reading and writing, so that no other copy can move it; read only when the
+// user may only read it). Selecting a file item runs its query; a right click makes an item
+// current without selecting it and offers menu 131; a file's label can be edited in place to
+// rename it.
 #pragma once
 
 #include <memory>

@@ -101,8 +101,13 @@ void CQtUserInterface::SetStatusText(const char* text)
 
 int CQtUserInterface::AskPrintCopies()
 {
-    QPrinter printer;
+    QPrinter own;
+    QPrinter& printer = m_printer ? *m_printer : own;
     QPrintDialog dialog(&printer, m_owner ? m_owner : QApplication::activeWindow());
+    // Only the number of copies is taken from the dialog.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     return printer.copyCount();

@@ -9,6 +9,7 @@
 
 #include "platform/UserInterface.h"
 
+class QPrinter;
 class QWidget;
 
 class CQtUserInterface : public Platform::CUserInterface {
@@ -17,6 +18,8 @@ public:
     void SetStatusSink(std::function<void(const QString&)> status) { m_status = std::move(status); }
     // Message boxes are modal to this window (the main frame), or to the active window.
     void SetOwner(QWidget* owner) { m_owner = owner; }
+    // The printer whose copies the print dialog sets (the one Print Setup chose).
+    void SetPrinter(QPrinter* printer) { m_printer = printer; }
 
     int MessageBox(const char* text, const char* caption, UINT type) override;
     void Beep() override;
@@ -28,5 +31,6 @@ public:
 private:
     std::function<void(const QString&)> m_status;
     QWidget* m_owner = nullptr;
+    QPrinter* m_printer = nullptr;
     int m_waitDepth = 0;
 };

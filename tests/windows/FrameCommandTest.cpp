@@ -140,3 +140,37 @@ TEST_F(FrameCommandTest, ExitClosesTheMainWindow)
     EXPECT_FALSE(frame->isVisible());
     commands.SetMainWindow(nullptr);
 }
+
+TEST_F(FrameCommandTest, EveryAcceleratorReachesItsCommand)
+{
+    const struct {
+        const char* key;
+        UINT id;
+    } keys[] = {
+        {"Ctrl+N", ID_FILE_NEW},     {"Ctrl+O", ID_FILE_OPEN},         {"Ctrl+S", ID_FILE_SAVE},
+        {"Ctrl+P", ID_FILE_PRINT},   {"Ctrl+Z", ID_EDIT_UNDO},         {"Alt+Backspace", ID_EDIT_UNDO},
+        {"Ctrl+X", ID_EDIT_CUT},     {"Shift+Del", ID_EDIT_CUT},       {"Ctrl+C", ID_EDIT_COPY},
+        {"Ctrl+Ins", ID_EDIT_COPY},  {"Ctrl+V", ID_EDIT_PASTE},        {"Shift+Ins", ID_EDIT_PASTE},
+        {"F1", ID_HELP},             {"Shift+F1", ID_CONTEXT_HELP},    {"F5", ID_VIEW_REFRESH},
+        {"F6", ID_NEXT_PANE},        {"Shift+F6", ID_PREV_PANE},       {"F7", ID_VIEW_QUERY},
+    };
+    for (const auto& k : keys) {
+        const QAction* action = frame->FindAction(k.id);
+        ASSERT_NE(action, nullptr) << k.key;
+        EXPECT_TRUE(action->shortcuts().contains(QKeySequence(QString::fromLatin1(k.key))))
+            << k.key;
+    }
+}
+
+TEST_F(FrameCommandTest, DisabledCommandsToolbarButtonIsDisabledToo)
+{
+    auto* toolbar = FindControl<QToolBar>(frame.get(), IDW_TOOLBAR);
+    ASSERT_NE(toolbar, nullptr);
+    frame->UpdateCommands();
+    for (const UINT id : {ID_FILE_NEW, ID_EDIT_CUT, ID_VIEW_REFRESH}) {
+        QWidget* button = toolbar->widgetForAction(frame->FindAction(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_FALSE(button->isEnabled()) << id;
+    }
+    EXPECT_TRUE(toolbar->widgetForAction(frame->FindAction(ID_APP_ABOUT))->isEnabled());
+}

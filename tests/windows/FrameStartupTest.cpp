@@ -175,3 +175,34 @@ TEST_F(FrameStartupTest, PlacementIsShownNormalAndWithinReachWhateverItHolds)
         CSplashWnd::HideSplash();
     }
 }
+
+TEST_F(FrameStartupTest, EveryControlCarriesItsIdAndAnAccessibleName)
+{
+    auto frame = StartFrame();
+    for (const UINT id : {IDW_TOOLBAR, IDW_STATUS_BAR, IDW_SPLITTER, IDW_PANE_TREE, IDW_PANE_LIST})
+        EXPECT_NE(FindControl<QWidget>(frame.get(), id), nullptr) << id;
+    for (const QWidget* widget : frame->findChildren<QWidget*>()) {
+        bool numbered = false;
+        widget->objectName().toUInt(&numbered);
+        if (numbered)
+            EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+    }
+    for (const QAction* action : frame->findChildren<QAction*>()) {
+        bool numbered = false;
+        action->objectName().toUInt(&numbered);
+        if (numbered)
+            EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString();
+    }
+}
+
+TEST(FrameProgramTest, StartWithAnArgumentFailsWithALineOnStandardError)
+{
+    std::string output, errors;
+    const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8",
+                                                  "HOME=/nonexistent"};
+    const int status = RunProgram({ORVANE_BIN_DIR "/Orvane", "queue.pxq"}, &environment, &output,
+                                  &errors);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(errors.find("Orvane: the program takes no arguments: queue.pxq"), std::string::npos)
+        << errors;
+}

@@ -348,3 +348,40 @@ TEST_F(TreeViewTest, StoresItsWidthAsTheSplitterWidthWhenDestroyed)
     EXPECT_EQ(width, 234);
     EXPECT_EQ(document.GetTreeView(), nullptr);
 }
+
+TEST_F(TreeViewTest, NewLabelFromTheDocumentGoesToTheItemOfTheContextFile)
+{
+    WriteQuery("Shown");
+    WriteQuery("Edited");
+    auto tree = MakeTree();
+    tree->resize(300, 300);
+    tree->show();
+    tree->setCurrentItem(FindLabel(*tree, "Shown"));
+    // The query editor works on the file last right-clicked, which need not be the shown one.
+    QTreeWidgetItem* edited = FindLabel(*tree, "Edited");
+    CloseNextMenu([](QMenu&) {});
+    const QPoint where = tree->visualItemRect(edited).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, where, tree->viewport()->mapToGlobal(where));
+    QApplication::sendEvent(tree->viewport(), &event);
+
+    document.SetQueryLabel("Renamed");
+
+    EXPECT_EQ(edited->text(0), QStringLiteral("Renamed"));
+    EXPECT_NE(FindLabel(*tree, "Shown"), nullptr);
+}
+
+TEST_F(TreeViewTest, TwoCopiesListingTheSameQueryCannotRenameIt)
+{
+    WriteQuery("Shared");
+    auto mine = MakeTree();
+    auto theirs = MakeTree();  // another copy of the program on the same Queries directory
+
+    EXPECT_FALSE(mine->RenameItem(FindLabel(*mine, "Shared"), QStringLiteral("Moved")));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "The query cannot be renamed. The query is in use by another user.");
+    EXPECT_TRUE(Exists(QueryPath("Shared")));
+
+    theirs.reset();
+    EXPECT_TRUE(mine->RenameItem(FindLabel(*mine, "Shared"), QStringLiteral("Moved")));
+    EXPECT_TRUE(Exists(QueryPath("Moved")));
+}

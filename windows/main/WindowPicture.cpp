@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/NativePath.h"
+#include "platform/StandardDescriptors.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 #include "windows/MainFrame.h"
@@ -50,6 +51,13 @@ QTreeWidgetItem* FindQuery(CPxQueueTreeView& tree, const QString& path)
     return nullptr;
 }
 
+// The offscreen platform's remarks (no runtime directory, no window manager) are no news here.
+void KeepSeriousMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 BOOL SelectQuery(CMainFrame& frame, const char* path, const std::string& directory)
 {
     QTreeWidgetItem* item = FindQuery(*frame.GetTreeView(), QString::fromUtf8(path));
@@ -65,6 +73,7 @@ BOOL SelectQuery(CMainFrame& frame, const char* path, const std::string& directo
 
 int main(int argc, char** argv)
 {
+    Platform::ProtectStandardDescriptors();
     if (argc < 2 || argc > 3 || argv[1][0] == '-') {
         fprintf(stderr, "usage: %s OUTPUT.png [QUERY]\n"
                         "  QUERY: a query's path below the Queries directory, for example "
@@ -72,6 +81,7 @@ int main(int argc, char** argv)
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(KeepSeriousMessages);
     QApplication application(argc, argv);
     RecordOwnModule(&GetOrvaneModule());
     const std::string directory = Platform::GetProgramDirectory();

@@ -1,0 +1,240 @@
+#include "cli/ReportCommandLine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <QString>
+
+#include "browser/PxQueueDoc.h"
+#include "cli/AnswerPrompter.h"
+#include "cli/QueryCommand.h"
+#include "cli/ReportConsole.h"
+#include "cli/ResultListSink.h"
+#include "platform/LastError.h"
+#include "query/QueryDefinition.h"
+#include "reportengine/QtReportRenderer.h"
+#include "reportengine/ReportEngine.h"
+#include "reports/ReportCommand.h"
+#include "reports/TemporaryFiles.h"
+#include "storage/ErrorText.h"
+#include "storage/Utf8Text.h"
+
+namespace {
+
+constexpr const char* PROGRAM = "orvane-report";
+
+// "--name value" or "--name=value"; missing is set when the value is absent.
+bool TakeOption(int argc, char** argv, int& index, const char* name, std::string& value,
+                bool& missing)
+{
+    const char* argument = argv[index];
+    const size_t length = strlen(name);
+    if (strncmp(argument, name, length) != 0)
+        return false;
+    if (argument[length] == '=') {
+        value = argument + length + 1;
+        return true;
+    }
+    if (argument[length] != '\0')
+        return false;
+    if (index + 1 >= argc) {
+        missing = true;
+        return true;
+    }
+    value = argv[++index];
+    return true;
+}
+
+// Restores the user-interface service that was installed before.
+class CInstalledInterface {
+public:
+    explicit CInstalledInterface(Platform::CUserInterface& ui) : m_previous(&Platform::GetUserInterface())
+    {
+        Platform::SetUserInterface(&ui);
+    }
+    ~CInstalledInterface() { Platform::SetUserInterface(m_previous); }
+
+private:
+    Platform::CUserInterface* m_previous;
+};
+
+}  // namespace
+
+int CReportCommandLine::Run(int argc, char** argv, CQtReportRenderer& renderer)
+{
+    const int parsed = ParseArguments(argc, argv);
+    if (parsed != EXIT_DONE || m_helpShown)
+        return parsed;
+    return MakeReport(renderer);
+}
+
+int CReportCommandLine::ParseArguments(int argc, char** argv)
+{
+    bool optionsEnded = false;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        std::string value;
+        bool missing = false;
+        if (optionsEnded || argument[0] != '-' || strcmp(argument, "-") == 0) {
+            files.push_back(argument);
+        } else if (strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+        } else if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0) {
+            PrintUsage(stdout);
+            m_helpShown = true;
+            return EXIT_DONE;
+        } else if (TakeOption(argc, argv, i, "--answer", value, missing)) {
+            const size_t equals = value.find('=');
+            if (missing || equals == std::string::npos || equals == 0)
+                return UsageError("--answer needs FIELD=VALUE");
+            std::string answer;
+            if (!CUtf8Text::ToAnsi(value.c_str() + equals + 1, answer))
+                return UsageError("the answer for " + value.substr(0, equals) +
+                                  " holds characters a queue table cannot hold");
+            m_answers.emplace_back(value.substr(0, equals), answer);
+        } else if (TakeOption(argc, argv, i, "--sort", value, missing)) {
+            if (missing || value.empty())
+                return UsageError("--sort needs a field name");
+            m_sortField = value;
+            m_sorted = true;
+        } else if (TakeOption(argc, argv, i, "--copies", value, missing)) {
+            char* end = nullptr;
+            const long copies = missing ? 0 : strtol(value.c_str(), &end, 10);
+            if (missing || value.empty() || *end || copies < 1 || copies > 999)
+                return UsageError("--copies needs a number from 1 to 999");
+            m_copies = static_cast<int>(copies);
+        } else if (TakeOption(argc, argv, i, "--pdf", value, missing)) {
+            if (missing || value.empty())
+                return UsageError("--pdf needs the path of the PDF file to write");
+            m_pdfPath = value;
+        } else {
+            return UsageError(std::string("unknown option ") + argument);
+        }
+    }
+    if (m_pdfPath.empty())
+        return UsageError("no --pdf output file given");
+    if (files.size() != 2)
+        return UsageError("give one query file and one report template");
+    m_queryPath = files[0];
+    m_templatePath = files[1];
+    return EXIT_DONE;
+}
+
+int CReportCommandLine::UsageError(const std::string& message)
+{
+    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, message.c_str(),
+            PROGRAM);
+    return EXIT_USAGE;
+}
+
+int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
+{
+    if (!CQueryCommand::OpenQueryFile(m_queryPath, m_queryFile)) {
+        const DWORD error = Platform::GetLastError();
+        fprintf(stderr, "%s: %s - is an invalid query file: %s\n", PROGRAM, m_queryPath.c_str(),
+                CErrorText(error).GetText());
+        return EXIT_INVALID_QUERY;
+    }
+    auto definition = std::make_unique<CQueryDefinition>(&m_queryFile);
+    if (!definition->IsValid()) {
+        fprintf(stderr, "%s: %s - is an invalid query file.\n", PROGRAM, m_queryPath.c_str());
+        return EXIT_INVALID_QUERY;
+    }
+    int sortColumn = -1;
+    if (m_sorted) {
+        sortColumn = CQueryCommand::FindSortColumn(*definition, m_sortField);
+        if (sortColumn < 0)
+            return UsageError("the query has no column " + m_sortField);
+    }
+
+    CResultListSink list(sortColumn);
+    CAnswerPrompter prompter(PROGRAM, stderr);
+    for (const auto& answer : m_answers)
+        prompter.AddAnswer(answer.first, answer.second);
+    CPxQueueDoc document;
+    document.SetListView(&list);
+    document.GetRecordSet().SetPrompter(&prompter);
+    // As a selection in the tree: prompt, reload criteria, rebuild columns.
+    try {
+        document.RunQuery(definition.release(), FALSE, TRUE, TRUE, TRUE);
+    } catch (const std::bad_alloc&) {
+        fprintf(stderr, "%s: the query gave no result: %s\n", PROGRAM,
+                CErrorText(ERROR_OUTOFMEMORY).GetText());
+        return EXIT_NO_RESULT;
+    }
+    if (!list.GetList().GetResult()) {
+        CQueryCommand::ReportNoResult(PROGRAM, *document.GetDefinition());
+        return EXIT_NO_RESULT;
+    }
+    // A report of part of the folder is not made: a schedule must not take it for the whole.
+    const CRecordSet::CLoadCut& cut = document.GetRecordSet().GetLoadCut();
+    if (cut.cut) {
+        std::string path;
+        CUtf8Text::AppendAnsi(path, document.GetDefinition()->GetTablePath(cut.table));
+        fprintf(stderr, "%s: reading the queue table %s was cut short: %s\n", PROGRAM, path.c_str(),
+                CErrorText(cut.error).GetText());
+        return EXIT_NO_RESULT;
+    }
+    // The sort name of the click on the --sort column, as the list keeps it.
+    const std::string sortName = list.GetList().GetSortName();
+
+    CReportEngine engine;
+    engine.Open();
+    renderer.SetPdfFile(QString::fromUtf8(m_pdfPath.c_str()));
+    engine.SetRenderer(&renderer);
+    engine.SetStatusSource(&document);
+    CReportConsole console(PROGRAM, m_copies);
+    CInstalledInterface installed(console);
+    // The extracts go when the report is written, as they go with the window's list.
+    CTemporaryFiles temporaryFiles;
+    CReportCommand command(document, engine, temporaryFiles);
+    // A bare template name is one of the program's templates; a path names its own directory.
+    const size_t slash = m_templatePath.find_last_of('/');
+    if (slash != std::string::npos)
+        command.SetReportsDirectory(slash == 0 ? "/" : m_templatePath.substr(0, slash));
+    const std::string templateName =
+        slash == std::string::npos ? m_templatePath : m_templatePath.substr(slash + 1);
+    if (!command.RunReport(TRUE, static_cast<WORD>(m_copies), templateName.c_str(),
+                           sortName.c_str()))
+        return EXIT_REPORT_FAILED;
+    return EXIT_DONE;
+}
+
+void CReportCommandLine::PrintUsage(FILE* output)
+{
+    fputs(
+        "Usage: orvane-report [--answer FIELD=VALUE]... [--sort FIELD] [--copies N]\n"
+        "                     --pdf OUT QUERYFILE TEMPLATE\n"
+        "\n"
+        "Makes the folder report of a saved Orvane query as a PDF file, as the queue manager's\n"
+        "Print command makes it, without a window: for scheduled reports (cron).\n"
+        "\n"
+        "  QUERYFILE            the query file to run\n"
+        "  TEMPLATE             the report template: a bare name (outgoing.rpt, o-by-status.rpt)\n"
+        "                       is taken from the Reports directory beside the program, a path\n"
+        "                       (./my-report.rpt) from its own directory\n"
+        "\n"
+        "Options:\n"
+        "  --pdf OUT            the PDF file to write (replaced when it exists)\n"
+        "  --answer FIELD=VALUE answers the prompted criteria of field FIELD (SUBJECT=invoice,\n"
+        "                       SUB_DATE=19980213 for dates as yyyymmdd, STATUS=...); given\n"
+        "                       twice, the answers go to the field's criteria in order, the last\n"
+        "                       one repeating, so one date answers both ends of a date range\n"
+        "  --sort FIELD         sorts and groups the report as a click on the column of field\n"
+        "                       FIELD does in the window (PRI_DEST, STATUS, @SubmitDateTime,\n"
+        "                       @ReceiveDateTime, ...); without it the report groups by user\n"
+        "  --copies N           copies of the report, one after the other in the file (1-999)\n"
+        "  -h, --help           show this text\n"
+        "\n"
+        "Dates are written in the locale of the environment (LC_ALL, LC_TIME). Prompted criteria\n"
+        "without an answer accept every record; a note on standard error names them. Messages\n"
+        "go to standard error in UTF-8.\n"
+        "\n"
+        "Exit status: 0 done; 1 wrong usage; 2 the query file cannot be opened or is not a\n"
+        "valid query file; 3 the query gave no result (a queue table cannot be opened);\n"
+        "4 the report could not be made (the message says why).\n",
+        output);
+}

@@ -1,0 +1,479 @@
+#include "reportengine/Formula.h"
+
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+#include "platform/Locale.h"
+
+namespace {
+
+enum class Function {
+    StatusText, Date, DateTime, Currency, SignalQuality, SignalStrength, SignalNoise, IfEmpty,
+    Unit, Choose, PageNumber, RecordCount,
+};
+
+struct CFunctionInfo {
+    const char* name;
+    Function function;
+    size_t minimum;
+    size_t maximum;
+};
+
+constexpr size_t kMany = 64;
+
+const CFunctionInfo kFunctions[] = {
+    {"StatusText", Function::StatusText, 1, 1},
+    {"Date", Function::Date, 1, 1},
+    {"DateTime", Function::DateTime, 1, 1},
+    {"Currency", Function::Currency, 1, 1},
+    {"SignalQuality", Function::SignalQuality, 2, 2},
+    {"SignalStrength", Function::SignalStrength, 1, 1},
+    {"SignalNoise", Function::SignalNoise, 1, 1},
+    {"IfEmpty", Function::IfEmpty, 2, 2},
+    {"Unit", Function::Unit, 2, 2},
+    {"Choose", Function::Choose, 2, kMany},
+    {"PageNumber", Function::PageNumber, 0, 0},
+    {"RecordCount", Function::RecordCount, 0, 0},
+};
+
+// Formulas nested deeper than this give nothing; a checked report has no cycles, so only a
+// template that was never checked gets here.
+constexpr int kMaximumDepth = 64;
+
+// The words of the property sheets for measured line values.
+const char* StrengthWord(int64_t value)
+{
+    if (value == 0)
+        return "(None)";
+    if (value < 6750)
+        return "Marginal";
+    if (value < 10000)
+        return "Weak";
+    if (value < 13250)
+        return "Acceptable";
+    if (value < 16250)
+        return "Good";
+    if (value < 19750)
+        return "Strong";
+    return "Very Strong";
+}
+
+const char* NoiseWord(int64_t value)
+{
+    if (value == 0)
+        return "(None)";
+    if (value < 18)
+        return "Extra Quiet";
+    if (value < 50)
+        return "Very Quiet";
+    if (value < 135)
+        return "Quiet";
+    if (value < 461)
+        return "Noise Acceptable";
+    if (value < 1390)
+        return "Noisy";
+    return "Bad Noise";
+}
+
+const char* QualityWord(int64_t quality, int64_t speed)
+{
+    struct CLimits {
+        int64_t speed;
+        int64_t high;
+        int64_t average;
+    };
+    static const CLimits kLimits[] = {
+        {14400, 768, 1024}, {12000, 1792, 2560}, {9600, 480, 1440},
+        {7200, 1061, 3183}, {4800, 800, 2400},   {2400, 4700, 14100},
+    };
+    if (quality == 0)
+        return "(None)";
+    for (const CLimits& limits : kLimits) {
+        if (limits.speed == speed)
+            return quality < limits.high ? "High" : quality < limits.average ? "Average" : "Marginal";
+    }
+    return "Marginal";
+}
+
+std::string CurrencyText(const CReportValue& value)
+{
+    if (value.IsEmpty())
+        return std::string();
+    const int64_t hundredths = value.ToNumber();
+    const double amount = static_cast<double>(hundredths / 100) +
+                          static_cast<double>(hundredths % 100) / 100.0;
+    return Platform::CLocale::Current().FormatCurrency(amount);
+}
+
+}  // namespace
+
+struct CFormula::CNode {
+    enum class Type { Text, Number, Field, Formula, Join, Call };
+
+    Type type = Type::Text;
+    std::string text;  // the text, or the field or formula name
+    std::string table;
+    int64_t number = 0;
+    int field = -1;
+    BOOL dateOnly = FALSE;
+    Function function = Function::IfEmpty;
+    std::vector<CNode> children;
+};
+
+namespace {
+
+using CNode = CFormula::CNode;
+
+class CParser {
+public:
+    explicit CParser(const std::string& text) : m_text(text) {}
+
+    bool ParseAll(CNode& root, std::string& error)
+    {
+        SkipSpace();
+        if (m_position == m_text.size()) {
+            root.type = CNode::Type::Text;
+            return true;
+        }
+        if (!ParseJoin(root))
+            return Failed(error);
+        SkipSpace();
+        if (m_position != m_text.size()) {
+            Fail("unexpected text");
+            return Failed(error);
+        }
+        return true;
+    }
+
+private:
+    bool Failed(std::string& error) const
+    {
+        error = m_error + " at character " + std::to_string(m_errorAt + 1);
+        return false;
+    }
+
+    bool Fail(const char* message)
+    {
+        m_error = message;
+        m_errorAt = m_position;
+        return false;
+    }
+
+    void SkipSpace()
+    {
+        while (m_position < m_text.size() && isspace(static_cast<unsigned char>(m_text[m_position])))
+            ++m_position;
+    }
+
+    bool ParseJoin(CNode& node)
+    {
+        CNode first;
+        if (!ParseTerm(first))
+            return false;
+        SkipSpace();
+        if (m_position >= m_text.size() || m_text[m_position] != '+') {
+            node = std::move(first);
+            return true;
+        }
+        node.type = CNode::Type::Join;
+        node.children.push_back(std::move(first));
+        while (m_position < m_text.size() && m_text[m_position] == '+') {
+            ++m_position;
+            CNode next;
+            if (!ParseTerm(next))
+                return false;
+            node.children.push_back(std::move(next));
+            SkipSpace();
+        }
+        return true;
+    }
+
+    bool ParseTerm(CNode& node)
+    {
+        SkipSpace();
+        if (m_position >= m_text.size())
+            return Fail("a value is missing");
+        const char c = m_text[m_position];
+        if (c == '"')
+            return ParseText(node);
+        if (c == '{')
+            return ParseReference(node);
+        if (isdigit(static_cast<unsigned char>(c)))
+            return ParseNumber(node);
+        if (isalpha(static_cast<unsigned char>(c)))
+            return ParseCall(node);
+        return Fail("a value is missing");
+    }
+
+    bool ParseText(CNode& node)
+    {
+        const size_t start = m_position++;
+        node.type = CNode::Type::Text;
+        while (m_position < m_text.size()) {
+            const char c = m_text[m_position++];
+            if (c != '"') {
+                node.text += c;
+            } else if (m_position < m_text.size() && m_text[m_position] == '"') {
+                node.text += '"';
+                ++m_position;
+            } else {
+                return true;
+            }
+        }
+        m_position = start;
+        return Fail("a text has no closing quote");
+    }
+
+    bool ParseNumber(CNode& node)
+    {
+        node.type = CNode::Type::Number;
+        const size_t start = m_position;
+        while (m_position < m_text.size() && isdigit(static_cast<unsigned char>(m_text[m_position])))
+            ++m_position;
+        if (m_position - start > 18) {
+            m_position = start;
+            return Fail("a number is too long");
+        }
+        node.number = std::stoll(m_text.substr(start, m_position - start));
+        return true;
+    }
+
+    bool ParseReference(CNode& node)
+    {
+        const size_t start = m_position;
+        const size_t close = m_text.find('}', start);
+        if (close == std::string::npos)
+            return Fail("a reference has no closing brace");
+        std::string name = m_text.substr(start + 1, close - start - 1);
+        m_position = close + 1;
+        if (!name.empty() && name[0] == '@') {
+            node.type = CNode::Type::Formula;
+            node.text = name.substr(1);
+        } else {
+            node.type = CNode::Type::Field;
+            const size_t dot = name.find('.');
+            if (dot != std::string::npos) {
+                node.table = name.substr(0, dot);
+                name = name.substr(dot + 1);
+            }
+            node.text = name;
+        }
+        if (node.text.empty() || node.text.find_first_of("{\"") != std::string::npos) {
+            m_position = start;
+            return Fail("a reference names nothing");
+        }
+        return true;
+    }
+
+    bool ParseCall(CNode& node)
+    {
+        const size_t start = m_position;
+        while (m_position < m_text.size() && isalnum(static_cast<unsigned char>(m_text[m_position])))
+            ++m_position;
+        const std::string name = m_text.substr(start, m_position - start);
+        const CFunctionInfo* info = nullptr;
+        for (const CFunctionInfo& candidate : kFunctions) {
+            if (strcasecmp(candidate.name, name.c_str()) == 0)
+                info = &candidate;
+        }
+        if (!info) {
+            m_position = start;
+            return Fail("unknown function");
+        }
+        node.type = CNode::Type::Call;
+        node.function = info->function;
+        node.text = info->name;
+        SkipSpace();
+        if (m_position >= m_text.size() || m_text[m_position] != '(')
+            return Fail("an opening parenthesis is missing");
+        ++m_position;
+        SkipSpace();
+        if (m_position < m_text.size() && m_text[m_position] == ')') {
+            ++m_position;
+        } else {
+            for (;;) {
+                CNode argument;
+                if (!ParseJoin(argument))
+                    return false;
+                node.children.push_back(std::move(argument));
+                SkipSpace();
+                if (m_position < m_text.size() && m_text[m_position] == ',') {
+                    ++m_position;
+                    continue;
+                }
+                if (m_position < m_text.size() && m_text[m_position] == ')') {
+                    ++m_position;
+                    break;
+                }
+                return Fail("a closing parenthesis is missing");
+            }
+        }
+        if (node.children.size() < info->minimum || node.children.size() > info->maximum) {
+            m_position = start;
+            return Fail("wrong number of arguments");
+        }
+        return true;
+    }
+
+    const std::string& m_text;
+    size_t m_position = 0;
+    std::string m_error;
+    size_t m_errorAt = 0;
+};
+
+bool ResolveNode(CNode& node, const CFormulaResolver& resolver, std::string& error)
+{
+    if (node.type == CNode::Type::Field) {
+        if (!node.table.empty() && node.table != resolver.GetTableName()) {
+            error = "unknown table " + node.table;
+            return false;
+        }
+        node.field = resolver.FindField(node.text, node.dateOnly);
+        if (node.field < 0) {
+            error = "unknown field " + node.text;
+            return false;
+        }
+    } else if (node.type == CNode::Type::Formula && !resolver.HasFormula(node.text)) {
+        error = "unknown formula @" + node.text;
+        return false;
+    }
+    for (CNode& child : node.children) {
+        if (!ResolveNode(child, resolver, error))
+            return false;
+    }
+    return true;
+}
+
+void CollectFormulas(const CNode& node, std::vector<std::string>& names)
+{
+    if (node.type == CNode::Type::Formula)
+        names.push_back(node.text);
+    for (const CNode& child : node.children)
+        CollectFormulas(child, names);
+}
+
+CReportValue EvaluateNode(const CNode& node, CFormulaContext& context, int depth);
+
+CReportValue EvaluateCall(const CNode& node, CFormulaContext& context, int depth)
+{
+    std::vector<CReportValue> arguments;
+    arguments.reserve(node.children.size());
+    for (const CNode& child : node.children)
+        arguments.push_back(EvaluateNode(child, context, depth));
+    switch (node.function) {
+    case Function::StatusText:
+        return CReportValue::FromText(context.GetStatusText(arguments[0].ToNumber()));
+    case Function::Date:
+    case Function::DateTime: {
+        const CReportValue& value = arguments[0];
+        if (value.GetKind() != CReportValue::Kind::Date &&
+            value.GetKind() != CReportValue::Kind::DateTime)
+            return CReportValue::FromText(value.ToText());
+        return CReportValue::FromText(
+            CReportValue::FromDate(value.GetTime(), node.function == Function::Date).ToText());
+    }
+    case Function::Currency:
+        return CReportValue::FromText(CurrencyText(arguments[0]));
+    case Function::SignalQuality:
+        return CReportValue::FromText(
+            QualityWord(arguments[0].ToNumber(), arguments[1].ToNumber()));
+    case Function::SignalStrength:
+        return CReportValue::FromText(StrengthWord(arguments[0].ToNumber()));
+    case Function::SignalNoise:
+        return CReportValue::FromText(NoiseWord(arguments[0].ToNumber()));
+    case Function::IfEmpty:
+        return arguments[0].IsEmpty() ? arguments[1] : arguments[0];
+    case Function::Unit:
+        if (arguments[0].IsEmpty())
+            return CReportValue::FromText(std::string());
+        return CReportValue::FromText(arguments[0].ToText() + arguments[1].ToText());
+    case Function::Choose: {
+        const std::string key = arguments[0].ToText();
+        size_t i = 1;
+        for (; i + 1 < arguments.size(); i += 2) {
+            if (arguments[i].ToText() == key)
+                return arguments[i + 1];
+        }
+        return i < arguments.size() ? arguments[i] : CReportValue();
+    }
+    case Function::PageNumber:
+        return CReportValue::FromNumber(context.GetPageNumber());
+    case Function::RecordCount:
+        return CReportValue::FromNumber(context.GetRecordCount());
+    }
+    return CReportValue();
+}
+
+CReportValue EvaluateNode(const CNode& node, CFormulaContext& context, int depth)
+{
+    switch (node.type) {
+    case CNode::Type::Text:
+        return CReportValue::FromText(node.text);
+    case CNode::Type::Number:
+        return CReportValue::FromNumber(node.number);
+    case CNode::Type::Field:
+        return node.field < 0 ? CReportValue() : context.GetField(node.field, node.dateOnly);
+    case CNode::Type::Formula:
+        if (depth >= kMaximumDepth)
+            return CReportValue();
+        return context.GetFormulaValue(node.text, depth + 1);
+    case CNode::Type::Join: {
+        std::string joined;
+        for (const CNode& child : node.children)
+            joined += EvaluateNode(child, context, depth).ToText();
+        return CReportValue::FromText(std::move(joined));
+    }
+    case CNode::Type::Call:
+        return EvaluateCall(node, context, depth);
+    }
+    return CReportValue();
+}
+
+}  // namespace
+
+CFormula::CFormula() : m_root(std::make_unique<CNode>()) {}
+
+CFormula::~CFormula() = default;
+
+CFormula::CFormula(const CFormula& other)
+    : m_text(other.m_text), m_root(std::make_unique<CNode>(*other.m_root))
+{
+}
+
+CFormula& CFormula::operator=(const CFormula& other)
+{
+    if (this != &other) {
+        m_text = other.m_text;
+        m_root = std::make_unique<CNode>(*other.m_root);
+    }
+    return *this;
+}
+
+BOOL CFormula::Parse(const std::string& text, std::string& error)
+{
+    CNode root;
+    CParser parser(text);
+    if (!parser.ParseAll(root, error))
+        return FALSE;
+    m_text = text;
+    *m_root = std::move(root);
+    return TRUE;
+}
+
+BOOL CFormula::Resolve(const CFormulaResolver& resolver, std::string& error)
+{
+    return ResolveNode(*m_root, resolver, error) ? TRUE : FALSE;
+}
+
+void CFormula::GetFormulaReferences(std::vector<std::string>& names) const
+{
+    CollectFormulas(*m_root, names);
+}
+
+CReportValue CFormula::Evaluate(CFormulaContext& context, int depth) const
+{
+    if (m_root->type == CNode::Type::Text && m_root->text.empty() && m_text.find('"') == std::string::npos)
+        return CReportValue();
+    return EvaluateNode(*m_root, context, depth);
+}

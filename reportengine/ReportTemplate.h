@@ -1,0 +1,91 @@
+// A report template (.rpt): a text file of one statement a line, read into its parts. It names
+// no paths, includes or images.
+//
+//   # a comment                       blank lines and comments are skipped
+//   table send                        the data table's name (once, before everything else)
+//   page 60                           lines on a page (20 to 200; 60 when not given)
+//   formula Title = "Daily faxes"     a named formula, which the program may replace
+//   header {@Title}                   a line at the top of every page
+//   group {@GroupItem}                records are grouped by this value, in its order
+//   grouphead "By " + {@GroupByName}  the heading line of each group
+//   column 20 "Fax Number" {PRI_DEST} a detail column: width in characters, caption, value
+//   heading "Overview"                a heading line in each record's block of fields
+//   field "Status :" {@StatusFormat}  a labelled line in each record's block of fields
+//   record page                       each record's block of fields starts a new page
+//   footer "Page " + PageNumber()     a line at the bottom of every page
+//   summary RecordCount() + " faxes"  a line after the last record
+//
+// A template has detail columns or a block of fields, not both.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Types.h"
+#include "reportengine/Formula.h"
+
+class CReportTemplate {
+public:
+    struct CColumn {
+        int width = 0;
+        std::string caption;
+        CFormula value;
+    };
+    struct CField {
+        bool heading = false;  // a heading line: the label alone
+        std::string label;
+        CFormula value;
+    };
+
+    static constexpr int kDefaultLines = 60;
+    // Templates are small; a longer file is not one.
+    static constexpr unsigned kMaximumFileSize = 1u << 20;
+
+    // FALSE with error naming the line and what is wrong with it.
+    BOOL Read(const std::string& text, std::string& error);
+    // Reads the file (open existing, read access, read and write sharing). FALSE with error.
+    BOOL ReadFile(const char* path, std::string& error);
+
+    const std::string& GetTableName() const { return m_table; }
+    int GetLinesPerPage() const { return m_lines; }
+    // The named formulas in template order.
+    std::vector<std::pair<std::string, CFormula>>& GetFormulas() { return m_formulas; }
+    const std::vector<std::pair<std::string, CFormula>>& GetFormulas() const { return m_formulas; }
+    std::vector<CFormula>& GetHeader() { return m_header; }
+    const std::vector<CFormula>& GetHeader() const { return m_header; }
+    bool HasGroup() const { return m_hasGroup; }
+    CFormula& GetGroup() { return m_group; }
+    const CFormula& GetGroup() const { return m_group; }
+    CFormula& GetGroupHeading() { return m_groupHeading; }
+    const CFormula& GetGroupHeading() const { return m_groupHeading; }
+    std::vector<CColumn>& GetColumns() { return m_columns; }
+    const std::vector<CColumn>& GetColumns() const { return m_columns; }
+    std::vector<CField>& GetFields() { return m_fields; }
+    const std::vector<CField>& GetFields() const { return m_fields; }
+    bool GetRecordPerPage() const { return m_recordPerPage; }
+    std::vector<CFormula>& GetFooter() { return m_footer; }
+    const std::vector<CFormula>& GetFooter() const { return m_footer; }
+    std::vector<CFormula>& GetSummary() { return m_summary; }
+    const std::vector<CFormula>& GetSummary() const { return m_summary; }
+
+private:
+    BOOL ReadLine(const std::string& keyword, const std::string& rest, std::string& error);
+    BOOL ReadFormulaLine(const std::string& rest, std::string& error);
+    BOOL ReadColumnLine(const std::string& rest, std::string& error);
+    BOOL ReadFieldLine(const std::string& rest, bool heading, std::string& error);
+
+    std::string m_table;
+    int m_lines = kDefaultLines;
+    bool m_linesGiven = false;
+    std::vector<std::pair<std::string, CFormula>> m_formulas;
+    std::vector<CFormula> m_header;
+    bool m_hasGroup = false;
+    CFormula m_group;
+    CFormula m_groupHeading;
+    std::vector<CColumn> m_columns;
+    std::vector<CField> m_fields;
+    bool m_recordPerPage = false;
+    std::vector<CFormula> m_footer;
+    std::vector<CFormula> m_summary;
+};

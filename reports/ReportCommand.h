@@ -1,0 +1,81 @@
+// The report commands of the record list, without widgets: folder reports (Reports..., Print
+// Preview, Print) and the property prints of the selected faxes. They take the document, the
+// list's sort name and selection as arguments, so that the window and orvane-report make the
+// same reports. Every message goes through the user-interface service.
+//
+// A folder report opens its template from the Reports directory as a job of the engine, points
+// the job's data table at an extract of the current query, sets the sort fields from the sort
+// name, fills the formulas Title, ReportDate, ReportCriteria, GroupItem and GroupByName, checks
+// every formula, and starts the job on a preview window or the printer. Texts that come from
+// users (query names, answers, captions) reach the formulas quoted, never as formula code; a sort
+// name that is no field name counts as no sort. Every command deletes its job on every path,
+// and removes an extract that it could not fill; extracts that were filled go to the list's
+// temporary files.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+class CPxQueueDoc;
+class CReportEngine;
+class CReportJob;
+class CResultRow;
+class CTemporaryFiles;
+
+class CReportCommand {
+public:
+    CReportCommand(CPxQueueDoc& document, CReportEngine& engine, CTemporaryFiles& temporaryFiles);
+
+    // The directory templates are taken from: "Reports" beside the program unless set.
+    void SetReportsDirectory(const std::string& directory) { m_reportsDirectory = directory; }
+    const std::string& GetReportsDirectory() const { return m_reportsDirectory; }
+    static std::string GetDefaultReportsDirectory();
+
+    // The template of Print and Print Preview: "incoming.rpt" or "outgoing.rpt" by the folder.
+    std::string GetPrintTemplate() const;
+
+    // The folder report of the current query on template (a file name in the Reports
+    // directory): on the printer with copies, or in a preview window. TRUE when it was made.
+    BOOL RunReport(BOOL toPrinter, WORD copies, const char* templateName, const char* sortName);
+    // Print: asks for the copies (the print dialog), then prints the folder's print template.
+    BOOL Print(const char* sortName);
+    // Print Preview: the folder's print template in a preview window.
+    BOOL PrintPreview(const char* sortName);
+    // Print Properties: asks for the copies, then prints the property template of the folder for
+    // the selected rows in list order. Nothing without a selection or when cancelled.
+    BOOL PrintProperties(const std::vector<const CResultRow*>& selection);
+
+    // A sort name the report can use: a field name, or "@SubmitDateTime" / "@ReceiveDateTime";
+    // anything else gives "".
+    static std::string CleanSortName(const char* sortName);
+    // The formula text each of the five formulas of folder reports gets; false for others.
+    bool ComputeFormula(const std::string& name, const std::string& templateName,
+                        const std::string& sortName, std::string& value) const;
+
+private:
+    struct CJobDeleter {
+        void operator()(CReportJob* job) const;
+    };
+    using CJobPtr = std::unique_ptr<CReportJob, CJobDeleter>;
+
+    // The template's path, or "" after saying it cannot be found.
+    std::string LocateTemplate(const std::string& templateName) const;
+    CJobPtr OpenJob(const std::string& path);
+    // Points the job's data table at the extract; FALSE after saying why.
+    BOOL SetLocation(CReportJob& job, const std::string& extractPath);
+    BOOL SetSortFields(CReportJob& job, const std::string& sortName);
+    BOOL SetFormulas(CReportJob& job, const std::string& templateName, const std::string& sortName);
+    // Shows the job's error text and returns FALSE.
+    static BOOL ReportJobError(CReportJob& job);
+    static BOOL Say(const std::string& text);
+    // The query file's name as table text, for formulas and window titles.
+    std::string GetQueryName() const;
+
+    CPxQueueDoc& m_document;
+    CReportEngine& m_engine;
+    CTemporaryFiles& m_temporaryFiles;
+    std::string m_reportsDirectory;
+};

@@ -1,0 +1,147 @@
+// orvane-report end to end on the demo share: reports written as PDF files, and its exit
+// statuses and messages.
+#include <gtest/gtest.h>
+
+#include "tests/TestSupport.h"
+
+namespace {
+
+struct CRun {
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+
+class OrvaneReportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_directory = new CTempDirectory;
+        std::string output;
+        ASSERT_EQ(RunProgram({std::string(ORVANE_BIN_DIR) + "/orvane-demo", s_directory->File("share"),
+                              "--queries", s_directory->File("Queries")},
+                             &output),
+                  0)
+            << output;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_directory;
+        s_directory = nullptr;
+    }
+
+    static CRun Report(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv = {std::string(ORVANE_BIN_DIR) + "/orvane-report"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
+                                                "HOME=" + s_directory->Path()};
+        // In a sanitizer build the program leaves fontconfig's configuration behind, as every
+        // Qt program does; only leaks of our own fail the run.
+        environment.push_back("LSAN_OPTIONS=suppressions=" + std::string(ORVANE_SOURCE_DIR) +
+                              "/tests/LeakSuppressions.txt");
+        CRun run;
+        run.status = RunProgram(argv, &environment, &run.output, &run.errors);
+        return run;
+    }
+
+    static std::string Query(const char* name) { return s_directory->File("Queries") + "/" + name; }
+    static std::string Pdf(const char* name) { return s_directory->File(name); }
+
+    static std::string PdfText(const std::string& path)
+    {
+        std::string text;
+        EXPECT_EQ(RunProgram({"pdftotext", "-layout", path, "-"}, &text), 0);
+        return text;
+    }
+
+    static CTempDirectory* s_directory;
+};
+
+CTempDirectory* OrvaneReportTest::s_directory = nullptr;
+
+TEST_F(OrvaneReportTest, AFolderReportOfADemoQuery)
+{
+    const CRun run = Report({"--sort", "PRI_DEST", "--copies", "2", "--pdf", Pdf("failed.pdf"),
+                             Query("Outgoing/Failed"), "o-by-status.rpt"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const std::string text = PdfText(Pdf("failed.pdf"));
+    EXPECT_NE(text.find("Outgoing Report - (Failed)"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Status is Failed]"), std::string::npos);
+    EXPECT_NE(text.find("Status: "), std::string::npos);
+    EXPECT_EQ(text.find("Status: Sent"), std::string::npos);
+    const size_t pages = static_cast<size_t>(std::count(text.begin(), text.end(), '\f'));
+    EXPECT_EQ(pages % 2, 0u);
+}
+
+TEST_F(OrvaneReportTest, PromptedCriteriaTakeTheAnswersOfTheCommandLine)
+{
+    // The demo's "Outgoing by Fax Number" asks for the number.
+    const CRun answered = Report({"--answer", "PRI_DEST=+44", "--pdf", Pdf("uk.pdf"),
+                                  Query("Search/Outgoing by Fax Number"), "outgoing.rpt"});
+    ASSERT_EQ(answered.status, 0) << answered.errors;
+    const std::string text = PdfText(Pdf("uk.pdf"));
+    EXPECT_NE(text.find("contains +44]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("+1 "), std::string::npos);
+
+    const CRun unanswered = Report({"--pdf", Pdf("all.pdf"), Query("Search/Outgoing by Fax Number"),
+                                    "outgoing.rpt"});
+    ASSERT_EQ(unanswered.status, 0) << unanswered.errors;
+    EXPECT_EQ(unanswered.errors,
+              "orvane-report: prompted criteria without an --answer accept every record: PRI_DEST\n");
+}
+
+TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)
+{
+    for (const char* name : {"incoming.rpt", "outgoing.rpt", "incoming_prop.rpt",
+                             "outgoing_prop.rpt", "o-by-status.rpt", "i-by-line.rpt"}) {
+        const std::string shipped = ReadWholeFile(std::string(ORVANE_BIN_DIR) + "/Reports/" + name);
+        EXPECT_FALSE(shipped.empty()) << name;
+        EXPECT_EQ(ReadWholeFile(s_directory->File("share") + "/Reports/" + name), shipped) << name;
+    }
+    // A template given by its path is read from there.
+    const CRun run = Report({"--pdf", Pdf("in.pdf"), Query("All Incoming"),
+                             s_directory->File("share") + "/Reports/i-by-line.rpt"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(PdfText(Pdf("in.pdf")).find("Incoming Report - (All Incoming)"), std::string::npos);
+}
+
+struct CFailure {
+    std::vector<std::string> args;
+    int status;
+    std::string errorStart;
+};
+
+TEST_F(OrvaneReportTest, ExitStatusesAndMessages)
+{
+    const std::string failed = Query("Outgoing/Failed");
+    const CFailure cases[] = {
+        {{failed, "outgoing.rpt"}, 1, "orvane-report: no --pdf output file given\n"},
+        {{"--pdf", Pdf("x.pdf"), failed}, 1, "orvane-report: give one query file and one report template\n"},
+        {{"--copies", "0", "--pdf", Pdf("x.pdf"), failed, "outgoing.rpt"}, 1,
+         "orvane-report: --copies needs a number from 1 to 999\n"},
+        {{"--answer", "=x", "--pdf", Pdf("x.pdf"), failed, "outgoing.rpt"}, 1,
+         "orvane-report: --answer needs FIELD=VALUE\n"},
+        {{"--sort", "NOPE", "--pdf", Pdf("x.pdf"), failed, "outgoing.rpt"}, 1,
+         "orvane-report: the query has no column NOPE\n"},
+        {{"--pdf", Pdf("x.pdf"), Query("missing"), "outgoing.rpt"}, 2,
+         "orvane-report: " + Query("missing") + " - is an invalid query file"},
+        {{"--pdf", Pdf("x.pdf"), failed, "o-none.rpt"}, 4,
+         "orvane-report: Unable to locate report file - "},
+        {{"--pdf", s_directory->File("no/such/dir/x.pdf"), failed, "outgoing.rpt"}, 4,
+         "orvane-report: The PDF file " + s_directory->File("no/such/dir/x.pdf") +
+             " cannot be written.\n"},
+    };
+    for (const CFailure& failure : cases) {
+        const CRun run = Report(failure.args);
+        EXPECT_EQ(run.status, failure.status) << failure.errorStart;
+        EXPECT_EQ(run.errors.rfind(failure.errorStart, 0), 0u) << run.errors;
+    }
+    const CRun help = Report({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("Usage: orvane-report", 0), 0u);
+}
+
+}  // namespace

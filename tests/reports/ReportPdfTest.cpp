@@ -1,0 +1,166 @@
+// Reports and property prints through the real engine and the Qt renderer, written as PDF files
+// (no printer is set up) and read back with pdftotext; the preview window, which outlives its
+// job and extract.
+#include <gtest/gtest.h>
+
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+
+#include "platform/NativePath.h"
+#include "reportengine/QtReportPreview.h"
+#include "reportengine/QtReportRenderer.h"
+#include "reportengine/ReportEngine.h"
+#include "reports/ReportCommand.h"
+#include "tests/QtTestSupport.h"
+#include "tests/reports/ReportsFixture.h"
+
+namespace {
+
+class ReportPdfTest : public ReportsTest {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        ReportsTest::SetUp();
+        for (const char* name : {"outgoing.rpt", "outgoing_prop.rpt", "o-by-status.rpt"})
+            WriteWholeFile(ReportsDirectory() + "/" + name,
+                           ReadWholeFile(std::string(ORVANE_SOURCE_DIR) + "/reports/templates/" + name));
+        renderer.SetPdfDirectory(QString::fromStdString(directory.File("pdf")));
+        engine.Open();
+        engine.SetRenderer(&renderer);
+        engine.SetStatusSource(&document);
+        command.SetReportsDirectory(ReportsDirectory());
+    }
+
+    // The text of the last PDF written, pages separated by form feeds.
+    std::string PdfText()
+    {
+        const std::string path = renderer.GetLastPdfFile().toStdString();
+        EXPECT_FALSE(path.empty());
+        std::string text;
+        EXPECT_EQ(RunProgram({"pdftotext", "-layout", path, "-"}, &text), 0);
+        return text;
+    }
+
+    // Runs of blanks as one blank: the columns' padding is the layout's business.
+    static std::string Squeezed(const std::string& text)
+    {
+        std::string squeezed;
+        for (const char c : text) {
+            if (c != ' ' || squeezed.empty() || squeezed.back() != ' ')
+                squeezed += c;
+        }
+        return squeezed;
+    }
+
+    static size_t PageCount(const std::string& text)
+    {
+        return static_cast<size_t>(std::count(text.begin(), text.end(), '\f'));
+    }
+
+    CQtReportRenderer renderer;
+    CReportEngine engine;
+    CReportCommand command{document, engine, temporaryFiles};
+};
+
+TEST_F(ReportPdfTest, APrintShowsTitleCriteriaAndGroupsInSortOrder)
+{
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry", {{"PRI_DEST", "?", "555"}}));
+    ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "PRI_DEST")) << ::testing::PrintToString(ui.messages);
+    const std::string text = PdfText();
+    EXPECT_NE(text.find("Print Outgoing - (Sent.qry)"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Fax Number contains 555]"), std::string::npos) << text;
+    const size_t first = text.find("Fax Number: 555-0100");
+    const size_t second = text.find("Fax Number: 555-0101");
+    const size_t third = text.find("Fax Number: 555-0103");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    // Within a group the newest first; the status texts as the list shows them.
+    EXPECT_LT(text.find("Weekly report"), text.find("Order")) << text;
+    EXPECT_NE(text.find("Invoice \"12\""), std::string::npos);
+    EXPECT_NE(text.find("4 faxes"), std::string::npos);
+    EXPECT_EQ(PageCount(text), 1u);
+    ASSERT_EQ(ui.statusTexts.size(), 1u);
+    EXPECT_EQ(ui.statusTexts[0], "Report written to " + renderer.GetLastPdfFile().toStdString());
+    EXPECT_EQ(renderer.GetLastPdfFile().toStdString().rfind(directory.File("pdf") +
+                                                           "/Print Outgoing - (Sent.qry) ", 0),
+              0u);
+}
+
+TEST_F(ReportPdfTest, CopiesArePaintedOneAfterTheOther)
+{
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    ASSERT_TRUE(command.RunReport(TRUE, 3, "o-by-status.rpt", ""));
+    const std::string text = PdfText();
+    EXPECT_EQ(PageCount(text), 3u);
+    size_t titles = 0;
+    for (size_t at = text.find("Outgoing Report - (Sent.qry)"); at != std::string::npos;
+         at = text.find("Outgoing Report - (Sent.qry)", at + 1))
+        ++titles;
+    EXPECT_EQ(titles, 3u);
+}
+
+TEST_F(ReportPdfTest, APropertyPrintHasEveryFieldAFaxAPage)
+{
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    ui.printCopies = 2;
+    // Newest first: Price list (pending, deferred), Invoice "12" (failed, urgent, 1205).
+    ASSERT_TRUE(command.PrintProperties({list.GetList().GetRows()[0], list.GetList().GetRows()[1]}));
+    const std::string text = Squeezed(PdfText());
+    EXPECT_EQ(PageCount(text), 4u);
+    const std::string first = text.substr(0, text.find('\f'));
+    EXPECT_NE(first.find("Subject :"), std::string::npos) << first;
+    EXPECT_NE(first.find("Price list"), std::string::npos);
+    EXPECT_NE(first.find("Completed : (None)"), std::string::npos) << first;
+    EXPECT_NE(first.find("Deferred : Yes"), std::string::npos) << first;
+    EXPECT_NE(first.find("Status : Deferred"), std::string::npos) << first;
+    const std::string second = text.substr(first.size() + 1);
+    EXPECT_NE(second.find("Cost : $12.05"), std::string::npos) << second;
+    EXPECT_NE(second.find("Priority : Urgent"), std::string::npos) << second;
+    EXPECT_NE(second.find("Send Type: Fax"), std::string::npos) << second;
+}
+
+TEST_F(ReportPdfTest, WithoutAPrinterThePdfGoesWhereTheSettingsFileSays)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is set up here: the report would be printed";
+    const std::string settings = directory.File("Orvane.ini");
+    WriteWholeFile(settings, "[Reports]\nPdfDirectory=" + directory.File("chosen") + "\n");
+    const std::string previous = Platform::GetSettingsFilePath();
+    Platform::SetSettingsFilePath(settings.c_str());
+    CQtReportRenderer printer;
+    engine.SetRenderer(&printer);
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    const BOOL printed = command.RunReport(TRUE, 1, "outgoing.rpt", "");
+    Platform::SetSettingsFilePath(previous.c_str());
+    ASSERT_TRUE(printed) << ::testing::PrintToString(ui.messages);
+    const std::string path = printer.GetLastPdfFile().toStdString();
+    EXPECT_EQ(path.rfind(directory.File("chosen") + "/Print Outgoing - (Sent.qry) ", 0), 0u) << path;
+    EXPECT_TRUE(Platform::IsRegularFile(path.c_str()));
+    EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Report written to " + path}));
+}
+
+TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
+{
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    ASSERT_TRUE(command.PrintPreview(""));
+    EXPECT_EQ(engine.GetJobCount(), 0u);
+    CQtReportPreview* preview = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* candidate = dynamic_cast<CQtReportPreview*>(widget); candidate && candidate->isVisible())
+            preview = candidate;
+    }
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), "Sent.qry - Print");
+    for (const std::string& path : temporaryFiles.GetPaths())
+        ASSERT_TRUE(Platform::DeleteFile(path.c_str()));
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    pages->updatePreview();
+    EXPECT_EQ(pages->pageCount(), 1);
+    preview->close();
+    QApplication::processEvents();
+}
+
+}  // namespace

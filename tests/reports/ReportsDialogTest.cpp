@@ -1,0 +1,95 @@
+// The Reports dialog: the templates of the folder's kind in name order, OK enabled exactly while
+// one is selected, a double click as OK, Cancel without a name.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "reports/ReportsDialog.h"
+#include "tests/QtTestSupport.h"
+#include "tests/reports/ReportsFixture.h"
+
+namespace {
+
+class ReportsDialogTest : public ReportsTest {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        ReportsTest::SetUp();
+        for (const char* name : {"o-weekly.rpt", "i-daily.rpt", "I-Archive.RPT", "incoming.rpt",
+                                 "o-daily.rpt", "i-notes.txt"})
+            AddTemplate(name);
+        ASSERT_TRUE(Platform::CreateDirectory((ReportsDirectory() + "/i-folder.rpt").c_str()));
+    }
+
+    static QStringList Items(const QListWidget& list)
+    {
+        QStringList items;
+        for (int i = 0; i < list.count(); ++i)
+            items << list.item(i)->text();
+        return items;
+    }
+};
+
+TEST_F(ReportsDialogTest, AnIncomingFolderListsItsTemplatesAndOkFollowsTheSelection)
+{
+    CReportsDialog dialog;
+    dialog.SetFileType(1);
+    dialog.SetDirectory(ReportsDirectory());
+    dialog.show();
+    auto* list = FindControl<QListWidget>(&dialog, 1028);
+    auto* ok = FindControl<QPushButton>(&dialog, 1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(FindControl<QPushButton>(&dialog, 2), nullptr);
+    EXPECT_EQ(dialog.windowTitle(), "Reports");
+    EXPECT_EQ(Items(*list), (QStringList{"I-Archive.RPT", "i-daily.rpt"}));
+    EXPECT_FALSE(ok->isEnabled());
+    list->item(1)->setSelected(true);
+    EXPECT_TRUE(ok->isEnabled());
+    list->clearSelection();
+    EXPECT_FALSE(ok->isEnabled());
+    list->item(1)->setSelected(true);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetReportName(), "i-daily.rpt");
+}
+
+TEST_F(ReportsDialogTest, ADoubleClickIsOkAndCancelLeavesNoName)
+{
+    CReportsDialog dialog;
+    dialog.SetFileType(0);
+    dialog.SetDirectory(ReportsDirectory());
+    dialog.show();
+    auto* list = FindControl<QListWidget>(&dialog, 1028);
+    ASSERT_EQ(Items(*list), (QStringList{"o-daily.rpt", "o-weekly.rpt"}));
+    QTest::mouseClick(FindControl<QPushButton>(&dialog, 2), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dialog.GetReportName(), "");
+
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect item = list->visualItemRect(list->item(1));
+    // A double click follows the click that selects the item, as with a real mouse.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetReportName(), "o-weekly.rpt");
+}
+
+TEST_F(ReportsDialogTest, WithoutTemplatesOrDirectoryOkStaysDisabled)
+{
+    for (const std::string& folder : {directory.File("empty"), directory.File("missing")}) {
+        Platform::CreateDirectory(directory.File("empty").c_str());
+        CReportsDialog dialog;
+        dialog.SetFileType(1);
+        dialog.SetDirectory(folder);
+        dialog.show();
+        EXPECT_EQ(FindControl<QListWidget>(&dialog, 1028)->count(), 0) << folder;
+        EXPECT_FALSE(FindControl<QPushButton>(&dialog, 1)->isEnabled()) << folder;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The main frame with a query shown: caption, record count and the enabling that depends on the
+// current query; the pane keys.
+
+#include <QLabel>
+#include <QTest>
+
+#include "query/CriteriaGroup.h"
+#include "resources/ResourceIds.h"
+#include "tests/query/RecordSetFixture.h"
+#include "tests/windows/WindowFixture.h"
+#include "windows/ApplicationCommands.h"
+#include "windows/MainFrame.h"
+#include "windows/PxQueueListView.h"
+#include "windows/PxQueueTreeView.h"
+#include "windows/SplashWnd.h"
+
+namespace {
+
+// Answers the prompted subject and, as the prompt dialog does for a date range, adds a
+// companion criterion of its own with an empty value and an answer.
+class CCompanionPrompter : public CQueryPrompter {
+public:
+    BOOL Prompt(CRecordSet& recordSet, int, const std::vector<CCriterion*>& prompted) override
+    {
+        ++calls;
+        for (CCriterion* criterion : prompted)
+            criterion->SetAnswer("invoice");
+        CCriterion* companion = recordSet.FindCriterion("PRI_DEST");
+        if (!companion)
+            companion = recordSet.AddCriterion("PRI_DEST");
+        companion->SetOperator(CCriterion::OPERATOR_CONTAINS);
+        companion->SetAnswer("555");
+        return TRUE;
+    }
+    int calls = 0;
+};
+
+}  // namespace
+
+class FrameQueryTest : public CWindowTest {
+protected:
+    void SetUp() override
+    {
+        CWindowTest::SetUp();
+        table = dir.File("sendlog.dbf");
+        WriteSendTable(table, {
+            {.subDate = "20261201", .subTime = "101500", .priDest = "555 0101", .subject = "invoice 1"},
+            {.subDate = "20261202", .subTime = "111500", .priDest = "777 0102", .subject = "invoice 2"},
+            {.subDate = "20261203", .subTime = "121500", .priDest = "555 0103", .subject = "order 3"},
+        });
+        WriteQueryOver("Plain", {});
+        WriteQueryOver("Prompted", {{"SUBJECT", "?", "%Subject:%"}});
+        document.GetRecordSet().SetPrompter(&prompter);
+        frame = std::make_unique<CMainFrame>(document, Settings(), QueriesDirectory().c_str(),
+                                             &commands);
+        ASSERT_TRUE(frame->Create());
+        CSplashWnd::HideSplash();
+        frame->resize(800, 500);
+        frame->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        CWindowTest::TearDown();
+    }
+
+    void WriteQueryOver(const char* name, const std::vector<std::vector<const char*>>& criteria)
+    {
+        CQueryFileWriter writer(0);
+        writer.AddTable(table.c_str());
+        writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");
+        writer.AddColumn(0, 1, 100, 20, "PRI_DEST", "Fax Number");
+        writer.AddColumn(3, 0, 0, 40, "SUB_DATE/TIME", "Submission Date/Time");
+        for (const auto& criterion : criteria)
+            writer.AddCriterion(criterion[0], criterion[1], criterion[2]);
+        ASSERT_TRUE(writer.Write(QueryPath(name).c_str()));
+    }
+
+    void Select(const char* name)
+    {
+        CPxQueueTreeView* tree = frame->GetTreeView();
+        tree->setCurrentItem(
+            tree->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        frame->UpdateCommands();
+    }
+
+    bool Enabled(UINT id)
+    {
+        frame->UpdateCommands();
+        return frame->FindAction(id)->isEnabled();
+    }
+
+    int ListRows() { return frame->GetListView()->GetItemCount(); }
+
+    std::string table;
+    CCompanionPrompter prompter;
+    CApplicationCommands commands{dir.File("Orvane.HLP")};
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(FrameQueryTest, ShownQueryNamesTheCaptionAndCountsItsRecords)
+{
+    Select("Plain");
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Plain - Parvex Queue Manager"));
+    EXPECT_EQ(FindControl<QLabel>(frame.get(), ID_INDICATOR_RECORDS)->text(),
+              QStringLiteral("3 Records"));
+    EXPECT_EQ(ui.statusTexts.back(), "Plain - Loaded");
+
+    const struct {
+        UINT id;
+        bool enabled;
+    } cases[] = {
+        {ID_VIEW_REFRESH, true},
+        // No prompted criterion: nothing to ask again.
+        {ID_VIEW_QUERY, false},
+        // Their dialogs and the report code are not part of the window.
+        {ID_VIEW_COLUMNS, false},
+        {ID_FILE_REPORTS, false},
+        {ID_FILE_PRINT, false},
+        {ID_FILE_PRINT_PREVIEW, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
+}
+
+TEST_F(FrameQueryTest, QueryAsksAgainAndTheEnablingLeavesTheAnswersAlone)
+{
+    Select("Prompted");
+    ASSERT_EQ(prompter.calls, 1);
+    EXPECT_EQ(ListRows(), 1) << "subject holds invoice, fax number holds 555";
+    EXPECT_TRUE(Enabled(ID_VIEW_QUERY));
+
+    // The idle-time update runs again and again; the companion's answer stays in force.
+    for (int i = 0; i < 3; ++i)
+        frame->UpdateCommands();
+    frame->RunCommand(ID_VIEW_REFRESH);
+    EXPECT_EQ(ListRows(), 1);
+
+    frame->RunCommand(ID_VIEW_QUERY);
+    EXPECT_EQ(prompter.calls, 2);
+    EXPECT_EQ(ListRows(), 1);
+    EXPECT_EQ(ui.waitDepth, 0);
+}
+
+TEST_F(FrameQueryTest, RefreshIsDisabledAfterARefreshThatFoundNoTable)
+{
+    Select("Plain");
+    ASSERT_TRUE(Enabled(ID_VIEW_REFRESH));
+    ASSERT_TRUE(Platform::DeleteFile(table.c_str()));
+
+    frame->RunCommand(ID_VIEW_REFRESH);
+
+    EXPECT_EQ(ListRows(), 0);
+    EXPECT_FALSE(Enabled(ID_VIEW_REFRESH));
+    EXPECT_EQ(ui.statusTexts.back(), "Refreshing Query - Plain");
+}
+
+TEST_F(FrameQueryTest, PaneKeysMoveBetweenTreeAndList)
+{
+    frame->activateWindow();
+    QWidget* list = frame->GetListView();
+    QWidget* tree = frame->GetTreeView();
+    ASSERT_EQ(frame->GetActiveView(), dynamic_cast<CCommandTarget*>(list)) << "the list is active at start";
+
+    QTest::keyClick(list, Qt::Key_F6);
+    EXPECT_EQ(frame->GetActiveView(), dynamic_cast<CCommandTarget*>(tree));
+    QTest::keyClick(tree, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(frame->GetActiveView(), dynamic_cast<CCommandTarget*>(list));
+}

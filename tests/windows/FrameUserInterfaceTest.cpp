@@ -1,0 +1,89 @@
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "tests/windows/WindowFixture.h"
+#include "windows/QtUserInterface.h"
+
+namespace {
+
+struct CSeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Answers the next message box with the button and tells what it showed.
+void AnswerNextBox(QMessageBox::StandardButton answer, CSeenBox& seen)
+{
+    QTimer::singleShot(0, [answer, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = {box->windowTitle(), box->text(), box->standardButtons()};
+        if (QAbstractButton* button = box->button(answer))
+            button->click();
+    });
+}
+
+}  // namespace
+
+using FrameUserInterfaceTest = CWindowTest;
+
+TEST_F(FrameUserInterfaceTest, MessageBoxesShowTheirButtonsAndGiveTheAnswer)
+{
+    CQtUserInterface qt;
+    const struct {
+        UINT type;
+        QMessageBox::StandardButton click;
+        QMessageBox::StandardButtons buttons;
+        int answer;
+    } cases[] = {
+        {Platform::MB_OK, QMessageBox::Ok, QMessageBox::Ok, Platform::IDOK},
+        {Platform::MB_YESNO, QMessageBox::No, QMessageBox::Yes | QMessageBox::No, Platform::IDNO},
+        {Platform::MB_YESNO | Platform::MB_ICONQUESTION, QMessageBox::Yes,
+         QMessageBox::Yes | QMessageBox::No, Platform::IDYES},
+        {Platform::MB_OKCANCEL, QMessageBox::Cancel, QMessageBox::Ok | QMessageBox::Cancel,
+         Platform::IDCANCEL},
+        {Platform::MB_YESNOCANCEL, QMessageBox::Cancel,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Platform::IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        CSeenBox seen;
+        AnswerNextBox(c.click, seen);
+        EXPECT_EQ(qt.MessageBox("Delete?", kProgramTitle, c.type), c.answer) << c.type;
+        EXPECT_EQ(seen.caption, QStringLiteral("Parvex Queue Manager"));
+        EXPECT_EQ(seen.buttons, c.buttons) << c.type;
+    }
+}
+
+TEST_F(FrameUserInterfaceTest, TableTextsInMessagesAreShownAsUnicode)
+{
+    CQtUserInterface qt;
+    CSeenBox seen;
+    AnswerNextBox(QMessageBox::Ok, seen);
+    // A name from a queue table (cp1252) beside one from the file system (UTF-8).
+    qt.MessageBox("Unable to locate - M\xfcller \xe2\x82\xac.tif", kProgramTitle, Platform::MB_OK);
+    EXPECT_EQ(seen.text, QString::fromUtf8("Unable to locate - Müller €.tif"));
+}
+
+TEST_F(FrameUserInterfaceTest, StatusTextsReachTheSinkAndWaitCursorsNest)
+{
+    CQtUserInterface qt;
+    QString shown;
+    qt.SetStatusSink([&shown](const QString& text) { shown = text; });
+    qt.SetStatusText("Loading Query - Stra\xdf" "e");
+    EXPECT_EQ(shown, QString::fromUtf8("Loading Query - Straße"));
+
+    qt.BeginWaitCursor();
+    qt.BeginWaitCursor();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    qt.EndWaitCursor();
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    qt.EndWaitCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    qt.EndWaitCursor();  // one too many changes nothing
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

@@ -1,0 +1,157 @@
+// The report commands of the window: Print, Print Preview and Print Properties of the record list
+// and Reports... of the main window, made through the report commands against a recording
+// engine; their enabling; extracts going with the list.
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "platform/FileSystem.h"
+#include "reports/ReportsDialog.h"
+#include "resources/ResourceIds.h"
+#include "tests/reports/RecordingEngine.h"
+#include "tests/windows/ListFixture.h"
+#include "tests/windows/WindowFixture.h"
+#include "windows/CommandState.h"
+#include "windows/ContextMenu.h"
+#include "windows/MainFrame.h"
+#include "windows/PxQueueTreeView.h"
+#include "windows/SplashWnd.h"
+
+namespace {
+
+class ListReportTest : public CListTest {
+protected:
+    void SetUp() override
+    {
+        CListTest::SetUp();
+        Run(WriteSendQuery({{{"SUBJECT", "Invoice"}, {"PRI_DEST", "555-0102"}, {"SUB_DATE", "19980213"},
+                             {"SUB_TIME", "093000"}, {"STATUS", "0"}, {"COMP_DATE", "19980213"},
+                             {"COMP_TIME", "094000"}},
+                            {{"SUBJECT", "Order"}, {"PRI_DEST", "555-0101"}, {"SUB_DATE", "19980212"},
+                             {"SUB_TIME", "080000"}, {"STATUS", "3200"}, {"COMP_DATE", "19980212"},
+                             {"COMP_TIME", "081000"}}}));
+    }
+
+    bool Enabled(UINT id)
+    {
+        CCommandState state;
+        return view->OnUpdateCommand(id, state) && state.IsEnabled();
+    }
+
+    bool Logged(const std::string& call) const
+    {
+        return std::find(engine.script.log.begin(), engine.script.log.end(), call) !=
+               engine.script.log.end();
+    }
+
+    CRecordingEngine engine;
+};
+
+TEST_F(ListReportTest, PrintAndPreviewNeedTheEngine)
+{
+    EXPECT_FALSE(Enabled(ID_FILE_PRINT));
+    EXPECT_FALSE(Enabled(ID_FILE_PRINT_PREVIEW));
+    view->SetReportEngine(&engine);
+    EXPECT_TRUE(Enabled(ID_FILE_PRINT));
+    EXPECT_TRUE(Enabled(ID_FILE_PRINT_PREVIEW));
+}
+
+TEST_F(ListReportTest, PrintPreviewSortsAndGroupsByTheLastColumnClicked)
+{
+    view->SetReportEngine(&engine);
+    view->header()->sectionClicked(1);  // Fax Number
+    ASSERT_TRUE(view->OnCommand(ID_FILE_PRINT_PREVIEW));
+    EXPECT_TRUE(Logged("SetSortField(0, {PRI_DEST}, 1)"));
+    EXPECT_TRUE(Logged("SetSortField(1, {@SubmitDateTime}, 0)"));
+    EXPECT_TRUE(Logged("SetFormula(GroupItem, {PRI_DEST})"));
+    EXPECT_TRUE(Logged("OutputToWindow(query1.pxq - Print, 10, 10, default, default, 0, none)"));
+    EXPECT_EQ(engine.script.log.back(), "delete");
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+
+    // The extract goes with the list.
+    const std::string extract = engine.script.location;
+    EXPECT_TRUE(Platform::IsRegularFile(extract.c_str()));
+    view.reset();
+    EXPECT_FALSE(Platform::IsRegularFile(extract.c_str()));
+}
+
+TEST_F(ListReportTest, PrintTakesTheCopiesAndPrintPropertiesTheSelection)
+{
+    view->SetReportEngine(&engine);
+    ui.printCopies = 3;
+    ASSERT_TRUE(view->OnCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(Logged("OutputToPrinter(3)"));
+
+    CContextMenu menu(IDR_FAX_CONTEXT, view.get());
+    view->UpdateContextMenu(menu);
+    EXPECT_FALSE(menu.IsEnabled(ID_FAX_PRINT_PROPERTIES));
+    Select({1});
+    view->UpdateContextMenu(menu);
+    EXPECT_TRUE(menu.IsEnabled(ID_FAX_PRINT_PROPERTIES));
+    engine.script.log.clear();
+    ui.printCopies = 2;
+    view->OnContextCommand(ID_FAX_PRINT_PROPERTIES);
+    const std::string prop = std::string(ORVANE_BIN_DIR) + "/Reports/outgoing_prop.rpt";
+    EXPECT_EQ(engine.script.log,
+              (std::vector<std::string>{"OpenJob(" + prop + ")", "GetTableLocation(0)",
+                                        "SetTableLocation(0)", "OutputToPrinter(2)", "Start(1)",
+                                        "delete"}));
+}
+
+class FrameReportTest : public CWindowTest {
+protected:
+    void SetUp() override
+    {
+        CWindowTest::SetUp();
+        ASSERT_TRUE(WriteSendTable(dir.File("sendlog.dbf"), {{{"SUBJECT", "Invoice"}}}));
+        WriteQuery("Daily");
+        frame = std::make_unique<CMainFrame>(document, Settings(), QueriesDirectory().c_str(), nullptr);
+        ASSERT_TRUE(frame->Create());
+        CSplashWnd::HideSplash();
+        frame->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        CWindowTest::TearDown();
+    }
+
+    CRecordingEngine engine;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(FrameReportTest, ReportsShowsTheDialogAndMakesTheChosenReport)
+{
+    frame->SetReportEngine(&engine);
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_FILE_REPORTS));
+    QTreeWidget* tree = frame->GetTreeView();
+    tree->setCurrentItem(tree->findItems(QStringLiteral("Daily"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    QApplication::processEvents();
+    ASSERT_NE(document.GetDefinition(), nullptr);
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_REPORTS));
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_PRINT_PREVIEW));
+
+    // The dialog lists the outgoing templates beside the program; the first is chosen.
+    QString chosen;
+    QTimer::singleShot(0, [&chosen] {
+        auto* dialog = dynamic_cast<CReportsDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("1028"));
+        ASSERT_GT(list->count(), 0);
+        list->item(0)->setSelected(true);
+        chosen = list->item(0)->text();
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    frame->RunCommand(ID_FILE_REPORTS);
+    ASSERT_TRUE(chosen.startsWith(QStringLiteral("o-")));
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(engine.script.log.front(),
+              std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/" + chosen.toStdString() + ")");
+    EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(),
+                        "OutputToWindow(Daily - Report, 10, 10, default, default, 0, none)"),
+              engine.script.log.end());
+}
+
+}  // namespace
