@@ -39,6 +39,7 @@ CListPane::CListPane(CPxQueueDoc& document, CPxQueueListView& list, QWidget* par
     : QWidget(parent), m_document(document), m_list(list), m_findBar(new CFindBar(this))
 {
     setObjectName(QString::number(IDW_LIST_PANE));
+    setAccessibleName(QStringLiteral("Record List Pane"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -397,7 +397,8 @@ void CMainFrame::FocusChanged(QWidget* now)
     // A view stays active while the focus is in a menu, the toolbar or another window.
     for (QWidget* widget = now; widget; widget = widget->parentWidget()) {
         if (widget == static_cast<QWidget*>(m_tree) || widget == m_listPane) {
-            m_activeView = widget;
+            // The list pane's find bar counts as the list.
+            m_activeView = widget == m_listPane ? m_list : widget;
             return;
         }
     }
@@ -460,7 +461,7 @@ BOOL CMainFrame::HasPromptedCriterion() const
 void CMainFrame::SwitchPane()
 {
     QWidget* tree = static_cast<QWidget*>(m_tree);
-    QWidget* list = m_listPane;
+    QWidget* list = m_list;
     SetActiveView(m_activeView == tree ? list : tree);
 }
 
@@ -553,12 +554,6 @@ void CMainFrame::SetReportEngine(CReportEngine* engine)
     m_reportEngine = engine;
     if (m_list)
         m_list->SetReportEngine(engine);
-}
-
-void CMainFrame::OnPrint(UINT id)
-{
-    SetActiveView(m_listPane);
-    m_list->OnCommand(id);
 }
 
 void CMainFrame::OnReports()
