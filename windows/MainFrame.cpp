@@ -503,12 +503,6 @@ void CMainFrame::SetReportEngine(CReportEngine* engine)
         m_list->SetReportEngine(engine);
 }
 
-void CMainFrame::OnPrint(UINT id)
-{
-    SetActiveView(m_listPane);
-    m_list->OnCommand(id);
-}
-
 void CMainFrame::OnReports()
 {
     if (!HasCurrentQuery() || !m_reportEngine)
