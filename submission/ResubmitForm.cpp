@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kLockFailed[] = "Unable to perform a Resubmit. Please try again.";
 constexpr DWORD kCollisionWait = 100;
+constexpr size_t kUncArea = 255;
 
 BOOL ShowFailure(const char* text)
 {
@@ -49,6 +50,8 @@ const char* CResubmitForm::GetPriorityCode() const
 // so that its lock is held only while the record is filled and written.
 BOOL CResubmitForm::SubmitFromForm()
 {
+    if (requestWritten)
+        return RetryDeletion();
     if (!ValidateAttachments())
         return FALSE;
     CQueueRecord* source = outgoing ? static_cast<CQueueRecord*>(outgoing) : incoming;
@@ -99,11 +102,40 @@ BOOL CResubmitForm::SubmitFromForm()
     pending.reset();
     if (!resubmitMode)
         return TRUE;
-    if (!DeleteSource(fromSource)) {
+    requestWritten = TRUE;
+    m_sendFileFromSource = fromSource;
+    return FinishDeletion(outgoingLocked, incomingLocked);
+}
+
+// The request is written; the source fax is deleted under its lock as on the first try.
+BOOL CResubmitForm::RetryDeletion()
+{
+    BOOL outgoingLocked = FALSE;
+    BOOL incomingLocked = FALSE;
+    if (!LockSources(outgoing && outgoing->LiesInPendingQueue(), outgoingLocked, incomingLocked))
+        return ShowFailure(kLockFailed);
+    return FinishDeletion(outgoingLocked, incomingLocked);
+}
+
+// The source's lock stays on success, until the dialog releases its record objects.
+BOOL CResubmitForm::FinishDeletion(BOOL outgoingLocked, BOOL incomingLocked)
+{
+    if (!DeleteSource(m_sendFileFromSource)) {
         UnlockSources(outgoingLocked, incomingLocked);
         return ShowFailure("Unable to delete FAX");
     }
+    requestWritten = FALSE;
     return TRUE;
+}
+
+void CResubmitForm::GetIncomingFile(CPath& file) const
+{
+    file.Assign(incoming->GetTablePath());
+    file.RemoveFileName();
+    file.Append(sourceFile.c_str());
+    char unc[kUncArea];
+    if (file.GetUncPath(unc, sizeof unc))
+        file.Assign(unc);
 }
 
 // SEND_FILE of the request, by the first case that applies: the source's own file in resubmit
@@ -112,7 +144,11 @@ BOOL CResubmitForm::SubmitFromForm()
 BOOL CResubmitForm::CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource)
 {
     if (resubmitMode && !attachmentsChanged) {
-        sendFile.Assign(sourceFile.c_str());
+        // RECV_FILE is relative to the receive table; the fax server needs the full name.
+        if (incoming && !sourceFile.empty())
+            GetIncomingFile(sendFile);
+        else
+            sendFile.Assign(sourceFile.c_str());
         fromSource = TRUE;
         return TRUE;
     }
@@ -129,17 +165,19 @@ BOOL CResubmitForm::CopyAttachments(const CPath& directory, CPath& sendFile, BOO
     return TRUE;
 }
 
-// The copy keeps the extension of the document it copies.
+// The copy keeps the extension of the document it copies. A document that cannot be copied is
+// named, so that the user knows which one to look at.
 BOOL CResubmitForm::CopyIntoAttach(const CPath& attach, const char* document, CPath& copy)
 {
     const CPath original(document);
+    const std::string failure = "Unable to copy " + std::string(document) + " to " + attach.GetText();
     Platform::CFileHandle file;
     if (!CreateAttachFile(attach, original.GetExtension(), copy, file))
-        return FALSE;
+        return ShowFailure(failure.c_str());
     file.Close();
     if (!Platform::CopyFile(document, copy.GetText(), FALSE)) {
         copy.Assign("");
-        return FALSE;
+        return ShowFailure(failure.c_str());
     }
     return TRUE;
 }
