@@ -183,8 +183,8 @@ std::vector<CPropertyItem> CFaxPropertyTexts::GetSendTransmission(CQueueRecord& 
     return Fill(record, kRows);
 }
 
-// The message itself shows in the page's edit control below its label "Cover Page Msg :"; the
-// label's own text control is hidden.
+// The message itself shows in the page's edit control; the label "Cover Page Msg :" and its own
+// text control are hidden, and the page shows the label again above the edit.
 std::vector<CPropertyItem> CFaxPropertyTexts::GetSendFiles(CQueueRecord& record)
 {
     static const CPageRow kRows[] = {
@@ -193,7 +193,7 @@ std::vector<CPropertyItem> CFaxPropertyTexts::GetSendFiles(CQueueRecord& record)
         {1089, "Cover Page Template :", "COVER_FILE", CShow::OrNone, false},
         {1096, "Cover Page FROM :", "SENDER_1", CShow::OrNone, false},
         {1097, "", "SENDER_2", CShow::OrNone, false},
-        {1098, "", "KEY_FILE", CShow::OrNone, true},
+        {1098, "Cover Page Msg :", "KEY_FILE", CShow::OrNone, true},
     };
     return Fill(record, kRows);
 }

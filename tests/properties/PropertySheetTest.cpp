@@ -293,6 +293,14 @@ TEST_F(SendSheetTest, SentFax)
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isReadOnly());
     EXPECT_EQ(message->toPlainText().toStdString(), "Grüße,\nAlice");
+    // Every control has its id and a name a screen reader can read.
+    for (QWidget* control : sheet->findChildren<QWidget*>()) {
+        bool numbered = false;
+        control->objectName().toInt(&numbered);
+        if (numbered) {
+            EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+        }
+    }
     GrabPages(*sheet, "send");
     EXPECT_TRUE(ui.messages.empty());
 }

@@ -98,6 +98,13 @@ TEST_F(ResubmitDialogTest, OneOutgoingFax)
     EXPECT_TRUE(Find<QRadioButton>(1016)->isChecked());
     EXPECT_TRUE(Find<QPushButton>(1011)->isDefault());
     EXPECT_EQ(Find<QWidget>(1000)->accessibleName(), "Number");
+    for (QWidget* control : dialog->findChildren<QWidget*>()) {
+        bool numbered = false;
+        control->objectName().toInt(&numbered);
+        if (numbered) {
+            EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+        }
+    }
     Grab("resubmit-one");
 
     // Send Now follows the number.
