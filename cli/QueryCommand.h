@@ -41,6 +41,8 @@ private:
     // The result column FIELD names (the report names of the date columns included), or -1.
     static int FindSortColumn(const CQueryDefinition& definition, const std::string& field);
     int RunQuery(CQueryDefinition* definition, int sortColumn);
+    // The message for memory that could not be had while what; returns EXIT_NO_RESULT.
+    static int ReportNoMemory(const char* what);
     // Names the first table of the query that cannot be opened, with the reason.
     void ReportNoResult(const CQueryDefinition& definition) const;
 

@@ -10,6 +10,9 @@ QApplication& TestApplication()
     static int argc = 1;
     static char name[] = "orvane-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Kept to the end and never destroyed: Qt's registry of input devices is a global that goes
+    // before a static object's destructor would run, and the application's devices (made by the
+    // first key or mouse event a test sends) would then unregister from freed memory at exit.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
