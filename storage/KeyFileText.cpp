@@ -3,6 +3,7 @@
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "storage/KeepError.h"
+#include "storage/MessageEscape.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ CKeyFileText::Result CKeyFileText::Read(const char* path)
 
 std::string CKeyFileText::GetRefusal(Result result, const char* path) const
 {
-    const std::string name = path ? path : "";
+    const std::string name = EscapeForMessage(path ? path : "");
     switch (result) {
     case Result::TooLarge:
         return "The message file " + name + " is larger than 1 MiB and is not shown.";

@@ -15,8 +15,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/DocumentFile.h"
+#include "platform/Shell.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
+#include "storage/MessageEscape.h"
 #include "storage/Utf8Text.h"
 
 namespace {
@@ -147,14 +150,13 @@ CResubmitDialog::CResubmitDialog(QWidget* parent)
     m_message->setTabChangesFocus(true);
     m_sendNow->setDefault(true);
     m_sendNow->setEnabled(false);
-    // The viewer is the record list's guarded shell service; until it is there, View stays off.
-    m_view->setEnabled(false);
     m_fax->setVisible(false);
     m_binary->setVisible(false);
 
     connect(m_number, &QLineEdit::textChanged, this, [this] { UpdateSendNow(); });
     connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
+    connect(m_view, &QPushButton::clicked, this, [this] { OnView(); });
     connect(m_sendNow, &QPushButton::clicked, this, [this] { OnSendNow(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -283,6 +285,25 @@ void CResubmitDialog::OnRemove()
         return;
     form.attachments.erase(form.attachments.begin() + row);
     ShowAttachments();
+}
+
+// The attachments are names that may come from a queue table, so View hands a document to the
+// desktop only under the record list's rule: a regular file that is no program, script or
+// launcher.
+void CResubmitDialog::OnView()
+{
+    const std::vector<std::string>& attachments = m_session.GetForm().attachments;
+    const int row = m_attachments->currentRow();
+    if (row < 0 || row >= static_cast<int>(attachments.size()))
+        return;
+    const std::string& path = attachments[row];
+    if (!Platform::CheckDocumentFile(path.c_str())) {
+        ShowMessage("Unable to locate - " + EscapeForMessage(path));
+        return;
+    }
+    const int result = Platform::ShellExecuteDocument(Platform::ShellVerb::Open, path.c_str());
+    if (result <= 32)
+        ShowMessage(Platform::GetShellErrorText(result));
 }
 
 void CResubmitDialog::OnSendNow()

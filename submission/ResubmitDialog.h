@@ -43,6 +43,7 @@ private:
     void ShowAttachments();
     void OnAdd();
     void OnRemove();
+    void OnView();
     void OnSendNow();
     // The controls' texts into the form; FALSE (with a message) for a text the queue table's
     // character set cannot hold.

@@ -10,6 +10,7 @@
 #include "platform/LastError.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
+#include "storage/MessageEscape.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ BOOL CResubmitForm::ValidateAttachments()
         if (!file.Open(attachment.c_str(), Platform::ACCESS_READ,
                        Platform::SHARE_READ_WRITE,
                        Platform::Disposition::OpenExisting))
-            return ShowFailure((attachment + " is not valid").c_str());
+            return ShowFailure((EscapeForMessage(attachment) + " is not valid").c_str());
     }
     return TRUE;
 }
@@ -170,7 +171,8 @@ BOOL CResubmitForm::CopyAttachments(const CPath& directory, CPath& sendFile, BOO
 BOOL CResubmitForm::CopyIntoAttach(const CPath& attach, const char* document, CPath& copy)
 {
     const CPath original(document);
-    const std::string failure = "Unable to copy " + std::string(document) + " to " + attach.GetText();
+    const std::string failure = "Unable to copy " + EscapeForMessage(document) + " to " +
+                                EscapeForMessage(attach.GetText());
     Platform::CFileHandle file;
     if (!CreateAttachFile(attach, original.GetExtension(), copy, file))
         return ShowFailure(failure.c_str());
@@ -246,7 +248,7 @@ BOOL CResubmitForm::DeleteSource(BOOL fromSource)
     if (outgoing)
         return outgoing->DeleteWithFiles(attachmentsChanged);
     if (fromSource)
-        return incoming->GetTable() ? incoming->GetTable()->Delete() : FALSE;
+        return incoming->DeleteRecord();
     return incoming->Delete();
 }
 

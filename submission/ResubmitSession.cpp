@@ -3,7 +3,9 @@
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
 #include "storage/ErrorText.h"
+#include "storage/MessageEscape.h"
 #include "storage/TextList.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -216,10 +218,13 @@ CResubmitSession::CStep CResubmitSession::ReportIncoming(CReceiveRecord& record)
     return AskToContinue("receive CSID", csid) ? CStep::Skipped : CStep::Stop;
 }
 
+// The user interface takes UTF-8; the fax's text is table text.
 BOOL CResubmitSession::AskToContinue(const char* what, const std::string& text) const
 {
+    std::string shown;
+    CUtf8Text::AppendAnsi(shown, EscapeForMessage(text).c_str());
     const CErrorText question(m_form.resubmitMode ? kUnableToResubmit : kUnableToSend, what,
-                              text.c_str());
+                              shown.c_str());
     return Platform::GetUserInterface().MessageBox(
                question.GetText(), kProgramTitle,
                Platform::MB_YESNO | Platform::MB_ICONQUESTION) == Platform::IDYES;

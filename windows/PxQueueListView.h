@@ -3,8 +3,8 @@
 // CQueueListModel (no texts copied), sorts on a header click with the shared sort, gives each
 // row its fax icon, and carries out the fax commands of its context menu (menu 130) on the
 // selected faxes through record objects: Display and Print through the desktop, Delete, Cancel.
-// Copy & Send, Resubmit, Properties and Print Properties stay disabled until their dialogs are
-// part of the program.
+// Copy & Send and Resubmit open the resubmit dialog, Properties the fax's property sheet; Print
+// Properties stays disabled until the reports are part of the program.
 #pragma once
 
 #include <QTreeView>
@@ -69,6 +69,10 @@ private:
     BOOL DisplayOne(int row, Platform::ShellVerb verb);
     void Delete();
     void Cancel();
+    // Resubmit (TRUE) or Copy & Send (FALSE) of the selected faxes through the resubmit dialog.
+    void Resubmit(BOOL resubmit);
+    // The property sheet of the context row's fax.
+    void Properties();
 
     // The selected list rows in list order.
     std::vector<int> GetSelectedRows() const;

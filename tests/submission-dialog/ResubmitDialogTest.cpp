@@ -15,10 +15,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/Shell.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 #include "submission/ResubmitDialog.h"
 #include "tests/QtTestSupport.h"
+#include "tests/platform/ShellStubs.h"
 #include "tests/submission/SubmissionFixture.h"
 
 namespace {
@@ -90,9 +92,8 @@ TEST_F(ResubmitDialogTest, OneOutgoingFax)
               "Routine,Urgent,Immediate");
     EXPECT_EQ(priority->currentText(), "Immediate");
     EXPECT_EQ(Attachments(), QStringList{QString::fromStdString(document)});
-    for (int id : {1000, 1001, 1002, 1013, 1003, 1008, 1012, 1011, 2})
+    for (int id : {1000, 1001, 1002, 1013, 1014, 1003, 1008, 1012, 1011, 2})
         EXPECT_TRUE(Find<QWidget>(id)->isEnabled()) << id;
-    EXPECT_FALSE(Find<QWidget>(1014)->isEnabled());  // View waits for the shell service
     EXPECT_FALSE(Find<QRadioButton>(1016)->isVisible());
     EXPECT_FALSE(Find<QRadioButton>(1017)->isVisible());
     EXPECT_TRUE(Find<QRadioButton>(1016)->isChecked());
@@ -274,6 +275,41 @@ TEST_F(ResubmitDialogTest, CancelReleasesTheFaxes)
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(other.Lock());
     other.Unlock();
+}
+
+// View opens the selected document through the desktop, under the rule that keeps programs and
+// scripts from it; nothing selected, nothing opened.
+TEST_F(ResubmitDialogTest, ViewOpensTheSelectedDocument)
+{
+    CShellStubs stubs;
+    Platform::SetShellWaits(5000, 5000);
+    const std::string document = Doc("letter.tif", "II*\0letter");
+    const std::string script = Doc("run.tif", "#!/bin/sh\necho owned\n");
+    MakeFaxes({{{"PRI_DEST", "5551234"},
+                {"SEND_FILE", Doc("LIST.fls", document + "\r\n" + script + "\r\n")}}});
+    dialog->show();
+    auto* list = Find<QListWidget>(1001);
+    list->setCurrentRow(-1);
+    Find<QPushButton>(1014)->click();
+    EXPECT_TRUE(stubs.CallsOf("xdg-open").empty());
+
+    list->setCurrentRow(0);
+    Find<QPushButton>(1014)->click();
+    EXPECT_EQ(stubs.CallsOf("xdg-open"), std::vector<std::string>{document});
+    EXPECT_TRUE(ui.messages.empty());
+
+    list->setCurrentRow(1);
+    Find<QPushButton>(1014)->click();
+    EXPECT_EQ(stubs.CallsOf("xdg-open").size(), 1u);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to locate - " + script});
+
+    ui.messages.clear();
+    stubs.Set("default-app", "");
+    list->setCurrentRow(0);
+    Find<QPushButton>(1014)->click();
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"There is no application associated for that extension"});
+    Platform::SetShellWaits(1500, 5000);
 }
 
 }  // namespace
