@@ -129,14 +129,17 @@ BOOL CResubmitForm::FinishDeletion(BOOL outgoingLocked, BOOL incomingLocked)
     return TRUE;
 }
 
-void CResubmitForm::GetIncomingFile(CPath& file) const
+BOOL CResubmitForm::GetIncomingFile(CPath& file) const
 {
-    file.Assign(incoming->GetTablePath());
-    file.RemoveFileName();
-    file.Append(sourceFile.c_str());
+    std::string path;
+    const BOOL allowed = incoming->GetDisplayFile(path);
+    file.Assign(path.c_str());
+    if (!allowed)
+        return FALSE;
     char unc[kUncArea];
     if (file.GetUncPath(unc, sizeof unc))
         file.Assign(unc);
+    return TRUE;
 }
 
 // SEND_FILE of the request, by the first case that applies: the source's own file in resubmit
@@ -145,11 +148,14 @@ void CResubmitForm::GetIncomingFile(CPath& file) const
 BOOL CResubmitForm::CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource)
 {
     if (resubmitMode && !attachmentsChanged) {
-        // RECV_FILE is relative to the receive table; the fax server needs the full name.
-        if (incoming && !sourceFile.empty())
-            GetIncomingFile(sendFile);
-        else
+        // RECV_FILE is relative to the receive table; the fax server needs the full name, and
+        // one inside the table's directory.
+        if (incoming && !sourceFile.empty()) {
+            if (!GetIncomingFile(sendFile))
+                return ShowFailure(("Unable to locate - " + EscapeForMessage(sendFile.GetText())).c_str());
+        } else {
             sendFile.Assign(sourceFile.c_str());
+        }
         fromSource = TRUE;
         return TRUE;
     }

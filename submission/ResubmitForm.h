@@ -69,8 +69,9 @@ private:
     BOOL DeleteSource(BOOL fromSource);
     BOOL RetryDeletion();
     BOOL FinishDeletion(BOOL outgoingLocked, BOOL incomingLocked);
-    // The received fax's own file, by its full path (network form where it has one).
-    void GetIncomingFile(CPath& file) const;
+    // The received fax's own file, by its full path (network form where it has one); FALSE for
+    // a RECV_FILE that leads out of the receive table's directory (file then holds its path).
+    BOOL GetIncomingFile(CPath& file) const;
 
     BOOL m_sendFileFromSource = FALSE;  // the request names the source's own file
 };

@@ -128,14 +128,21 @@ void CResubmitSession::AddSendFileAttachments(const std::string& sendFile)
         m_form.attachments.push_back(documents.GetAt(i));
 }
 
+// RECV_FILE is written by every user of the share: a name that leads out of the receive table's
+// directory is not offered for sending.
 void CResubmitSession::FillFromIncoming(CReceiveRecord& record)
 {
     m_form.incoming = &record;
     record.GetFieldText("RECV_FILE", m_form.sourceFile);
-    CPath file(record.GetTablePath());
-    file.RemoveFileName();
-    file.Append(m_form.sourceFile.c_str());
-    m_form.attachments.push_back(file.GetText());
+    std::string file;
+    if (!record.GetDisplayFile(file)) {
+        std::string shown;
+        CUtf8Text::AppendAnsi(shown, EscapeForMessage(file).c_str());
+        ShowMessage("Unable to locate - " + shown);
+        return;
+    }
+    if (!file.empty())
+        m_form.attachments.push_back(file);
 }
 
 BOOL CResubmitSession::SetMessageText(const std::string& text)

@@ -344,3 +344,30 @@ TEST_F(ResubmitSessionTest, MessageTheCodePageCannotHold)
 }
 
 }  // namespace
+
+namespace {
+
+// A RECV_FILE that leads out of the receive table's directory is not offered for sending, and a
+// resubmit that would name it is refused.
+TEST_F(ResubmitSessionTest, ReceivedFaxFileOutsideItsDirectory)
+{
+    MakePending();
+    const std::string recvLog = share + "/recvlog.dbf";
+    WriteWholeFile(temp.File("secret.tif"), "not a fax");
+    ASSERT_TRUE(WriteReceiveTable(recvLog, {{{"RECV_FILE", "../secret.tif"}}}));
+    session.AddIncoming(std::make_unique<CReceiveRecord>(nullptr, recvLog.c_str(), 0));
+    session.SetResubmitMode(TRUE);
+    session.Open();
+    EXPECT_TRUE(session.GetForm().attachments.empty());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to locate - " + share + "/../secret.tif"});
+
+    ui.messages.clear();
+    session.GetForm().number = "5550000";
+    EXPECT_FALSE(session.SendNow());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to locate - " + share + "/../secret.tif"});
+    session.Release();
+    EXPECT_TRUE(LiveRecords(pending).empty());
+    EXPECT_EQ(LiveRecords(recvLog).size(), 1u);
+}
+
+}  // namespace
