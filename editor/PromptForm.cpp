@@ -272,10 +272,12 @@ void CPromptForm::RemoveCompanions(const char* name)
         m_recordSet.RemoveCriterion(criterion);
 }
 
-BOOL CPromptForm::Answer(const std::string& field, const std::string& value, std::string& message)
+BOOL CPromptForm::Answer(const std::string& field, const std::string& value, int& fieldIndex,
+                         std::string& message)
 {
     BOOL prompted = FALSE;
-    for (CPromptField& candidate : m_fields) {
+    for (size_t index = 0; index < m_fields.size(); ++index) {
+        CPromptField& candidate = m_fields[index];
         if (strcasecmp(candidate.criterion->GetName(), field.c_str()) != 0)
             continue;
         prompted = TRUE;
@@ -297,6 +299,7 @@ BOOL CPromptForm::Answer(const std::string& field, const std::string& value, std
             candidate.text = value;
         }
         candidate.answered = TRUE;
+        fieldIndex = int(index);
         return TRUE;
     }
     message = prompted ? "more answers than the query prompts for " + field

@@ -58,7 +58,9 @@ public:
     // (ignoring case): a date, a status word of the kind (ignoring case), or a text. FALSE
     // with the reason when no such field is prompted, every such field is answered already,
     // or the status word is unknown. Dates and texts are checked by Store.
-    BOOL Answer(const std::string& field, const std::string& value, std::string& message);
+    // fieldIndex gets the index of the field answered.
+    BOOL Answer(const std::string& field, const std::string& value, int& fieldIndex,
+                std::string& message);
 
 private:
     void Build(const std::vector<CCriterion*>& prompted);
