@@ -10,6 +10,9 @@ QApplication& TestApplication()
     static int argc = 1;
     static char name[] = "orvane-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Kept until the process ends, never destroyed: the input devices that QTest's mouse and
+    // key events register are children of the application and would otherwise be destroyed in
+    // the exit handlers after Qt's own device registry is gone, which crashes the program.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
