@@ -87,6 +87,7 @@ BOOL CGeneralForm::Apply(int& focus)
         case CQueryRename::Result::Unchanged:
             break;
         case CQueryRename::Result::Refused:
+        case CQueryRename::Result::Exists:
             focus = ID_FOLDER_NAME;
             return FALSE;
         case CQueryRename::Result::InUse:

@@ -52,8 +52,8 @@ public:
     BOOL IsTypeChanged() const { return m_typeChanged; }
 
     // Renames the file when the name changed, then rewrites type and tables when they changed.
-    // A refused name, a failed move or a failed write fails the apply (focus: the control to
-    // show); nothing later is written then. After a failed move the Folder Name edit is
+    // A refused name, a name another file has, a failed move or a failed write fails the
+    // apply (focus: the control to show); nothing later is written then. After a failed move the Folder Name edit is
     // disabled and the name flag cleared, so a second OK applies the rest.
     BOOL Apply(int& focus);
 

@@ -26,7 +26,6 @@ QString ChooseTableFile(QWidget* parent)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({"DBase Files (*.dbf)", "All Files (*)"});
     dialog.setDefaultSuffix("dbf");
-    dialog.setOption(QFileDialog::ReadOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().front();

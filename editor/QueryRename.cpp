@@ -1,6 +1,7 @@
 #include "editor/QueryRename.h"
 
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
 
@@ -9,6 +10,14 @@ namespace {
 constexpr DWORD QUERY_ACCESS = Platform::ACCESS_READ | Platform::ACCESS_WRITE;
 constexpr DWORD QUERY_SHARE = Platform::SHARE_READ | Platform::SHARE_WRITE;
 
+void Reopen(Platform::CFileHandle& file, const std::string& path)
+{
+    if (file.Open(path.c_str(), QUERY_ACCESS, QUERY_SHARE, Platform::Disposition::OpenExisting) ||
+        Platform::GetLastError() != ERROR_ACCESS_DENIED)
+        return;
+    file.Open(path.c_str(), Platform::ACCESS_READ, QUERY_SHARE, Platform::Disposition::OpenExisting);
+}
+
 std::string DirectoryOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -16,6 +25,16 @@ std::string DirectoryOf(const std::string& path)
 }
 
 }  // namespace
+
+std::string CQueryRename::RefusedText(const std::string& name)
+{
+    return "The query cannot be renamed. \"" + name + "\" is not a valid file name.";
+}
+
+std::string CQueryRename::ExistsText(const std::string& name)
+{
+    return "The query cannot be renamed. A file named " + name + " already exists.";
+}
 
 BOOL CQueryRename::IsAcceptableName(const std::string& name)
 {
@@ -34,7 +53,7 @@ CQueryRename::Result CQueryRename::Rename(Platform::CFileHandle& file, const std
 {
     Platform::CUserInterface& ui = Platform::GetUserInterface();
     if (!IsAcceptableName(name)) {
-        ui.MessageBox(REFUSED_TEXT, kProgramTitle, Platform::MB_OK);
+        ui.MessageBox(RefusedText(name).c_str(), kProgramTitle, Platform::MB_OK);
         return Result::Refused;
     }
     const std::string oldPath = file.GetNativePath();
@@ -43,10 +62,15 @@ CQueryRename::Result CQueryRename::Rename(Platform::CFileHandle& file, const std
         return Result::Unchanged;
     file.Close();
     if (!Platform::MoveFile(oldPath.c_str(), newPath.c_str())) {
+        const DWORD error = Platform::GetLastError();
+        Reopen(file, oldPath);
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+            ui.MessageBox(ExistsText(name).c_str(), kProgramTitle, Platform::MB_OK);
+            return Result::Exists;
+        }
         ui.MessageBox(IN_USE_TEXT, kProgramTitle, Platform::MB_OK);
-        file.Open(oldPath.c_str(), QUERY_ACCESS, QUERY_SHARE, Platform::Disposition::OpenExisting);
         return Result::InUse;
     }
-    file.Open(newPath.c_str(), QUERY_ACCESS, QUERY_SHARE, Platform::Disposition::OpenExisting);
+    Reopen(file, newPath);
     return Result::Renamed;
 }

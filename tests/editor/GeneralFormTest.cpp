@@ -108,12 +108,26 @@ TEST_F(GeneralFormTest, RefusedNamesMoveNothing)
         int focus = 0;
         EXPECT_FALSE(form.Apply(focus));
         EXPECT_EQ(focus, CGeneralForm::ID_FOLDER_NAME);
-        EXPECT_EQ(ui.messages, Strings{CQueryRename::REFUSED_TEXT});
+        EXPECT_EQ(ui.messages, Strings{CQueryRename::RefusedText(name)});
         EXPECT_TRUE(QueryFile(path).IsOpen());
         EXPECT_EQ(QueryFile(path).GetNativePath(), path);
         files.clear();
         paths.clear();
     }
+    EXPECT_TRUE(renamed.empty());
+}
+
+TEST_F(GeneralFormTest, ANameThatAnotherFileHasMovesNothing)
+{
+    const std::string path = WriteQuery("Mine.qry", 0, {});
+    WriteQuery("Taken.qry", 0, {});
+    CGeneralForm& form = Form(path);
+    form.SetFolderName("Taken.qry");
+    int focus = 0;
+    EXPECT_FALSE(form.Apply(focus));
+    EXPECT_EQ(ui.messages, Strings{CQueryRename::ExistsText("Taken.qry")});
+    EXPECT_EQ(QueryFile(path).GetNativePath(), path);
+    EXPECT_TRUE(CQueryDefinition(&QueryFile(path)).IsValid());
     EXPECT_TRUE(renamed.empty());
 }
 
