@@ -187,6 +187,7 @@ BOOL CColumnChoice::Apply()
     const std::unique_ptr<CQueryDefinition> definition = CQueryEditorFile::Read(m_file);
     if (!definition)
         return FALSE;
+    const size_t chosenCount = m_chosen.size();
     for (const char* name : GetRequiredColumns(definition->GetFileType())) {
         std::unique_ptr<CQueryColumn> column = TakeOut(m_available, name);
         if (column) {
@@ -203,6 +204,12 @@ BOOL CColumnChoice::Apply()
         m_document.TakeColumnWidths(columns);
     if (!definition->SetColumns(columns)) {
         CQueryEditorFile::ShowWriteFailure(m_file);
+        // The page goes on as the user left it: the columns carried along are offered again.
+        while (m_chosen.size() > chosenCount) {
+            m_chosen.back()->SetShown(TRUE);
+            InsertAvailable(std::move(m_chosen.back()));
+            m_chosen.pop_back();
+        }
         return FALSE;
     }
     return TRUE;

@@ -217,6 +217,27 @@ TEST_F(ColumnChoiceTest, OnlyTheQueryTheListShowsTakesTheListsWidths)
     document.SetListView(nullptr);
 }
 
+TEST_F(ColumnChoiceTest, AFailedWriteFailsTheApplyAndKeepsTheLists)
+{
+    const std::string path = SendQuery({});
+    const std::string before = ReadWholeFile(path);
+    CColumnChoice& choice = Choice(path);
+    static std::string target;
+    target = QueryFile(path).GetNativePath();
+    Platform::SetWriteFaultHook([](const std::string& native, uint64_t, DWORD) -> DWORD {
+        return native == target ? ERROR_DISK_FULL : 0;
+    });
+    const BOOL applied = choice.Apply();
+    Platform::SetWriteFaultHook(nullptr);
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_EQ(Names(choice.GetChosen()), (Strings{"SUBJECT", "PRI_DEST"}));
+    EXPECT_EQ(choice.GetAvailable().size(), 9u);
+    ASSERT_TRUE(choice.Apply());
+    EXPECT_EQ(StoredColumns(path).size(), 6u);
+}
+
 TEST_F(ColumnChoiceTest, AQueryWhoseTableCannotBeOpenedKeepsItsColumns)
 {
     const std::string path = WriteQuery("lost.qry", 0, {directory.File("missing.dbf")});
