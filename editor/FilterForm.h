@@ -44,9 +44,6 @@ public:
     // message, names the control to focus and changes nothing.
     BOOL Apply(int& focus);
 
-    // The page's criteria, in the order the file stores them.
-    const std::vector<std::unique_ptr<CCriteriaGroup>>& GetGroups() const { return m_groups; }
-
     // The first criterion, in group order, named name exactly, with the operator unless
     // ANY_OPERATOR, and, when promptedOnly, whose value holds a prompt marker.
     CCriterion* Find(const char* name, int op, BOOL promptedOnly = FALSE) const;
