@@ -84,7 +84,7 @@ bool MakeTable(const std::string& path)
 void EngineScan(benchmark::State& state)
 {
     CQueueTable table(g_tablePath.c_str(), Platform::ACCESS_READ,
-                      Platform::SHARE_READ | Platform::SHARE_WRITE);
+                      Platform::SHARE_READ_WRITE);
     if (!table.Open()) {
         state.SkipWithError("cannot open the table");
         return;
@@ -110,7 +110,7 @@ void EngineScan(benchmark::State& state)
 void EngineRecords(benchmark::State& state)
 {
     CQueueTable table(g_tablePath.c_str(), Platform::ACCESS_READ,
-                      Platform::SHARE_READ | Platform::SHARE_WRITE);
+                      Platform::SHARE_READ_WRITE);
     if (!table.Open()) {
         state.SkipWithError("cannot open the table");
         return;
@@ -129,7 +129,7 @@ void PreadPerRecord(benchmark::State& state)
 {
     const int fd = open(g_tablePath.c_str(), O_RDONLY);
     CQueueTable table(g_tablePath.c_str(), Platform::ACCESS_READ,
-                      Platform::SHARE_READ | Platform::SHARE_WRITE);
+                      Platform::SHARE_READ_WRITE);
     if (fd < 0 || !table.Open()) {
         state.SkipWithError("cannot open the table");
         return;

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,9 @@ namespace {
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kTime = "/usr/bin/time";
 constexpr const char* kSubjectPart = "invoice";
+// Submission dates spread over 27 years: this range keeps about a tenth of the records.
+constexpr const char* kRangeFirst = "20210101";
+constexpr const char* kRangeLast = "20230831";
 
 struct CFieldSpec {
     const char* name;
@@ -84,6 +88,8 @@ std::string g_directory;
 std::string g_table;
 std::string g_query;
 std::string g_emptyQuery;
+std::string g_allQuery;
+std::string g_rangeQuery;
 std::string g_program;
 
 class CRandom {
@@ -169,14 +175,15 @@ bool MakeTable(const std::string& path)
     return writer.Close() != FALSE;
 }
 
-bool MakeQuery(const std::string& path, const char* subjectPart)
+// The query's columns over the table, with criteria given as name, operator and value.
+bool MakeQuery(const std::string& path, const std::vector<std::array<const char*, 3>>& criteria)
 {
     CQueryFileWriter query(0);
     query.AddTable(g_table.c_str());
     for (const CColumnSpec& column : kColumns)
         query.AddColumn(column.type, column.shown, 120, column.textLength, column.name, column.caption);
-    query.AddCriterion("STATUS", ">", "0");
-    query.AddCriterion("SUBJECT", "?", subjectPart);
+    for (const auto& criterion : criteria)
+        query.AddCriterion(criterion[0], criterion[1], criterion[2]);
     return query.Write(path.c_str()) != FALSE;
 }
 
@@ -187,13 +194,17 @@ bool Prepare()
     g_table = g_directory + "/sendlog.dbf";
     g_query = g_directory + "/invoices.qry";
     g_emptyQuery = g_directory + "/nothing.qry";
+    g_allQuery = g_directory + "/all.qry";
+    g_rangeQuery = g_directory + "/range.qry";
     g_program = Platform::GetProgramDirectory() + "/orvane-query";
     const std::string complete = g_directory + "/complete";
     if (!std::filesystem::exists(complete)) {
         std::filesystem::create_directories(g_directory);
         fprintf(stderr, "Making %d records in %s ...\n", g_records, g_table.c_str());
-        if (!MakeTable(g_table) || !MakeQuery(g_query, kSubjectPart) ||
-            !MakeQuery(g_emptyQuery, "no subject holds this"))
+        if (!MakeTable(g_table) || !MakeQuery(g_query, {{"STATUS", ">", "0"}, {"SUBJECT", "?", kSubjectPart}}) ||
+            !MakeQuery(g_emptyQuery, {{"STATUS", ">", "0"}, {"SUBJECT", "?", "no subject holds this"}}) ||
+            !MakeQuery(g_allQuery, {}) ||
+            !MakeQuery(g_rangeQuery, {{"SUB_DATE", ">=", kRangeFirst}, {"SUB_DATE", "<=", kRangeLast}}))
             return false;
         FILE* marker = fopen(complete.c_str(), "w");
         if (!marker)

@@ -16,6 +16,7 @@
 #include "query/QueryResult.h"
 #include "statustext/Pyrite.h"
 #include "storage/DbfTable.h"
+#include "storage/ErrorText.h"
 #include "storage/KeepError.h"
 #include "storage/Path.h"
 
@@ -97,8 +98,6 @@ constexpr CFieldCaption FIELD_CAPTIONS[] = {
     {"DIST_FILE", "Distribution File"},
 };
 
-// Room for any status word and any text of the status library.
-constexpr int STATUS_TEXT_SIZE = 256;
 // The header text of a record list column is read into this many characters.
 constexpr size_t HEADER_TEXT_SIZE = 256;
 
@@ -144,9 +143,12 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
     if (!m_list)
         return FALSE;
 
+    m_resultReleased = FALSE;
     const CQueryResult* result =
         m_recordSet.Run(definition, prompt, rebuildColumns, reloadCriteria);
-    if (sameQuery && !result)
+    // The list keeps its rows only while the record set still holds the result they point into
+    // (a cancelled prompt); after a load that failed they are gone and the list is emptied.
+    if (sameQuery && !result && !m_resultReleased)
         return TRUE;
     m_list->Populate(result, FALSE);
     m_listShowsDefinition = result != nullptr;
@@ -165,8 +167,30 @@ BOOL CPxQueueDoc::Refresh()
     m_listShowsDefinition = result != nullptr;
     if (!result)
         return FALSE;
-    Platform::GetUserInterface().SetStatusText(("Query - " + name + " Refreshed").c_str());
+    const std::string text = m_recordSet.GetLoadCut().cut ? "Query - " + name + " Refresh cut short" + GetCutText()
+                                                          : "Query - " + name + " Refreshed";
+    Platform::GetUserInterface().SetStatusText(text.c_str());
     return TRUE;
+}
+
+std::string CPxQueueDoc::GetLoadedStatusText() const
+{
+    const std::string name = GetQueryFileName();
+    if (m_recordSet.GetResult() && m_recordSet.GetLoadCut().cut)
+        return name + " - Load cut short" + GetCutText();
+    return name + " - Loaded";
+}
+
+std::string CPxQueueDoc::GetCutText() const
+{
+    const CRecordSet::CLoadCut& cut = m_recordSet.GetLoadCut();
+    const CQueryDefinition* definition = m_recordSet.GetDefinition();
+    const char* table = definition && cut.table < definition->GetTableCount() ? definition->GetTablePath(cut.table) : "";
+    const CErrorText reason(cut.error);
+    std::string text = std::string(" at ") + table + ": ";
+    if (reason.IsEmpty())
+        return text + "error " + std::to_string(cut.error);
+    return text + reason.GetText();
 }
 
 BOOL CPxQueueDoc::ReloadColumns(Platform::CFileHandle& queryFile)
@@ -181,20 +205,39 @@ void CPxQueueDoc::SaveColumnWidths()
     const CQueryResult* result = m_recordSet.GetResult();
     if (!result || !m_definition || !m_list || !m_listShowsDefinition)
         return;
-    std::vector<std::unique_ptr<CQueryColumn>> columns;
-    std::vector<CQueryColumn*> list;
+    // The widths of the shown columns, by field name: list column i shows result column i.
+    std::vector<std::pair<std::string, int>> widths;
     for (int i = 0; i < result->GetColumnCount(); ++i) {
         const CResultColumn* column = result->GetColumn(i);
-        columns.push_back(std::make_unique<CQueryColumn>(
-            static_cast<BYTE>(column->GetTypeCode()), column->IsShown(), column->GetWidth(),
-            column->GetTextLength(), column->GetName(), column->GetCaption()));
-        // A column without a list column (a hidden one) keeps its stored width.
         int width = 0;
-        if (m_list->GetColumnWidth(i, width))
-            columns.back()->SetWidth(static_cast<DWORD>(width));
-        list.push_back(columns.back().get());
+        if (column->IsShown() && m_list->GetColumnWidth(i, width))
+            widths.emplace_back(column->GetName(), width);
     }
-    m_definition->SetColumns(list);
+    // The file as it stands now, not as it was at load: others may have changed it since. Only
+    // the widths of its shown columns change, and only a change is written.
+    CQueryDefinition stored(m_definition->GetFile());
+    if (!stored.IsValid())
+        return;
+    std::vector<std::unique_ptr<CQueryColumn>> columns;
+    std::vector<CQueryColumn*> list;
+    BOOL changed = FALSE;
+    for (size_t i = 0; i < stored.GetColumnCount(); ++i) {
+        columns.push_back(std::make_unique<CQueryColumn>(stored.GetColumnRecord(i)));
+        CQueryColumn& column = *columns.back();
+        list.push_back(&column);
+        if (!column.IsShown())
+            continue;
+        const auto found = std::find_if(widths.begin(), widths.end(), [&](const auto& entry) {
+            return entry.first == column.GetName();
+        });
+        if (found == widths.end() || column.GetWidth() == static_cast<DWORD>(found->second))
+            continue;
+        column.SetWidth(static_cast<DWORD>(found->second));
+        widths.erase(found);
+        changed = TRUE;
+    }
+    if (changed)
+        stored.SetColumns(list);
 }
 
 void CPxQueueDoc::TakeColumnWidths(const std::vector<CQueryColumn*>& columns) const
@@ -240,6 +283,14 @@ void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWOR
         text = fileType == 1 ? "Received" : "Sent";
     }
     CopyCut(text, buffer, size);
+}
+
+void CPxQueueDoc::OnResultReleasing()
+{
+    m_resultReleased = TRUE;
+    m_listShowsDefinition = FALSE;
+    if (m_list)
+        m_list->ReleaseResult();
 }
 
 void CPxQueueDoc::GetRecordCountText(CStringBuffer& text) const

@@ -47,8 +47,13 @@ public:
     BOOL RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
                   BOOL prompt, BOOL rebuildColumns);
     // Runs the current definition again with the criteria and answers of the last run; TRUE
-    // when it yields a result.
+    // when it yields a result. The status text then says " Refreshed", or that the refresh was
+    // cut short and why (the rows read so far are listed).
     BOOL Refresh();
+    // The status text that ends a RunQuery that returned TRUE: the query file's name and
+    // " - Loaded", or, when the load was cut short, the name, the table whose reading stopped
+    // and why (the rows read so far are listed).
+    std::string GetLoadedStatusText() const;
     // A new definition from the open query file, run with only the rebuild-columns flag.
     BOOL ReloadColumns(Platform::CFileHandle& queryFile);
     // Stores the record list's column widths into the current query file.
@@ -67,6 +72,8 @@ public:
     // The field dictionary: first exact, case-sensitive match; unknown names are their own
     // caption.
     void GetFieldCaption(const char* name, CStringBuffer& caption) const override;
+    // The record set frees the result the list shows: the list lets go of it first.
+    void OnResultReleasing() override;
 
     // The file name (without directory) of the query file last run; empty at start.
     const char* GetTitle() const { return m_title.GetText(); }
@@ -81,6 +88,8 @@ public:
 private:
     // The file name of the current query file ("" without one).
     std::string GetQueryFileName() const;
+    // Where and why the record set's last load was cut short: " at TABLE: REASON".
+    std::string GetCutText() const;
     // The record set's last run was of the current definition (extracts use its tables).
     BOOL CurrentDefinitionRan() const;
 
@@ -91,4 +100,6 @@ private:
     CStringBuffer m_title;
     // The record list shows the record set's result, made from the current definition.
     BOOL m_listShowsDefinition = FALSE;
+    // The current run freed the previous result (it got past the prompt).
+    BOOL m_resultReleased = FALSE;
 };

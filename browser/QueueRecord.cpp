@@ -1,5 +1,8 @@
 #include "browser/QueueRecord.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -8,11 +11,14 @@
 
 #include "browser/PxQueueDoc.h"
 #include "platform/FileHandle.h"
+#include "platform/LastError.h"
 #include "platform/NativePath.h"
 #include "query/QueryDefinition.h"
+#include "query/QueryResult.h"
 #include "query/ResultRow.h"
 #include "storage/DateTimeFormat.h"
 #include "storage/FileTime.h"
+#include "storage/KeepError.h"
 #include "storage/TextFunctions.h"
 
 namespace {
@@ -22,6 +28,17 @@ constexpr int kTextLength = 255;
 constexpr int kDateArea = 256;
 constexpr int kStatusArea = 256;
 constexpr size_t kUncArea = 255;
+
+// The values of a listed row that tell its fax from another one in the same slot: the
+// submission or receive date and time, and the fax number or receive file.
+constexpr const char* kListedFields[] = {"SUB_DATE/TIME", "RECV_DATE/TIME", "PRI_DEST", "RECV_FILE"};
+
+// Seconds since 1970 of a date record, as the record set makes a date cell's value.
+DWORD SecondsOf(const SYSTEMTIME& time)
+{
+    CFileTime fileTime;
+    return fileTime.SetFromSystemTime(&time) ? fileTime.ToSeconds1970() : 0;
+}
 
 const char* TablePathOf(const CPxQueueDoc* document, const CResultRow& row)
 {
@@ -66,10 +83,15 @@ std::vector<std::string> SplitComponents(const std::string& path)
 CQueueRecord::CQueueRecord(CPxQueueDoc* document, const CResultRow& row)
     : CQueueRecord(document, TablePathOf(document, row), static_cast<long>(row.GetRecordNumber()))
 {
+    const CQueryResult* result = row.GetResult();
+    if (!result)
+        return;
+    for (const char* name : kListedFields)
+        KeepListedValue(row, result->FindColumn(name));
 }
 
 CQueueRecord::CQueueRecord(CPxQueueDoc* document, const char* tablePath, long record)
-    : m_document(document), m_tablePath(tablePath)
+    : m_document(document), m_tablePath(tablePath), m_record(record)
 {
     OpenTable();
     // A record that cannot be read (gone from the table, or locked past the retries) leaves a
@@ -85,13 +107,20 @@ CQueueRecord::CQueueRecord(const char* tablePath) : m_document(nullptr), m_table
 
 CQueueRecord::~CQueueRecord() = default;
 
+// Reading and writing; where the user may only read the table (many may read the logs who
+// may not change them), reading alone, so that the fax can still be shown and its files found,
+// while every write fails with ERROR_ACCESS_DENIED.
 void CQueueRecord::OpenTable()
 {
     m_table = std::make_unique<CQueueTable>(m_tablePath.GetText(),
                                             Platform::ACCESS_READ | Platform::ACCESS_WRITE,
-                                            Platform::SHARE_READ | Platform::SHARE_WRITE);
-    if (!m_table->Open())
-        m_table.reset();
+                                            Platform::SHARE_READ_WRITE);
+    if (m_table->Open())
+        return;
+    if (Platform::GetLastError() == ERROR_ACCESS_DENIED &&
+        m_table->Open(m_tablePath.GetText(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE))
+        return;
+    m_table.reset();
 }
 
 BOOL CQueueRecord::GetFieldText(const char* name, std::string& text)
@@ -111,6 +140,12 @@ BOOL CQueueRecord::Delete()
 
 BOOL CQueueRecord::Submit()
 {
+    return TRUE;
+}
+
+BOOL CQueueRecord::GetDisplayFile(std::string& path)
+{
+    path.clear();
     return TRUE;
 }
 
@@ -225,6 +260,63 @@ BOOL CQueueRecord::SetFieldValue(const char* name, const char* value, BOOL dates
     default:
         return FALSE;
     }
+}
+
+void CQueueRecord::KeepListedValue(const CResultRow& row, int column)
+{
+    const CResultColumn* listed = row.GetResult()->GetColumn(column);
+    if (!listed || (listed->GetTypeCode() != 0 && listed->GetTypeCode() != 3) ||
+        strcasecmp(listed->GetName(), "STATUS") == 0)
+        return;
+    const CResultCell cell = row.GetCell(column);
+    CListedValue value;
+    value.field = listed->GetName();
+    value.typeCode = listed->GetTypeCode();
+    value.value = cell.GetValue();
+    value.text = cell.GetText();
+    // As many characters as the record set kept of the field's text.
+    value.textLength =
+        static_cast<int>(std::min<DWORD>(listed->GetTextLength(), listed->GetSlotSize() - 4)) - 1;
+    m_listed.push_back(std::move(value));
+}
+
+BOOL CQueueRecord::IsStillListed()
+{
+    if (!m_table->GoTo(m_record))
+        return FALSE;
+    const BYTE* buffer = m_table->GetRecordBuffer();
+    if (!buffer || buffer[0] != ' ')
+        return FailWith(ERROR_FILE_NOT_FOUND);
+    for (const CListedValue& listed : m_listed) {
+        const int field = m_table->FindField(listed.field.c_str());
+        if (listed.typeCode == 3) {
+            SYSTEMTIME time;
+            const DWORD seconds = m_table->GetDate(field, time) ? SecondsOf(time) : 0;
+            if (seconds != listed.value)
+                return FailWith(ERROR_FILE_NOT_FOUND);
+            continue;
+        }
+        std::string text(static_cast<size_t>(std::max(listed.textLength, 0)) + 1, '\0');
+        if (listed.textLength > 0 && field >= 0)
+            m_table->GetText(field, text.data(), listed.textLength);
+        if (strcmp(text.c_str(), listed.text.c_str()) != 0)
+            return FailWith(ERROR_FILE_NOT_FOUND);
+    }
+    return TRUE;
+}
+
+BOOL CQueueRecord::LockListedRecord()
+{
+    if (!m_table)
+        return FailWith(ERROR_INVALID_HANDLE);
+    if (m_record < 0)
+        return FailWith(ERROR_INVALID_FUNCTION);
+    if (!m_table->Lock())
+        return FALSE;
+    if (IsStillListed())
+        return TRUE;
+    m_table->Unlock();
+    return FALSE;
 }
 
 BOOL CQueueRecord::LiesInTableDirectory(const char* path) const

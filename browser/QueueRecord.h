@@ -1,10 +1,19 @@
 // A handle on one fax: the queue table that holds its record, opened for reading and writing
 // with read and write sharing and positioned on that record. Lives for one command or dialog;
 // destroying it closes the table, which releases any lock still held on it.
+//
+// A record object addresses its fax by record number, and the table engine reuses a deleted
+// slot at the next Append, so the number may name another fax by the time a command acts. An
+// object made for a listed fax therefore keeps what the list showed of it (its submission or
+// receive date and time, its fax number or receive file, as far as the row carries them) and,
+// before it changes or deletes anything, re-reads the record under the table's lock and goes on
+// only while that is still a live record with those values. Fields the fax server rewrites while
+// it works on a fax (status, tries, try times) are not compared.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 #include "storage/DbfTable.h"
@@ -32,6 +41,11 @@ public:
     virtual BOOL Delete();
     // Writes a copy of the fax into the pending queue; the base does nothing and reports TRUE.
     virtual BOOL Submit();
+    // The fax's document file that Display and Print hand to the desktop (empty when the record
+    // names none). FALSE when the record names a file it refuses to hand out (a received fax's
+    // file outside its table's directory); path then holds the name for the message. The base
+    // names none.
+    virtual BOOL GetDisplayFile(std::string& path);
 
     // The table's nested whole-file lock; FALSE without a table.
     BOOL Lock();
@@ -58,6 +72,11 @@ protected:
     BOOL ReadDisplayText(const char* name, std::string& text, BOOL statusRule, BOOL showLogical);
     BOOL SetFieldValue(const char* name, const char* value, BOOL datesFromSeconds);
 
+    // Takes the table's lock, re-reads the record and keeps the lock when it is still the fax
+    // that was listed (see above); otherwise unlocks and fails with ERROR_FILE_NOT_FOUND. The
+    // caller unlocks after its change.
+    BOOL LockListedRecord();
+
     // Record fields are written by every user of the share, so file names taken from them are
     // checked before anything is removed. TRUE when path names an entry strictly inside the
     // directory that holds the table, after resolving links in the directories above it.
@@ -66,8 +85,22 @@ protected:
     std::unique_ptr<CQueueTable> m_table;  // null when the file could not be opened
     CPxQueueDoc* m_document;               // not owned; null for a new-record object
     CPath m_tablePath;
+    long m_record = -1;  // the listed record; -1 for a new-record object
 
 private:
+    // One value of the listed row that must still hold: a field and the cell it gave.
+    struct CListedValue {
+        std::string field;
+        int typeCode = 0;
+        DWORD value = 0;
+        std::string text;
+        int textLength = 0;  // characters the record set kept of the field's text
+    };
+
     void OpenTable();
+    void KeepListedValue(const CResultRow& row, int column);
+    BOOL IsStillListed();
     void ApplyStatusRule(std::string& text);
+
+    std::vector<CListedValue> m_listed;
 };

@@ -33,26 +33,50 @@ BOOL CReceiveRecord::GetFieldText(const char* name, std::string& text)
     return ReadDisplayText(name, text, TRUE, FALSE);
 }
 
+// The field is changed in a fresh read of the record under the lock, never in the buffer read
+// when the object was made, so a change another user wrote since stays.
 BOOL CReceiveRecord::SetFieldText(const char* name, const char* value)
 {
-    if (!SetFieldValue(name, value, FALSE))
+    if (!LockListedRecord())
         return FALSE;
-    return m_table->Update();
+    const BOOL written = SetFieldValue(name, value, FALSE) && m_table->Update();
+    m_table->Unlock();
+    return written;
 }
 
+// The record goes first and the fax file only after it: a record that cannot be deleted (a
+// table the user may not write) keeps its fax, where the other order would lose the fax and
+// keep a record of nothing.
 BOOL CReceiveRecord::Delete()
 {
-    if (!m_table)
+    if (!LockListedRecord())
         return FALSE;
     std::string name;
     GetFieldText("RECV_FILE", name);
+    const BOOL deleted = m_table->Delete();
+    m_table->Unlock();
+    if (!deleted)
+        return FALSE;
     if (!name.empty())
         RemoveFaxFile(name);
-    return m_table->Delete();
+    return TRUE;
 }
 
-// Failures are ignored: the record goes all the same, and what cannot be removed now is
-// scheduled for the next start.
+BOOL CReceiveRecord::GetDisplayFile(std::string& path)
+{
+    path.clear();
+    std::string name;
+    if (!GetFieldText("RECV_FILE", name) || name.empty())
+        return TRUE;
+    CPath file(m_tablePath);
+    file.RemoveFileName();
+    file.Append(name.c_str());
+    path = file.GetText();
+    return IsRelativeName(name) && LiesInTableDirectory(file.GetText());
+}
+
+// Failures are ignored: the record is gone, and what cannot be removed now is scheduled for the
+// next start.
 void CReceiveRecord::RemoveFaxFile(const std::string& name) const
 {
     if (!IsRelativeName(name))

@@ -21,6 +21,9 @@ public:
     BOOL Delete() override;
     // A received fax is not copied to the pending queue: TRUE, nothing written.
     BOOL Submit() override { return TRUE; }
+    // RECV_FILE joined to the table's directory; refused when the name is absolute, climbs out
+    // with "..", or leads outside the directory through a link.
+    BOOL GetDisplayFile(std::string& path) override;
 
 private:
     void RemoveFaxFile(const std::string& name) const;

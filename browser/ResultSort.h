@@ -22,6 +22,10 @@ public:
     // The report templates' name of a sort by column: the column's name, "@SubmitDateTime" for
     // SUB_DATE/TIME and "@ReceiveDateTime" for RECV_DATE/TIME; "" for no such column.
     static const char* GetSortName(const CQueryResult& result, int column);
-    // Sorts rows by column; rows that compare equal keep their order.
+    // Sorts rows (all of one result) by column in the order of Compare; rows that compare
+    // equal keep their order. A column the result does not have leaves the rows as they are.
     static void Sort(std::vector<const CResultRow*>& rows, int column);
+    // Orders rows given in result order as a new list shows them: by the default column, and
+    // then, with column >= 0, as Sort by column would reorder that. One sort in all.
+    static void SortNewList(std::vector<const CResultRow*>& rows, int column);
 };

@@ -57,20 +57,39 @@ BOOL CSendRecord::GetFieldText(const char* name, std::string& text, BOOL status)
 
 BOOL CSendRecord::SetFieldText(const char* name, const char* value, BOOL write)
 {
-    if (!SetFieldValue(name, value, TRUE))
+    if (!write || m_record < 0) {
+        if (!SetFieldValue(name, value, TRUE))
+            return FALSE;
+        return write ? m_table->Update() : TRUE;
+    }
+    // A listed fax is changed in a fresh read under the lock, never in the buffer read when the
+    // object was made, so a change another user wrote since stays.
+    if (!LockListedRecord())
         return FALSE;
-    return write ? m_table->Update() : TRUE;
+    const BOOL written = SetFieldValue(name, value, TRUE) && m_table->Update();
+    m_table->Unlock();
+    return written;
+}
+
+BOOL CSendRecord::GetDisplayFile(std::string& path)
+{
+    path.clear();
+    GetFieldText("CIU_FILE", path, FALSE);
+    if (path.empty())
+        GetFieldText("SEND_FILE", path, FALSE);
+    return TRUE;
 }
 
 BOOL CSendRecord::DeleteWithFiles(BOOL deleteFiles)
 {
     static const char* const kFileFields[] = {"CIU_FILE", "ARCH_FILE", "SEND_FILE", "KEY_FILE"};
+    if (!LockListedRecord())
+        return FALSE;
     std::string files[4];
     for (int i = 0; i < 4; ++i)
         GetFieldText(kFileFields[i], files[i], TRUE);
-    if (!m_table)
-        return FALSE;
     const BOOL deleted = m_table->Delete();
+    m_table->Unlock();
     if (deleted && deleteFiles) {
         for (const std::string& file : files)
             RemoveFile(file);

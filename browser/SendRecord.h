@@ -34,6 +34,8 @@ public:
     // Writes a copy of this fax into pending.dbf beside its table, with copies of its document
     // (or of every document of its send list) and key file in the Attach directory there.
     BOOL Submit() override;
+    // CIU_FILE, or SEND_FILE when CIU_FILE is empty.
+    BOOL GetDisplayFile(std::string& path) override;
 
     // SUB_DATE/TIME in the buffer becomes the time of submission (now, as local time).
     void SetSubmissionTime();
@@ -41,6 +43,7 @@ public:
     static BOOL IsSendList(const char* path);
 
 private:
+    BOOL SubmitCopy();
     void RemoveFile(const std::string& path) const;
     void RemoveListedFiles(const CPath& list) const;
 

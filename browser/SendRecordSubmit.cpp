@@ -1,10 +1,13 @@
 // CSendRecord's pending-queue writer: a copy of one outgoing fax as a new send request.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "browser/SendRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
+#include "storage/MessageEscape.h"
 #include "storage/TextList.h"
 
 namespace {
@@ -19,6 +22,28 @@ void ShowMessage(const std::string& text)
 }  // namespace
 
 BOOL CSendRecord::Submit()
+{
+    // The copy is made from the buffer, which holds the caller's changes (the priority the
+    // dialog chose); the fresh read only tells whether the slot still holds the listed fax.
+    if (!m_table)
+        return FALSE;
+    const std::vector<BYTE> buffer(m_table->GetRecordBuffer(),
+                                   m_table->GetRecordBuffer() + m_table->GetRecordLength());
+    if (!LockListedRecord())
+        return FALSE;
+    std::copy(buffer.begin(), buffer.end(), m_table->GetRecordBuffer());
+    // A source in the pending queue shares its table file with the new record, whose handle
+    // must take the table's lock itself.
+    const BOOL sharesPending = LiesInPendingQueue();
+    if (sharesPending)
+        m_table->Unlock();
+    const BOOL submitted = SubmitCopy();
+    if (!sharesPending)
+        m_table->Unlock();
+    return submitted;
+}
+
+BOOL CSendRecord::SubmitCopy()
 {
     CPath pendingPath;
     GetPendingPath(pendingPath);
@@ -82,7 +107,7 @@ BOOL CSendRecord::CopySendFile(CSendRecord& pending, const CPath& attach)
 
     const CPath document(sendFile.c_str());
     if (!document.Exists()) {
-        ShowMessage("Unable to locate send file - " + sendFile);
+        ShowMessage("Unable to locate send file - " + EscapeForMessage(sendFile));
         return FALSE;
     }
     Platform::CreateDirectory(attach.GetText());
@@ -99,7 +124,7 @@ BOOL CSendRecord::CopySendList(CSendRecord& pending, const CPath& attach, const 
 {
     CTextList documents;
     if (!documents.LoadTextFile(list.c_str())) {
-        ShowMessage("Unable to locate file - " + list);
+        ShowMessage("Unable to locate file - " + EscapeForMessage(list));
         return FALSE;
     }
     Platform::CreateDirectory(attach.GetText());
@@ -135,7 +160,7 @@ BOOL CSendRecord::CopyKeyFile(CSendRecord& pending, const CPath& attach)
     if (keyFile.empty())
         return TRUE;
     if (!CPath(keyFile.c_str()).Exists()) {
-        ShowMessage("Unable to locate file - " + keyFile);
+        ShowMessage("Unable to locate file - " + EscapeForMessage(keyFile));
         return FALSE;
     }
     Platform::CreateDirectory(attach.GetText());

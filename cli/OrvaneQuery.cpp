@@ -3,11 +3,13 @@
 #include "cli/QueryCommand.h"
 #include "platform/Locale.h"
 #include "platform/NativePath.h"
+#include "platform/StandardDescriptors.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 
 int main(int argc, char** argv)
 {
+    Platform::ProtectStandardDescriptors();
     RecordOwnModule(&GetOrvaneModule());
     // Drive letters of stored table paths resolve through the window's settings file, which
     // lives beside both programs.

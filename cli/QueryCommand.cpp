@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "browser/PxQueueDoc.h"
 #include "cli/ResultListSink.h"
@@ -12,6 +13,7 @@
 #include "query/QueryDefinition.h"
 #include "storage/DbfTable.h"
 #include "storage/ErrorText.h"
+#include "storage/MessageEscape.h"
 
 namespace {
 
@@ -68,17 +70,17 @@ int CQueryCommand::Run(int argc, char** argv)
 
     if (!OpenQueryFile()) {
         const DWORD error = Platform::GetLastError();
-        fprintf(stderr, "%s - is an invalid query file.\n", m_queryPath.c_str());
-        fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, m_queryPath.c_str(),
-                SystemMessage(error).c_str());
+        const std::string shown = EscapeForMessage(m_queryPath);
+        fprintf(stderr, "%s - is an invalid query file.\n", shown.c_str());
+        fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, shown.c_str(), SystemMessage(error).c_str());
         return EXIT_INVALID_QUERY;
     }
     auto definition = std::make_unique<CQueryDefinition>(&m_queryFile);
     if (!definition->IsValid()) {
-        fprintf(stderr, "%s - is an invalid query file.\n", m_queryPath.c_str());
+        fprintf(stderr, "%s - is an invalid query file.\n", EscapeForMessage(m_queryPath).c_str());
         return EXIT_INVALID_QUERY;
     }
-    int sortColumn = -1;
+    int sortColumn = CResultList::NO_COLUMN;
     if (m_sorted) {
         sortColumn = FindSortColumn(*definition, m_sortField);
         if (sortColumn < 0)
@@ -130,14 +132,14 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
 
 int CQueryCommand::UsageError(const std::string& message)
 {
-    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, message.c_str(),
-            PROGRAM);
+    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM,
+            EscapeForMessage(message).c_str(), PROGRAM);
     return EXIT_USAGE;
 }
 
 BOOL CQueryCommand::OpenQueryFile()
 {
-    const DWORD share = Platform::SHARE_READ | Platform::SHARE_WRITE;
+    const DWORD share = Platform::SHARE_READ_WRITE;
     if (m_queryFile.Open(m_queryPath.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, share,
                          Platform::Disposition::OpenExisting))
         return TRUE;
@@ -163,9 +165,14 @@ int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std:
 
 int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
 {
+<<<<<<< HEAD
     CResultListSink list;
     CUnansweredPrompter unanswered(stderr);
     CAnswerPrompter answering(m_answers, stderr);
+=======
+    CResultListSink list(sortColumn);
+    CUnansweredPrompter prompter(stderr);
+>>>>>>> main
     CPxQueueDoc document;
     document.SetListView(&list);
     if (m_answers.empty())
@@ -173,6 +180,7 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     else
         document.GetRecordSet().SetPrompter(&answering);
     // As a selection in the tree: prompt, reload criteria, rebuild columns. Nothing was shown
+<<<<<<< HEAD
     // before, so there are no widths to save.
     document.RunQuery(definition, FALSE, TRUE, TRUE, TRUE);
     if (!m_answers.empty()) {
@@ -181,13 +189,39 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
             return answered;
     }
     if (!list.GetResult()) {
+=======
+    // before, so there are no widths to save. Memory that cannot be had on the way is a run
+    // without a result, as the record set's own allocations report it.
+    try {
+        document.RunQuery(definition, FALSE, TRUE, TRUE, TRUE);
+    } catch (const std::bad_alloc&) {
+        return ReportNoMemory("the query gave no result");
+    }
+    if (list.ShowFailed())
+        return ReportNoMemory("the rows of the result cannot be listed");
+    if (!list.GetList().GetResult()) {
+>>>>>>> main
         ReportNoResult(*document.GetDefinition());
         return EXIT_NO_RESULT;
     }
-    if (sortColumn >= 0)
-        list.SortBy(sortColumn);
+    // A partial list is not printed: a script must not take it for the whole one.
+    const CRecordSet::CLoadCut& cut = document.GetRecordSet().GetLoadCut();
+    if (cut.cut) {
+        std::string path;
+        CUtf8Text::AppendAnsi(path, document.GetDefinition()->GetTablePath(cut.table));
+        fprintf(stderr, "%s: reading the queue table %s was cut short: %s\n", PROGRAM, path.c_str(),
+                SystemMessage(cut.error).c_str());
+        return EXIT_NO_RESULT;
+    }
     CResultPrinter printer(stdout, m_format);
-    if (!printer.Print(list, document.GetTitle(), document.GetDefinition()->GetFileType())) {
+    BOOL printed;
+    try {
+        printed = printer.Print(list.GetList(), document.GetTitle(), document.GetDefinition()->GetFileType());
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        printed = FALSE;
+    }
+    if (!printed) {
         const DWORD error = Platform::ErrorFromErrno(errno);
         fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, SystemMessage(error).c_str());
         return EXIT_OUTPUT_FAILED;
@@ -195,6 +229,7 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     return EXIT_DONE;
 }
 
+<<<<<<< HEAD
 int CQueryCommand::CheckAnswers(const CAnswerPrompter& prompter) const
 {
     std::string refusal = prompter.GetRefusal();
@@ -207,6 +242,12 @@ int CQueryCommand::CheckAnswers(const CAnswerPrompter& prompter) const
         return EXIT_DONE;
     fprintf(stderr, "%s: %s\n", PROGRAM, refusal.c_str());
     return EXIT_USAGE;
+=======
+int CQueryCommand::ReportNoMemory(const char* what)
+{
+    fprintf(stderr, "%s: %s: %s\n", PROGRAM, what, SystemMessage(ERROR_OUTOFMEMORY).c_str());
+    return EXIT_NO_RESULT;
+>>>>>>> main
 }
 
 void CQueryCommand::ReportNoResult(const CQueryDefinition& definition) const
@@ -214,11 +255,11 @@ void CQueryCommand::ReportNoResult(const CQueryDefinition& definition) const
     const DWORD runError = Platform::GetLastError();
     for (size_t i = 0; i < definition.GetTableCount(); ++i) {
         CQueueTable table(definition.GetTablePath(i), Platform::ACCESS_READ,
-                          Platform::SHARE_READ | Platform::SHARE_WRITE);
+                          Platform::SHARE_READ_WRITE);
         if (!table.Open()) {
             std::string path;
             CUtf8Text::AppendAnsi(path, definition.GetTablePath(i));
-            fprintf(stderr, "%s: the queue table %s cannot be opened: %s\n", PROGRAM, path.c_str(),
+            fprintf(stderr, "%s: the queue table %s cannot be opened: %s\n", PROGRAM, EscapeForMessage(path).c_str(),
                     SystemMessage(Platform::GetLastError()).c_str());
             return;
         }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cli/ResultListSink.h"
+#include "browser/ResultList.h"
 #include "storage/Utf8Text.h"
 #include "query/QueryResult.h"
 
@@ -35,7 +35,7 @@ BOOL CResultPrinter::ParseFormat(const char* text, Format& format)
     return TRUE;
 }
 
-BOOL CResultPrinter::Print(const CResultListSink& list, const char* queryName, DWORD fileType)
+BOOL CResultPrinter::Print(const CResultList& list, const char* queryName, DWORD fileType)
 {
     m_failed = FALSE;
     m_buffer.clear();
@@ -49,7 +49,7 @@ BOOL CResultPrinter::Print(const CResultListSink& list, const char* queryName, D
     return !m_failed;
 }
 
-void CResultPrinter::PrintDelimited(const CResultListSink& list)
+void CResultPrinter::PrintDelimited(const CResultList& list)
 {
     const CQueryResult& result = *list.GetResult();
     const std::vector<int>& shown = list.GetShownColumns();
@@ -73,7 +73,7 @@ void CResultPrinter::PrintDelimited(const CResultListSink& list)
     }
 }
 
-void CResultPrinter::PrintJson(const CResultListSink& list, const char* queryName, DWORD fileType)
+void CResultPrinter::PrintJson(const CResultList& list, const char* queryName, DWORD fileType)
 {
     m_buffer += "{\n  \"query\": ";
     m_text.clear();
@@ -94,7 +94,7 @@ void CResultPrinter::PrintJson(const CResultListSink& list, const char* queryNam
     m_buffer += list.GetRows().empty() ? "]\n}\n" : "\n  ]\n}\n";
 }
 
-void CResultPrinter::PrintJsonColumns(const CResultListSink& list)
+void CResultPrinter::PrintJsonColumns(const CResultList& list)
 {
     const CQueryResult& result = *list.GetResult();
     m_buffer += "  \"columns\": [";

@@ -18,7 +18,7 @@
 #include "platform/Types.h"
 
 class CResultCell;
-class CResultListSink;
+class CResultList;
 class CResultRow;
 
 class CResultPrinter {
@@ -31,12 +31,12 @@ public:
     CResultPrinter(FILE* output, Format format) : m_output(output), m_format(format) {}
 
     // Prints the list's rows in its order; FALSE when writing failed (errno tells why).
-    BOOL Print(const CResultListSink& list, const char* queryName, DWORD fileType);
+    BOOL Print(const CResultList& list, const char* queryName, DWORD fileType);
 
 private:
-    void PrintDelimited(const CResultListSink& list);
-    void PrintJson(const CResultListSink& list, const char* queryName, DWORD fileType);
-    void PrintJsonColumns(const CResultListSink& list);
+    void PrintDelimited(const CResultList& list);
+    void PrintJson(const CResultList& list, const char* queryName, DWORD fileType);
+    void PrintJsonColumns(const CResultList& list);
     void PrintJsonRow(const CResultRow& row);
     // Appends a header or cell text (already UTF-8) as a tsv or csv field.
     void AppendField(const std::string& text);

@@ -1,8 +1,13 @@
-// Fuzzes query files: the definition made from the file and every accessor of it, the criteria
-// groups and criteria parsed from it, the criterion parser on the raw bytes, and a run of the
-// query whose table list is replaced by one small valid table, so that the criteria of every
-// kind and the columns meet real records. The rewrites must leave a file that reads back as
-// the definition holds it.
+// Fuzzes query files and the tables they name: the input is a query file and a table file (a
+// two-byte length of the query part, the query file, then the table, or the sample table when
+// the rest is too short). The definition's accessors are checked against a small reference
+// reader of the query file's bytes kept here; its table paths, kept where they name the fuzzing
+// share through a mapped drive or a network name and replaced otherwise, go through path
+// translation to the table; the query runs on it, and the extract of the same query must hold
+// exactly the raw records of the rows the run kept. Each rewrite must leave the bytes that the
+// reference builds from the old file and the new section.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +19,8 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzScratch.h"
 #include "fuzz/SampleQueueTable.h"
+#include "platform/FileSystem.h"
+#include "platform/NativePath.h"
 #include "platform/FileHandle.h"
 #include "platform/Locale.h"
 #include "platform/UserInterface.h"
@@ -36,9 +43,8 @@ constexpr DWORD kShareAll = Platform::SHARE_READ | Platform::SHARE_WRITE | Platf
 // Record images of a damaged column list can be gigabytes each; a run stops at this size as it
 // stops when memory runs out.
 constexpr size_t kBlockLimit = 16 * 1024 * 1024;
-// The records of the sample table and the one of them that is deleted.
-constexpr DWORD kSampleRecords = 8;
-constexpr DWORD kDeletedSample = 6;
+// The table of the fuzzing share, where drive X: and \\FUZZ\SHARE lead.
+constexpr const char* kSharedTable = "X:\\Queue\\send.dbf";
 
 // Status texts fill the whole buffer they are given, so that a buffer smaller than its size
 // is caught.
@@ -83,7 +89,7 @@ public:
     }
 };
 
-std::string g_samplePath;
+std::vector<uint8_t> g_sampleTable;
 Platform::CRecordingUserInterface g_ui;
 
 void CheckCriterion(const CCriterion& criterion, const std::string& text)
@@ -149,55 +155,242 @@ void CheckAccessors(const CQueryDefinition& definition)
     CheckGroups(definition);
 }
 
-// The definition and a new one read from its file agree.
-void CheckFileAgrees(CQueryDefinition& definition)
+uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at)
 {
-    FUZZ_CHECK(definition.IsValid());
-    CQueryDefinition reread(definition.GetFile());
-    FUZZ_CHECK(reread.IsValid());
-    FUZZ_CHECK(reread.GetFileType() == definition.GetFileType());
-    FUZZ_CHECK(reread.GetTableCount() == definition.GetTableCount());
-    for (size_t t = 0; t < definition.GetTableCount(); ++t)
-        FUZZ_CHECK(strcmp(reread.GetTablePath(t), definition.GetTablePath(t)) == 0);
-    FUZZ_CHECK(reread.GetColumnCount() == definition.GetColumnCount());
-    for (size_t c = 0; c < definition.GetColumnCount(); ++c)
-        FUZZ_CHECK(memcmp(reread.GetColumnRecord(c), definition.GetColumnRecord(c),
-                          CQueryColumn::RECORD_SIZE) == 0);
-    FUZZ_CHECK(reread.GetCriteriaStrings() == definition.GetCriteriaStrings());
+    return bytes[at] | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24;
 }
 
-void CheckResult(const CQueryResult& result, const CQueryDefinition& definition)
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 {
-    FUZZ_CHECK(size_t(result.GetColumnCount()) == definition.GetColumnCount());
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+// Zero-terminated strings of bytes[from, to) up to the first empty one; an unterminated last
+// string ends at to.
+std::vector<std::string> SplitStrings(const std::vector<uint8_t>& bytes, size_t from, size_t to)
+{
+    std::vector<std::string> strings;
+    while (from < to && bytes[from] != 0) {
+        size_t end = from;
+        while (end < to && bytes[end] != 0)
+            ++end;
+        strings.emplace_back(reinterpret_cast<const char*>(bytes.data()) + from, end - from);
+        from = end + 1;
+    }
+    return strings;
+}
+
+// A query file as this target reads it from its bytes: the header and the three sections.
+struct CQueryBytes {
+    bool valid = false;
+    uint32_t fileType = 0;
+    std::vector<uint8_t> tables, columns, criteria;
+
+    explicit CQueryBytes(const std::vector<uint8_t>& file)
+    {
+        if (file.size() < 24 || Read32(file, 4) != file.size())
+            return;
+        const uint32_t tableOffset = Read32(file, 12), columnOffset = Read32(file, 16),
+                       criteriaOffset = Read32(file, 20);
+        if (tableOffset < 24 || tableOffset > columnOffset || columnOffset > criteriaOffset ||
+            criteriaOffset > file.size())
+            return;
+        fileType = Read32(file, 8);
+        tables.assign(file.begin() + tableOffset, file.begin() + columnOffset);
+        columns.assign(file.begin() + columnOffset, file.begin() + criteriaOffset);
+        criteria.assign(file.begin() + criteriaOffset, file.end());
+        // A text length beyond what any field holds marks a damaged file.
+        for (size_t at = 0; at + 84 <= columns.size(); at += 84) {
+            if (Read32(columns, at + 8) > CQueryColumn::MAX_TEXT_LENGTH)
+                return;
+        }
+        valid = true;
+    }
+
+    // The file a rewrite leaves: the header, then the sections without gaps.
+    std::vector<uint8_t> Build() const
+    {
+        std::vector<uint8_t> file(24, 0);
+        Put32(file, 0, CQueryDefinition::MAGIC);
+        Put32(file, 4, uint32_t(24 + tables.size() + columns.size() + criteria.size()));
+        Put32(file, 8, fileType);
+        Put32(file, 12, 24);
+        Put32(file, 16, uint32_t(24 + tables.size()));
+        Put32(file, 20, uint32_t(24 + tables.size() + columns.size()));
+        file.insert(file.end(), tables.begin(), tables.end());
+        file.insert(file.end(), columns.begin(), columns.end());
+        file.insert(file.end(), criteria.begin(), criteria.end());
+        return file;
+    }
+};
+
+std::vector<uint8_t> ReadWhole(Platform::CFileHandle& file)
+{
+    uint64_t length = 0;
+    FUZZ_CHECK(file.GetSize(&length) && file.Seek(0));
+    std::vector<uint8_t> bytes(length);
+    DWORD done = 0;
+    FUZZ_CHECK(length == 0 || (file.Read(bytes.data(), DWORD(length), &done) && done == length));
+    return bytes;
+}
+
+// The accessors say what the bytes say.
+void CheckAgainstBytes(const CQueryDefinition& definition, const CQueryBytes& bytes)
+{
+    FUZZ_CHECK(definition.GetFileType() == bytes.fileType);
+    const std::vector<std::string> tables = SplitStrings(bytes.tables, 0, bytes.tables.size());
+    FUZZ_CHECK(definition.GetTableCount() == tables.size());
+    for (size_t t = 0; t < tables.size(); ++t)
+        FUZZ_CHECK(definition.GetTablePath(t) == tables[t]);
+    FUZZ_CHECK(definition.GetColumnCount() == bytes.columns.size() / 84);
+    for (size_t c = 0; c < bytes.columns.size() / 84; ++c)
+        FUZZ_CHECK(memcmp(definition.GetColumnRecord(c), bytes.columns.data() + 84 * c, 84) == 0);
+    const std::vector<std::string> criteria = SplitStrings(bytes.criteria, 0, bytes.criteria.size());
+    FUZZ_CHECK(definition.GetCriteriaStrings() == criteria);
+    const size_t groups =
+        criteria.empty() ? 0 : 1 + size_t(std::count(criteria.begin() + 1, criteria.end(), "+"));
+    FUZZ_CHECK(definition.GetGroupCount() == groups);
+}
+
+void CheckFileIs(Platform::CFileHandle& file, const CQueryBytes& expected)
+{
+    FUZZ_CHECK(ReadWhole(file) == expected.Build());
+}
+
+const char* OperatorText(int op)
+{
+    static const char* const texts[] = {"=", "<", "<=", ">", ">=", "?", "", "-?"};
+    return op >= 0 && op <= 7 ? texts[op] : "";
+}
+
+// The criteria section of the groups: the last group first, each criterion's string followed
+// by "+", in a section of name + value + 6 bytes a criterion, zero-filled.
+std::vector<uint8_t> CriteriaSection(const std::vector<CCriteriaGroup*>& groups)
+{
+    size_t size = 0;
+    std::string strings;
+    for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
+        for (size_t i = 0; i < (*group)->GetCount(); ++i) {
+            const CCriterion& criterion = *(*group)->GetAt(i);
+            size += strlen(criterion.GetName()) + strlen(criterion.GetValue()) + 6;
+            const std::string text =
+                std::string(criterion.GetName()) + OperatorText(criterion.GetOperator()) + criterion.GetValue();
+            if (!text.empty())
+                strings += text + '\0' + "+" + '\0';
+        }
+    }
+    FUZZ_CHECK(strings.size() <= size);
+    std::vector<uint8_t> section(size, 0);
+    std::copy(strings.begin(), strings.end(), section.begin());
+    return section;
+}
+
+std::vector<uint8_t> ColumnSection(const std::vector<CQueryColumn*>& columns)
+{
+    std::vector<uint8_t> section;
+    for (const CQueryColumn* column : columns) {
+        std::vector<uint8_t> record(84, 0);
+        record[0] = column->GetTypeCode();
+        record[1] = column->IsShown() ? 1 : 0;
+        Put32(record, 4, column->GetWidth());
+        Put32(record, 8, column->GetTextLength());
+        const std::string name = std::string(column->GetName()).substr(0, 28);
+        const std::string caption = std::string(column->GetCaption()).substr(0, 38);
+        std::copy(name.begin(), name.end(), record.begin() + 12);
+        std::copy(caption.begin(), caption.end(), record.begin() + 42);
+        section.insert(section.end(), record.begin(), record.end());
+    }
+    return section;
+}
+
+// The share's table, read from its bytes: header and record lengths, its count and the raw
+// record at a number.
+struct CTableBytes {
+    std::vector<uint8_t> file;
+    uint32_t headerLength = 0, recordLength = 0, count = 0;
+
+    explicit CTableBytes(std::vector<uint8_t> bytes) : file(std::move(bytes))
+    {
+        if (file.size() < 32)
+            return;
+        headerLength = file[8] | uint32_t(file[9]) << 8;
+        recordLength = file[10] | uint32_t(file[11]) << 8;
+        if (recordLength == 0 || file.size() <= headerLength)
+            return;
+        count = uint32_t(std::min<uint64_t>(Read32(file, 4), (file.size() - headerLength) / recordLength));
+    }
+    const uint8_t* Record(uint32_t number) const { return file.data() + headerLength + uint64_t(number) * recordLength; }
+};
+
+// Every row names a live record of the table, in table order; the extract of the same query
+// holds the table's header with the row count, its descriptors, and exactly those records.
+void CheckRowsAndExtract(CRecordSet& recordSet, const CQueryResult& result, const CTableBytes& table)
+{
+    FUZZ_CHECK(size_t(result.GetColumnCount()) == recordSet.GetDefinition()->GetColumnCount());
+    std::vector<uint8_t> records;
+    long previous = -1;
+    DWORD previousTable = 0;
     for (int r = 0; r < result.GetRowCount(); ++r) {
         const CResultRow& row = *result.GetRow(r);
-        FUZZ_CHECK(row.GetTableIndex() == 0);
-        FUZZ_CHECK(row.GetRecordNumber() < kSampleRecords && row.GetRecordNumber() != kDeletedSample);
+        FUZZ_CHECK(row.GetTableIndex() < recordSet.GetDefinition()->GetTableCount());
+        FUZZ_CHECK(row.GetTableIndex() >= previousTable);
+        if (row.GetTableIndex() != previousTable)
+            previous = -1;
+        FUZZ_CHECK(long(row.GetRecordNumber()) > previous);
+        previous = long(row.GetRecordNumber());
+        previousTable = row.GetTableIndex();
+        const uint32_t number = row.GetRecordNumber();
+        FUZZ_CHECK(number < table.count && table.Record(number)[0] == ' ');
+        records.insert(records.end(), table.Record(number), table.Record(number) + table.recordLength);
         for (int c = 0; c < row.GetCellCount(); ++c) {
             const CResultCell cell = row.GetCell(c);
             const CResultColumn& column = *result.GetColumn(c);
             FUZZ_CHECK(cell.IsPresent());
-            // The text ends inside its slot.
             FUZZ_CHECK(strnlen(cell.GetText(), column.GetSlotSize() - 4) < column.GetSlotSize() - 4);
-            char number[12];
+            char number[24];
             cell.GetDisplayText(number, sizeof number);
         }
         FUZZ_CHECK(!row.GetCell(row.GetCellCount()).IsPresent());
-        row.GetSubmitDateCell().GetText();
-        row.GetReceiveDateCell().GetText();
     }
+    const std::string extractPath = CFuzzScratch::Get().Write("extract.dbf", nullptr, 0);
+    FUZZ_CHECK(recordSet.ExtractQuery(extractPath.c_str()));
+    Platform::CFileHandle extract;
+    FUZZ_CHECK(extract.Open(extractPath.c_str(), Platform::ACCESS_READ, kShareAll,
+                            Platform::Disposition::OpenExisting));
+    std::vector<uint8_t> expected(table.file.begin(), table.file.begin() + table.headerLength);
+    Put32(expected, 4, uint32_t(result.GetRowCount()));
+    std::fill(expected.begin() + 12, expected.begin() + 32, 0);
+    expected.insert(expected.end(), records.begin(), records.end());
+    FUZZ_CHECK(ReadWhole(extract) == expected);
 }
 
-// The query run against the sample table, then the record set's criteria and columns written
-// back through the rewrites.
-void RunOnSampleTable(CQueryDefinition& definition)
+// Table paths that name a .dbf file of the fuzzing share (through drive X: or \\FUZZ\SHARE)
+// are kept, so that their remainders go through path translation; any other becomes the
+// share's table.
+CTextList SharePaths(const CQueryDefinition& definition)
 {
-    CTextList tables;
-    FUZZ_CHECK(tables.Append(g_samplePath.c_str()));
-    definition.SetFileTypeAndTables(definition.GetFileType(), tables);
-    FUZZ_CHECK(definition.GetTableCount() == 1);
-    FUZZ_CHECK(strcmp(definition.GetTablePath(0), g_samplePath.c_str()) == 0);
-    CheckFileAgrees(definition);
+    CTextList paths;
+    for (size_t t = 0; t < definition.GetTableCount(); ++t) {
+        const std::string path = definition.GetTablePath(t);
+        const bool share = strncasecmp(path.c_str(), "X:\\", 3) == 0 ||
+                           strncasecmp(path.c_str(), "\\\\FUZZ\\SHARE\\", 13) == 0;
+        const bool table = path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".dbf") == 0;
+        FUZZ_CHECK(paths.Append(share && table ? path.c_str() : kSharedTable));
+    }
+    if (paths.GetCount() == 0)
+        FUZZ_CHECK(paths.Append(kSharedTable));
+    return paths;
+}
+
+// The query run on the share's table, then its criteria and columns written back; each rewrite
+// checked against the bytes the reference builds.
+void RunOnShare(CQueryDefinition& definition, CQueryBytes& bytes, const CTableBytes& table)
+{
+    const CTextList paths = SharePaths(definition);
+    definition.SetFileTypeAndTables(definition.GetFileType(), paths);
+    bytes.tables.assign(paths.GetBlock(), paths.GetBlock() + paths.GetByteLength());
+    CheckFileIs(*definition.GetFile(), bytes);
 
     CFuzzDocument document;
     CFuzzPrompter prompter;
@@ -205,20 +398,22 @@ void RunOnSampleTable(CQueryDefinition& definition)
     recordSet.SetPrompter(&prompter);
     recordSet.SetBlockLimit(kBlockLimit);
     const CQueryResult* result = recordSet.Run(&definition, TRUE, TRUE, TRUE);
-    FUZZ_CHECK(result != nullptr);
-    CheckResult(*result, definition);
-    CStringBuffer criteriaText;
-    recordSet.GetCriteriaText(criteriaText);
-    // A refresh runs the same criteria with the same answers again.
-    const int rows = result->GetRowCount();
-    result = recordSet.Run(&definition, FALSE, FALSE, FALSE);
-    FUZZ_CHECK(result != nullptr && (result->GetRowCount() == rows || !g_ui.messages.empty()));
+    if (result && g_ui.messages.empty()) {
+        CheckRowsAndExtract(recordSet, *result, table);
+        CStringBuffer criteriaText;
+        recordSet.GetCriteriaText(criteriaText);
+        // A refresh runs the same criteria with the same answers again.
+        const int rows = result->GetRowCount();
+        result = recordSet.Run(&definition, FALSE, FALSE, FALSE);
+        FUZZ_CHECK(result != nullptr && (result->GetRowCount() == rows || !g_ui.messages.empty()));
+    }
 
     std::vector<CCriteriaGroup*> groups;
     for (int g = 0; g < recordSet.GetGroupCount(); ++g)
         groups.push_back(recordSet.GetGroup(g));
     definition.SetCriteria(groups);
-    CheckFileAgrees(definition);
+    bytes.criteria = CriteriaSection(groups);
+    CheckFileIs(*definition.GetFile(), bytes);
     std::vector<std::unique_ptr<CQueryColumn>> copies;
     std::vector<CQueryColumn*> columns;
     for (int c = 0; c < recordSet.GetColumnCount(); ++c) {
@@ -226,7 +421,8 @@ void RunOnSampleTable(CQueryDefinition& definition)
         columns.push_back(copies.back().get());
     }
     definition.SetColumns(columns);
-    CheckFileAgrees(definition);
+    bytes.columns = ColumnSection(columns);
+    CheckFileIs(*definition.GetFile(), bytes);
 }
 
 }  // namespace
@@ -238,8 +434,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     locale.timePattern = "HH:mm:ss";
     Platform::CLocale::SetCurrent(locale);
     Platform::SetUserInterface(&g_ui);
-    g_samplePath = CFuzzScratch::Get().Path("sample.dbf");
-    FUZZ_CHECK(WriteSampleQueueTable(g_samplePath.c_str()));
+    // The share: drive X: mapped onto it by the settings file, and a mount table in which
+    // \\FUZZ\SHARE is mounted there.
+    CFuzzScratch& scratch = CFuzzScratch::Get();
+    const std::string share = scratch.Path("share");
+    FUZZ_CHECK(Platform::CreateDirectory((share).c_str()) && Platform::CreateDirectory((share + "/Queue").c_str()));
+    const std::string settings = "[Drives]\nX=" + share + "\n";
+    Platform::SetSettingsFilePath(
+        scratch.Write("Orvane.ini", reinterpret_cast<const uint8_t*>(settings.data()), settings.size()).c_str());
+    const std::string mounts = "36 25 0:45 / " + share + " rw,relatime shared:1 - cifs //FUZZ/SHARE rw\n";
+    Platform::SetMountTableFile(
+        scratch.Write("mountinfo", reinterpret_cast<const uint8_t*>(mounts.data()), mounts.size()).c_str());
+    const std::string sample = scratch.Path("sample.dbf");
+    FUZZ_CHECK(WriteSampleQueueTable(sample.c_str()));
+    FILE* file = fopen(sample.c_str(), "rb");
+    FUZZ_CHECK(file != nullptr);
+    for (int c; (c = fgetc(file)) != EOF;)
+        g_sampleTable.push_back(uint8_t(c));
+    fclose(file);
     return 0;
 }
 
@@ -251,24 +463,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckCriterion(CCriterion(text.c_str()), text);
     const CCriteriaGroup single(text.c_str());
     FUZZ_CHECK(single.GetCount() == 1);
+    if (size < 2)
+        return 0;
 
-    const std::string path = CFuzzScratch::Get().Write("query.qry", data, size);
+    // A two-byte length, the query file, then the table (the sample table when the rest is
+    // shorter than a table header).
+    const size_t queryLength = std::min<size_t>(data[0] | size_t(data[1]) << 8, size - 2);
+    const std::vector<uint8_t> query(data + 2, data + 2 + queryLength);
+    std::vector<uint8_t> tableBytes(data + 2 + queryLength, data + size);
+    if (tableBytes.size() < 32)
+        tableBytes = g_sampleTable;
+    CFuzzScratch::Get().Write("share/Queue/send.dbf", tableBytes.data(), tableBytes.size());
+
+    const std::string path = CFuzzScratch::Get().Write("query.qry", query.data(), query.size());
     Platform::CFileHandle file;
     FUZZ_CHECK(file.Open(path.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, kShareAll,
                          Platform::Disposition::OpenExisting));
     CQueryDefinition definition(&file);
+    CQueryBytes bytes(query);
+    FUZZ_CHECK(definition.IsValid() == bytes.valid);
     CheckAccessors(definition);
     if (!definition.IsValid()) {
         FUZZ_CHECK(definition.GetTableCount() == 0 && definition.GetColumnCount() == 0 &&
                    definition.GetGroupCount() == 0);
         // An invalid definition rewrites nothing: the damaged file stays as it was.
         CTextList tables;
-        FUZZ_CHECK(tables.Append(g_samplePath.c_str()));
+        FUZZ_CHECK(tables.Append(kSharedTable));
         definition.SetFileTypeAndTables(0, tables);
-        uint64_t length = 0;
-        FUZZ_CHECK(file.GetSize(&length) && length == size && definition.GetTableCount() == 0);
+        FUZZ_CHECK(ReadWhole(file) == query && definition.GetTableCount() == 0);
         return 0;
     }
-    RunOnSampleTable(definition);
+    CheckAgainstBytes(definition, bytes);
+    RunOnShare(definition, bytes, CTableBytes(tableBytes));
     return 0;
 }

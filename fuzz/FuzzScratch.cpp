@@ -1,6 +1,8 @@
 #include "fuzz/FuzzScratch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,13 +20,32 @@ namespace {
     abort();
 }
 
-// /dev/shm when it is a writable directory, else TMPDIR, else /tmp.
+// ORVANE_FUZZ_SCRATCH when set, else /dev/shm when it is a writable directory, else TMPDIR,
+// else /tmp.
 std::string ScratchParent()
 {
+    if (const char* chosen = getenv("ORVANE_FUZZ_SCRATCH"); chosen && *chosen)
+        return chosen;
     if (access("/dev/shm", W_OK | X_OK) == 0)
         return "/dev/shm";
     const char* temporary = getenv("TMPDIR");
     return temporary && *temporary ? temporary : "/tmp";
+}
+
+// Closes every descriptor but keep, so that the watcher holds no file of the fuzzing process
+// open (a pipe end it kept would never report the end).
+void CloseAllBut(int keep)
+{
+    DIR* descriptors = opendir("/proc/self/fd");
+    if (!descriptors)
+        return;
+    const int own = dirfd(descriptors);
+    while (const dirent* entry = readdir(descriptors)) {
+        const int fd = atoi(entry->d_name);
+        if (entry->d_name[0] != '.' && fd != keep && fd != own)
+            close(fd);
+    }
+    closedir(descriptors);
 }
 
 }  // namespace
@@ -35,6 +56,32 @@ CFuzzScratch::CFuzzScratch()
     if (!mkdtemp(pattern.data()))
         Fail("cannot make", pattern);
     m_directory = pattern;
+    StartWatcher();
+}
+
+void CFuzzScratch::StartWatcher() const
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        Fail("cannot watch", m_directory);
+    const pid_t watcher = fork();
+    if (watcher < 0)
+        Fail("cannot watch", m_directory);
+    if (watcher == 0) {
+        // The read end sees end of file once every copy of the write end is closed, that is
+        // when the fuzzing process (and any child it forked) has ended.
+        CloseAllBut(ends[0]);
+        signal(SIGINT, SIG_IGN);
+        setsid();
+        char byte;
+        while (read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(m_directory, ignored);
+        _exit(0);
+    }
+    close(ends[0]);
+    // The write end stays open, unused, for the life of the process.
 }
 
 CFuzzScratch::~CFuzzScratch()

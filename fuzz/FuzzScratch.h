@@ -1,6 +1,8 @@
 // The scratch directory of one fuzzing process, where each input becomes the file that the code
 // under test opens. It lies on a memory file system when there is one, so that the flushes of
-// the code under test cost nothing, and it goes with everything in it when the process ends.
+// the code under test cost nothing, and it goes with everything in it when the process ends: a
+// small watcher process removes it when the fuzzing process is gone, however it ended (a failed
+// check aborts, a sanitizer report or a timeout exits without running any destructor).
 #pragma once
 
 #include <cstddef>
@@ -22,5 +24,8 @@ public:
     std::string Write(const char* name, const uint8_t* data, size_t size) const;
 
 private:
+    // Starts the process that waits for this one to end and then removes the directory.
+    void StartWatcher() const;
+
     std::string m_directory;
 };

@@ -1,9 +1,11 @@
 // Fuzzes the text list with the bytes of a text file (LoadTextFile) and with the bytes of a
-// stored block (AssignBlock, as a query file's table list is read).
+// stored block (AssignBlock, as a query file's table list is read); the texts must be the ones
+// a small reference splitter kept here finds in the bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzScratch.h"
@@ -50,19 +52,30 @@ void CheckCopies(const CTextList& list)
 }
 
 // Lines end at "\r\n", a lone "\r" or a lone "\n"; a last line without an ending counts too.
-size_t CountLines(const char* bytes, size_t size)
+// A zero byte ends a line's text; a line whose text is empty is one blank.
+std::vector<std::string> SplitLines(const char* bytes, size_t size)
 {
-    size_t lines = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] == '\n' || bytes[i] == '\r') {
-            ++lines;
-            if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
-                ++i;
-        } else if (i + 1 == size) {
-            ++lines;
-        }
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= size; ++i) {
+        const bool ending = i < size && (bytes[i] == '\n' || bytes[i] == '\r');
+        if (!ending && (i < size || start == size))
+            continue;
+        std::string line(bytes + start, i - start);
+        line.resize(strnlen(line.c_str(), line.size()));
+        lines.push_back(line.empty() ? " " : line);
+        if (i + 1 < size && bytes[i] == '\r' && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
     }
     return lines;
+}
+
+void CheckTexts(const CTextList& list, const std::vector<std::string>& texts)
+{
+    FUZZ_CHECK(list.GetCount() == texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        FUZZ_CHECK(list.GetAt(i) == texts[i]);
 }
 
 void LoadFile(const uint8_t* data, size_t size)
@@ -72,19 +85,19 @@ void LoadFile(const uint8_t* data, size_t size)
     list.Append("replaced");
     FUZZ_CHECK(list.LoadTextFile(path.c_str()));
     CheckBlock(list);
-    FUZZ_CHECK(list.GetCount() == CountLines(reinterpret_cast<const char*>(data), size));
-    for (size_t i = 0; i < list.GetCount(); ++i)
-        FUZZ_CHECK(strpbrk(list.GetAt(i), "\r\n") == nullptr);
+    CheckTexts(list, SplitLines(reinterpret_cast<const char*>(data), size));
     CheckCopies(list);
 }
 
-// The texts of a stored block: up to the first empty text or the end of the bytes.
-size_t CountBlockTexts(const char* bytes, size_t size)
+// The texts of a stored block: up to the first empty text or the end of the bytes; a last text
+// without its zero runs to the end.
+std::vector<std::string> SplitBlock(const char* bytes, size_t size)
 {
-    size_t texts = 0;
-    for (size_t i = 0; i < size && bytes[i] != 0; ++texts) {
-        const void* zero = memchr(bytes + i, 0, size - i);
-        i = zero ? size_t(static_cast<const char*>(zero) - bytes) + 1 : size;
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < size && bytes[i] != 0;) {
+        const size_t length = strnlen(bytes + i, size - i);
+        texts.emplace_back(bytes + i, length);
+        i += length + 1;
     }
     return texts;
 }
@@ -96,7 +109,7 @@ void AssignBlock(const uint8_t* data, size_t size)
     list.Append("replaced");
     FUZZ_CHECK(list.AssignBlock(bytes, size));
     CheckBlock(list);
-    FUZZ_CHECK(list.GetCount() == CountBlockTexts(bytes, size));
+    CheckTexts(list, SplitBlock(bytes, size));
     CheckCopies(list);
 }
 

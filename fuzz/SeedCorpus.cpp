@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,9 +132,23 @@ void AddSampleColumns(CQueryFileWriter& writer)
     writer.AddColumn(0, 1, 80, 10, "MISSING", "Not in the table");
 }
 
-bool WriteQuery(const char* name, const CQueryFileWriter& writer)
+// A seed of the query target: the query file's length in two bytes, the file, then the table
+// it runs on (none: the fuzzer's sample table).
+bool WriteQueryBytes(const char* name, const std::string& image, const std::string& table = "")
 {
-    return WriteBytes("query_file", name, writer.BuildImage());
+    const std::string length{char(image.size() & 0xFF), char(image.size() >> 8)};
+    return WriteBytes("query_file", name, length + image + table);
+}
+
+bool WriteQuery(const char* name, const CQueryFileWriter& writer, const std::string& table = "")
+{
+    return WriteQueryBytes(name, writer.BuildImage(), table);
+}
+
+std::string ReadSeed(const char* target, const char* name)
+{
+    std::ifstream file(SeedPath(target, name), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 // A query image with one 32-bit header value replaced.
@@ -148,6 +163,8 @@ bool WriteQuerySeeds()
 {
     // One criterion of every operator on every kind of field, as the filter pages store them.
     CQueryFileWriter all(0);
+    all.AddTable("X:\\Queue\\send.dbf");
+    all.AddTable("\\\\fuzz\\share\\Queue\\send.dbf");
     all.AddTable("F:\\FAX\\sendlog.dbf");
     AddSampleColumns(all);
     all.AddCriterion("SUB_DATE", ">=", "19980213");
@@ -164,7 +181,7 @@ bool WriteQuerySeeds()
 
     // Prompt markers, answered by the fuzzer with the marker's text.
     CQueryFileWriter prompted(1);
-    prompted.AddTable("\\\\FAXSRV\\FAX\\recvlog.dbf");
+    prompted.AddTable("\\\\FUZZ\\SHARE\\Queue\\..\\Queue\\send.dbf");
     AddSampleColumns(prompted);
     prompted.AddCriterion("SUB_DATE", ">=", "%19980213%");
     prompted.AddCriterion("SUB_DATE", "<=", "%%");
@@ -177,9 +194,16 @@ bool WriteQuerySeeds()
     std::string grouped = CQueryFileWriter(0).BuildImage();
     grouped.append(kGroupedCriteria, sizeof kGroupedCriteria);
     grouped = WithHeaderValue(grouped, 4, unsigned(grouped.size()));
-    written &= WriteBytes("query_file", "groups.qry", grouped);
+    written &= WriteQueryBytes("groups.qry", grouped);
 
     written &= WriteQuery("empty.qry", CQueryFileWriter(0));
+
+    // A table path written in another case than the file's.
+    CQueryFileWriter cased(0);
+    cased.AddTable("X:\\QUEUE\\SEND.DBF");
+    AddSampleColumns(cased);
+    cased.AddCriterion("STATUS", ">=", "0");
+    written &= WriteQuery("case.qry", cased);
 
     // Damage: a size field one too large, sections that cross, an unterminated table list,
     // a column whose text length asks for gigabytes.
@@ -188,16 +212,22 @@ bool WriteQuerySeeds()
     plain.AddColumn(0, 1, 300, 30, "SUBJECT", "Subject");
     plain.AddCriterion("SUBJECT", "?", "x");
     const std::string image = plain.BuildImage();
-    written &= WriteBytes("query_file", "size-mismatch.qry", WithHeaderValue(image, 4, unsigned(image.size() + 1)));
-    written &= WriteBytes("query_file", "crossed.qry", WithHeaderValue(image, 16, unsigned(image.size() - 2)));
+    written &= WriteQueryBytes("size-mismatch.qry", WithHeaderValue(image, 4, unsigned(image.size() + 1)));
+    written &= WriteQueryBytes("crossed.qry", WithHeaderValue(image, 16, unsigned(image.size() - 2)));
     // The table list ends inside its only path ("C:\FAX\pending.dbf" is 18 characters).
     const std::string unterminated = WithHeaderValue(image, 16, 24 + 18);
-    written &= WriteBytes("query_file", "unterminated-table.qry", WithHeaderValue(unterminated, 20, 24 + 18));
+    written &= WriteQueryBytes("unterminated-table.qry", WithHeaderValue(unterminated, 20, 24 + 18));
     CQueryFileWriter huge(0);
     huge.AddTable("sendlog.dbf");
     huge.AddColumn(0, 1, 100, 0xFFFFFFF0u, "SUBJECT", "Subject");
     huge.AddColumn(3, 1, 100, 0x7FFFFFFFu, "SUB_DATE/TIME", "Submitted");
     written &= WriteQuery("huge-column.qry", huge);
+
+    // The same queries on the damaged tables of the table target.
+    for (const char* table : {"count-ahead.dbf", "merges.dbf", "receive.dbf"}) {
+        const std::string name = std::string("all-operators-") + table;
+        written &= WriteQuery(name.c_str(), all, ReadSeed("dbf_table", table));
+    }
     return written;
 }
 
@@ -256,6 +286,35 @@ bool WriteSettingsSeeds()
     return written;
 }
 
+// Scripts of the writing target: each step is an operation in the low three bits and its
+// argument above them (0 GoTo, 1 First and Next, 2 Blank, 3 SetText, 4 SetLogical, 5 SetDate,
+// 6 Append/Update/Delete, 7 Lock/Unlock).
+constexpr unsigned char kWriteScripts[][16] = {
+    // Fill a record and append it, change one in place, delete one inside and the last.
+    {1, 2, 3 | 2 << 3, 5 | 4 << 3, 6, 1 | 1 << 3, 3 | 5 << 3, 6 | 1 << 3, 7 | 3 << 3, 0 | 1 << 3,
+     6 | 2 << 3, 0, 6 | 2 << 3, 7 | 2 << 3, 1 | 31 << 3, 6},
+    // Nested locks with appends and deletes under them, then a scan past several blocks.
+    {7 | 1 << 3, 7 | 3 << 3, 2, 4 | 1 << 3, 6, 0 | 1 << 3, 6 | 2 << 3, 7 | 2 << 3, 7 | 2 << 3,
+     7 | 2 << 3, 1 | 31 << 3, 1 | 30 << 3, 0 | 3 << 3, 6 | 1 << 3, 2, 6},
+};
+
+// The table seeds again, behind a flag byte (grown past the read-ahead block or not) and a
+// script.
+bool WriteTableWriteSeeds()
+{
+    bool written = true;
+    for (const auto& entry : std::filesystem::directory_iterator(g_root + "/dbf_table")) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string table((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (size_t s = 0; s < sizeof kWriteScripts / sizeof kWriteScripts[0]; ++s) {
+            const std::string script(reinterpret_cast<const char*>(kWriteScripts[s]), sizeof kWriteScripts[s]);
+            const std::string name = entry.path().stem().string() + "-" + std::to_string(s);
+            written &= WriteBytes("dbf_write", name.c_str(), std::string(1, char(s)) + script + table);
+        }
+    }
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -265,7 +324,7 @@ int main(int argc, char** argv)
         return 2;
     }
     g_root = argv[1];
-    if (!WriteTableSeeds() || !WriteQuerySeeds() || !WriteTextSeeds() || !WriteSettingsSeeds()) {
+    if (!WriteTableSeeds() || !WriteTableWriteSeeds() || !WriteQuerySeeds() || !WriteTextSeeds() || !WriteSettingsSeeds()) {
         fprintf(stderr, "%s: cannot write the seeds into %s\n", argv[0], argv[1]);
         return 1;
     }

@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Descriptor.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
@@ -88,8 +90,11 @@ BOOL CDirectorySearch::FindFirst(const char* pathAndPattern, CFindData& data)
         m_directory = slash == 0 ? "/" : native.substr(0, slash);
         m_pattern = native.substr(slash + 1);
     }
-    DIR* dir = opendir(m_directory.c_str());
+    const int fd = OpenDescriptor(m_directory.c_str(), O_RDONLY | O_DIRECTORY);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
     if (!dir) {
+        if (fd >= 0)
+            close(fd);
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/Descriptor.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
 
@@ -126,21 +127,26 @@ DWORD TakeSharing(int fd, DWORD access, DWORD share)
     return ERROR_SUCCESS;
 }
 
-int OpenDescriptor(const std::string& path, DWORD access, int createFlags)
+// Opened without blocking, so that a FIFO or a device named as a file is looked at and refused
+// rather than waited on; the flag is cleared again once the file is known to be regular.
+int OpenForAccess(const std::string& path, DWORD access, int createFlags)
 {
-    const int flags = O_CLOEXEC | createFlags;
-    int fd;
-    do
-        fd = open(path.c_str(), O_RDWR | flags, 0666);
-    while (fd < 0 && errno == EINTR);
+    const int flags = O_NONBLOCK | createFlags;
+    int fd = OpenDescriptor(path.c_str(), O_RDWR | flags, 0666);
     // A handle that only reads still gets a read-write descriptor where the file allows it, so
     // that it can lock ranges; where it does not, reading is enough.
-    if (fd < 0 && (access & ACCESS_WRITE) == 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
-        do
-            fd = open(path.c_str(), O_RDONLY | flags, 0666);
-        while (fd < 0 && errno == EINTR);
-    }
+    if (fd < 0 && (access & ACCESS_WRITE) == 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY))
+        fd = OpenDescriptor(path.c_str(), O_RDONLY | flags, 0666);
     return fd;
+}
+
+// ERROR_SUCCESS for a regular file; what a handle cannot be opened on otherwise.
+DWORD CheckFileType(const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return ERROR_SUCCESS;
+    // As on Win32, a directory cannot be opened as a file.
+    return S_ISDIR(info.st_mode) ? ERROR_ACCESS_DENIED : ERROR_BAD_FILE_TYPE;
 }
 
 bool RangeIsValid(uint64_t offset, uint64_t length)
@@ -171,7 +177,7 @@ void SetWriteFaultHook(WriteFaultHook hook)
 
 DWORD CheckDeleteSharing(const std::string& nativePath)
 {
-    const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = OpenDescriptor(nativePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return ERROR_SUCCESS;
     const bool denied = OtherHoldsSentinel(fd, kDeniesDelete);
@@ -237,15 +243,17 @@ BOOL CFileHandle::Open(const char* path, DWORD access, DWORD share, Disposition 
         createFlags = O_CREAT;
         break;
     }
-    const int fd = OpenDescriptor(native, access, createFlags);
+    const int fd = OpenForAccess(native, access, createFlags);
     if (fd < 0) {
         SetLastErrorFromErrno(native.c_str());
         return FALSE;
     }
     struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const DWORD type = fstat(fd, &info) != 0 ? ErrorFromErrno(errno) : CheckFileType(info);
+    if (type != ERROR_SUCCESS || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const DWORD error = type != ERROR_SUCCESS ? type : ErrorFromErrno(errno);
         close(fd);
-        return Fail(ERROR_ACCESS_DENIED, nullptr);
+        return Fail(error, nullptr);
     }
     // An open without read or write access takes part in sharing neither way, as on Win32.
     if (access & (ACCESS_READ | ACCESS_WRITE)) {

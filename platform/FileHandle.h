@@ -7,7 +7,10 @@
 // handles of one process conflict, and closing one handle leaves the other's locks alone. A
 // positioned read or write over a range that another handle has locked fails with
 // ERROR_LOCK_VIOLATION. Paths may be Windows paths (drive letters, UNC names, backslashes); they
-// are translated by NativePath.
+// are translated by NativePath. Only regular files are opened: a directory gives
+// ERROR_ACCESS_DENIED, a FIFO, device or socket ERROR_BAD_FILE_TYPE (looked at without waiting
+// on it), a symbolic-link loop ERROR_CANT_RESOLVE_FILENAME. A handle that only reads opens a
+// file it may not write for reading alone. Its descriptor is never 0, 1 or 2.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,8 @@ constexpr DWORD ACCESS_WRITE = 0x40000000u;
 constexpr DWORD SHARE_READ = 0x1u;
 constexpr DWORD SHARE_WRITE = 0x2u;
 constexpr DWORD SHARE_DELETE = 0x4u;
+// The sharing of every queue table and query file: others may read and write beside us.
+constexpr DWORD SHARE_READ_WRITE = SHARE_READ | SHARE_WRITE;
 
 // Creation disposition.
 enum class Disposition {

@@ -63,6 +63,9 @@ DWORD ErrorFromErrno(int errnoValue)
         return ERROR_DIR_NOT_EMPTY;
     case EBADF:
         return ERROR_INVALID_HANDLE;
+    case ELOOP:
+        // Too many symbolic links on the way: a loop, so the name leads nowhere.
+        return ERROR_CANT_RESOLVE_FILENAME;
     default:
         return ERROR_GEN_FAILURE;
     }

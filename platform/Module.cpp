@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Descriptor.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
 
@@ -142,7 +143,7 @@ BOOL ReadVersionResource(const char* file, std::string& record)
         return Fail(ERROR_INVALID_PARAMETER);
     if (!ToNativePath(file, native))
         return FALSE;
-    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenDescriptor(native.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         SetLastErrorFromErrno(native.c_str());
         return FALSE;

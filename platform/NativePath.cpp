@@ -1,15 +1,18 @@
 #include "platform/NativePath.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <vector>
 
+#include "platform/Descriptor.h"
 #include "platform/LastError.h"
 #include "platform/ProfileFile.h"
 
@@ -19,6 +22,8 @@ namespace {
 
 constexpr const char* kDefaultMountTable = "/proc/self/mountinfo";
 constexpr const char* kDrivesSection = "Drives";
+// A mount table is a line of a few hundred bytes per mount; this holds tens of thousands.
+constexpr size_t kMountTableLimit = 16 * 1024 * 1024;
 
 std::mutex g_settingsMutex;
 std::string g_mountTableFile = kDefaultMountTable;
@@ -129,7 +134,13 @@ std::vector<CNetworkMount> ReadNetworkMounts()
         tableFile = g_mountTableFile;
     }
     std::vector<CNetworkMount> mounts;
-    std::ifstream table(tableFile);
+    std::string text;
+    const DWORD saved = GetLastError();
+    const BOOL read = ReadSmallFile(tableFile.c_str(), kMountTableLimit, text);
+    SetLastError(saved);
+    if (!read)
+        return mounts;
+    std::istringstream table(text);
     std::string line;
     while (std::getline(table, line)) {
         CNetworkMount mount;
@@ -185,6 +196,75 @@ std::string Backslashes(std::string path)
     return path;
 }
 
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+std::string Below(const std::string& directory, const std::string& name)
+{
+    return directory.empty() || directory.back() != '/' ? directory + "/" + name : directory + name;
+}
+
+// The entries of directory whose names equal name without regard to (ASCII) case, up to two:
+// enough to tell one match from an ambiguous name. A directory that cannot be listed has none.
+std::vector<std::string> FindCaseMatches(const std::string& directory, const std::string& name)
+{
+    std::vector<std::string> matches;
+    const int fd = OpenDescriptor(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    DIR* listing = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!listing) {
+        if (fd >= 0)
+            close(fd);
+        return matches;
+    }
+    while (const struct dirent* entry = readdir(listing)) {
+        if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+            matches.emplace_back(entry->d_name);
+            if (matches.size() > 1)
+                break;
+        }
+    }
+    closedir(listing);
+    return matches;
+}
+
+// The components rest[from...] below base, each named as the directory holds it. Windows peers
+// name files in any case (F:\SENDLOG.DBF for sendlog.dbf): a component that does not exist as
+// written is the one entry whose name differs from it only in case. Where nothing matches, the
+// rest stays as written, so the operation fails, or creates the file, as it would have; a name
+// that two entries match is ambiguous and fails with ERROR_CANT_RESOLVE_FILENAME. The path as
+// written is tried first: when it exists, nothing is listed.
+BOOL JoinMatchingCase(const std::string& base, const std::vector<std::string>& rest, size_t from,
+                      std::string& native)
+{
+    const std::string written = JoinNative(base, rest, from);
+    if (from >= rest.size() || Exists(written)) {
+        native = written;
+        return TRUE;
+    }
+    std::string path = base.empty() ? "/" : base;
+    size_t i = from;
+    for (; i < rest.size(); ++i) {
+        const std::string exact = Below(path, rest[i]);
+        if (Exists(exact)) {
+            path = exact;
+            continue;
+        }
+        const std::vector<std::string> matches = FindCaseMatches(path, rest[i]);
+        if (matches.empty())
+            break;
+        if (matches.size() > 1) {
+            SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+            return FALSE;
+        }
+        path = Below(path, matches.front());
+    }
+    native = JoinNative(path, rest, i);
+    return TRUE;
+}
+
 bool IsUncPath(const char* path)
 {
     return path[0] == '\\' && IsSeparator(path[1]);
@@ -224,8 +304,7 @@ BOOL UncToNative(const char* path, std::string& native)
         SetLastError(ERROR_BAD_NETPATH);
         return FALSE;
     }
-    native = JoinNative(best->mountPoint, parts, 2 + best->within.size());
-    return TRUE;
+    return JoinMatchingCase(best->mountPoint, parts, 2 + best->within.size(), native);
 }
 
 // The directory that the settings file maps the drive to, or empty.
@@ -248,8 +327,7 @@ BOOL DriveToNative(const char* path, std::string& native)
     std::string base = directory;
     if (IsUncPath(directory.c_str()) && !UncToNative(directory.c_str(), base))
         return FALSE;
-    native = JoinNative(Slashes(base), Normalise(SplitComponents(path + 2)), 0);
-    return TRUE;
+    return JoinMatchingCase(Slashes(base), Normalise(SplitComponents(path + 2)), 0, native);
 }
 
 // An absolute path with "." and ".." worked out, without following links.

@@ -4,6 +4,12 @@
 //   X:\rest              -> the directory that the settings file maps drive X to (section
 //                           "Drives", key the letter) + rest; none: ERROR_PATH_NOT_FOUND
 //   anything else        -> "\" becomes "/"
+// Windows peers name files in any case: below the share or the drive's directory, a drive or
+// UNC path that does not exist as written is looked up a component at a time without regard to
+// (ASCII) case. One entry that matches is used, for files that are opened and for files and
+// folders that are created alike (an existing "attach" serves for "ATTACH"); two that match
+// make the name ambiguous: ERROR_CANT_RESOLVE_FILENAME. From the first component that matches
+// nothing on, the path stays as written. Native paths keep their case.
 #pragma once
 
 #include <string>

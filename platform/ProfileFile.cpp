@@ -9,16 +9,19 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <vector>
 
+#include "platform/Descriptor.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
 
 namespace Platform {
 
 namespace {
+
+// /proc/self/status is a few KiB.
+constexpr size_t kStatusLimit = 64 * 1024;
 
 // One line of a profile file as it stands, with what it means.
 struct CProfileLine {
@@ -70,7 +73,7 @@ struct CProfileText {
 // exists but cannot be read.
 BOOL LoadProfile(const std::string& native, CProfileText& profile)
 {
-    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenDescriptor(native.c_str(), O_RDONLY);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return TRUE;
@@ -199,14 +202,14 @@ mode_t CreationMode()
 {
     // The process umask, read without changing it (umask() would race with other threads).
     mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, 6, "Umask:") == 0) {
-            mask = static_cast<mode_t>(strtoul(line.c_str() + 6, nullptr, 8));
-            break;
-        }
+    std::string status;
+    const DWORD saved = GetLastError();
+    if (ReadSmallFile("/proc/self/status", kStatusLimit, status)) {
+        const size_t line = status.find("\nUmask:");
+        if (line != std::string::npos)
+            mask = static_cast<mode_t>(strtoul(status.c_str() + line + 7, nullptr, 8));
     }
+    SetLastError(saved);
     return 0666 & ~mask;
 }
 
@@ -243,7 +246,7 @@ BOOL SaveProfile(const std::string& native, const CProfileText& profile)
     std::string temporary = directory + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back(0);
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    const int fd = KeepAboveStandard(mkostemp(name.data(), O_CLOEXEC));
     if (fd < 0) {
         SetLastErrorFromErrno(target.c_str());
         return FALSE;

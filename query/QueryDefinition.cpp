@@ -46,8 +46,7 @@ BOOL CQueryDefinition::ReadImage()
     if (!m_file->GetSize(&length)) {
         return FALSE;
     }
-    // The size field is 32 bits wide, so a longer file cannot match it.
-    if (length < HEADER_SIZE || length > UINT32_MAX) {
+    if (length < HEADER_SIZE || length > MAX_FILE_SIZE) {
         Platform::SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }

@@ -9,9 +9,9 @@
 //   criteria     zero-terminated strings, criterion strings and "+" separators, ended by an
 //                empty string; empty: no bytes
 //
-// The definition is valid when the file is at least 24 bytes long, was read whole, its size
-// field equals its length and its section offsets are in order inside the file
-// (24 <= table offset <= column offset <= criteria offset <= size). The magic number is not
+// The definition is valid when the file is at least 24 bytes long and at most MAX_FILE_SIZE
+// (4 MiB), was read whole, its size field equals its length and its section offsets are in
+// order inside the file (24 <= table offset <= column offset <= criteria offset <= size). The magic number is not
 // checked. A file whose offsets point outside it or across one another is an invalid query
 // file, so no accessor or rewrite ever works on bytes outside the image. Every accessor is
 // bounded by its section: an unterminated last table path ends at the end of the table list,
@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class CQueryDefinition {
 public:
     static constexpr DWORD MAGIC = 1234567;
     static constexpr size_t HEADER_SIZE = 24;
+    // The longest query file taken: a few tables, a hundred columns and pages of criteria take a
+    // few KiB, so anything near this is damaged, and is refused from its length before any of it
+    // is read or memory is taken for it.
+    static constexpr uint64_t MAX_FILE_SIZE = 4 * 1024 * 1024;
 
     // Reads the whole file; without a file, or with a file that is no valid query file, the
     // definition is invalid. Last error: ERROR_INVALID_HANDLE without a file, ERROR_INVALID_DATA

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/LastError.h"
 #include "platform/UserInterface.h"
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr DWORD SHARE_READ_WRITE = Platform::SHARE_READ | Platform::SHARE_WRITE;
 // The image area starts at this size and doubles from there.
 constexpr size_t INITIAL_AREA = 64 * 1024;
 // Extract records are written in pieces of at most this many bytes.
@@ -254,6 +254,83 @@ BOOL PassesAll(const CQueueTable& table, const std::vector<CCriterionTest>& test
     return TRUE;
 }
 
+// Date texts are made in a work area of this size; no date and time text comes near it.
+constexpr int DATE_WORK_SIZE = 256;
+
+// The longest text FormatDateTime makes at size in the user's locale, found by formatting a
+// date of each month on each day of the week, before and after noon, at 59 minutes and seconds;
+// kept per size and kind.
+class CDateTextLengths {
+public:
+    DWORD GetLongest(int size, BOOL dateOnly)
+    {
+        size = std::min(size, DATE_WORK_SIZE);
+        for (const CEntry& entry : m_entries) {
+            if (entry.size == size && entry.dateOnly == dateOnly)
+                return entry.longest;
+        }
+        DWORD longest = 0;
+        char text[DATE_WORK_SIZE];
+        for (WORD month = 1; month <= 12; ++month) {
+            for (WORD day = 22; day <= 28; ++day) {
+                for (WORD hour : {10, 22}) {
+                    const SYSTEMTIME time = {2099, month, 0, day, hour, 59, 59, 0};
+                    FormatDateTime(time, text, size, dateOnly);
+                    longest = std::max<DWORD>(longest, static_cast<DWORD>(strlen(text)));
+                }
+            }
+        }
+        m_entries.push_back({size, dateOnly, longest});
+        return longest;
+    }
+
+private:
+    struct CEntry {
+        int size;
+        BOOL dateOnly;
+        DWORD longest;
+    };
+    std::vector<CEntry> m_entries;
+};
+
+BOOL IsStatusColumn(const CQueryColumn& column)
+{
+    return strcasecmp(column.GetName(), "STATUS") == 0;
+}
+
+// The bytes (terminator included) of the longest text the column can take from its field in
+// table; for the status text, which the field does not bound, the longest status text.
+DWORD TextNeed(const CQueueTable& table, const CQueryColumn& column, CDateTextLengths& dateTexts)
+{
+    const int field = table.FindField(column.GetName());
+    const int n = static_cast<int>(column.GetTextLength()) - 1;
+    if (field < 0 || n <= 0)
+        return 0;
+    if (IsStatusColumn(column))
+        return std::min<DWORD>(column.GetTextLength(), CRecordSetDocument::STATUS_TEXT_SIZE);
+    const char type = table.GetFieldType(field);
+    const bool dateField = type == 'D' || type == 'T';
+    switch (column.GetTypeCode()) {
+    case CQueryColumn::TYPE_TEXT:
+        if (dateField)
+            return std::min<DWORD>(dateTexts.GetLongest(100, type == 'D'), DWORD(n - 1)) + 1;
+        return std::min<DWORD>(static_cast<DWORD>(table.GetFieldInfo(field)->length), DWORD(n)) + 1;
+    case CQueryColumn::TYPE_LOGICAL:
+        return 2;
+    case CQueryColumn::TYPE_DATE:
+        return dateField ? dateTexts.GetLongest(n, FALSE) + 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+// The text length a column record gives for a slot of slotSize bytes: its own when that gives
+// the slot already.
+DWORD TextLengthOfSlot(DWORD slotSize, DWORD textLength)
+{
+    return CResultColumn::SlotSizeFor(textLength) == slotSize ? textLength : slotSize - 4;
+}
+
 void ShowMessage(const char* text)
 {
     Platform::GetUserInterface().MessageBox(text, nullptr, Platform::MB_OK);
@@ -302,16 +379,27 @@ struct CRecordSet::CImageArea {
         return TRUE;
     }
 
-    // A zero-filled image of size bytes at the end of the area, or null.
+    // Room for an image of size bytes at the end of the area, not cleared (its filling
+    // writes every byte), or null.
     BYTE* Append(uint64_t size)
     {
         if (size > limit - used || !Reserve(used + size))
             return nullptr;
         BYTE* image = data + used;
-        memset(image, 0, size);
         used += size;
         return image;
     }
+};
+
+// One column's part of an image, for the table being scanned: what to take from which field,
+// how many characters the column's text length keeps, and the room its slot has for a text.
+struct CRecordSet::CSlotFill {
+    enum Kind : BYTE { NOTHING, STATUS, TEXT, DATE_TEXT, NUMBER, LOGICAL, DATE };
+
+    Kind kind;
+    int field;
+    int length;   // the text length - 1: the size the texts are made with
+    DWORD area;   // the slot's bytes after its value
 };
 
 CRecordSet::CRecordSet(CRecordSetDocument* document)
@@ -370,7 +458,7 @@ const CQueryResult* CRecordSet::Run(CQueryDefinition* definition, BOOL prompt,
 {
     m_definition = definition;
     if (!definition || !definition->IsValid()) {
-        FreeResult();
+        ReleaseResult();
         FailWith(ERROR_INVALID_DATA);
         return nullptr;
     }
@@ -378,7 +466,7 @@ const CQueryResult* CRecordSet::Run(CQueryDefinition* definition, BOOL prompt,
         ReloadCriteria();
     if (prompt && !PromptAnswers())
         return nullptr;
-    FreeResult();
+    ReleaseResult();
     // The images are laid out by the column list and described by the definition's column
     // records: a list made from another definition is rebuilt, or the two would disagree.
     if (rebuildColumns || !ColumnsMatchDefinition())
@@ -415,9 +503,17 @@ BOOL CRecordSet::PromptAnswers()
     return m_prompter->Prompt(*this, static_cast<int>(m_definition->GetFileType()), prompted);
 }
 
+void CRecordSet::ReleaseResult()
+{
+    if (m_result && m_document)
+        m_document->OnResultReleasing();
+    FreeResult();
+}
+
 void CRecordSet::FreeResult()
 {
     m_result.reset();
+    m_loadCut = CLoadCut();
     free(m_block);
     m_block = nullptr;
     m_blockSize = 0;
@@ -446,11 +542,28 @@ BOOL CRecordSet::ColumnsMatchDefinition() const
     return TRUE;
 }
 
+BOOL CRecordSet::IsEndOfTable(DWORD error)
+{
+    return error == ERROR_NO_MORE_ITEMS || error == ERROR_HANDLE_EOF;
+}
+
+void CRecordSet::NoteCut(size_t tableIndex, DWORD error)
+{
+    if (m_loadCut.cut)
+        return;
+    m_loadCut.cut = TRUE;
+    m_loadCut.table = tableIndex;
+    m_loadCut.error = error;
+}
+
 BOOL CRecordSet::Load()
 {
+    std::vector<DWORD> slotSizes;
+    if (!PlanSlots(slotSizes))
+        return FALSE;
     uint64_t imageSize = CQueryResult::IMAGE_HEADER_SIZE;
-    for (const auto& column : m_columns)
-        imageSize += CResultColumn::SlotSizeFor(column->GetTextLength());
+    for (const DWORD slotSize : slotSizes)
+        imageSize += slotSize;
 
     const size_t columnRecords = m_definition->GetColumnCount();
     CImageArea area;
@@ -459,7 +572,7 @@ BOOL CRecordSet::Load()
 
     const size_t tableCount = m_definition->GetTableCount();
     for (size_t t = 0; t < tableCount; ++t) {
-        if (!LoadTable(t, imageSize, area))
+        if (!LoadTable(t, slotSizes, imageSize, area))
             return FALSE;
     }
 
@@ -476,101 +589,170 @@ BOOL CRecordSet::Load()
     WriteLittleEndian32(block + 8, CQueryResult::HEADER_SIZE);
     WriteLittleEndian32(block + 12, static_cast<DWORD>(imageCount));
     WriteLittleEndian32(block + 16, static_cast<DWORD>(imageOffset));
-    for (size_t i = 0; i < columnRecords; ++i)
-        memcpy(block + CQueryResult::HEADER_SIZE + CQueryResult::COLUMN_RECORD_SIZE * i,
-               m_definition->GetColumnRecord(i), CQueryResult::COLUMN_RECORD_SIZE);
+    for (size_t i = 0; i < columnRecords; ++i) {
+        BYTE* record = block + CQueryResult::HEADER_SIZE + CQueryResult::COLUMN_RECORD_SIZE * i;
+        memcpy(record, m_definition->GetColumnRecord(i), CQueryResult::COLUMN_RECORD_SIZE);
+        // The copy describes the slot as laid out; the query file keeps the column's own.
+        if (i < slotSizes.size())
+            WriteLittleEndian32(record + CQueryColumn::TEXT_LENGTH_POSITION,
+                                TextLengthOfSlot(slotSizes[i], ReadLittleEndian32(record + CQueryColumn::TEXT_LENGTH_POSITION)));
+    }
 
     // Give back the unused end of the last doubling.
     if (BYTE* exact = static_cast<BYTE*>(realloc(block, area.used)))
         block = exact;
+    try {
+        m_result = std::make_unique<CQueryResult>(block, area.used);
+    } catch (const std::bad_alloc&) {
+        // The rows of the result cannot be had: no result, as when a table cannot be read.
+        area.data = block;
+        m_loadCut = CLoadCut();
+        return FailWith(ERROR_OUTOFMEMORY);
+    }
     m_block = block;
     m_blockSize = area.used;
     area.data = nullptr;
-    m_result = std::make_unique<CQueryResult>(m_block, m_blockSize);
     return TRUE;
 }
 
-BOOL CRecordSet::LoadTable(size_t tableIndex, uint64_t imageSize, CImageArea& area)
+BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSizes,
+                           uint64_t imageSize, CImageArea& area)
 {
     CQueueTable table(m_definition->GetTablePath(tableIndex), Platform::ACCESS_READ,
-                      SHARE_READ_WRITE);
+                      Platform::SHARE_READ_WRITE);
     if (!table.Open())
         return FALSE;
-    std::vector<int> fields;
-    fields.reserve(m_columns.size());
-    for (const auto& column : m_columns)
-        fields.push_back(table.FindField(column->GetName()));
+    const std::vector<CSlotFill> fills = PlanFills(table, slotSizes);
     const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
 
-    for (BOOL found = table.First(); found; found = table.Next()) {
+    BOOL found = table.First();
+    for (; found; found = table.Next()) {
         if (!PassesAll(table, tests))
             continue;
         BYTE* image = area.Append(imageSize);
         if (!image) {
+            NoteCut(tableIndex, ERROR_OUTOFMEMORY);
             ShowMessage("LocalReAlloc");
             break;
         }
-        FillImage(table, static_cast<DWORD>(tableIndex), fields, image);
+        FillImage(table, static_cast<DWORD>(tableIndex), fills, image);
     }
+    if (!found && !IsEndOfTable(Platform::GetLastError()))
+        NoteCut(tableIndex, Platform::GetLastError());
     table.Close();
     return TRUE;
 }
 
-void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<int>& fields,
+BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes) const
+{
+    CDateTextLengths dateTexts;
+    std::vector<DWORD> needed(m_columns.size(), 0);
+    std::vector<std::string> planned;
+    for (size_t t = 0; t < m_definition->GetTableCount(); ++t) {
+        const char* path = m_definition->GetTablePath(t);
+        if (std::find(planned.begin(), planned.end(), path) != planned.end())
+            continue;
+        planned.emplace_back(path);
+        CQueueTable table(path, Platform::ACCESS_READ, SHARE_READ_WRITE);
+        if (!table.Open())
+            return FALSE;
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            needed[i] = std::max(needed[i], TextNeed(table, *m_columns[i], dateTexts));
+        table.Close();
+    }
+    slotSizes.clear();
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const uint64_t whole = CResultColumn::SlotSizeFor(m_columns[i]->GetTextLength());
+        slotSizes.push_back(static_cast<DWORD>(std::min<uint64_t>(whole, CResultColumn::SlotSizeFor(needed[i]))));
+    }
+    return TRUE;
+}
+
+std::vector<CRecordSet::CSlotFill> CRecordSet::PlanFills(const CQueueTable& table,
+                                                         const std::vector<DWORD>& slotSizes) const
+{
+    std::vector<CSlotFill> fills;
+    fills.reserve(m_columns.size());
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const CQueryColumn& column = *m_columns[i];
+        const int field = table.FindField(column.GetName());
+        CSlotFill fill = {CSlotFill::NOTHING, field, static_cast<int>(column.GetTextLength()) - 1,
+                          slotSizes[i] - 4};
+        const char type = field >= 0 ? table.GetFieldType(field) : 0;
+        if (field < 0)
+            fill.kind = CSlotFill::NOTHING;
+        else if (IsStatusColumn(column))
+            fill.kind = CSlotFill::STATUS;
+        else if (column.GetTypeCode() == CQueryColumn::TYPE_TEXT)
+            fill.kind = type == 'D' || type == 'T' ? CSlotFill::DATE_TEXT : CSlotFill::TEXT;
+        else if (column.GetTypeCode() == CQueryColumn::TYPE_NUMBER)
+            fill.kind = CSlotFill::NUMBER;
+        else if (column.GetTypeCode() == CQueryColumn::TYPE_LOGICAL)
+            fill.kind = CSlotFill::LOGICAL;
+        else if (column.GetTypeCode() == CQueryColumn::TYPE_DATE)
+            fill.kind = CSlotFill::DATE;
+        fills.push_back(fill);
+    }
+    return fills;
+}
+
+void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<CSlotFill>& fills,
                            BYTE* image)
 {
     WriteLittleEndian32(image, static_cast<DWORD>(table.GetCurrentRecord()));
     WriteLittleEndian32(image + 4, tableIndex);
     BYTE* slot = image + CQueryResult::IMAGE_HEADER_SIZE;
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        const CQueryColumn& column = *m_columns[i];
-        const DWORD slotSize =
-            static_cast<DWORD>(CResultColumn::SlotSizeFor(column.GetTextLength()));
-        FillSlot(table, column, fields[i], slot, slotSize);
-        slot += slotSize;
-    }
-}
-
-void CRecordSet::FillSlot(CQueueTable& table, const CQueryColumn& column, int field, BYTE* slot,
-                          DWORD slotSize)
-{
-    if (field < 0)
-        return;
-    char* text = reinterpret_cast<char*>(slot + 4);
-    // The text keeps text length - 1 characters; the slot always has room for them.
-    const int n = static_cast<int>(std::min<DWORD>(column.GetTextLength(), slotSize - 4)) - 1;
-    if (strcasecmp(column.GetName(), "STATUS") == 0) {
-        const DWORD code = table.GetInteger(field);
-        WriteLittleEndian32(slot, code);
-        if (n > 0 && m_document)
-            m_document->GetStatusText(table, text, n, code);
-        return;
-    }
-    switch (column.GetTypeCode()) {
-    case CQueryColumn::TYPE_TEXT:
-        if (n > 0)
-            table.GetText(field, text, n);
-        break;
-    case CQueryColumn::TYPE_NUMBER:
-        WriteLittleEndian32(slot, table.GetInteger(field));
-        break;
-    case CQueryColumn::TYPE_LOGICAL: {
-        const BOOL logical = table.GetLogical(field);
-        WriteLittleEndian32(slot, logical ? 1 : 0);
-        strcpy(text, logical ? "T" : "F");
-        break;
-    }
-    case CQueryColumn::TYPE_DATE: {
-        SYSTEMTIME date;
-        if (!table.GetDate(field, date))
+    for (const CSlotFill& fill : fills) {
+        char* text = reinterpret_cast<char*>(slot + 4);
+        const int n = fill.length;
+        DWORD value = 0;
+        text[0] = 0;
+        switch (fill.kind) {
+        case CSlotFill::NOTHING:
             break;
-        WriteLittleEndian32(slot, SecondsOf(date));
-        if (n > 0)
-            FormatDateTime(date, text, n, FALSE);
-        break;
-    }
-    default:
-        break;
+        case CSlotFill::STATUS:
+            value = table.GetInteger(fill.field);
+            if (n > 0 && m_document)
+                m_document->GetStatusText(table, text, std::min(n, static_cast<int>(fill.area)), value);
+            break;
+        case CSlotFill::TEXT:
+            if (n > 0)
+                table.GetText(fill.field, text, std::min(n, static_cast<int>(fill.area) - 1));
+            break;
+        case CSlotFill::DATE_TEXT:
+            // A date's text keeps one character less than the size it is given.
+            if (n > 0)
+                table.GetText(fill.field, text, std::min(n, static_cast<int>(fill.area)));
+            break;
+        case CSlotFill::NUMBER:
+            value = table.GetInteger(fill.field);
+            break;
+        case CSlotFill::LOGICAL: {
+            const BOOL logical = table.GetLogical(fill.field);
+            value = logical ? 1 : 0;
+            strcpy(text, logical ? "T" : "F");
+            break;
+        }
+        case CSlotFill::DATE: {
+            SYSTEMTIME date;
+            if (!table.GetDate(fill.field, date))
+                break;
+            value = SecondsOf(date);
+            if (n > 0) {
+                char work[DATE_WORK_SIZE];
+                FormatDateTime(date, work, std::min(n, DATE_WORK_SIZE), FALSE);
+                const size_t length = std::min(strlen(work), size_t(fill.area) - 1);
+                memcpy(text, work, length);
+                text[length] = 0;
+            }
+            break;
+        }
+        }
+        WriteLittleEndian32(slot, value);
+        // Only what the text leaves of its slot is cleared.
+        const size_t used = strlen(text);
+        memset(text + used, 0, fill.area - used);
+        slot += fill.area + 4;
     }
 }
 
@@ -588,19 +770,23 @@ BOOL CRecordSet::ExtractQuery(const char* extractPath)
     DWORD recordLength = 0;
     const size_t tableCount = m_definition->GetTableCount();
     for (size_t t = 0; t < tableCount; ++t) {
-        CQueueTable table(m_definition->GetTablePath(t), Platform::ACCESS_READ, SHARE_READ_WRITE);
+        CQueueTable table(m_definition->GetTablePath(t), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
         if (!table.Open())
             return FALSE;
         if (t == 0)
             recordLength = table.GetRecordLength();
         const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
         BOOL collected = TRUE;
-        for (BOOL found = table.First(); found && collected; found = table.Next()) {
+        BOOL found = table.First();
+        for (; found && collected; found = table.Next()) {
             if (!PassesAll(table, tests))
                 continue;
             collected = CollectRecord(table, recordLength, records);
             ++count;
         }
+        // An extract cut short by a failed read is no extract of the query.
+        if (collected && !found && !IsEndOfTable(Platform::GetLastError()))
+            collected = FALSE;
         table.Close();
         if (!collected)
             return FALSE;
@@ -640,7 +826,7 @@ BOOL CRecordSet::WriteExtract(const char* extractPath, const std::vector<BYTE>& 
 {
     if (m_definition->GetTableCount() == 0)
         return FailWith(ERROR_INVALID_DATA);
-    CQueueTable table(m_definition->GetTablePath(0), Platform::ACCESS_READ, SHARE_READ_WRITE);
+    CQueueTable table(m_definition->GetTablePath(0), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
     if (!table.Open())
         return FALSE;
     if (records.size() != uint64_t(count) * table.GetRecordLength())

@@ -3,8 +3,12 @@
 // fixed-size record image (display texts and sort values) inside one result block, wrapped as a
 // CQueryResult. Also writes extracts (dBase files of raw records) for reports.
 //
-// Record image: record number (4), table index (4), then per column of the column list a slot of
-// max(text length + 4, 24) bytes: a 32-bit value and a zero-terminated text filling the rest.
+// Record image: record number (4), table index (4), then per column of the column list a slot:
+// a 32-bit value and a zero-terminated text filling the rest. A slot is max(text length + 4, 24)
+// bytes, where the text length is the column's, cut to what its field can yield in the
+// query's tables (a text field its length, a date the longest date text, a number or logical
+// nothing, plus the terminator); the block's column records carry the text length that gives
+// the slot. Texts are cut to the column's own text length as ever.
 // The block is built in place: header room and the column records come first and the images
 // are appended behind them, the area growing geometrically (doubling), so a large run neither
 // copies its images over and over nor keeps a second copy when the block is finished.
@@ -30,6 +34,9 @@ class CStringBuffer;
 // What a record set asks of its owning document.
 class CRecordSetDocument {
 public:
+    // No status text is longer than this, terminator included.
+    static constexpr int STATUS_TEXT_SIZE = 256;
+
     virtual ~CRecordSetDocument() = default;
     // The status text of the table's current record with the given STATUS code, cut to fit
     // size bytes (terminator included).
@@ -37,6 +44,10 @@ public:
     // The field dictionary: the caption of a queue table field name (the name itself when the
     // dictionary does not know it).
     virtual void GetFieldCaption(const char* name, CStringBuffer& caption) const = 0;
+    // A run is about to free the result of the previous one: whatever points into it lets go
+    // now, before the load (which may show a message box, and with it run the event loop).
+    // Not called when a run ends at the prompt, since the result then stays.
+    virtual void OnResultReleasing() {}
 };
 
 class CRecordSet {
@@ -56,6 +67,21 @@ public:
     // stays), or a table that cannot be opened (the record set then holds no result).
     const CQueryResult* Run(CQueryDefinition* definition, BOOL prompt, BOOL rebuildColumns,
                             BOOL reloadCriteria);
+    // How the last run's load ended. A cut names the first table (its index in the
+    // definition's list) whose reading stopped before its end, and why: the error of a read
+    // that failed after the table's retries, or ERROR_OUTOFMEMORY for an image area that could
+    // not grow. The result then holds the images appended before, and those of the tables
+    // after it, which are still read.
+    struct CLoadCut {
+        BOOL cut = FALSE;
+        size_t table = 0;
+        DWORD error = ERROR_SUCCESS;
+    };
+    const CLoadCut& GetLoadCut() const { return m_loadCut; }
+    // Whether a scan that Next ended with error ended at the table's end: no more records, or a
+    // file that another process cut shorter than the count read. Anything else cut it short.
+    static BOOL IsEndOfTable(DWORD error);
+
     // The result of the last run that got past the prompt; null when it yielded none.
     const CQueryResult* GetResult() const { return m_result.get(); }
     // The result block of that run (header, column records, images); null with no result.
@@ -100,14 +126,23 @@ private:
     void ReloadCriteria();
     BOOL PromptAnswers();
     void FreeResult();
+    // FreeResult, telling the document first when there is a result to free.
+    void ReleaseResult();
+    void NoteCut(size_t tableIndex, DWORD error);
     void RebuildColumns();
     BOOL ColumnsMatchDefinition() const;
     BOOL Load();
-    BOOL LoadTable(size_t tableIndex, uint64_t imageSize, CImageArea& area);
-    void FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<int>& fields,
+    struct CSlotFill;
+    // The slot size of every column: what the column's text length gives, cut to what its
+    // field can yield in any of the query's tables (opened for it once each). FALSE when a
+    // table cannot be opened.
+    BOOL PlanSlots(std::vector<DWORD>& slotSizes) const;
+    BOOL LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSizes, uint64_t imageSize,
+                   CImageArea& area);
+    // What each column takes from the table's fields, decided once before its scan.
+    std::vector<CSlotFill> PlanFills(const CQueueTable& table, const std::vector<DWORD>& slotSizes) const;
+    void FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<CSlotFill>& fills,
                    BYTE* image);
-    void FillSlot(CQueueTable& table, const CQueryColumn& column, int field, BYTE* slot,
-                  DWORD slotSize);
     static BOOL CollectRecord(const CQueueTable& table, DWORD recordLength,
                               std::vector<BYTE>& records);
     BOOL WriteExtract(const char* extractPath, const std::vector<BYTE>& records, DWORD count);
@@ -124,4 +159,5 @@ private:
     size_t m_blockSize = 0;
     size_t m_blockLimit;
     std::unique_ptr<CQueryResult> m_result;
+    CLoadCut m_loadCut;
 };

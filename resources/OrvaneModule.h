@@ -6,5 +6,6 @@
 
 const Platform::CModule& GetOrvaneModule();
 
-// The program's title: the caption of its message boxes.
-inline constexpr char kProgramTitle[] = "Orvane";
+// The application title (string 57344): the caption of the program's message boxes and of its
+// main window.
+inline constexpr char kProgramTitle[] = "Parvex Queue Manager";

@@ -120,7 +120,7 @@ BOOL CPath::Exists() const
     if (IsEmpty())
         return FailWith(ERROR_FILE_NOT_FOUND);
     Platform::CFileHandle file;
-    if (!file.Open(GetText(), Platform::ACCESS_READ, Platform::SHARE_READ | Platform::SHARE_WRITE,
+    if (!file.Open(GetText(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE,
                    Platform::Disposition::OpenExisting))
         return FALSE;
     file.Close();

@@ -87,6 +87,15 @@ const char* FindNoCase(const char* text, const char* part)
     return nullptr;
 }
 
+uint64_t GetFoldedPrefix(const char* text)
+{
+    uint64_t prefix = 0;
+    int length = 0;
+    for (; length < 8 && text[length]; ++length)
+        prefix = prefix << 8 | FoldCase(text[length]);
+    return length == 0 ? 0 : prefix << (8 * (8 - length));
+}
+
 char* IntToText(char* buffer, int number)
 {
     snprintf(buffer, 12, "%d", number);

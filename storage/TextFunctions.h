@@ -1,6 +1,8 @@
 // Small text and number functions.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Types.h"
 
 // Skips leading bytes 0x01-0x20.
@@ -16,6 +18,10 @@ const char* FindNoCase(const char* text, const char* part);
 // Latin-1 letters), then bytes as unsigned values: below, at or above 0 as a is before, equal
 // to or after b. Null counts as empty.
 int CompareNoCase(const char* a, const char* b);
+// The first 8 bytes of text folded as CompareNoCase folds them, the first in the highest byte,
+// 0 past the end: two prefixes order as CompareNoCase orders their texts, as far as 8 bytes
+// tell. Equal prefixes whose lowest byte is not 0 come from texts of 8 bytes or more.
+uint64_t GetFoldedPrefix(const char* text);
 // The number as "%d" / "%u"; the buffer holds at least 12 bytes. Returns buffer.
 char* IntToText(char* buffer, int number);
 char* UIntToText(char* buffer, unsigned number);

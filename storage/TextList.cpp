@@ -126,7 +126,7 @@ const char* CTextList::GetAt(size_t index) const
 BOOL CTextList::LoadTextFile(const char* fileName)
 {
     Platform::CFileHandle file;
-    if (!file.Open(fileName, Platform::ACCESS_READ, Platform::SHARE_READ | Platform::SHARE_WRITE,
+    if (!file.Open(fileName, Platform::ACCESS_READ, Platform::SHARE_READ_WRITE,
                    Platform::Disposition::OpenExisting))
         return FALSE;
     uint64_t size = 0;

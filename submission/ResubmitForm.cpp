@@ -29,7 +29,7 @@ BOOL CResubmitForm::ValidateAttachments()
     for (const std::string& attachment : attachments) {
         Platform::CFileHandle file;
         if (!file.Open(attachment.c_str(), Platform::ACCESS_READ,
-                       Platform::SHARE_READ | Platform::SHARE_WRITE,
+                       Platform::SHARE_READ_WRITE,
                        Platform::Disposition::OpenExisting))
             return ShowFailure((attachment + " is not valid").c_str());
     }

@@ -6,9 +6,10 @@
 
 namespace {
 
-// Ends the application when the tests are done, before the exit handlers run: the input
-// devices that QTest's mouse and key events register are children of the application, and
-// destroying them in the exit handlers, after Qt's own device registry is gone, crashes.
+// Ends the application when the tests are done, before the exit handlers run. As a static
+// object it would go in the exit handlers, after Qt's registry of input devices, and the devices
+// that the first key or mouse event makes would unregister from freed memory; never ended, it
+// keeps the font caches that LeakSanitizer then reports.
 class CApplicationEnvironment : public ::testing::Environment {
 public:
     explicit CApplicationEnvironment(QApplication* application) : m_application(application) {}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/TestSupport.h"
 
 int main(int argc, char** argv)
@@ -7,6 +9,10 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (RunChildIfAsked(argc, argv, exitCode))
         return exitCode;
+    if (!BecomeUnprivilegedIfAsked()) {
+        perror("cannot become the unprivileged user");
+        return 2;
+    }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

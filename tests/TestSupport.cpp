@@ -1,7 +1,10 @@
 #include "tests/TestSupport.h"
 
+#include <grp.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,8 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -93,7 +98,7 @@ CChildRegistrar::CChildRegistrar(const char* name, ChildMain main)
 }
 
 static pid_t Spawn(const std::vector<std::string>& argv, int outputFd, int errorFd = -1,
-                   char** environment = environ)
+                   char** environment = environ, int closedFd = -1)
 {
     std::vector<char*> args;
     for (const std::string& arg : argv)
@@ -105,6 +110,8 @@ static pid_t Spawn(const std::vector<std::string>& argv, int outputFd, int error
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     if (errorFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
+    if (closedFd >= 0)
+        posix_spawn_file_actions_addclose(&actions, closedFd);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
@@ -155,6 +162,13 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output)
 int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>* environment,
                std::string* output, std::string* errors)
 {
+    return RunProgramWithClosed(-1, argv, environment, output, errors);
+}
+
+int RunProgramWithClosed(int closedDescriptor, const std::vector<std::string>& argv,
+                         const std::vector<std::string>* environment, std::string* output,
+                         std::string* errors)
+{
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0)
@@ -170,7 +184,9 @@ int RunProgram(const std::vector<std::string>& argv, const std::vector<std::stri
             envp.push_back(const_cast<char*>(entry.c_str()));
         envp.push_back(nullptr);
     }
-    pid_t pid = Spawn(argv, outPipe[1], errPipe[1], environment ? envp.data() : environ);
+    pid_t pid = Spawn(argv, closedDescriptor == STDOUT_FILENO ? -1 : outPipe[1],
+                      closedDescriptor == STDERR_FILENO ? -1 : errPipe[1],
+                      environment ? envp.data() : environ, closedDescriptor);
     close(outPipe[1]);
     close(errPipe[1]);
     // Both pipes are drained together, so a child that fills one while the other is read
@@ -224,4 +240,75 @@ bool RunChildIfAsked(int argc, char** argv, int& exitCode)
     std::vector<std::string> args(argv + 3, argv + argc);
     exitCode = found->second(args);
     return true;
+}
+
+static const char kFixtureVariable[] = "ORVANE_UNPRIVILEGED_FIXTURE";
+
+bool InUnprivilegedChild()
+{
+    return getenv(kFixtureVariable) != nullptr;
+}
+
+std::string GetUnprivilegedFixture()
+{
+    const char* fixture = getenv(kFixtureVariable);
+    return fixture ? fixture : "";
+}
+
+void RunAsUnprivileged(const std::string& fixture)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::vector<std::string> argv = {"/proc/self/exe", std::string("--gtest_filter=") + test->test_suite_name() +
+                                                                 "." + test->name()};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    environment.push_back(std::string(kFixtureVariable) + "=" + fixture);
+    std::string output, errors;
+    const int status = RunProgram(argv, &environment, &output, &errors);
+    output += errors;
+    if (status != 0) {
+        ADD_FAILURE() << "as the unprivileged user (exit " << status << "):\n" << output;
+        return;
+    }
+    const size_t skipped = output.find("[  SKIPPED ]");
+    if (skipped != std::string::npos)
+        GTEST_SKIP() << "as the unprivileged user:\n" << output.substr(0, skipped);
+}
+
+bool BecomeUnprivilegedIfAsked()
+{
+    if (!InUnprivilegedChild() || geteuid() != 0)
+        return true;
+    if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)
+        return false;
+    // A changed user makes the process undumpable, which keeps the leak checker of a sanitizer
+    // build from inspecting it at exit.
+    prctl(PR_SET_DUMPABLE, 1);
+    return true;
+}
+
+static void SetTreeModes(const std::filesystem::path& path, mode_t folders, mode_t files)
+{
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ignored);
+    // A link's mode is its target's: a link is left alone, wherever it points.
+    if (std::filesystem::is_symlink(status))
+        return;
+    const bool folder = std::filesystem::is_directory(status);
+    if (folder) {
+        for (const auto& entry : std::filesystem::directory_iterator(path, ignored))
+            SetTreeModes(entry.path(), folders, files);
+    }
+    chmod(path.c_str(), folder ? folders : files);
+}
+
+CReadOnlyTree::CReadOnlyTree(std::string path) : m_path(std::move(path))
+{
+    SetTreeModes(m_path, 0555, 0444);
+}
+
+CReadOnlyTree::~CReadOnlyTree()
+{
+    SetTreeModes(m_path, 0755, 0644);
 }

@@ -68,5 +68,41 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output);
 int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>* environment,
                std::string* output, std::string* errors);
 
+// The same with one standard descriptor (0, 1 or 2) closed in the program, as cron or a service
+// may start it; the text of a closed output stays empty. -1 for closedDescriptor closes none.
+int RunProgramWithClosed(int closedDescriptor, const std::vector<std::string>& argv,
+                         const std::vector<std::string>* environment, std::string* output,
+                         std::string* errors);
+
+// Read-only users: a test makes its fixtures as root, makes them read-only (CReadOnlyTree) and
+// calls RunAsUnprivileged, which runs the same test again in a child process of the test
+// program as the unprivileged user nobody (65534). There InUnprivilegedChild() is true and
+// GetUnprivilegedFixture() names the fixture directory the parent passed; the test then does
+// its checks. A test program started by a user other than root runs the child as that user,
+// whom the read-only permissions deny writing just as well.
+constexpr unsigned kUnprivilegedId = 65534;
+bool InUnprivilegedChild();
+std::string GetUnprivilegedFixture();
+// In the parent: runs the current test in the child over fixture; fails the test with the
+// child's output when the child fails, and skips it when the child skipped. Call it as the
+// last statement of the parent's part, since a skip returns from it only.
+void RunAsUnprivileged(const std::string& fixture);
+// Called by main before the tests run: in the child, as root, becomes nobody (no supplementary
+// groups). FALSE when that fails.
+bool BecomeUnprivilegedIfAsked();
+
+// Every folder and file below path, path included, readable by all and writable by none while
+// the object lives; afterwards writable again by their owner, so that they can be removed.
+class CReadOnlyTree {
+public:
+    explicit CReadOnlyTree(std::string path);
+    ~CReadOnlyTree();
+    CReadOnlyTree(const CReadOnlyTree&) = delete;
+    CReadOnlyTree& operator=(const CReadOnlyTree&) = delete;
+
+private:
+    std::string m_path;
+};
+
 // Runs the child's main when this process was started as a child; called by main.
 bool RunChildIfAsked(int argc, char** argv, int& exitCode);

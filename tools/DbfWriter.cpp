@@ -117,7 +117,7 @@ BOOL CDbfWriter::Create(const char* path)
     m_records = 0;
     m_pending.clear();
     if (!m_file.Open(path, Platform::ACCESS_READ | Platform::ACCESS_WRITE,
-                     Platform::SHARE_READ | Platform::SHARE_WRITE,
+                     Platform::SHARE_READ_WRITE,
                      Platform::Disposition::CreateAlways))
         return FALSE;
     if (!WriteAll(m_file, EncodeHeader(0)))

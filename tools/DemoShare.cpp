@@ -131,8 +131,15 @@ int CDemoShare::Make(const std::string& share, const std::string& queries)
         return Refuse("the query directory " + queries + " holds " + foreign +
                       ", which the demo did not make; choose another directory with --queries");
 
-    if (!exists && !Platform::CreateDirectory(share.c_str()))
+    if (!exists && !Platform::CreateDirectory(share.c_str())) {
+        // The demo makes the share, never the folders above it.
+        if (Platform::GetLastError() == ERROR_PATH_NOT_FOUND) {
+            CPath parent(share.c_str());
+            parent.RemoveFileName();
+            return Fail("cannot make " + share + ": the folder " + parent.GetText() + " that is to hold it does not exist");
+        }
         return Fail("cannot make " + share + ": " + DescribeLastError());
+    }
     char* absolute = realpath(share.c_str(), nullptr);
     if (!absolute)
         return Fail("cannot find the full path of " + share);

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/Clock.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "storage/ErrorText.h"
+#include "storage/MessageEscape.h"
 #include "storage/Path.h"
 #include "storage/TextList.h"
 #include "tools/CallResult.h"
@@ -23,7 +25,6 @@
 namespace {
 
 constexpr DWORD kReadWrite = Platform::ACCESS_READ | Platform::ACCESS_WRITE;
-constexpr DWORD kShareReadWrite = Platform::SHARE_READ | Platform::SHARE_WRITE;
 constexpr const char* kPendingName = "pending.dbf";
 constexpr const char* kSendLogName = "sendlog.dbf";
 constexpr const char* kReceiveLogName = "recvlog.dbf";
@@ -32,6 +33,9 @@ constexpr const char* kReceived = "Received";
 constexpr DWORD kIdleWait = 100;  // between looks at a queue with nothing due
 constexpr int kSuccessChance = 80;
 constexpr size_t kPathArea = 255;
+// Page counts are written into N_PAGES fields; at most this many digits are taken from their
+// width, which keeps the count an int.
+constexpr int kMostPageDigits = 9;
 
 std::string TablePath(const std::string& share, const char* name)
 {
@@ -62,9 +66,9 @@ CFaxSimulator::CFaxSimulator(const std::string& share, const CSettings& settings
     : m_share(share),
       m_settings(settings),
       m_random(settings.seed),
-      m_pending(TablePath(share, kPendingName).c_str(), kReadWrite, kShareReadWrite),
-      m_sendLog(TablePath(share, kSendLogName).c_str(), kReadWrite, kShareReadWrite),
-      m_receiveLog(TablePath(share, kReceiveLogName).c_str(), kReadWrite, kShareReadWrite)
+      m_pending(TablePath(share, kPendingName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE),
+      m_sendLog(TablePath(share, kSendLogName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE),
+      m_receiveLog(TablePath(share, kReceiveLogName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE)
 {
 }
 
@@ -74,12 +78,12 @@ BOOL CFaxSimulator::OpenTable(CCountedTable& table, const char* name, const CQue
     const std::string path = TablePath(m_share, name);
     if (layout && Platform::GetFileAttributes(path.c_str()) == Platform::INVALID_FILE_ATTRIBUTES) {
         if (!layout->CreateTable(path.c_str())) {
-            error = "cannot make " + path + ": " + CErrorText(Platform::GetLastError()).GetText();
+            error = "cannot make " + EscapeForMessage(path) + ": " + CErrorText(Platform::GetLastError()).GetText();
             return FALSE;
         }
     }
     if (!table.CountedOpen()) {
-        error = "cannot open " + path + ": " + CErrorText(Platform::GetLastError()).GetText();
+        error = "cannot open " + EscapeForMessage(path) + ": " + CErrorText(Platform::GetLastError()).GetText();
         return FALSE;
     }
     return TRUE;
@@ -102,18 +106,21 @@ const CFaxSimulator::CCounts& CFaxSimulator::GetCounts()
     return m_counts;
 }
 
+// Never past the end of the run: a long pace is cut short by --seconds.
 void CFaxSimulator::Pause(DWORD milliseconds)
 {
-    if (milliseconds > 0)
-        Platform::Sleep(milliseconds);
+    const DWORD elapsed = Platform::GetTickCount() - m_start;
+    const DWORD left = elapsed < m_limit ? m_limit - elapsed : 0;
+    if (std::min(milliseconds, left) > 0)
+        Platform::Sleep(std::min(milliseconds, left));
 }
 
 void CFaxSimulator::Run()
 {
-    const DWORD start = Platform::GetTickCount();
-    const DWORD limit = DWORD(std::max(m_settings.seconds, 0L)) * 1000;
+    m_start = Platform::GetTickCount();
+    m_limit = DWORD(std::clamp(m_settings.seconds, 0L, long(UINT32_MAX / 1000))) * 1000;
     long operations = 0;
-    while (operations < m_settings.operations && Platform::GetTickCount() - start < limit) {
+    while (operations < m_settings.operations && Platform::GetTickCount() - m_start < m_limit) {
         if (!RemoveOutstanding()) {
             Pause(std::max(m_settings.pace, kIdleWait));
             continue;
@@ -135,7 +142,7 @@ void CFaxSimulator::Run()
     }
     // Requests sent at the very end still leave the queue.
     RemoveOutstanding();
-    m_counts.elapsed = Platform::GetTickCount() - start;
+    m_counts.elapsed = Platform::GetTickCount() - m_start;
 }
 
 BOOL CFaxSimulator::IsPending(long record) const
@@ -234,20 +241,30 @@ void CFaxSimulator::SendRequest(const CTaken& taken)
     RemoveOutstanding();
 }
 
+int CFaxSimulator::GetMostPages() const
+{
+    const DbfFieldInfo* field = m_sendLog.GetFieldInfo(m_sendLog.FindField("N_PAGES"));
+    int most = 1;
+    for (int digits = field ? std::min<int>(field->length, kMostPageDigits) : kMostPageDigits; digits > 0; --digits)
+        most *= 10;
+    return most - 1;
+}
+
 int CFaxSimulator::CountPages() const
 {
-    const int given = int(m_pending.GetInteger(m_pending.FindField("N_PAGES")));
+    const int most = GetMostPages();
+    const DWORD given = m_pending.GetInteger(m_pending.FindField("N_PAGES"));
     if (given > 0)
-        return given;
+        return int(std::min<DWORD>(given, DWORD(most)));
     const std::string sendFile = CRecordFiller::GetText(m_pending, "SEND_FILE");
-    int pages = CRecordFiller::GetText(m_pending, "COVER_FILE").empty() ? 0 : 1;
+    size_t pages = CRecordFiller::GetText(m_pending, "COVER_FILE").empty() ? 0 : 1;
     CTextList list;
     if (CPath(sendFile.c_str()).GetExtension() == std::string(".fls") &&
         list.LoadTextFile(sendFile.c_str()))
-        pages += int(list.GetCount());
+        pages += list.GetCount();
     else if (!sendFile.empty())
         ++pages;
-    return std::max(pages, 1);
+    return int(std::clamp<size_t>(pages, 1, size_t(most)));
 }
 
 BOOL CFaxSimulator::WriteUniqueTiff(const char* folder, const char* prefix,
@@ -267,40 +284,50 @@ BOOL CFaxSimulator::WriteUniqueTiff(const char* folder, const char* prefix,
     return done;
 }
 
-// The fax as it went out: the server's header line above every page.
-BOOL CFaxSimulator::WriteImage(int status, std::string& path)
+// The fax as it went out: the server's header line above every page. FALSE when it cannot be
+// built or written, memory that cannot be had included.
+BOOL CFaxSimulator::WriteImage(int status, int pages, std::string& path)
 {
     const SYSTEMTIME now = Now();
-    const int pages = CountPages();
     const BOOL fine = m_pending.GetLogical(m_pending.FindField("RESOLUTION"));
     const std::string number = CRecordFiller::GetText(m_pending, "PRI_DEST");
-    std::vector<CTiffPage> image;
-    for (int page = 1; page <= pages; ++page) {
+    const std::vector<std::string> lines = {
+        "To:      " + CRecordFiller::GetText(m_pending, "SEND_TO_1"),
+        "         " + CRecordFiller::GetText(m_pending, "SEND_TO_2"),
+        "Fax:     " + number,
+        "From:    " + CRecordFiller::GetText(m_pending, "SENDER_1"),
+        "         " + CRecordFiller::GetText(m_pending, "SENDER_2"),
+        "Subject: " + CRecordFiller::GetText(m_pending, "SUBJECT"),
+        status == 0 ? "" : "(Status " + std::to_string(status) + ")"};
+    const std::string subject = CRecordFiller::GetText(m_pending, "SUBJECT");
+    const auto makePage = [&](int page) {
         const std::string header = CDemoTime::HeaderTime(now) + "  FROM: " + CDemoContacts::kCompany + " " +
-                                   CDemoContacts::kOwnNumber + "  TO: " + number + "  P." +
-                                   std::to_string(page) + "/" + std::to_string(pages);
-        image.push_back(CTiffPage::MakeLetter(
-            fine, header, page == 1 ? "FAX" : CRecordFiller::GetText(m_pending, "SUBJECT"),
-            {"To:      " + CRecordFiller::GetText(m_pending, "SEND_TO_1"),
-             "         " + CRecordFiller::GetText(m_pending, "SEND_TO_2"), "Fax:     " + number,
-             "From:    " + CRecordFiller::GetText(m_pending, "SENDER_1"),
-             "         " + CRecordFiller::GetText(m_pending, "SENDER_2"),
-             "Subject: " + CRecordFiller::GetText(m_pending, "SUBJECT"),
-             status == 0 ? "" : "(Status " + std::to_string(status) + ")"}));
+                                   CDemoContacts::kOwnNumber + "  TO: " + number + "  P." + std::to_string(page) +
+                                   "/" + std::to_string(pages);
+        return CTiffPage::MakeLetter(fine, header, page == 1 ? "FAX" : subject, lines);
+    };
+    try {
+        return WriteUniqueTiff(kImages, "FX", CTiffPage::BuildDocument(pages, makePage), path);
+    } catch (const std::bad_alloc&) {
+        Platform::SetLastError(ERROR_OUTOFMEMORY);
+        return FALSE;
     }
-    return WriteUniqueTiff(kImages, "FX", CTiffPage::BuildDocument(image), path);
 }
 
-// The current buffer of the queue holds the request; its result goes to the send log.
-BOOL CFaxSimulator::LogRequest(int status, int tries)
+// The current buffer of the queue holds the request; its result goes to the send log. A fax
+// whose image cannot be built is logged as a failed conversion, so that it leaves the queue as
+// any other result does rather than stopping every later run at the same request.
+BOOL CFaxSimulator::LogRequest(int& status, int tries)
 {
     const int pages = CountPages();
     const std::string number = CRecordFiller::GetText(m_pending, "PRI_DEST");
+    std::string image;
+    if (!CStatusCodes::IsConversionFailure(status) && !WriteImage(status, pages, image)) {
+        image.clear();
+        status = CStatusCodes::kConversionFailed;
+    }
     const CCallResult call =
         CCallResult::Draw(m_random, status, pages, tries, number.compare(0, 4, "+44 ") != 0);
-    std::string image;
-    if (!CStatusCodes::IsConversionFailure(status) && !WriteImage(status, image))
-        image.clear();
     const int triedBefore = int(m_pending.GetInteger(m_pending.FindField("N_TRIES")));
 
     // The record is filled in the buffer and written whole by Append, under the log's own lock,

@@ -66,12 +66,15 @@ private:
     int Urgency() const;
     BOOL TakeRequest(long record, const std::vector<BYTE>& seen, CTaken& taken);
     void SendRequest(const CTaken& taken);
-    BOOL LogRequest(int status, int tries);
+    BOOL LogRequest(int& status, int tries);
     BOOL RemoveRequest(const CTaken& taken);
     BOOL RemoveOutstanding();
     BOOL ReceiveFax();
+    // The pages of the request: its N_PAGES, or the documents it names; at most what the send
+    // log's N_PAGES field can hold.
     int CountPages() const;
-    BOOL WriteImage(int status, std::string& path);
+    int GetMostPages() const;
+    BOOL WriteImage(int status, int pages, std::string& path);
     BOOL WriteUniqueTiff(const char* folder, const char* prefix, const std::string& bytes,
                          std::string& path);
     BOOL IsPending(long record) const;
@@ -85,4 +88,6 @@ private:
     CCountedTable m_receiveLog;
     std::vector<CTaken> m_outstanding;  // sent and logged, not yet deleted from the queue
     CCounts m_counts;
+    DWORD m_start = 0;  // tick count when Run began
+    DWORD m_limit = 0;  // milliseconds Run may take
 };

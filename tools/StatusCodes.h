@@ -11,6 +11,8 @@ public:
     static constexpr int kMaxTries = 3;
     static constexpr int kCancelledByOperator = 3030;
     static constexpr int kResubmitted = 8888;
+    // "Fax server failed to convert one or more of the message documents".
+    static constexpr int kConversionFailed = 7200;
 
     // Send failures, the common ones more than once, so that a pick draws them more often.
     static const std::vector<int>& SendFailures()

@@ -265,10 +265,15 @@ std::string CTiffPage::PackRow(int row) const
 
 std::string CTiffPage::BuildDocument(const std::vector<CTiffPage>& pages)
 {
+    return BuildDocument(int(pages.size()), [&pages](int page) { return pages[size_t(page - 1)]; });
+}
+
+std::string CTiffPage::BuildDocument(int count, const std::function<CTiffPage(int page)>& makePage)
+{
     std::string bytes("II*\0\0\0\0\0", 8);
     size_t nextLink = 4;  // where the offset of the next directory goes
-    for (size_t p = 0; p < pages.size(); ++p) {
-        const CTiffPage& page = pages[p];
+    for (int p = 0; p < count; ++p) {
+        const CTiffPage page = makePage(p + 1);
         const DWORD stripOffset = DWORD(bytes.size());
         for (int row = 0; row < page.m_height; ++row)
             bytes += page.PackRow(row);
@@ -300,7 +305,7 @@ std::string CTiffPage::BuildDocument(const std::vector<CTiffPage>& pages)
         // PageNumber: this page (from 0) and the number of pages, two shorts in the value.
         PutEntry(bytes, entry, kTagPageNumber, kShort, 2, 0);
         PutWord(bytes, entry - 4, DWORD(p));
-        PutWord(bytes, entry - 2, DWORD(pages.size()));
+        PutWord(bytes, entry - 2, DWORD(count));
         nextLink = entry;  // the directory's closing link, 0 unless another page follows
         PutDword(bytes, rationals, 204);
         PutDword(bytes, rationals + 4, 1);

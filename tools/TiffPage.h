@@ -4,6 +4,7 @@
 // page numbers, as fax viewers read them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
 
     // The TIFF file's bytes for the pages, in order.
     static std::string BuildDocument(const std::vector<CTiffPage>& pages);
+    // The same for count pages that makePage draws one at a time (page from 1), each packed and
+    // dropped before the next is drawn: a long fax needs the memory of its file, not of its
+    // page rasters.
+    static std::string BuildDocument(int count, const std::function<CTiffPage(int page)>& makePage);
     // Creates or replaces the file at path with BuildDocument(pages).
     static BOOL WriteDocument(const char* path, const std::vector<CTiffPage>& pages);
 

@@ -46,6 +46,12 @@ public:
             widths.push_back(column->GetWidth() ? static_cast<int>(column->GetWidth()) : 120);
         }
     }
+    // Keeps the columns, as the record list does.
+    void ReleaseResult() override
+    {
+        ++releases;
+        items = 0;
+    }
     int GetItemCount() const override { return items; }
     BOOL GetColumnWidth(int index, int& width) const override
     {
@@ -66,6 +72,7 @@ public:
     std::vector<std::string> headers;
     std::vector<int> widths;
     int items = 0;
+    int releases = 0;
 };
 
 class CFakeTree : public CQueueTreeSink {

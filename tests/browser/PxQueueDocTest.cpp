@@ -221,6 +221,12 @@ TEST_F(PxQueueDoc, LeavingAQueryStoresTheListsColumnWidthsInItsFile)
     EXPECT_EQ(StoredWidth(first, 1), 90u);
     // The hidden column has no list column and keeps its width.
     EXPECT_EQ(StoredWidth(first, 2), 77u);
+    // The text lengths stay the query's, though the result's slots are cut to the fields.
+    for (const auto& [column, length] : {std::pair<size_t, DWORD>{0, 30}, {1, 30}, {2, 40}}) {
+        auto file = OpenQueryFile(first);
+        CQueryDefinition definition(file.get());
+        EXPECT_EQ(CQueryColumn(definition.GetColumnRecord(column)).GetTextLength(), length) << column;
+    }
 
     // Without the save-widths flag nothing is written.
     list.widths = {10, 20};
@@ -395,6 +401,34 @@ TEST_F(PxQueueDoc, CriteriaTextNamesTheCriteriaOfTheLastRun)
         document.GetRecordSet().GetCriteriaText(text);
         EXPECT_STREQ(text.GetText(), c.expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PxQueueDoc, ALoadCutShortKeepsItsRowsAndSaysWhereAndWhy)
+{
+    const std::string table = Table("send.dbf", {{.subject = "one"}, {.subject = "two"}, {.subject = "three"}});
+    const std::string query = WriteQuery("q.pxq", 0, {table});
+    document.SetListView(&list);
+    ASSERT_TRUE(document.RunQuery(Definition(query), TRUE, TRUE, TRUE, TRUE));
+    EXPECT_EQ(document.GetLoadedStatusText(), "q.pxq - Loaded");
+
+    // Room for the header, the three column records and two images of 8 + 34 + 34 + 44 bytes.
+    document.GetRecordSet().SetBlockLimit(20 + 3 * 84 + 2 * 120);
+    ui.statusTexts.clear();
+    EXPECT_TRUE(document.Refresh());
+    EXPECT_EQ(list.items, 2);
+    const std::string cut = " at " + table + ": Not enough storage is available to complete this operation.";
+    EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Refreshing Query - q.pxq",
+                                                        "Query - q.pxq Refresh cut short" + cut}));
+    EXPECT_EQ(document.GetLoadedStatusText(), "q.pxq - Load cut short" + cut);
+
+    document.GetRecordSet().SetBlockLimit(UINT32_MAX);
+    ASSERT_TRUE(document.RunQuery(Definition(query), TRUE, TRUE, TRUE, TRUE));
+    EXPECT_EQ(list.items, 3);
+    EXPECT_EQ(document.GetLoadedStatusText(), "q.pxq - Loaded");
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The record list's order: comparison by column type, the date tie-break, the default sort
-// column and the stable sort.
+// column, and the sort on keys giving the comparison's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "browser/ResultSort.h"
+#include "tests/browser/ResultBlockBuilder.h"
 #include "tests/browser/BrowserFixture.h"
 
 namespace {
@@ -139,6 +143,140 @@ TEST_F(ResultSort, DefaultColumnPrefersTheSubmissionDate)
     result = recordSet.Run(&both, FALSE, FALSE, FALSE);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(CResultSort::GetDefaultColumn(*result), -1);
+}
+
+}  // namespace
+
+// The sort on keys against a stable sort by the comparison, on results made in memory whose
+// values tie often: texts that differ in case only, share a prefix of 8 bytes or more, are
+// blank or hold Latin-1 letters; numbers across the sign bit; equal, empty and latest dates.
+namespace {
+
+const char* const kTexts[] = {
+    "apple", "Apple", "APPLE", "", "apple pie", "applesauce12345", "APPLESAUCE12345",
+    "applesauce12344", "abcdefgh", "abcdefg", "ABCDEFGHi", "abcdefgh ", "\xC4pfel", "\xE4pfel",
+    "\xD7x", "\xF7x", "zebra", " zebra", "b",
+};
+const DWORD kNumbers[] = {0, 1, 2, 0x7FFFFFFF, 0x80000000, UINT32_MAX};
+const DWORD kDates[] = {0, 0, 886400000, 886400000, 886403600, 0x7FFFFFFF, 0x80000000, UINT32_MAX};
+
+// Columns: text, number, logical, date, a type code no column has, then the date columns asked
+// for.
+std::unique_ptr<CQueryResult> MakeTyingResult(CResultBlockBuilder& builder, bool submit, bool receive,
+                                              int rowCount)
+{
+    builder.AddColumn(0, "SUBJECT");
+    builder.AddColumn(1, "N_PAGES");
+    builder.AddColumn(2, "DEFERRED");
+    builder.AddColumn(3, "COMP_DATE/TIME");
+    builder.AddColumn(7, "ODD");
+    if (receive)
+        builder.AddColumn(3, "RECV_DATE/TIME", 0);
+    if (submit)
+        builder.AddColumn(3, "SUB_DATE/TIME", 0);
+    unsigned state = 12345;
+    auto pick = [&state](size_t count) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % count;
+    };
+    for (int i = 0; i < rowCount; ++i) {
+        std::vector<CResultBlockBuilder::CCellValue> cells = {
+            {0, kTexts[pick(std::size(kTexts))]},
+            {kNumbers[pick(std::size(kNumbers))], ""},
+            {static_cast<DWORD>(pick(2)), ""},
+            {kDates[pick(std::size(kDates))], ""},
+            {static_cast<DWORD>(pick(3)), "odd"},
+            {kDates[pick(std::size(kDates))], ""},
+            {kDates[pick(std::size(kDates))], ""},
+        };
+        builder.AddRow(static_cast<DWORD>(i), cells);
+    }
+    return builder.Build();
+}
+
+std::vector<const CResultRow*> RowsOf(const CQueryResult& result)
+{
+    std::vector<const CResultRow*> rows;
+    for (int i = 0; i < result.GetRowCount(); ++i)
+        rows.push_back(result.GetRow(i));
+    return rows;
+}
+
+void ReferenceSort(std::vector<const CResultRow*>& rows, int column)
+{
+    std::stable_sort(rows.begin(), rows.end(), [column](const CResultRow* a, const CResultRow* b) {
+        return CResultSort::Compare(*a, *b, column) < 0;
+    });
+}
+
+std::vector<DWORD> RecordsOf(const std::vector<const CResultRow*>& rows)
+{
+    std::vector<DWORD> records;
+    for (const CResultRow* row : rows)
+        records.push_back(row->GetRecordNumber());
+    return records;
+}
+
+TEST(ResultSortKeys, GiveTheOrderOfTheComparison)
+{
+    struct CCase {
+        const char* dates;
+        bool submit;
+        bool receive;
+    };
+    const CCase cases[] = {
+        {"both date columns", true, true},
+        {"receive date only", false, true},
+        {"no date column", false, false},
+    };
+    for (const CCase& dateCase : cases) {
+        CResultBlockBuilder builder;
+        const std::unique_ptr<CQueryResult> result =
+            MakeTyingResult(builder, dateCase.submit, dateCase.receive, 300);
+        ASSERT_EQ(result->GetRowCount(), 300);
+        for (int column = -1; column <= result->GetColumnCount(); ++column) {
+            SCOPED_TRACE(std::string(dateCase.dates) + ", column " + std::to_string(column));
+            // From result order, and again from the order that sort left (a second click).
+            std::vector<const CResultRow*> sorted = RowsOf(*result);
+            std::vector<const CResultRow*> expected = sorted;
+            std::reverse(sorted.begin(), sorted.end());
+            std::reverse(expected.begin(), expected.end());
+            CResultSort::Sort(sorted, column);
+            ReferenceSort(expected, column);
+            EXPECT_EQ(RecordsOf(sorted), RecordsOf(expected));
+            CResultSort::Sort(sorted, 3);
+            ReferenceSort(expected, 3);
+            CResultSort::Sort(sorted, column);
+            ReferenceSort(expected, column);
+            EXPECT_EQ(RecordsOf(sorted), RecordsOf(expected));
+
+            // A new list sorted by a column at once is the default order clicked on it.
+            std::vector<const CResultRow*> newList = RowsOf(*result);
+            std::vector<const CResultRow*> twice = newList;
+            CResultSort::SortNewList(newList, column);
+            if (CResultSort::GetDefaultColumn(*result) >= 0)
+                ReferenceSort(twice, CResultSort::GetDefaultColumn(*result));
+            ReferenceSort(twice, column);
+            EXPECT_EQ(RecordsOf(newList), RecordsOf(twice));
+        }
+    }
+}
+
+TEST(ResultSortKeys, FewRowsAndNoRows)
+{
+    CResultBlockBuilder builder;
+    builder.AddColumn(0, "SUBJECT");
+    builder.AddColumn(3, "SUB_DATE/TIME");
+    builder.AddRow(0, {{0, "b"}, {5, ""}});
+    const std::unique_ptr<CQueryResult> result = builder.Build();
+    std::vector<const CResultRow*> rows;
+    CResultSort::Sort(rows, 0);
+    CResultSort::SortNewList(rows, 0);
+    EXPECT_TRUE(rows.empty());
+    rows = RowsOf(*result);
+    CResultSort::Sort(rows, 0);
+    CResultSort::SortNewList(rows, 1);
+    EXPECT_EQ(RecordsOf(rows), std::vector<DWORD>{0});
 }
 
 }  // namespace

@@ -169,13 +169,23 @@ TEST_F(CliTest, TheQueryFileIsSharedAsTheWindowSharesIt)
                               Platform::GetSystemMessageText(ERROR_SHARING_VIOLATION) + "\n");
 }
 
+// Run as a user who may read the query file and its table but write neither.
 TEST_F(CliTest, AQueryFileWithoutWriteAccessIsRunReadOnly)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not deny root";
-    const std::string query = WriteSendQuery({WriteSendLog()});
-    ASSERT_EQ(chmod(query.c_str(), 0444), 0);
-    const CCliRun run = RunQuery({query});
+    if (!InUnprivilegedChild()) {
+        const std::string query = WriteSendQuery({WriteSendLog()});
+        const std::string before = ReadWholeFile(query);
+        {
+            CReadOnlyTree readOnly(m_dir.Path());
+            RunAsUnprivileged(m_dir.Path());
+        }
+        EXPECT_EQ(ReadWholeFile(query), before);
+        return;
+    }
+    const std::string program = std::string(ORVANE_BIN_DIR) + "/orvane-query";
+    if (access(program.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "the unprivileged user cannot run " << program;
+    const CCliRun run = RunQuery({GetUnprivilegedFixture() + "/send.qry"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(FirstColumn(run.output).size(), 5u);

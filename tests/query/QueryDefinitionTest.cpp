@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/FileHandle.h"
+#include "platform/LastError.h"
 #include "query/CriteriaGroup.h"
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
@@ -149,7 +150,10 @@ struct CValidityCase {
 TEST_F(QueryDefinitionTest, ValidExactlyWhenWholeSizedAndLaidOutInsideTheFile)
 {
     std::string fill500(500 - 24, '\0');
+    const DWORD most = DWORD(CQueryDefinition::MAX_FILE_SIZE);
     const CValidityCase cases[] = {
+        {"the longest file taken", Header(1234567, most, 0, 24, 24, 24) + std::string(most - 24, '\0'), true},
+        {"one byte longer", Header(1234567, most + 1, 0, 24, 24, 24) + std::string(most - 23, '\0'), false},
         {"0 bytes", "", false},
         {"23 bytes", Header(1234567, 23, 0, 24, 24, 24).substr(0, 23), false},
         {"header only", Header(1234567, 24, 0, 24, 24, 24), true},
@@ -192,6 +196,20 @@ TEST_F(QueryDefinitionTest, ValidExactlyWhenWholeSizedAndLaidOutInsideTheFile)
         }
         m_file.Close();
     }
+}
+
+// A file of 3 GiB that takes no disk (its header claims its whole length) is refused from its
+// length, before any of it is read.
+TEST_F(QueryDefinitionTest, AHugeSparseFileIsInvalidAtOnce)
+{
+    const uint64_t length = 3ull << 30;
+    WriteWholeFile(Path(), Header(1234567, DWORD(length), 0, 24, 24, 24));
+    Open(m_file);
+    ASSERT_TRUE(m_file.SetEndOfFile(length));
+    Platform::SetLastError(ERROR_SUCCESS);
+    CQueryDefinition definition(&m_file);
+    EXPECT_FALSE(definition.IsValid());
+    EXPECT_EQ(Platform::GetLastError(), ERROR_INVALID_DATA);
 }
 
 TEST_F(QueryDefinitionTest, NoFileOrAnUnreadableFileIsInvalid)

@@ -66,14 +66,16 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     });
     CQueryFileWriter writer(0);
     writer.AddTable(table.c_str());
+    // Slots are cut to what the fields yield: a date's longest text ("12/28/2099 22:59:59")
+    // and its terminator fit the smallest slot, as does nothing at all.
     writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");           // slot 34 at 8
     writer.AddColumn(1, 1, 80, 20, "N_PAGES", "Pages");              // slot 24 at 42
     writer.AddColumn(2, 0, 60, 6, "DEFERRED", "Deferred");           // slot 24 at 66
-    writer.AddColumn(3, 1, 120, 40, "SUB_DATE/TIME", "Submitted");   // slot 44 at 90
-    writer.AddColumn(1, 1, 90, 30, "status", "Status");              // slot 34 at 134
-    writer.AddColumn(3, 1, 90, 40, "PLAIN_DATE", "Plain");           // slot 44 at 168
-    writer.AddColumn(0, 1, 50, 30, "MISSING", "Missing");            // slot 34 at 212
-    writer.AddColumn(0, 1, 50, 5, "SUBJECT", "Short");               // slot 24 at 246
+    writer.AddColumn(3, 1, 120, 40, "SUB_DATE/TIME", "Submitted");   // slot 24 at 90
+    writer.AddColumn(1, 1, 90, 30, "status", "Status");              // slot 34 at 114
+    writer.AddColumn(3, 1, 90, 40, "PLAIN_DATE", "Plain");           // slot 24 at 148
+    writer.AddColumn(0, 1, 50, 30, "MISSING", "Missing");            // slot 24 at 172
+    writer.AddColumn(0, 1, 50, 5, "SUBJECT", "Short");               // slot 24 at 196
     ASSERT_TRUE(writer.Write(directory.File("layout.pxq").c_str()));
     auto file = OpenQueryFile(directory.File("layout.pxq"));
     CQueryDefinition definition(file.get());
@@ -83,7 +85,7 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     const CQueryResult* result = recordSet.Run(&definition, TRUE, TRUE, TRUE);
     ASSERT_NE(result, nullptr);
 
-    constexpr DWORD imageSize = 270;
+    constexpr DWORD imageSize = 220;
     constexpr DWORD imageOffset = 20 + 84 * 8;
     const BYTE* block = recordSet.GetResultBlock();
     ASSERT_EQ(recordSet.GetResultBlockSize(), imageOffset + 2 * imageSize);
@@ -92,8 +94,13 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     EXPECT_EQ(ReadLittleEndian32(block + 8), 20u);
     EXPECT_EQ(ReadLittleEndian32(block + 12), 2u);
     EXPECT_EQ(ReadLittleEndian32(block + 16), imageOffset);
-    for (size_t i = 0; i < 8; ++i)
-        EXPECT_EQ(memcmp(block + 20 + 84 * i, definition.GetColumnRecord(i), 84), 0) << i;
+    // The column records as the query holds them, with the text length of the cut slots.
+    const DWORD textLengths[8] = {30, 20, 6, 20, 30, 20, 20, 5};
+    for (size_t i = 0; i < 8; ++i) {
+        std::vector<BYTE> record(definition.GetColumnRecord(i), definition.GetColumnRecord(i) + 84);
+        WriteLittleEndian32(record.data() + 8, textLengths[i]);
+        EXPECT_EQ(memcmp(block + 20 + 84 * i, record.data(), 84), 0) << i;
+    }
 
     auto put = [](std::vector<BYTE>& image, size_t offset, DWORD value, const char* text) {
         WriteLittleEndian32(image.data() + offset, value);
@@ -106,17 +113,17 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     put(first, 42, 7, "");
     put(first, 66, 1, "T");
     put(first, 90, Seconds(1998, 2, 13, 10, 20, 30), "2/13/1998 10:20:30");
-    put(first, 134, 3, "S3");
-    put(first, 168, Seconds(2000, 3, 1, 0, 0, 0), "3/1/2000 00:00:00");
-    put(first, 246, 0, "Invo");
+    put(first, 114, 3, "S3");
+    put(first, 148, Seconds(2000, 3, 1, 0, 0, 0), "3/1/2000 00:00:00");
+    put(first, 196, 0, "Invo");
     EXPECT_EQ(std::vector<BYTE>(block + imageOffset, block + imageOffset + imageSize), first);
 
     std::vector<BYTE> second(imageSize, 0);
     put(second, 0, 2, "");  // record 2: the deleted record 1 is skipped but counted
     put(second, 8, 0, "second");
     put(second, 66, 0, "F");
-    put(second, 134, 0, "S0");
-    put(second, 246, 0, "seco");
+    put(second, 114, 0, "S0");
+    put(second, 196, 0, "seco");
     const BYTE* image = block + imageOffset + imageSize;
     EXPECT_EQ(std::vector<BYTE>(image, image + imageSize), second);
 
@@ -127,7 +134,8 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     EXPECT_STREQ(result->GetColumn(3)->GetName(), "SUB_DATE/TIME");
     EXPECT_STREQ(result->GetColumn(3)->GetCaption(), "Submitted");
     EXPECT_EQ(result->GetColumn(3)->GetWidth(), 120u);
-    EXPECT_EQ(result->GetColumn(3)->GetTextLength(), 40u);
+    EXPECT_EQ(result->GetColumn(3)->GetTextLength(), 20u);
+    EXPECT_EQ(result->GetColumn(3)->GetSlotSize(), 24u);
     EXPECT_FALSE(result->GetColumn(2)->IsShown());
     const CResultRow* row = result->GetRow(1);
     EXPECT_EQ(row->GetRecordNumber(), 2u);
@@ -305,7 +313,8 @@ TEST_F(RecordSetRun, ColumnsOfAnotherDefinitionAreRebuiltEvenWhenNotAsked)
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(recordSet.GetColumnCount(), 1);
     ASSERT_EQ(result->GetColumnCount(), 1);
-    EXPECT_EQ(result->GetImageSize(), 8u + 64);
+    // Text length 60 on a field of 20: 20 characters and the terminator.
+    EXPECT_EQ(result->GetImageSize(), 8u + 25);
     EXPECT_STREQ(result->GetRow(0)->GetCell(0).GetText(), "555");
 }
 
@@ -351,6 +360,65 @@ TEST_F(RecordSetRun, AnInvalidDefinitionGivesNoResult)
     CRecordSet recordSet(nullptr);
     EXPECT_EQ(recordSet.Run(&definition, TRUE, TRUE, TRUE), nullptr);
     EXPECT_EQ(recordSet.Run(nullptr, TRUE, TRUE, TRUE), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecordSetRun, SlotsOfHugeTextLengthsHoldWhatTheFieldsYieldAndCutTextsAsEver)
+{
+    const std::string table = Table("send.dbf", {
+        {.status = "3", .subDate = "19980213", .subTime = "102030", .priDest = "+49 69 1234567",
+         .subject = "A subject that fills thirty ch", .deferred = "T", .pages = "17"},
+        {.subject = "short"},
+    });
+    struct CColumn {
+        BYTE type;
+        const char* name;
+    };
+    const CColumn columns[] = {
+        {0, "SUBJECT"}, {0, "PRI_DEST"}, {3, "SUB_DATE/TIME"}, {1, "N_PAGES"},
+        {2, "DEFERRED"}, {0, "STATUS"}, {0, "SUB_DATE"}, {0, "N_PAGES"}, {0, "NO_SUCH_FIELD"},
+    };
+    // Many columns and many copies of one table, each column of the largest text length, and
+    // the same query with text lengths that hold every text whole.
+    auto write = [&](const char* name, DWORD textLength) {
+        CQueryFileWriter writer(0);
+        for (int copy = 0; copy < 40; ++copy)
+            writer.AddTable(table.c_str());
+        for (int repeat = 0; repeat < 8; ++repeat) {
+            for (const CColumn& column : columns)
+                writer.AddColumn(column.type, 1, 100, textLength, column.name, column.name);
+        }
+        EXPECT_TRUE(writer.Write(directory.File(name).c_str()));
+        files.push_back(OpenQueryFile(directory.File(name)));
+        return std::make_unique<CQueryDefinition>(files.back().get());
+    };
+    auto huge = write("huge.pxq", CQueryColumn::MAX_TEXT_LENGTH);
+    auto whole = write("whole.pxq", 100);
+    CFakeDocument document;
+    CRecordSet hugeSet(&document);
+    CRecordSet wholeSet(&document);
+    const CQueryResult* hugeResult = hugeSet.Run(huge.get(), FALSE, TRUE, TRUE);
+    const CQueryResult* wholeResult = wholeSet.Run(whole.get(), FALSE, TRUE, TRUE);
+    ASSERT_NE(hugeResult, nullptr);
+    ASSERT_NE(wholeResult, nullptr);
+    ASSERT_EQ(hugeResult->GetRowCount(), 80);
+    // Slots: SUBJECT 4 + 30 + 1, PRI_DEST 4 + 20 + 1, the status text 4 + 256; the smallest
+    // slot (24) for the date, the number, the logical, the date as text ("12/28/2099"), the
+    // number as text and the missing field.
+    EXPECT_EQ(hugeResult->GetImageSize(), 8u + 8 * (35 + 25 + 260 + 24 * 6));
+    for (int row = 0; row < 80; ++row) {
+        for (int cell = 0; cell < hugeResult->GetColumnCount(); ++cell) {
+            EXPECT_STREQ(hugeResult->GetRow(row)->GetCell(cell).GetText(),
+                         wholeResult->GetRow(row)->GetCell(cell).GetText()) << row << " " << cell;
+            EXPECT_EQ(hugeResult->GetRow(row)->GetCell(cell).GetValue(),
+                      wholeResult->GetRow(row)->GetCell(cell).GetValue()) << row << " " << cell;
+        }
+    }
+    EXPECT_STREQ(hugeResult->GetRow(0)->GetCell(0).GetText(), "A subject that fills thirty ch");
+    EXPECT_STREQ(hugeResult->GetRow(0)->GetCell(5).GetText(), "S3");
 }
 
 }  // namespace

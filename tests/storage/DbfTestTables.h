@@ -9,7 +9,7 @@
 #include "tools/DbfWriter.h"
 
 inline constexpr DWORD kReadWrite = Platform::ACCESS_READ | Platform::ACCESS_WRITE;
-inline constexpr DWORD kShareReadWrite = Platform::SHARE_READ | Platform::SHARE_WRITE;
+inline constexpr DWORD kShareReadWrite = Platform::SHARE_READ_WRITE;
 
 // Fields NAME (C 10) and AMOUNT (N 6).
 void AddNameFields(CDbfWriter& writer);

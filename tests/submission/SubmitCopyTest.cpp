@@ -205,6 +205,8 @@ TEST_F(SubmitCopyTest, FailuresAndTheirMessages)
         {{{"SEND_FILE", missingDocument}}, true, "Unable to locate send file - " + missingDocument},
         {{{"SEND_FILE", missingList}}, true, "Unable to locate file - " + missingList},
         {{{"KEY_FILE", missingKey}}, true, "Unable to locate file - " + missingKey},
+        // A control byte in a stored name is shown escaped, never raw.
+        {{{"SEND_FILE", docs + "/MIS\x1b[2JSING.TIF"}}, true, "Unable to locate send file - " + docs + "/MIS\\x1B[2JSING.TIF"},
         {{{"SEND_FILE", Doc("LETTER.TIF", "x")}}, false, "Unable to locate Pending File"},
     };
     for (const auto& c : cases) {

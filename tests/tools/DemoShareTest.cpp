@@ -490,12 +490,25 @@ TEST_F(DemoShareTest, UsageErrors)
                                                  {share, "--seed", "x"},
                                                  {share, "--seed", "-1"},
                                                  {share, "--colour"},
-                                                 {share, share + "2"}}) {
+                                                 {share, share + "2"},
+                                                 // An empty directory is no directory, not the default one.
+                                                 {share, "--queries", ""}}) {
         const CToolRun run = RunTool("orvane-demo", args);
         EXPECT_EQ(run.status, 1) << run.errors;
         EXPECT_FALSE(PathExists(share));
     }
     EXPECT_EQ(RunTool("orvane-demo", {"--help"}).status, 0);
+}
+
+TEST_F(DemoShareTest, SaysWhenTheShareHasNoFolderToBeMadeIn)
+{
+    const std::string parent = temp.File("missing");
+    const CToolRun run = RunTool("orvane-demo", {parent + "/share", "--queries", queries});
+    EXPECT_EQ(run.status, CDemoShare::FAILED);
+    EXPECT_EQ(run.errors, "orvane-demo: cannot make " + parent + "/share: the folder " + parent +
+                              " that is to hold it does not exist\n");
+    EXPECT_FALSE(PathExists(parent));
+    EXPECT_FALSE(PathExists(queries));
 }
 
 TEST_F(DemoShareTest, TablesRecordsAndFilesLookLikeAWorkingServersShare)

@@ -11,6 +11,7 @@
 #include "tools/DbfWriter.h"
 #include "tools/DemoTime.h"
 #include "tools/QueueLayout.h"
+#include "tools/StatusCodes.h"
 #include "tools/TiffPage.h"
 
 namespace {
@@ -234,4 +235,75 @@ TEST_F(FaxSimTest, UsageErrorsAndAShareWithoutAQueue)
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("pending.dbf"), std::string::npos) << run.errors;
     EXPECT_FALSE(PathExists(share + "/sendlog.dbf"));
+}
+
+// A send list with more documents than the send log's N_PAGES can count: the fax has as many
+// pages as the field holds, in its log record and in its image.
+TEST_F(FaxSimTest, PageCountsStopAtWhatTheLogsPageFieldHolds)
+{
+    const std::string list = temp.File("many.fls");
+    std::string lines;
+    for (int i = 0; i < 150; ++i)
+        lines += document + "\r\n";
+    WriteWholeFile(list, lines);
+    CQueueValues request = Request("a long list", "R", 60);
+    request["SEND_FILE"] = list;
+    request["N_PAGES"] = "";
+    WritePending({request}, {false});
+    // A send log whose N_PAGES holds two digits.
+    CDbfWriter log;
+    log.AddField("SUBJECT", 'C', 60);
+    log.AddField("STATUS", 'C', 6);
+    log.AddField("N_PAGES", 'N', 2);
+    log.AddField("CIU_FILE", 'C', 200);
+    ASSERT_TRUE(log.Create((share + "/sendlog.dbf").c_str()));
+    ASSERT_TRUE(log.Close());
+
+    const CToolRun run = RunFaxsim({"--operations", "1", "--receive", "0"});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const std::vector<CLiveRecord> logged = ReadLiveRecords(share + "/sendlog.dbf");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].at("N_PAGES"), "99");
+    // The seed draws a call that went out, so the fax has its image.
+    ASSERT_FALSE(logged[0].at("CIU_FILE").empty()) << logged[0].at("STATUS");
+    std::vector<CTiffImage> image;
+    ASSERT_TRUE(ReadTiff(ReadWholeFile(logged[0].at("CIU_FILE")), image));
+    EXPECT_EQ(image.size(), 99u);
+    EXPECT_EQ(image.back().tags.at(297), 98u << 16 | 99u);  // PageNumber: the last of 99
+}
+
+// A fax that cannot be built (here: its image has nowhere to go) is a failed conversion, logged
+// and taken off the queue, so the next run does not stop at it again.
+TEST_F(FaxSimTest, AFaxThatCannotBeBuiltIsAFailedSendThatLeavesTheQueue)
+{
+    WritePending({Request("first", "R", 300), Request("second", "R", 200), Request("third", "U", 100)},
+                 {false, false, false});
+    WriteWholeFile(share + "/Images", "a file where the image folder should be");
+
+    const CToolRun run = RunFaxsim({"--operations", "3", "--receive", "0"});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("sent 0, failed 3"), std::string::npos) << run.output;
+    EXPECT_TRUE(ReadLiveRecords(share + "/pending.dbf").empty());
+    const std::vector<CLiveRecord> logged = ReadLiveRecords(share + "/sendlog.dbf");
+    ASSERT_EQ(logged.size(), 3u);
+    for (const CLiveRecord& record : logged) {
+        SCOPED_TRACE(record.at("SUBJECT"));
+        EXPECT_TRUE(CStatusCodes::IsConversionFailure(std::stoi(record.at("STATUS")))) << record.at("STATUS");
+        EXPECT_EQ(record.at("CIU_FILE"), "");
+    }
+}
+
+// --seconds ends a run whose dialling would take an hour. The run is guarded by timeout, so a
+// simulator that waits out its pace fails the test instead of holding it up.
+TEST_F(FaxSimTest, SecondsBoundALongPace)
+{
+    WritePending({Request("slow line", "R", 60)}, {false});
+    std::vector<std::string> argv = {"timeout", "120", std::string(ORVANE_BIN_DIR) + "/faxsim", share,
+                                     "--pace", "3600000", "--seconds", "1", "--operations", "5", "--receive", "0"};
+    const std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
+    std::string output, errors;
+    ASSERT_EQ(RunProgram(argv, &environment, &output, &errors), 0) << output << errors;
+    // The request that was being dialled when the time ran out still has its result.
+    EXPECT_TRUE(ReadLiveRecords(share + "/pending.dbf").empty());
+    EXPECT_EQ(ReadLiveRecords(share + "/sendlog.dbf").size(), 1u);
 }

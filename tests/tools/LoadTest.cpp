@@ -45,7 +45,7 @@ constexpr DWORD kSlowSubmission = 100;  // as long as the first wait of the retr
 // Milliseconds between the writers' first unique file names: more names than one writer makes.
 constexpr DWORD kCounterSpacing = 500;
 constexpr DWORD kReadWrite = Platform::ACCESS_READ | Platform::ACCESS_WRITE;
-constexpr DWORD kShareReadWrite = Platform::SHARE_READ | Platform::SHARE_WRITE;
+constexpr DWORD kShareReadWrite = Platform::SHARE_READ_WRITE;
 
 std::string Destination(int writer, int number)
 {

@@ -13,7 +13,9 @@
 
 #include "browser/PxQueueDoc.h"
 #include "platform/NativePath.h"
+#include "platform/StandardDescriptors.h"
 #include "resources/OrvaneModule.h"
+#include "storage/MessageEscape.h"
 #include "storage/OwnModule.h"
 #include "tools/DemoQueries.h"
 #include "tools/DemoShare.h"
@@ -49,7 +51,8 @@ void PrintUsage(FILE* output)
 
 int UsageError(const char* message)
 {
-    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message, kProgram);
+    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, EscapeForMessage(message).c_str(),
+            kProgram);
     return kExitUsage;
 }
 
@@ -76,6 +79,8 @@ int ParseArguments(int argc, char** argv, CArguments& arguments)
             if (i + 1 >= argc)
                 return UsageError((std::string(argument) + " needs a value").c_str());
             const char* value = argv[++i];
+            if (strcmp(argument, "--queries") == 0 && !*value)
+                return UsageError("--queries needs a directory");
             if (strcmp(argument, "--queries") == 0)
                 arguments.queries = value;
             else if (!ParseSeed(value, arguments.seed))
@@ -99,6 +104,7 @@ int ParseArguments(int argc, char** argv, CArguments& arguments)
 
 int main(int argc, char** argv)
 {
+    Platform::ProtectStandardDescriptors();
     RecordOwnModule(&GetOrvaneModule());
     CArguments arguments;
     const int parsed = ParseArguments(argc, argv, arguments);
@@ -109,16 +115,16 @@ int main(int argc, char** argv)
     CDemoShare demo(dictionary, arguments.seed);
     const int result = demo.Make(arguments.share, arguments.queries);
     if (result != CDemoShare::MADE) {
-        fprintf(stderr, "%s: %s\n", kProgram, demo.GetMessage().c_str());
+        fprintf(stderr, "%s: %s\n", kProgram, EscapeForMessage(demo.GetMessage()).c_str());
         return result;
     }
-    printf("Made the demo share %s (seed %llu):\n", demo.GetSharePath().c_str(),
+    printf("Made the demo share %s (seed %llu):\n", EscapeForMessage(demo.GetSharePath()).c_str(),
            static_cast<unsigned long long>(arguments.seed));
     printf("  %s: %d requests\n", CDemoQueries::kPendingTable, demo.GetPendingCount());
     printf("  %s: %d faxes\n", CDemoQueries::kSendLog, demo.GetSendLogCount());
     printf("  %s: %d faxes\n", CDemoQueries::kReceiveLog, demo.GetReceiveCount());
     printf("  %d files in all\n", demo.GetFileCount());
     printf("and %zu query files in %s\n", CDemoQueries::GetFileNames().size(),
-           arguments.queries.c_str());
+           EscapeForMessage(arguments.queries).c_str());
     return 0;
 }

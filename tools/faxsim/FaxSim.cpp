@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/NativePath.h"
+#include "platform/StandardDescriptors.h"
+#include "storage/MessageEscape.h"
 #include "tools/FaxSimulator.h"
 
 namespace {
@@ -46,7 +48,7 @@ void PrintUsage(FILE* output)
 
 int UsageError(const std::string& message)
 {
-    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
+    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, EscapeForMessage(message).c_str(),
             kProgram);
     return kExitUsage;
 }
@@ -107,6 +109,7 @@ int ParseArguments(int argc, char** argv, std::string& share, CFaxSimulator::CSe
 
 int main(int argc, char** argv)
 {
+    Platform::ProtectStandardDescriptors();
     Platform::SetSettingsFilePath((Platform::GetProgramDirectory() + "/Orvane.ini").c_str());
     std::string share;
     CFaxSimulator::CSettings settings;
@@ -123,7 +126,7 @@ int main(int argc, char** argv)
     simulator.Run();
     const CFaxSimulator::CCounts& counts = simulator.GetCounts();
     printf("%s: %s: sent %ld, failed %ld, received %ld, retries %ld in %.1f s\n", kProgram,
-           share.c_str(), counts.sent, counts.failed, counts.received, counts.retries,
+           EscapeForMessage(share).c_str(), counts.sent, counts.failed, counts.received, counts.retries,
            counts.elapsed / 1000.0);
     printf("%s: table waits %u, failures after all retries %u, requests changed while sent %ld\n",
            kProgram, counts.waits, counts.failures, counts.conflicts);

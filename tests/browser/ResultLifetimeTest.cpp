@@ -1,0 +1,124 @@
+// The record list points into the record set's result block. A run that gets past the prompt
+// frees that block before it loads; the list must let go first, also while a message box inside
+// the load runs the event loop (and with it the list's painting), and a run that then yields
+// nothing leaves an empty list instead of rows into freed memory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/FileSystem.h"
+#include "tests/browser/BrowserFixture.h"
+
+namespace {
+
+// A list that reads every cell of what it shows whenever it is asked to paint.
+class CPaintingList : public CFakeList {
+public:
+    void Populate(const CQueryResult* result, BOOL keepColumns) override
+    {
+        CFakeList::Populate(result, keepColumns);
+        shown = result;
+    }
+    void ReleaseResult() override
+    {
+        CFakeList::ReleaseResult();
+        shown = nullptr;
+    }
+    size_t Paint() const
+    {
+        size_t characters = 0;
+        for (int r = 0; shown && r < shown->GetRowCount(); ++r) {
+            for (int c = 0; c < shown->GetColumnCount(); ++c)
+                characters += strlen(shown->GetRow(r)->GetCell(c).GetText());
+        }
+        return characters;
+    }
+
+    const CQueryResult* shown = nullptr;
+};
+
+// A message box runs the event loop: the list paints while it is up.
+class CPaintingInterface : public Platform::CRecordingUserInterface {
+public:
+    int MessageBox(const char* text, const char* caption, UINT type) override
+    {
+        showing.push_back(list ? list->shown : nullptr);
+        if (list)
+            list->Paint();
+        return CRecordingUserInterface::MessageBox(text, caption, type);
+    }
+
+    CPaintingList* list = nullptr;
+    std::vector<const CQueryResult*> showing;
+};
+
+class ResultLifetime : public CBrowserTest {
+protected:
+    void SetUp() override
+    {
+        CBrowserTest::SetUp();
+        painting.list = &list;
+        Platform::SetUserInterface(&painting);
+        document.SetListView(&list);
+        table = Table("send.dbf", {{.subject = "one"}, {.subject = "two"}, {.subject = "three"}});
+        query = WriteQuery("q.pxq", 0, {table});
+        ASSERT_TRUE(document.RunQuery(Definition(query), TRUE, TRUE, TRUE, TRUE));
+        ASSERT_NE(list.shown, nullptr);
+    }
+    void TearDown() override { Platform::SetUserInterface(&ui); }
+
+    CPaintingList list;
+    CPaintingInterface painting;
+    CPxQueueDoc document;
+    std::string table, query;
+};
+
+TEST_F(ResultLifetime, AMessageBoxDuringTheLoadFindsTheListWithoutTheFreedResult)
+{
+    // An image area that cannot grow makes the load show "LocalReAlloc".
+    document.GetRecordSet().SetBlockLimit(64);
+    EXPECT_TRUE(document.RunQuery(Definition(query), FALSE, FALSE, TRUE, TRUE));
+    ASSERT_FALSE(painting.showing.empty());
+    EXPECT_EQ(painting.showing[0], nullptr);
+    EXPECT_EQ(list.releases, 1);
+    EXPECT_EQ(list.shown, document.GetRecordSet().GetResult());
+}
+
+TEST_F(ResultLifetime, AQueryCommandWhoseLoadFailsEmptiesTheList)
+{
+    ASSERT_TRUE(Platform::DeleteFile(table.c_str()));
+    EXPECT_TRUE(document.RunQuery(Definition(query), FALSE, FALSE, TRUE, TRUE));
+    EXPECT_EQ(list.releases, 1);
+    EXPECT_EQ(list.shown, nullptr);
+    EXPECT_EQ(list.calls.back().result, nullptr);
+    EXPECT_EQ(list.items, 0);
+    EXPECT_TRUE(list.headers.empty());
+}
+
+TEST_F(ResultLifetime, ARefreshWhoseLoadFailsEmptiesTheList)
+{
+    ASSERT_TRUE(Platform::DeleteFile(table.c_str()));
+    EXPECT_FALSE(document.Refresh());
+    EXPECT_EQ(list.releases, 1);
+    EXPECT_EQ(list.shown, nullptr);
+    EXPECT_EQ(list.items, 0);
+}
+
+TEST_F(ResultLifetime, ACancelledPromptKeepsTheRowsItDidNotFree)
+{
+    const std::string prompted =
+        WriteQuery("prompted.pxq", 0, {table}, {{"SUBJECT", "?", "%Subject:%"}});
+    CFakePrompter prompter;
+    document.GetRecordSet().SetPrompter(&prompter);
+    ASSERT_TRUE(document.RunQuery(Definition(prompted), TRUE, TRUE, TRUE, TRUE));
+    const int releases = list.releases;
+    const CQueryResult* shown = list.shown;
+    prompter.answerOk = FALSE;
+    EXPECT_TRUE(document.RunQuery(Definition(prompted), FALSE, FALSE, TRUE, TRUE));
+    EXPECT_EQ(list.releases, releases);
+    EXPECT_EQ(list.shown, shown);
+    EXPECT_EQ(list.items, 3);
+    EXPECT_GT(list.Paint(), 0u);
+}
+
+}  // namespace

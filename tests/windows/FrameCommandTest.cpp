@@ -1,0 +1,142 @@
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "resources/ResourceIds.h"
+#include "tests/platform/ShellStubs.h"
+#include "tests/windows/WindowFixture.h"
+#include "windows/ApplicationCommands.h"
+#include "windows/MainFrame.h"
+#include "windows/PxQueueTreeView.h"
+#include "windows/SplashWnd.h"
+
+class FrameCommandTest : public CWindowTest {
+protected:
+    void SetUp() override
+    {
+        CWindowTest::SetUp();
+        WriteQuery("Daily");
+        frame = std::make_unique<CMainFrame>(document, Settings(), QueriesDirectory().c_str(),
+                                             &commands);
+        ASSERT_TRUE(frame->Create());
+        CSplashWnd::HideSplash();
+        frame->resize(700, 400);
+        frame->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        CWindowTest::TearDown();
+    }
+
+    // The enabling the idle-time update gave the command's action.
+    bool Enabled(UINT id)
+    {
+        frame->UpdateCommands();
+        QAction* action = frame->FindAction(id);
+        EXPECT_NE(action, nullptr) << id;
+        return action && action->isEnabled();
+    }
+
+    QTreeWidgetItem* QueryItem() const
+    {
+        return frame->GetTreeView()->findItems(QStringLiteral("Daily"),
+                                               Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    }
+
+    CApplicationCommands commands{dir.File("Orvane.HLP")};
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(FrameCommandTest, CommandsWithoutACurrentQuery)
+{
+    const struct {
+        UINT id;
+        bool enabled;
+    } cases[] = {
+        {ID_VIEW_REFRESH, false},     {ID_VIEW_QUERY, true},       {ID_VIEW_COLUMNS, false},
+        {ID_FILE_REPORTS, false},     {ID_FILE_PRINT, false},      {ID_FILE_PRINT_PREVIEW, false},
+        {ID_FILE_PROPERTIES, false},  {ID_FILE_RENAME, false},     {ID_FILE_NEW, false},
+        {ID_FILE_OPEN, false},        {ID_FILE_SAVE, false},       {ID_FILE_SAVE_AS, false},
+        {ID_FILE_MRU_FILE1, false},   {ID_EDIT_UNDO, false},       {ID_EDIT_CUT, false},
+        {ID_EDIT_COPY, false},        {ID_EDIT_PASTE, false},      {ID_FILE_PRINT_SETUP, true},
+        {ID_APP_ABOUT, true},         {ID_APP_EXIT, true},         {ID_HELP_FINDER, true},
+        {ID_HELP, true},              {ID_CONTEXT_HELP, true},     {ID_VIEW_TOOLBAR, true},
+        {ID_VIEW_STATUS_BAR, true},   {ID_NEXT_PANE, true},        {ID_PREV_PANE, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
+    // Query with no current query does nothing.
+    frame->RunCommand(ID_VIEW_QUERY);
+    EXPECT_EQ(document.GetDefinition(), nullptr);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(FrameCommandTest, PropertiesAndRenameFollowTheTreeWhenItIsActive)
+{
+    CPxQueueTreeView* tree = frame->GetTreeView();
+    frame->SetActiveView(tree);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_FALSE(Enabled(ID_FILE_RENAME)) << "the root is no query file";
+
+    tree->setCurrentItem(QueryItem());
+    EXPECT_TRUE(Enabled(ID_FILE_RENAME));
+    // The query editor is not part of the window: its command stays off.
+    EXPECT_FALSE(Enabled(ID_FILE_PROPERTIES));
+}
+
+TEST_F(FrameCommandTest, DisabledCommandIsInertThroughItsKeys)
+{
+    CPxQueueTreeView* tree = frame->GetTreeView();
+    frame->SetActiveView(tree);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ASSERT_FALSE(Enabled(ID_EDIT_COPY));
+
+    // Without the frame's care the tree would copy its current label on either key.
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(tree, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+TEST_F(FrameCommandTest, ToolbarAndStatusBarToggle)
+{
+    auto* toolbar = FindControl<QToolBar>(frame.get(), IDW_TOOLBAR);
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_TRUE(Enabled(ID_VIEW_TOOLBAR));
+    EXPECT_TRUE(frame->FindAction(ID_VIEW_TOOLBAR)->isChecked());
+    frame->FindAction(ID_VIEW_TOOLBAR)->trigger();
+    EXPECT_FALSE(toolbar->isVisible());
+    frame->UpdateCommands();
+    EXPECT_FALSE(frame->FindAction(ID_VIEW_TOOLBAR)->isChecked());
+
+    frame->FindAction(ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_FALSE(frame->statusBar()->isVisible());
+}
+
+TEST_F(FrameCommandTest, HelpOpensTheHelpFileBesideTheProgramThroughTheDesktop)
+{
+    CShellStubs stubs;
+    frame->RunCommand(ID_HELP_FINDER);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Unable to open the help file - " + dir.File("Orvane.HLP"));
+    EXPECT_TRUE(stubs.CallsOf("xdg-open").empty());
+
+    WriteWholeFile(dir.File("Orvane.HLP"), std::string("?_\x03\x00help", 8));
+    ui.messages.clear();
+    frame->RunCommand(ID_HELP);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(stubs.CallsOf("xdg-open"), std::vector<std::string>{dir.File("Orvane.HLP")});
+}
+
+TEST_F(FrameCommandTest, ExitClosesTheMainWindow)
+{
+    commands.SetMainWindow(frame.get());
+    frame->RunCommand(ID_APP_EXIT);
+    EXPECT_FALSE(frame->isVisible());
+    commands.SetMainWindow(nullptr);
+}

@@ -1,0 +1,297 @@
+// The record list's commands on real tables: the context menu's enabling over the whole
+// selection, Display and Print through stub desktop programs (with the file rule that keeps
+// programs, launchers, FIFOs and names outside the table's directory from them), Delete, Cancel,
+// the widths a refresh keeps, a re-run whose load fails, and the temporary files.
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include "platform/LastError.h"
+#include "resources/ResourceIds.h"
+#include "storage/DbfTable.h"
+#include "windows/ContextMenu.h"
+#include "tests/windows/ListFixture.h"
+
+namespace {
+
+const CTestRecord kPending = {{"PRI_DEST", "pending"}, {"SUB_DATE", "20261201"}, {"PRIORITY", "R"}, {"STATUS", "0"}};
+const CTestRecord kSent = {{"PRI_DEST", "sent"}, {"SUB_DATE", "20261202"}, {"COMP_DATE", "20261202"}, {"STATUS", "0"}};
+const CTestRecord kFailed = {{"PRI_DEST", "failed"}, {"SUB_DATE", "20261203"}, {"COMP_DATE", "20261203"}, {"STATUS", "3070"}};
+
+std::string StoredText(const std::string& table, long record, const char* field)
+{
+    CQueueTable reader(table.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ | Platform::SHARE_WRITE);
+    char text[256] = "";
+    if (!reader.Open() || !reader.GoTo(record))
+        return "<unreadable>";
+    if (reader.GetRecordBuffer()[0] != ' ')
+        return "<deleted>";
+    reader.GetText(reader.FindField(field), text, 255);
+    return text;
+}
+
+// Deletes a record and appends another fax into its slot, as another user's program does.
+ORVANE_CHILD(ReplaceFax)
+{
+    CQueueTable table(args[0].c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                      Platform::SHARE_READ | Platform::SHARE_WRITE);
+    if (!table.Open() || !table.GoTo(std::stol(args[1])) || !table.Delete())
+        return 1;
+    table.Blank();
+    table.SetText(table.FindField("PRI_DEST"), args[2].c_str());
+    return table.Append() && table.GetCurrentRecord() == std::stol(args[1]) ? 0 : 2;
+}
+
+class ListCommandTest : public CListTest {
+protected:
+    struct CEnabling {
+        BOOL display, del, cancel, copySend;
+    };
+    CEnabling Enabling()
+    {
+        CContextMenu menu(IDR_FAX_CONTEXT, view.get());
+        view->UpdateContextMenu(menu);
+        EXPECT_FALSE(menu.IsEnabled(ID_FAX_RESUBMIT));
+        EXPECT_FALSE(menu.IsEnabled(ID_FAX_PROPERTIES));
+        EXPECT_FALSE(menu.IsEnabled(ID_FAX_PRINT_PROPERTIES));
+        EXPECT_EQ(menu.IsEnabled(ID_FAX_PRINT), menu.IsEnabled(ID_FAX_DISPLAY));
+        return {menu.IsEnabled(ID_FAX_DISPLAY), menu.IsEnabled(ID_FAX_DELETE),
+                menu.IsEnabled(ID_FAX_CANCEL), menu.IsEnabled(ID_FAX_COPY_SEND)};
+    }
+    std::vector<int> Rows(const std::vector<std::string>& destinations)
+    {
+        std::vector<int> rows;
+        for (const std::string& destination : destinations)
+            rows.push_back(RowOf(1, destination));
+        return rows;
+    }
+    // A received fax whose file is name in the receive log's directory with the given bytes.
+    void ListReceived(const std::string& name, const std::string& bytes = "II*\0a fax")
+    {
+        WriteWholeFile(dir.File(name), bytes);
+        Run(WriteReceiveQuery({{{"RECV_FILE", name}, {"RECV_DATE", "20261201"}, {"VIEWED", "F"}}}));
+        Select({0});
+    }
+};
+
+TEST_F(ListCommandTest, TheContextMenuIsJudgedOverTheWholeSelection)
+{
+    Run(WriteSendQuery({kPending, kSent, kFailed}));
+    const struct {
+        std::vector<std::string> selected;
+        BOOL del, cancel;
+    } cases[] = {
+        {{"pending"}, FALSE, TRUE},
+        {{"sent"}, TRUE, FALSE},
+        {{"failed"}, TRUE, FALSE},
+        {{"sent", "failed"}, TRUE, FALSE},
+        // One fax the server may be sending keeps Delete off for all of them.
+        {{"pending", "failed"}, FALSE, FALSE},
+    };
+    for (const auto& c : cases) {
+        Select(Rows(c.selected));
+        const CEnabling enabling = Enabling();
+        EXPECT_TRUE(enabling.display) << c.selected[0];
+        EXPECT_EQ(enabling.del, c.del) << c.selected[0] << c.selected.size();
+        EXPECT_EQ(enabling.cancel, c.cancel) << c.selected[0] << c.selected.size();
+        EXPECT_FALSE(enabling.copySend);
+    }
+
+    Run(WriteReceiveQuery({{{"RECV_FILE", "a.tif"}}, {{"RECV_FILE", "b.tif"}}}));
+    for (const std::vector<int>& rows : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
+        Select(rows);
+        const CEnabling enabling = Enabling();
+        EXPECT_TRUE(enabling.del);
+        EXPECT_FALSE(enabling.cancel);
+        EXPECT_FALSE(enabling.copySend);
+    }
+}
+
+TEST_F(ListCommandTest, ARightClickOnARowShowsMenu130WithItsOwnActions)
+{
+    Run(WriteSendQuery({kPending, kSent}));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const QRect rect = view->visualRect(Model().index(RowOf(1, "pending"), 0));
+    std::vector<std::string> entries;
+    bool deleteEnabled = true;
+    auto* timer = new QTimer(view.get());
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        for (QAction* action : menu->actions()) {
+            entries.push_back(action->isSeparator() ? "-" : action->objectName().toStdString());
+            if (action->objectName() == QString::number(ID_FAX_DELETE))
+                deleteEnabled = action->isEnabled();
+        }
+        menu->close();
+    });
+    timer->start();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(view->viewport(), &event);
+    EXPECT_EQ(entries, (std::vector<std::string>{"32774", "32782", "-", "32781", "32783", "-", "32778",
+                                                 "32786", "-", "32775", "32790"}));
+    EXPECT_FALSE(deleteEnabled);
+    EXPECT_EQ(view->GetContextRow(), Model().GetRow(RowOf(1, "pending")));
+}
+
+TEST_F(ListCommandTest, DisplayingAReceivedFaxOpensItAndMarksItRead)
+{
+    ListReceived("FAX0001.TIF");
+    EXPECT_EQ(Icon(0), CQueueListModel::kIconUnread);
+    view->OnContextCommand(ID_FAX_DISPLAY);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    const std::string file = dir.File("FAX0001.TIF");
+    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{file}));
+    EXPECT_EQ(StoredText(recvLog, 0, "VIEWED"), "T");
+    EXPECT_EQ(Icon(0), CQueueListModel::kIconRead);
+    EXPECT_EQ(ui.waitDepth, 0);
+
+    view->OnContextCommand(ID_FAX_PRINT);
+    EXPECT_EQ(stubs.CallsOf("lp"), (std::vector<std::string>{"--|" + file}));
+}
+
+TEST_F(ListCommandTest, ShellFailuresAreShownWithTheirTextsAndLeaveTheFaxUnread)
+{
+    const struct {
+        const char* stub;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"default-app", "", "There is no application associated for that extension"},
+        {"open-status", "2", "The specified file could not be found"},
+        {"open-status", "4", "An error occured during display/print"},
+    };
+    for (const auto& c : cases) {
+        CShellStubs local;
+        local.Set(c.stub, c.value);
+        ui.messages.clear();
+        ListReceived("FAX0001.TIF");
+        view->OnContextCommand(ID_FAX_DISPLAY);
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{c.message}));
+        EXPECT_EQ(StoredText(recvLog, 0, "VIEWED"), "F");
+        EXPECT_EQ(Icon(0), CQueueListModel::kIconUnread);
+    }
+}
+
+TEST_F(ListCommandTest, ProgramsLaunchersFifosAndNamesOutsideTheDirectoryNeverReachTheDesktop)
+{
+    ASSERT_EQ(0, mkfifo(dir.File("pipe.tif").c_str(), 0644));
+    CTempDirectory outside;
+    WriteWholeFile(outside.File("secret.tif"), "II*\0");
+    const struct {
+        std::string name;
+        std::string bytes;
+    } cases[] = {
+        {"tool.tif", std::string("\x7F" "ELF\x02\x01\x01", 7)},
+        {"run.tif", "#!/bin/sh\necho hi\n"},
+        {"open.desktop", "[Desktop Entry]\nExec=xterm\n"},
+        {"pipe.tif", ""},
+        {"../" + outside.Path().substr(outside.Path().rfind('/') + 1) + "/secret.tif", ""},
+        {outside.File("secret.tif"), ""},
+    };
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        if (!c.bytes.empty())
+            WriteWholeFile(dir.File(c.name), c.bytes);
+        Run(WriteReceiveQuery({{{"RECV_FILE", c.name}, {"VIEWED", "F"}}}));
+        Select({0});
+        view->OnContextCommand(ID_FAX_DISPLAY);
+        view->OnContextCommand(ID_FAX_PRINT);
+        ASSERT_EQ(ui.messages.size(), 2u) << c.name;
+        EXPECT_EQ(ui.messages[0].rfind("Unable to locate - ", 0), 0u) << ui.messages[0];
+        EXPECT_EQ(StoredText(recvLog, 0, "VIEWED"), "F");
+    }
+    EXPECT_TRUE(stubs.CallsOf("xdg-open").empty());
+    EXPECT_TRUE(stubs.CallsOf("lp").empty());
+}
+
+TEST_F(ListCommandTest, DisplayOfAnOutgoingFaxWithoutFileOrWithItsSendFile)
+{
+    const std::string document = dir.File("letter.pdf");
+    WriteWholeFile(document, "%PDF-1.4");
+    Run(WriteSendQuery({{{"PRI_DEST", "none"}, {"SUB_DATE", "20261201"}},
+                        {{"PRI_DEST", "letter"}, {"SUB_DATE", "20261202"}, {"SEND_FILE", document}}}));
+    Select({RowOf(1, "none")});
+    view->OnContextCommand(ID_FAX_DISPLAY);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"No file to display."}));
+
+    ui.messages.clear();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const QPoint letter = view->visualRect(Model().index(RowOf(1, "letter"), 0)).center();
+    // The item views take a double click as the second press of a click.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, letter);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, letter);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{document}));
+    EXPECT_EQ(StoredText(sendLog, 1, "VIEWED"), "T");
+}
+
+TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
+{
+    Run(WriteSendQuery({{{"PRI_DEST", "one"}, {"SUB_DATE", "20261203"}, {"COMP_DATE", "20261203"}},
+                        {{"PRI_DEST", "two"}, {"SUB_DATE", "20261202"}, {"COMP_DATE", "20261202"}},
+                        {{"PRI_DEST", "three"}, {"SUB_DATE", "20261201"}, {"COMP_DATE", "20261201"}}}));
+    Select({0, 1, 2});
+    ui.answers = {Platform::IDNO};
+    view->OnContextCommand(ID_FAX_DELETE);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Are you sure you want to delete 3 selected faxes."}));
+    EXPECT_EQ(Model().rowCount(), 3);
+
+    // The second fax's slot now holds another user's new fax.
+    ASSERT_EQ(0, WaitChild(SpawnChild("ReplaceFax", {sendLog, "1", "someone else"})));
+    ui.messages.clear();
+    ui.answers = {Platform::IDYES};
+    view->OnContextCommand(ID_FAX_DELETE);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Are you sure you want to delete 3 selected faxes.",
+                                                     "Delete fax failed"}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"two"}));
+    EXPECT_EQ(StoredText(sendLog, 0, "PRI_DEST"), "<deleted>");
+    EXPECT_EQ(StoredText(sendLog, 1, "PRI_DEST"), "someone else");
+    EXPECT_EQ(StoredText(sendLog, 2, "PRI_DEST"), "<unreadable>");  // the last record is cut off
+    EXPECT_EQ(ui.waitDepth, 0);
+}
+
+TEST_F(ListCommandTest, CancelMarksThePendingFaxAndTheRefreshedListShowsIt)
+{
+    Run(WriteSendQuery({kPending, kSent}));
+    const int shownWidth = 211;
+    view->header()->resizeSection(0, shownWidth);
+    Select({RowOf(1, "pending")});
+    view->OnContextCommand(ID_FAX_CANCEL);
+    EXPECT_EQ(StoredText(sendLog, 0, "PRIORITY"), "0");
+    EXPECT_EQ(Text(RowOf(1, "pending"), 4), "Cancelled");
+    // The refresh kept the columns and the width the user gave one.
+    EXPECT_EQ(view->header()->sectionSize(0), shownWidth);
+    EXPECT_EQ(ui.statusTexts.back(), "Query - " + files.back()->GetNativePath().substr(dir.Path().size() + 1) + " Refreshed");
+}
+
+TEST_F(ListCommandTest, AQueryCommandWhoseLoadFailsLeavesAnEmptyListThatPaints)
+{
+    Run(WriteSendQuery({kPending, kSent, kFailed}));
+    view->grab();
+    ASSERT_TRUE(Platform::DeleteFile(sendLog.c_str()));
+    ASSERT_TRUE(document.RunQuery(new CQueryDefinition(files.back().get()), FALSE, FALSE, TRUE, TRUE));
+    EXPECT_EQ(Model().rowCount(), 0);
+    EXPECT_FALSE(view->HasResult());
+    EXPECT_FALSE(view->grab().isNull());
+}
+
+TEST_F(ListCommandTest, TemporaryFilesGoWithTheList)
+{
+    const std::string extract = dir.File("Px000001.dbf");
+    WriteWholeFile(extract, "extract");
+    view->AddTemporaryFile(extract);
+    view.reset();
+    EXPECT_FALSE(Platform::IsRegularFile(extract.c_str()));
+    EXPECT_EQ(document.GetListView(), nullptr);
+}
+
+}  // namespace

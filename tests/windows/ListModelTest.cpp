@@ -1,0 +1,167 @@
+// The record list's model on real query results: texts and values on demand, columns, the
+// default order and header clicks as orvane-query orders them, the icon rule, and the model's
+// consistency through every change of result under QAbstractItemModelTester.
+#include <QAbstractItemModelTester>
+
+#include <sstream>
+
+#include "tests/windows/ListFixture.h"
+
+namespace {
+
+const std::vector<CTestRecord> kFaxes = {
+    {{"SUBJECT", "beta"}, {"PRI_DEST", "555-0102"}, {"SUB_DATE", "20261202"}, {"SUB_TIME", "080000"},
+     {"N_PAGES", "12"}, {"STATUS", "0"}, {"PRIORITY", "R"}},
+    {{"SUBJECT", "Alpha"}, {"PRI_DEST", "555-0101"}, {"SUB_DATE", "20261204"}, {"SUB_TIME", "080000"},
+     {"N_PAGES", "3"}, {"STATUS", "0"}, {"PRIORITY", "R"}},
+    {{"SUBJECT", "gamma"}, {"PRI_DEST", "555-0100"}, {"SUB_DATE", "20261203"}, {"SUB_TIME", "080000"},
+     {"N_PAGES", ""}, {"STATUS", "0"}, {"PRIORITY", "R"}},
+    {{"SUBJECT", "beta"}, {"PRI_DEST", "555-0103"}, {"SUB_DATE", "20261205"}, {"SUB_TIME", "080000"},
+     {"N_PAGES", "3"}, {"STATUS", "0"}, {"PRIORITY", "R"}},
+};
+
+class ListModelTest : public CListTest {};
+
+TEST_F(ListModelTest, StaysConsistentThroughEveryChangeOfResult)
+{
+    QAbstractItemModelTester tester(&Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const std::string query = WriteSendQuery(kFaxes);
+    Run(query);
+    ASSERT_EQ(Model().rowCount(), 4);
+    Select({0, 2});
+    view->header()->sectionClicked(0);
+    Model().MarkRead(1);
+    Model().RemoveListRow(1);
+    EXPECT_EQ(Model().rowCount(), 3);
+    EXPECT_TRUE(document.Refresh());
+    EXPECT_EQ(Model().rowCount(), 4);
+    // A run that yields nothing, then one that does again.
+    ASSERT_TRUE(Platform::DeleteFile(sendLog.c_str()));
+    EXPECT_FALSE(document.Refresh());
+    EXPECT_EQ(Model().rowCount(), 0);
+    EXPECT_EQ(Model().columnCount(), 0);
+    WriteSendQuery(kFaxes);
+    EXPECT_TRUE(document.Refresh());
+    EXPECT_EQ(Model().columnCount(), 5);
+    view->Populate(nullptr, FALSE);
+    EXPECT_EQ(Model().columnCount(), 0);
+}
+
+TEST_F(ListModelTest, ShowsTheShownColumnsWithTheirCaptionsAndTextsAsUnicode)
+{
+    std::vector<CTestRecord> faxes = kFaxes;
+    faxes[0]["SUBJECT"] = "Caf\xE9 \x80 5";
+    Run(WriteSendQuery(faxes));
+    ASSERT_EQ(Model().columnCount(), 5);
+    std::vector<std::string> captions;
+    for (int column = 0; column < Model().columnCount(); ++column)
+        captions.push_back(Model().headerData(column, Qt::Horizontal).toString().toStdString());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Subject", "Fax Number", "Submission Date/Time",
+                                                  "Pages", "Status"}));
+    EXPECT_EQ(view->header()->sectionSize(0), 150);
+    EXPECT_EQ(view->header()->sectionSize(1), 120);  // stored 0
+    const int row = RowOf(1, "555-0102");
+    EXPECT_EQ(Text(row, 0), "Caf\u00e9 \u20ac 5");
+    EXPECT_EQ(Text(row, 2), "12/2/2026 08:00:00");
+    EXPECT_EQ(Text(row, 3), "12");
+    EXPECT_EQ(Text(RowOf(1, "555-0100"), 3), "0");  // a blank number
+    EXPECT_EQ(Text(row, 4), "Pending");
+    EXPECT_EQ(Model().data(Model().index(row, 3), CQueueListModel::SortValueRole).toUInt(), 12u);
+}
+
+TEST_F(ListModelTest, NewestSubmissionFirstThenTheSameOrderAsOrvaneQueryForEveryColumn)
+{
+    const std::string query = WriteSendQuery(kFaxes);
+    Run(query);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"555-0103", "555-0101", "555-0100", "555-0102"}));
+    EXPECT_TRUE(view->GetSortName().empty());
+
+    const struct {
+        int column;
+        const char* field;
+        const char* sortName;
+    } clicks[] = {{0, "SUBJECT", "SUBJECT"},
+                  {1, "PRI_DEST", "PRI_DEST"},
+                  {2, "SUB_DATE/TIME", "@SubmitDateTime"},
+                  {3, "N_PAGES", "N_PAGES"}};
+    for (const auto& click : clicks) {
+        Run(query);
+        view->header()->sectionClicked(click.column);
+        EXPECT_EQ(view->GetSortName(), click.sortName);
+        std::string output;
+        ASSERT_EQ(0, RunProgram({ORVANE_BIN_DIR "/orvane-query", "--sort", click.field, query}, &output));
+        std::istringstream lines(output);
+        std::string line;
+        std::getline(lines, line);  // the header
+        std::vector<std::string> expected;
+        while (std::getline(lines, line))
+            expected.push_back(line.substr(line.find('\t') + 1, 8));
+        EXPECT_EQ(Column(1), expected) << click.field;
+        // A second click sorts the same way.
+        view->header()->sectionClicked(click.column);
+        EXPECT_EQ(Column(1), expected) << click.field;
+    }
+}
+
+TEST_F(ListModelTest, ASubmissionDateComesBeforeAReceiveDateInTheFirstOrder)
+{
+    const std::string table = dir.File("mixed.dbf");
+    ASSERT_TRUE(WriteTestTable(table, {{"SUBJECT", 'C', 10}, {"SUB_DATE", 'D', 8}, {"SUB_TIME", 'C', 6},
+                                       {"RECV_DATE", 'D', 8}, {"RECV_TIME", 'C', 6}},
+                               {{{"SUBJECT", "a"}, {"SUB_DATE", "20260101"}, {"RECV_DATE", "20260301"}},
+                                {{"SUBJECT", "b"}, {"SUB_DATE", "20260201"}, {"RECV_DATE", "20260101"}}}));
+    CQueryFileWriter writer(0);
+    writer.AddTable(table.c_str());
+    writer.AddColumn(0, 1, 50, 10, "SUBJECT", "Subject");
+    writer.AddColumn(3, 1, 50, 40, "RECV_DATE/TIME", "Date/Time");
+    writer.AddColumn(3, 1, 50, 40, "SUB_DATE/TIME", "Submission Date/Time");
+    Run(WriteQueryFile(writer));
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(ListModelTest, IconsFollowTheFaxesState)
+{
+    const struct {
+        CTestRecord fax;
+        int icon;
+    } outgoing[] = {
+        {{{"COMP_DATE", "20261201"}, {"STATUS", "0"}}, CQueueListModel::kIconSent},
+        {{{"COMP_DATE", "20261201"}, {"STATUS", "3070"}}, CQueueListModel::kIconFailed},
+        {{{"DEFERRED", "T"}, {"PRIORITY", "U"}}, CQueueListModel::kIconDeferred},
+        {{{"PRIORITY", "U"}}, CQueueListModel::kIconUrgent},
+        {{{"PRIORITY", "I"}}, CQueueListModel::kIconUrgent},
+        {{{"PRIORITY", "R"}}, CQueueListModel::kIconPending},
+        {{{"PRIORITY", "0"}}, CQueueListModel::kIconPending},
+    };
+    for (const bool withStatus : {true, false}) {
+        std::vector<CTestRecord> faxes;
+        for (size_t i = 0; i < std::size(outgoing); ++i) {
+            faxes.push_back(outgoing[i].fax);
+            faxes.back()["PRI_DEST"] = "fax" + std::to_string(i);
+        }
+        Run(WriteSendQuery(faxes, withStatus));
+        for (size_t i = 0; i < std::size(outgoing); ++i) {
+            // Without a STATUS column every completed fax reads as failed.
+            const int expected = !withStatus && outgoing[i].icon == CQueueListModel::kIconSent
+                                     ? CQueueListModel::kIconFailed
+                                     : outgoing[i].icon;
+            EXPECT_EQ(Icon(RowOf(1, "fax" + std::to_string(i))), expected) << i << withStatus;
+        }
+    }
+
+    Run(WriteReceiveQuery({{{"RECV_FILE", "read.tif"}, {"VIEWED", "T"}},
+                           {{"RECV_FILE", "unread.tif"}, {"VIEWED", "F"}}}));
+    EXPECT_EQ(Icon(RowOf(0, "read.tif")), CQueueListModel::kIconRead);
+    EXPECT_EQ(Icon(RowOf(0, "unread.tif")), CQueueListModel::kIconUnread);
+    Model().MarkRead(RowOf(0, "unread.tif"));
+    EXPECT_EQ(Icon(RowOf(0, "unread.tif")), CQueueListModel::kIconRead);
+
+    CQueryFileWriter writer(1);
+    writer.AddTable(recvLog.c_str());
+    writer.AddColumn(0, 1, 150, 40, "RECV_FILE", "Receive File");
+    Run(WriteQueryFile(writer));
+    EXPECT_EQ(Icon(0), CQueueListModel::kIconFailed);
+    EXPECT_FALSE(Model().data(Model().index(0, 0), Qt::DecorationRole).isNull());
+}
+
+}  // namespace

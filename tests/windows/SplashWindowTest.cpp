@@ -1,0 +1,83 @@
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "resources/ResourceIds.h"
+#include "tests/windows/WindowFixture.h"
+#include "windows/ResourceImages.h"
+#include "windows/SplashWnd.h"
+
+namespace {
+
+// Counts its paints, to see the owner repainted when the splash goes.
+class CPaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+}  // namespace
+
+class SplashWindowTest : public CWindowTest {
+protected:
+    void SetUp() override
+    {
+        CWindowTest::SetUp();
+        CSplashWnd::EnableSplash(TRUE);
+        owner = std::make_unique<CPaintCounter>();
+        owner->resize(200, 100);
+        owner->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        CSplashWnd::HideSplash();
+        CWindowTest::TearDown();
+    }
+
+    std::unique_ptr<CPaintCounter> owner;
+};
+
+TEST_F(SplashWindowTest, ShowsThePictureFramelessAndCentredUntilItsTimeIsUp)
+{
+    const QPixmap picture = CResourceImages::LoadBitmap(IDB_SPLASH);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(480, 320));
+
+    QElapsedTimer clock;
+    clock.start();
+    CSplashWnd::ShowSplash(owner.get());
+    CSplashWnd* splash = CSplashWnd::GetCurrent();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->size(), QSize(480, 320));
+    EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->geometry().center(), splash->screen()->availableGeometry().center());
+    EXPECT_EQ(splash->grab().toImage(), picture.toImage());
+
+    // One at a time.
+    CSplashWnd::ShowSplash(owner.get());
+    EXPECT_EQ(CSplashWnd::GetCurrent(), splash);
+
+    // Clicks and keys do not end it.
+    QTest::mouseClick(splash, Qt::LeftButton);
+    QTest::keyClick(splash, Qt::Key_Escape);
+    EXPECT_EQ(CSplashWnd::GetCurrent(), splash);
+
+    const int paintsBefore = owner->paints;
+    ASSERT_TRUE(QTest::qWaitFor([] { return CSplashWnd::GetCurrent() == nullptr; }, 5000));
+    EXPECT_GE(clock.elapsed(), CSplashWnd::kShowTime);
+    EXPECT_GT(owner->paints, paintsBefore) << "the owner is repainted when the splash goes";
+}
+
+TEST_F(SplashWindowTest, NoPictureOrNotEnabledMeansNoSplash)
+{
+    CSplashWnd::ShowSplash(owner.get(), QPixmap());
+    EXPECT_EQ(CSplashWnd::GetCurrent(), nullptr);
+    EXPECT_TRUE(ui.messages.empty());
+
+    CSplashWnd::EnableSplash(FALSE);
+    CSplashWnd::ShowSplash(owner.get());
+    EXPECT_EQ(CSplashWnd::GetCurrent(), nullptr);
+}

@@ -1,0 +1,350 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/FileHandle.h"
+#include "platform/NativePath.h"
+#include "query/QueryDefinition.h"
+#include "resources/ResourceIds.h"
+#include "tests/platform/ChildHandshake.h"
+#include "tests/windows/WindowFixture.h"
+#include "windows/CommandState.h"
+#include "windows/PxQueueTreeView.h"
+
+namespace {
+
+using Platform::ACCESS_READ;
+using Platform::ACCESS_WRITE;
+using Platform::SHARE_READ;
+using Platform::SHARE_WRITE;
+
+constexpr int kChildFailed = 3;
+
+// The labels of the tree, depth first, indented by two blanks a level.
+std::vector<std::string> Outline(const QTreeWidget& tree)
+{
+    std::vector<std::string> lines;
+    std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* item,
+                                                                 int depth) {
+        lines.push_back(std::string(depth * 2, ' ') + item->text(0).toStdString());
+        EXPECT_TRUE(item->childCount() == 0 || item->isExpanded()) << item->text(0).toStdString();
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        walk(tree.topLevelItem(i), 0);
+    return lines;
+}
+
+QTreeWidgetItem* FindLabel(const QTreeWidget& tree, const char* label)
+{
+    const QList<QTreeWidgetItem*> found =
+        tree.findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+bool Exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+}  // namespace
+
+class TreeViewTest : public CWindowTest {
+protected:
+    std::unique_ptr<CPxQueueTreeView> MakeTree()
+    {
+        return std::make_unique<CPxQueueTreeView>(document, Settings(),
+                                                  QueriesDirectory().c_str(), nullptr);
+    }
+
+    BOOL Enabled(CPxQueueTreeView& tree, UINT id)
+    {
+        CCommandState state;
+        return tree.OnUpdateCommand(id, state) && state.IsEnabled();
+    }
+};
+
+TEST_F(TreeViewTest, ListsFoldersThenFilesInNameOrderWithoutLinksOrSpecialFiles)
+{
+    Platform::CreateDirectory(QueryPath("daily").c_str());
+    WriteQuery("daily/Late");
+    WriteQuery("daily/early");
+    WriteQuery("Weekly");
+    WriteQuery("all");
+    Platform::CreateDirectory(QueryPath("Archive").c_str());
+    // A link back up would make the walk endless; a FIFO would hang the open.
+    ASSERT_EQ(symlink(QueriesDirectory().c_str(), QueryPath("Loop").c_str()), 0);
+    ASSERT_EQ(symlink(QueryPath("Weekly").c_str(), QueryPath("Linked").c_str()), 0);
+    ASSERT_EQ(mkfifo(QueryPath("pipe").c_str(), 0600), 0);
+
+    auto tree = MakeTree();
+
+    const std::vector<std::string> expected = {
+        "FAX Queues", "  Archive", "  daily", "    early", "    Late", "  all", "  Weekly",
+    };
+    EXPECT_EQ(Outline(*tree), expected);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(tree->selectedItems().isEmpty()) << "nothing is selected after start-up";
+    EXPECT_EQ(document.GetTreeView(), tree.get());
+}
+
+TEST_F(TreeViewTest, MissingQueriesDirectoryLeavesTheRootAlone)
+{
+    Platform::RemoveDirectory(QueriesDirectory().c_str());
+    auto tree = MakeTree();
+    EXPECT_EQ(Outline(*tree), std::vector<std::string>{"FAX Queues"});
+}
+
+TEST_F(TreeViewTest, FileThatCannotBeOpenedIsListedButLoadsNothing)
+{
+    WriteQuery("Held");
+    Platform::CFileHandle exclusive;
+    ASSERT_TRUE(exclusive.Open(QueryPath("Held").c_str(), ACCESS_READ, 0,
+                               Platform::Disposition::OpenExisting));
+
+    auto tree = MakeTree();
+
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Unable to open file - " + QueryPath("Held"));
+    QTreeWidgetItem* item = FindLabel(*tree, "Held");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(tree->GetQueryFile(item), nullptr);
+    tree->setCurrentItem(item);
+    EXPECT_EQ(document.GetDefinition(), nullptr);
+    EXPECT_FALSE(tree->IsQuerySelected());
+}
+
+TEST_F(TreeViewTest, SelectingAQueryRunsItAndSelectingAFolderDoesNot)
+{
+    Platform::CreateDirectory(QueryPath("daily").c_str());
+    WriteQuery("daily/Late");
+    auto tree = MakeTree();
+
+    tree->setCurrentItem(FindLabel(*tree, "daily"));
+    EXPECT_FALSE(tree->IsQuerySelected());
+    EXPECT_FALSE(Enabled(*tree, ID_FILE_RENAME));
+    EXPECT_TRUE(ui.statusTexts.empty());
+
+    tree->setCurrentItem(FindLabel(*tree, "Late"));
+    EXPECT_TRUE(tree->IsQuerySelected());
+    EXPECT_TRUE(Enabled(*tree, ID_FILE_RENAME));
+    ASSERT_NE(document.GetDefinition(), nullptr);
+    EXPECT_EQ(document.GetDefinition()->GetFile(), &tree->GetLoadedFile()->handle);
+    ASSERT_FALSE(ui.statusTexts.empty());
+    EXPECT_EQ(ui.statusTexts.front(), "Loading Query - Late");
+    // Without a record list the document cannot show it.
+    EXPECT_EQ(ui.statusTexts.back(), "Failed to Load - " + QueryPath("daily/Late"));
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(ui.waitDepth, 0);
+}
+
+TEST_F(TreeViewTest, InvalidQueryFileIsReportedAndTheCurrentQueryStays)
+{
+    WriteQuery("Good");
+    WriteWholeFile(QueryPath("Short"), std::string(10, 'x'));
+    auto tree = MakeTree();
+    tree->setCurrentItem(FindLabel(*tree, "Good"));
+    const CQueryDefinition* shown = document.GetDefinition();
+    ui.messages.clear();
+    ui.statusTexts.clear();
+
+    tree->setCurrentItem(FindLabel(*tree, "Short"));
+
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], QueryPath("Short") + " - is an invalid query file.");
+    EXPECT_EQ(ui.statusTexts.back(), QueryPath("Short") + " - is an invalid query file. ");
+    EXPECT_EQ(document.GetDefinition(), shown);
+}
+
+TEST_F(TreeViewTest, RightPressMakesTheItemCurrentWithoutSelectingIt)
+{
+    WriteQuery("First");
+    WriteQuery("Second");
+    auto tree = MakeTree();
+    tree->resize(300, 300);
+    tree->show();
+    tree->setCurrentItem(FindLabel(*tree, "First"));
+    const CQueryDefinition* shown = document.GetDefinition();
+
+    QTreeWidgetItem* second = FindLabel(*tree, "Second");
+    const QPoint where = tree->visualItemRect(second).center();
+    QTest::mousePress(tree->viewport(), Qt::RightButton, Qt::NoModifier, where);
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, Qt::NoModifier, where);
+
+    EXPECT_EQ(tree->GetCurrentItem(), second);
+    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{FindLabel(*tree, "First")});
+    EXPECT_EQ(document.GetDefinition(), shown) << "a right click must not run a query";
+}
+
+TEST_F(TreeViewTest, ContextMenuOffersRenameAndRefusesADamagedFile)
+{
+    WriteQuery("Good");
+    std::string damaged = CQueryFileWriter(0).BuildImage();
+    damaged += "extra";  // the size field no longer matches the length
+    WriteWholeFile(QueryPath("Damaged"), damaged);
+    auto tree = MakeTree();
+    tree->resize(300, 300);
+    tree->show();
+
+    auto rightClick = [&](const char* label) {
+        const QPoint where = tree->visualItemRect(FindLabel(*tree, label)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, where, tree->viewport()->mapToGlobal(where));
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+
+    bool shown = false;
+    bool propertiesEnabled = true;
+    bool renameEnabled = false;
+    CloseNextMenu([&](QMenu& menu) {
+        shown = menu.objectName() == QString::number(IDR_QUERY_CONTEXT);
+        for (QAction* action : menu.actions()) {
+            if (action->objectName() == QString::number(ID_QUERY_PROPERTIES))
+                propertiesEnabled = action->isEnabled();
+            if (action->objectName() == QString::number(ID_QUERY_RENAME))
+                renameEnabled = action->isEnabled();
+        }
+    });
+    rightClick("Good");
+    EXPECT_TRUE(shown);
+    // The query editor is not part of the window: its command stays off.
+    EXPECT_FALSE(propertiesEnabled);
+    EXPECT_TRUE(renameEnabled);
+    EXPECT_TRUE(ui.messages.empty());
+
+    rightClick("Damaged");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "File - " + QueryPath("Damaged") + " is not a valid query.");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(TreeViewTest, RenameMovesTheFileRelabelsItsItemAndRenamesTheCaption)
+{
+    WriteQuery("Early");
+    auto tree = MakeTree();
+    QTreeWidgetItem* item = FindLabel(*tree, "Early");
+    tree->setCurrentItem(item);
+    ASSERT_STREQ(document.GetTitle(), "");  // no record list: the run did not reach it
+    document.SetTitle("Early");
+
+    EXPECT_TRUE(tree->RenameItem(item, QStringLiteral("Late")));
+
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(Exists(QueryPath("Early")));
+    EXPECT_TRUE(Exists(QueryPath("Late")));
+    EXPECT_EQ(item->text(0), QStringLiteral("Late"));
+    EXPECT_STREQ(document.GetTitle(), "Late");
+    // The same file object serves under the new name.
+    CPxQueueTreeView::CQueryFile* file = tree->GetQueryFile(item);
+    EXPECT_EQ(file->path, QueryPath("Late"));
+    CQueryDefinition again(&file->handle);
+    EXPECT_TRUE(again.IsValid());
+}
+
+TEST_F(TreeViewTest, RenameRefusesNamesThatAreNoPlainFileName)
+{
+    WriteQuery("Query");
+    WriteQuery("Other");
+    auto tree = MakeTree();
+    QTreeWidgetItem* item = FindLabel(*tree, "Query");
+    const std::string before = ReadWholeFile(QueryPath("Other"));
+
+    const struct {
+        QString name;
+        const char* message;
+    } cases[] = {
+        {QString(), "The query cannot be renamed. \"\" is not a valid file name."},
+        {QStringLiteral("."), "The query cannot be renamed. \".\" is not a valid file name."},
+        {QStringLiteral(".."), "The query cannot be renamed. \"..\" is not a valid file name."},
+        {QStringLiteral("../Escaped"), "The query cannot be renamed. \"../Escaped\" is not a valid file name."},
+        {QStringLiteral("a\\b"), "The query cannot be renamed. \"a\\b\" is not a valid file name."},
+        {QStringLiteral("tab\there"), "The query cannot be renamed. \"tab\there\" is not a valid file name."},
+        {QStringLiteral("Other"), "The query cannot be renamed. A file named Other already exists."},
+    };
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        EXPECT_FALSE(tree->RenameItem(item, c.name)) << c.name.toStdString();
+        ASSERT_EQ(ui.messages.size(), 1u) << c.name.toStdString();
+        EXPECT_EQ(ui.messages[0], c.message);
+        EXPECT_EQ(item->text(0), QStringLiteral("Query"));
+        EXPECT_TRUE(Exists(QueryPath("Query")));
+        EXPECT_TRUE(tree->GetQueryFile(item)->handle.IsOpen());
+    }
+    EXPECT_EQ(ReadWholeFile(QueryPath("Other")), before) << "another file is never replaced";
+    EXPECT_FALSE(Exists(dir.File("Escaped")));
+}
+
+ORVANE_CHILD(TreeHoldQueryFile)
+{
+    Platform::CFileHandle file;
+    const bool opened = file.Open(args.at(2).c_str(), ACCESS_READ | ACCESS_WRITE,
+                                  SHARE_READ | SHARE_WRITE, Platform::Disposition::OpenExisting);
+    return CChildHandshake::ReportAndWait(args, opened) == 0 ? 0 : kChildFailed;
+}
+
+TEST_F(TreeViewTest, RenameIsRefusedWhileAnotherProgramHoldsTheFileWithoutDeleteSharing)
+{
+    WriteQuery("Busy");
+    auto tree = MakeTree();
+    QTreeWidgetItem* item = FindLabel(*tree, "Busy");
+    CChildHandshake holder;
+    ASSERT_TRUE(holder.Start("TreeHoldQueryFile", {QueryPath("Busy")}));
+
+    EXPECT_FALSE(tree->RenameItem(item, QStringLiteral("Late")));
+
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "The query cannot be renamed. The query is in use by another user.");
+    EXPECT_TRUE(Exists(QueryPath("Busy")));
+    EXPECT_FALSE(Exists(QueryPath("Late")));
+    EXPECT_EQ(item->text(0), QStringLiteral("Busy"));
+    CQueryDefinition again(&tree->GetQueryFile(item)->handle);
+    EXPECT_TRUE(again.IsValid()) << "the file is open again under its old name";
+    EXPECT_EQ(holder.Finish(), 0);
+}
+
+TEST_F(TreeViewTest, LabelEditorRenamesOnEnterAndEscapeChangesNothing)
+{
+    WriteQuery("Draft");
+    auto tree = MakeTree();
+    tree->resize(300, 300);
+    tree->show();
+    QTreeWidgetItem* item = FindLabel(*tree, "Draft");
+    tree->setCurrentItem(item);
+
+    auto edit = [&](const char* text, int key) {
+        ASSERT_TRUE(tree->OnCommand(ID_FILE_RENAME));
+        auto* editor = tree->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromUtf8(text));
+        QTest::keyClick(editor, static_cast<Qt::Key>(key));
+        // Enter commits on the next turn of the loop; the closed editor goes after that.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    edit("Discarded", Qt::Key_Escape);
+    EXPECT_EQ(item->text(0), QStringLiteral("Draft"));
+    EXPECT_TRUE(Exists(QueryPath("Draft")));
+    EXPECT_FALSE(Exists(QueryPath("Discarded")));
+
+    edit("Final", Qt::Key_Return);
+    EXPECT_EQ(item->text(0), QStringLiteral("Final"));
+    EXPECT_TRUE(Exists(QueryPath("Final")));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TreeViewTest, StoresItsWidthAsTheSplitterWidthWhenDestroyed)
+{
+    {
+        auto tree = MakeTree();
+        tree->resize(234, 300);
+    }
+    int width = 0;
+    EXPECT_TRUE(Settings().ReadInt("MainWindow\0SplitterWidth", width));
+    EXPECT_EQ(width, 234);
+    EXPECT_EQ(document.GetTreeView(), nullptr);
+}

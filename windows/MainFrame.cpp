@@ -1,0 +1,481 @@
+#include "windows/MainFrame.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "browser/PxQueueDoc.h"
+#include "platform/Module.h"
+#include "platform/UserInterface.h"
+#include "query/CriteriaGroup.h"
+#include "query/Criterion.h"
+#include "query/QueryDefinition.h"
+#include "resources/AcceleratorTable.h"
+#include "resources/MenuResource.h"
+#include "resources/OrvaneModule.h"
+#include "resources/ResourceIds.h"
+#include "resources/ToolbarResource.h"
+#include "windows/CommandState.h"
+#include "windows/MenuBuilder.h"
+#include "windows/PxQueueListView.h"
+#include "windows/PxQueueTreeView.h"
+#include "windows/ResourceImages.h"
+#include "windows/SplashWnd.h"
+#include "windows/WindowPlacement.h"
+
+namespace {
+
+constexpr char kSplitterWidthKey[] = "MainWindow\0SplitterWidth";
+constexpr int kDefaultSplitterWidth = 200;
+constexpr int kRecordPaneWidth = 100;
+
+// Commands that only have keys (no menu entry or toolbar button).
+struct CKeyCommand {
+    UINT id;
+    const char* text;
+};
+constexpr CKeyCommand kKeyCommands[] = {
+    {ID_HELP, "Help"},
+    {ID_CONTEXT_HELP, "Help"},
+    {ID_NEXT_PANE, "Next Pane"},
+    {ID_PREV_PANE, "Previous Pane"},
+};
+
+QString ModuleString(UINT id)
+{
+    const char* text = Platform::LoadModuleString(GetOrvaneModule(), id);
+    return QString::fromUtf8(text ? text : "");
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
+                       const char* queriesDirectory, CCommandTarget* application)
+    : m_document(document),
+      m_settings(settings),
+      m_queriesDirectory(QString::fromUtf8(queriesDirectory)),
+      m_application(application)
+{
+    setObjectName(QString::number(IDR_MAINFRAME));
+    setWindowTitle(QString::fromUtf8(kProgramTitle));
+    setAccessibleName(QString::fromUtf8(kProgramTitle));
+    setWindowIcon(CResourceImages::LoadIcon());
+}
+
+CMainFrame::~CMainFrame()
+{
+    CWindowPlacement::Read(*this).Store(m_settings);
+    qApp->removeEventFilter(this);
+}
+
+BOOL CMainFrame::Create()
+{
+    if (!CreateMenus() || !CreateToolbar() || !CreateStatusBar() || !CreateClientArea())
+        return FALSE;
+    BindAccelerators();
+    CSplashWnd::EnableSplash(TRUE);
+    CSplashWnd::ShowSplash(this);
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &CMainFrame::UpdateCommands);
+    UpdateCommands();
+    return TRUE;
+}
+
+void CMainFrame::ShowWithPlacement()
+{
+    CWindowPlacement placement;
+    if (placement.Load(m_settings))
+        placement.Apply(*this);
+    else
+        show();
+}
+
+QAction* CMainFrame::AddCommandAction(UINT id, const QString& text)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::number(id));
+    action->setData(id);
+    SetPrompts(*action);
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    m_actions[id] = action;
+    return action;
+}
+
+void CMainFrame::SetPrompts(QAction& action)
+{
+    // The string of a command is its prompt, then "\n" and the tooltip where there is one.
+    const QString prompt = ModuleString(CMenuBuilder::GetCommandId(&action));
+    const QString tip = prompt.section(QLatin1Char('\n'), 1);
+    action.setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
+    action.setToolTip(tip.isEmpty() ? CMenuBuilder::GetPlainText(action.text().toUtf8()) : tip);
+}
+
+BOOL CMainFrame::CreateMenus()
+{
+    const CMenuResource* resource = FindMenuResource(IDR_MAINFRAME);
+    if (!resource)
+        return FALSE;
+    for (size_t index = 0; index < resource->count;) {
+        auto* menu = new QMenu(menuBar());
+        index = CMenuBuilder::FillPopup(*menu, *resource, index, [this](const CMenuEntry& entry) {
+            QAction* action = AddCommandAction(entry.id, QString::fromUtf8(entry.text));
+            action->setEnabled(!entry.grayed);
+            return action;
+        });
+        menu->setObjectName(CMenuBuilder::GetPlainText(menu->title().toUtf8()));
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+        menuBar()->addMenu(menu);
+    }
+    for (const CKeyCommand& command : kKeyCommands)
+        addAction(AddCommandAction(command.id, QString::fromUtf8(command.text)));
+    return TRUE;
+}
+
+void CMainFrame::BindAccelerators()
+{
+    const CAcceleratorTable& table = GetMainAccelerators();
+    std::map<UINT, QList<QKeySequence>> keys;
+    for (size_t i = 0; i < table.count; ++i)
+        keys[table.entries[i].id].append(
+            QKeySequence(QString::fromLatin1(table.entries[i].key), QKeySequence::PortableText));
+    for (const auto& [id, sequences] : keys) {
+        if (QAction* action = FindAction(id)) {
+            action->setShortcuts(sequences);
+            // The keys act wherever the focus is in the main window, menus included.
+            action->setShortcutContext(Qt::WindowShortcut);
+            if (!actions().contains(action))
+                addAction(action);
+        }
+    }
+}
+
+BOOL CMainFrame::CreateToolbar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QString::number(IDW_TOOLBAR));
+    m_toolbar->setAccessibleName(QStringLiteral("Toolbar"));
+    m_toolbar->setWindowTitle(QStringLiteral("Toolbar"));
+    m_toolbar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_toolbar->setMovable(true);
+    const CToolbarResource& resource = GetMainToolbar();
+    m_toolbar->setIconSize(QSize(resource.buttonWidth, resource.buttonHeight));
+    const QList<QPixmap> images = CResourceImages::LoadToolbarImages();
+    int image = 0;
+    for (size_t i = 0; i < resource.count; ++i) {
+        const UINT id = resource.buttons[i];
+        if (id == ID_SEPARATOR) {
+            m_toolbar->addSeparator();
+            continue;
+        }
+        QAction* action = FindAction(id);
+        if (!action)
+            return FALSE;
+        if (image < images.size())
+            action->setIcon(QIcon(images[image]));
+        action->setIconVisibleInMenu(false);
+        ++image;
+        m_toolbar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    return TRUE;
+}
+
+BOOL CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QString::number(IDW_STATUS_BAR));
+    bar->setAccessibleName(QStringLiteral("Status Bar"));
+    m_messagePane = new QLabel(ModuleString(IDS_IDLE_MESSAGE), bar);
+    m_messagePane->setObjectName(QString::number(ID_SEPARATOR));
+    m_messagePane->setAccessibleName(QStringLiteral("Message"));
+    bar->addWidget(m_messagePane, 1);
+    // Each indicator is sized by its string; the record count's "0 of 0" only at creation.
+    for (const UINT id : {ID_INDICATOR_RECORDS, ID_INDICATOR_CAPS, ID_INDICATOR_SCRL,
+                          ID_INDICATOR_NUM}) {
+        auto* pane = new QLabel(ModuleString(id), bar);
+        pane->setObjectName(QString::number(id));
+        pane->setAccessibleName(ModuleString(id));
+        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setMinimumWidth(pane->sizeHint().width());
+        bar->addPermanentWidget(pane);
+        if (id == ID_INDICATOR_RECORDS)
+            m_recordPane = pane;
+        else
+            pane->clear();
+    }
+    return TRUE;
+}
+
+BOOL CMainFrame::CreateClientArea()
+{
+    int width = 0;
+    if (!m_settings.ReadInt(kSplitterWidthKey, width))
+        width = kDefaultSplitterWidth;
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QString::number(IDW_SPLITTER));
+    m_splitter->setAccessibleName(QStringLiteral("Splitter"));
+    m_splitter->setChildrenCollapsible(false);
+    setCentralWidget(m_splitter);
+    m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
+                                  m_splitter);
+    m_list = new CPxQueueListView(m_document, m_splitter);
+    m_listPane = m_list;
+    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(m_list);
+    // The list takes what the window gains or loses; the tree keeps its width.
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({width, 0});
+    SetActiveView(m_list);
+    return TRUE;
+}
+
+QAction* CMainFrame::FindAction(UINT id) const
+{
+    const auto found = m_actions.find(id);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CMainFrame::SetStatusText(const QString& text)
+{
+    m_messagePane->setText(text);
+}
+
+QString CMainFrame::GetCaption() const
+{
+    const QString title = QString::fromUtf8(m_document.GetTitle());
+    const QString application = QString::fromUtf8(kProgramTitle);
+    return title.isEmpty() ? application : title + QStringLiteral(" - ") + application;
+}
+
+void CMainFrame::UpdateCommands()
+{
+    for (const auto& [id, action] : m_actions) {
+        CCommandState state;
+        const bool enabled = UpdateCommand(id, state);
+        if (action->isEnabled() != enabled)
+            action->setEnabled(enabled);
+        if (state.IsCheckable() != action->isCheckable())
+            action->setCheckable(state.IsCheckable());
+        if (state.IsCheckable() && action->isChecked() != bool(state.IsChecked()))
+            action->setChecked(state.IsChecked());
+    }
+    const QString caption = GetCaption();
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+    CStringBuffer count;
+    m_document.GetRecordCountText(count);
+    const QString records = QString::fromUtf8(count.GetText());
+    if (m_recordPane->text() != records)
+        m_recordPane->setText(records);
+}
+
+BOOL CMainFrame::UpdateCommand(UINT id, CCommandState& state)
+{
+    CCommandTarget* view = GetActiveView();
+    if (view && view->OnUpdateCommand(id, state))
+        return state.IsEnabled();
+    if (OnUpdateCommand(id, state))
+        return state.IsEnabled();
+    if (m_application && m_application->OnUpdateCommand(id, state))
+        return state.IsEnabled();
+    return FALSE;
+}
+
+BOOL CMainFrame::IsCommandEnabled(UINT id)
+{
+    CCommandState state;
+    return UpdateCommand(id, state);
+}
+
+BOOL CMainFrame::RouteCommand(UINT id)
+{
+    CCommandTarget* view = GetActiveView();
+    if (view && view->OnCommand(id))
+        return TRUE;
+    if (OnCommand(id))
+        return TRUE;
+    return m_application && m_application->OnCommand(id);
+}
+
+void CMainFrame::RunCommand(UINT id)
+{
+    if (!IsCommandEnabled(id)) {
+        UpdateCommands();
+        return;
+    }
+    RouteCommand(id);
+}
+
+CCommandTarget* CMainFrame::GetActiveView() const
+{
+    return dynamic_cast<CCommandTarget*>(m_activeView);
+}
+
+void CMainFrame::SetActiveView(QWidget* view)
+{
+    m_activeView = view;
+    if (view && !view->hasFocus())
+        view->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::FocusChanged(QWidget* now)
+{
+    // A view stays active while the focus is in a menu, the toolbar or another window.
+    for (QWidget* widget = now; widget; widget = widget->parentWidget()) {
+        if (widget == static_cast<QWidget*>(m_tree) || widget == m_listPane) {
+            m_activeView = widget;
+            return;
+        }
+    }
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && m_recordPane)
+        m_recordPane->setFixedWidth(kRecordPaneWidth);
+    return QMainWindow::event(event);
+}
+
+BOOL CMainFrame::IsDisabledAccelerator(const QKeyEvent& key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    const CAcceleratorTable& table = GetMainAccelerators();
+    for (size_t i = 0; i < table.count; ++i) {
+        const QKeySequence sequence(QString::fromLatin1(table.entries[i].key),
+                                    QKeySequence::PortableText);
+        if (sequence != pressed)
+            continue;
+        const QAction* action = FindAction(table.entries[i].id);
+        return action && !action->isEnabled();
+    }
+    return FALSE;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A disabled command's key would reach the focused view (a list copies its current row on
+    // Ctrl+C); it is inert instead. Text editors keep their own editing keys.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this && !qobject_cast<QLineEdit*>(widget) &&
+            IsDisabledAccelerator(*static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+BOOL CMainFrame::HasCurrentQuery() const
+{
+    return m_document.GetDefinition() != nullptr;
+}
+
+BOOL CMainFrame::HasPromptedCriterion() const
+{
+    // Only looks: the prompt step of a run is what fills the answers.
+    const CRecordSet& recordSet = m_document.GetRecordSet();
+    for (int group = 0; group < recordSet.GetGroupCount(); ++group) {
+        const CCriteriaGroup* criteria = recordSet.GetGroup(group);
+        for (size_t i = 0; i < criteria->GetCount(); ++i) {
+            if (criteria->GetAt(i)->IsPrompted())
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CMainFrame::SwitchPane()
+{
+    QWidget* tree = static_cast<QWidget*>(m_tree);
+    QWidget* list = m_listPane;
+    SetActiveView(m_activeView == tree ? list : tree);
+}
+
+BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
+{
+    switch (id) {
+    case ID_VIEW_REFRESH:
+        state.Enable(HasCurrentQuery() && m_list->HasResult());
+        return TRUE;
+    case ID_VIEW_QUERY:
+        state.Enable(!HasCurrentQuery() || HasPromptedCriterion());
+        return TRUE;
+    case ID_FILE_PROPERTIES:
+    case ID_FILE_RENAME:
+        // The tree enables them while it is the active view; from anywhere else they are off.
+        state.Enable(FALSE);
+        return TRUE;
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+        state.Enable(FALSE);
+        return TRUE;
+    case ID_VIEW_TOOLBAR:
+        state.Enable(TRUE);
+        state.SetCheck(m_toolbar->isVisible());
+        return TRUE;
+    case ID_VIEW_STATUS_BAR:
+        state.Enable(TRUE);
+        state.SetCheck(statusBar()->isVisible());
+        return TRUE;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        state.Enable(TRUE);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CMainFrame::OnCommand(UINT id)
+{
+    switch (id) {
+    case ID_VIEW_REFRESH:
+        OnRefresh();
+        return TRUE;
+    case ID_VIEW_QUERY:
+        OnQuery();
+        return TRUE;
+    case ID_VIEW_TOOLBAR:
+        m_toolbar->setVisible(!m_toolbar->isVisible());
+        return TRUE;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        return TRUE;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        SwitchPane();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CMainFrame::OnRefresh()
+{
+    Platform::CWaitCursor wait;
+    m_document.Refresh();
+}
+
+void CMainFrame::OnQuery()
+{
+    CQueryDefinition* current = m_document.GetDefinition();
+    if (!current)
+        return;
+    Platform::CWaitCursor wait;
+    auto* definition = new CQueryDefinition(current->GetFile());
+    m_document.RunQuery(definition, FALSE, FALSE, TRUE, TRUE);
+}

@@ -1,0 +1,345 @@
+#include "windows/PxQueueListView.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "browser/PxQueueDoc.h"
+#include "browser/ReceiveRecord.h"
+#include "browser/SendRecord.h"
+#include "browser/SendSelectionState.h"
+#include "platform/DocumentFile.h"
+#include "platform/FileSystem.h"
+#include "platform/UserInterface.h"
+#include "resources/OrvaneModule.h"
+#include "resources/ResourceIds.h"
+#include "storage/Utf8Text.h"
+#include "windows/ContextMenu.h"
+#include "windows/ResourceImages.h"
+
+namespace {
+
+constexpr int kIconWidth = 16;
+constexpr int kIncoming = 1;
+
+// The shell's failures and what the user is told.
+const char* ShellErrorText(int result)
+{
+    switch (result) {
+    case Platform::SE_ERR_OUT_OF_RESOURCES:
+        return "Not enough memory or resources available";
+    case Platform::SE_ERR_FNF:
+        return "The specified file could not be found";
+    case Platform::SE_ERR_PNF:
+        return "The specified path could not be found";
+    case Platform::SE_ERR_BAD_FORMAT:
+        return "The .EXE file is invalid";
+    case Platform::SE_ERR_ASSOCINCOMPLETE:
+        return "The filename association is incomplete or invalid";
+    case Platform::SE_ERR_NOASSOC:
+        return "There is no application associated for that extension";
+    default:
+        return "An error occured during display/print";
+    }
+}
+
+// A table text (cp1252) as the user interface service takes its texts.
+std::string AnsiText(const std::string& text)
+{
+    std::string utf8;
+    CUtf8Text::AppendAnsi(utf8, text.c_str());
+    return utf8;
+}
+
+}  // namespace
+
+CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, QWidget* parent)
+    : QTreeView(parent), m_document(document), m_model(this)
+{
+    setObjectName(QString::number(IDW_PANE_LIST));
+    setAccessibleName(QStringLiteral("Records"));
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(kIconWidth, kIconWidth));
+    // A stretched last column would change the width that is stored for it.
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_model.SetIcons(CResourceImages::LoadImageList(IDB_ROW_ICONS, kIconWidth));
+    setModel(&m_model);
+    connect(header(), &QHeaderView::sectionClicked, this, &CPxQueueListView::OnColumnClick);
+    connect(this, &QAbstractItemView::doubleClicked, this, &CPxQueueListView::OnDoubleClick);
+    m_document.SetListView(this);
+}
+
+CPxQueueListView::~CPxQueueListView()
+{
+    m_document.SetListView(nullptr);
+    for (const std::string& path : m_temporaryFiles)
+        Platform::DeleteFile(path.c_str());
+}
+
+void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
+{
+    m_contextRow = nullptr;
+    if (!m_model.SetResult(result, keepColumns))
+        ShowMessage("Not enough memory to list the records.");
+    if (!result)
+        return;
+    if (!keepColumns) {
+        for (int column = 0; column < m_model.columnCount(); ++column)
+            header()->resizeSection(column, m_model.GetInitialWidth(column));
+    }
+    setFocus();
+}
+
+void CPxQueueListView::ReleaseResult()
+{
+    m_contextRow = nullptr;
+    m_model.ReleaseResult();
+}
+
+int CPxQueueListView::GetItemCount() const
+{
+    return m_model.rowCount();
+}
+
+BOOL CPxQueueListView::GetColumnWidth(int index, int& width) const
+{
+    if (index < 0 || index >= m_model.columnCount())
+        return FALSE;
+    width = header()->sectionSize(index);
+    return TRUE;
+}
+
+BOOL CPxQueueListView::GetColumnHeaderText(int index, char* buffer, size_t size) const
+{
+    if (index < 0 || index >= m_model.columnCount() || !buffer || size == 0)
+        return FALSE;
+    // Captions are compared with the query file's, which are cp1252.
+    std::string caption;
+    if (!CUtf8Text::ToAnsi(m_model.GetCaption(index).toStdString().c_str(), caption))
+        return FALSE;
+    snprintf(buffer, size, "%s", caption.c_str());
+    return TRUE;
+}
+
+BOOL CPxQueueListView::OnCommand(UINT id)
+{
+    return FALSE;
+}
+
+BOOL CPxQueueListView::OnUpdateCommand(UINT id, CCommandState& state)
+{
+    return FALSE;
+}
+
+void CPxQueueListView::OnColumnClick(int column)
+{
+    m_model.SortByColumn(column);
+}
+
+void CPxQueueListView::OnDoubleClick(const QModelIndex& index)
+{
+    const CResultRow* row = m_model.GetRow(index.row());
+    if (!row)
+        return;
+    m_contextRow = row;
+    OnContextCommand(ID_FAX_DISPLAY);
+}
+
+void CPxQueueListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    const CResultRow* row = m_model.GetRow(index.row());
+    if (!index.isValid() || !row)
+        return;
+    m_contextRow = row;
+    CContextMenu menu(IDR_FAX_CONTEXT, this);
+    UpdateContextMenu(menu);
+    const UINT chosen = menu.Track(event->globalPos());
+    if (chosen != 0)
+        OnContextCommand(chosen);
+}
+
+void CPxQueueListView::UpdateContextMenu(CContextMenu& menu) const
+{
+    const std::vector<const CResultRow*> selected = GetSelectedResultRows();
+    const BOOL any = !selected.empty();
+    menu.Enable(ID_FAX_DISPLAY, any);
+    menu.Enable(ID_FAX_PRINT, any);
+    // Their dialogs and sheets are not part of the program yet.
+    menu.Enable(ID_FAX_COPY_SEND, FALSE);
+    menu.Enable(ID_FAX_RESUBMIT, FALSE);
+    menu.Enable(ID_FAX_PROPERTIES, FALSE);
+    menu.Enable(ID_FAX_PRINT_PROPERTIES, FALSE);
+    if (m_document.GetFileType() == kIncoming) {
+        menu.Enable(ID_FAX_DELETE, any);
+        menu.Enable(ID_FAX_CANCEL, FALSE);
+        return;
+    }
+    // Delete and Cancel act on every selected fax, so one pending fax keeps Delete off (the
+    // server may be sending it) and one completed fax keeps Cancel off.
+    const CSendSelectionState state(m_document, selected);
+    menu.Enable(ID_FAX_DELETE, any && !state.HasPending());
+    menu.Enable(ID_FAX_CANCEL, any && !state.HasCompleted());
+}
+
+void CPxQueueListView::OnContextCommand(UINT id)
+{
+    switch (id) {
+    case ID_FAX_DISPLAY:
+        Display(Platform::ShellVerb::Open);
+        break;
+    case ID_FAX_PRINT:
+        Display(Platform::ShellVerb::Print);
+        break;
+    case ID_FAX_DELETE:
+        Delete();
+        break;
+    case ID_FAX_CANCEL:
+        Cancel();
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<int> CPxQueueListView::GetSelectedRows() const
+{
+    std::vector<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<const CResultRow*> CPxQueueListView::GetSelectedResultRows() const
+{
+    std::vector<const CResultRow*> rows;
+    for (int row : GetSelectedRows()) {
+        if (const CResultRow* shown = m_model.GetRow(row))
+            rows.push_back(shown);
+    }
+    return rows;
+}
+
+CQueueRecord* CPxQueueListView::MakeRecord(const CResultRow& row) const
+{
+    if (m_document.GetFileType() == kIncoming)
+        return new CReceiveRecord(&m_document, row);
+    return new CSendRecord(&m_document, row);
+}
+
+void CPxQueueListView::ShowMessage(const std::string& text) const
+{
+    Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle, Platform::MB_OK);
+}
+
+void CPxQueueListView::Display(Platform::ShellVerb verb)
+{
+    const std::vector<int> rows = GetSelectedRows();
+    if (rows.empty())
+        return;
+    Platform::CWaitCursor wait;
+    const CQueryResult* shown = m_model.GetResult();
+    for (int row : rows) {
+        // The message boxes are modal, so nothing runs a query meanwhile; should the result go
+        // all the same, the remaining rows went with it.
+        if (m_model.GetResult() != shown)
+            break;
+        DisplayOne(row, verb);
+    }
+}
+
+BOOL CPxQueueListView::DisplayOne(int listRow, Platform::ShellVerb verb)
+{
+    const CResultRow* row = m_model.GetRow(listRow);
+    std::unique_ptr<CQueueRecord> record(MakeRecord(*row));
+    std::string path;
+    const BOOL allowed = record->GetDisplayFile(path);
+    if (allowed && path.empty()) {
+        ShowMessage("No file to display.");
+        return FALSE;
+    }
+    if (!allowed || !Platform::CheckDocumentFile(path.c_str())) {
+        ShowMessage("Unable to locate - " + AnsiText(path));
+        return FALSE;
+    }
+    const int result = Platform::ShellExecuteDocument(verb, path.c_str());
+    if (result <= 32) {
+        ShowMessage(ShellErrorText(result));
+        return FALSE;
+    }
+    if (m_document.GetFileType() == kIncoming) {
+        if (record->SetFieldText("VIEWED", "T"))
+            m_model.MarkRead(listRow);
+    } else {
+        static_cast<CSendRecord*>(record.get())->SetFieldText("VIEWED", "T", TRUE);
+    }
+    return TRUE;
+}
+
+void CPxQueueListView::Delete()
+{
+    const std::vector<int> rows = GetSelectedRows();
+    if (rows.empty())
+        return;
+    char question[96];
+    snprintf(question, sizeof question, "Are you sure you want to delete %d selected faxes.",
+             static_cast<int>(rows.size()));
+    if (Platform::GetUserInterface().MessageBox(question, kProgramTitle, Platform::MB_YESNO) !=
+        Platform::IDYES)
+        return;
+    Platform::CWaitCursor wait;
+    const BOOL incoming = m_document.GetFileType() == kIncoming;
+    const CQueryResult* shown = m_model.GetResult();
+    // Removing a row moves the ones after it up: every selected row is tried exactly once.
+    int removed = 0;
+    for (int selected : GetSelectedRows()) {
+        if (m_model.GetResult() != shown)
+            break;
+        const int listRow = selected - removed;
+        const CResultRow* row = m_model.GetRow(listRow);
+        std::unique_ptr<CQueueRecord> record(MakeRecord(*row));
+        const BOOL deleted = incoming ? record->Delete()
+                                      : static_cast<CSendRecord*>(record.get())->DeleteWithFiles(TRUE);
+        record.reset();
+        if (!deleted) {
+            ShowMessage("Delete fax failed");
+            continue;
+        }
+        if (m_contextRow == row)
+            m_contextRow = nullptr;
+        m_model.RemoveListRow(listRow);
+        ++removed;
+    }
+}
+
+void CPxQueueListView::Cancel()
+{
+    if (m_document.GetFileType() == kIncoming)
+        return;
+    BOOL cancelled = FALSE;
+    for (const CResultRow* row : GetSelectedResultRows()) {
+        CSendRecord record(&m_document, *row);
+        if (record.SetFieldText("PRIORITY", "0", TRUE))
+            cancelled = TRUE;
+    }
+    if (cancelled) {
+        Platform::CWaitCursor wait;
+        m_document.Refresh();
+    }
+}

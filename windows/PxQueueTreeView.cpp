@@ -1,0 +1,423 @@
+#include "windows/PxQueueTreeView.h"
+
+#include <algorithm>
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "browser/PxQueueDoc.h"
+#include "platform/DirectorySearch.h"
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+#include "platform/UserInterface.h"
+#include "query/QueryDefinition.h"
+#include "resources/OrvaneModule.h"
+#include "resources/ResourceIds.h"
+#include "storage/Path.h"
+#include "storage/Utf8Text.h"
+#include "windows/CommandState.h"
+#include "windows/ContextMenu.h"
+#include "windows/ResourceImages.h"
+#include "windows/TreeLabelDelegate.h"
+
+namespace {
+
+using Platform::ACCESS_READ;
+using Platform::ACCESS_WRITE;
+using Platform::Disposition;
+using Platform::SHARE_DELETE;
+using Platform::SHARE_READ;
+using Platform::SHARE_WRITE;
+
+constexpr char kRootLabel[] = "FAX Queues";
+constexpr char kSplitterWidthKey[] = "MainWindow\0SplitterWidth";
+constexpr DWORD kAllSharing = SHARE_READ | SHARE_WRITE | SHARE_DELETE;
+constexpr int kFileRole = Qt::UserRole;
+
+// Images of bitmap 150.
+enum {
+    kImageNetwork = 0,
+    kImageOpenFolder = 1,
+    kImageClosedFolder = 2,
+    kImageOpenGreyFolder = 3,
+    kImageClosedGreyFolder = 4,
+};
+
+void ShowMessage(const std::string& text)
+{
+    Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle, Platform::MB_OK);
+}
+
+void SetStatusText(const std::string& text)
+{
+    Platform::GetUserInterface().SetStatusText(text.c_str());
+}
+
+// File names are shown as Unicode whatever bytes they hold.
+QString LabelOf(const std::string& name)
+{
+    std::string utf8;
+    CUtf8Text::AppendNative(utf8, name.c_str());
+    return QString::fromStdString(utf8);
+}
+
+QIcon MakeIcon(const QList<QPixmap>& images, int normal, int selected)
+{
+    QIcon icon;
+    if (normal < images.size())
+        icon.addPixmap(images[normal], QIcon::Normal);
+    if (selected < images.size())
+        icon.addPixmap(images[selected], QIcon::Selected);
+    return icon;
+}
+
+// Opens a query file for reading and writing with all sharing, or for reading alone when the
+// user may only read it.
+BOOL OpenQueryFile(CPxQueueTreeView::CQueryFile& file)
+{
+    if (file.handle.Open(file.path.c_str(), ACCESS_READ | ACCESS_WRITE, kAllSharing,
+                         Disposition::OpenExisting)) {
+        file.readOnly = FALSE;
+        return TRUE;
+    }
+    if (Platform::GetLastError() != ERROR_ACCESS_DENIED)
+        return FALSE;
+    file.readOnly = TRUE;
+    return file.handle.Open(file.path.c_str(), ACCESS_READ, kAllSharing,
+                            Disposition::OpenExisting);
+}
+
+// A name the file can take in its own directory: not empty, not "." or "..", no separator and
+// no control character.
+BOOL IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return FALSE;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control;
+    });
+}
+
+// Folders before files, each in name order (without regard to case, then exactly).
+struct CEntry {
+    std::string name;
+    BOOL directory;
+};
+
+bool EntryBefore(const CEntry& a, const CEntry& b)
+{
+    if (a.directory != b.directory)
+        return a.directory;
+    const int folded = QString::compare(LabelOf(a.name), LabelOf(b.name), Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a.name < b.name;
+}
+
+}  // namespace
+
+CPxQueueTreeView::CPxQueueTreeView(CPxQueueDoc& document, const CSettingsFile& settings,
+                                   const char* queriesDirectory, QWidget* parent)
+    : QTreeWidget(parent),
+      m_document(document),
+      m_settings(settings),
+      m_queriesDirectory(queriesDirectory)
+{
+    setObjectName(QString::number(IDW_PANE_TREE));
+    setAccessibleName(QStringLiteral("Queries"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setItemDelegate(new CTreeLabelDelegate(*this));
+    setIconSize(QSize(16, 16));
+
+    const QList<QPixmap> images = CResourceImages::LoadImageList(IDB_TREE_ICONS, 16);
+    m_rootIcon = MakeIcon(images, kImageNetwork, kImageNetwork);
+    m_folderIcon = MakeIcon(images, kImageOpenGreyFolder, kImageClosedGreyFolder);
+    m_fileIcon = MakeIcon(images, kImageClosedFolder, kImageOpenFolder);
+
+    BuildTree();
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &CPxQueueTreeView::LoadSelectedQuery);
+    m_document.SetTreeView(this);
+}
+
+CPxQueueTreeView::~CPxQueueTreeView()
+{
+    if (m_document.GetTreeView() == this)
+        m_document.SetTreeView(nullptr);
+    m_settings.WriteInt(kSplitterWidthKey, width());
+    // The document's definition refers to a file of the tree: it must not outlive it.
+    m_files.clear();
+}
+
+void CPxQueueTreeView::BuildTree()
+{
+    const QSignalBlocker quiet(this);
+    clear();
+    m_current = nullptr;
+    m_context = nullptr;
+    m_querySelected = FALSE;
+    auto* root = new QTreeWidgetItem(this, QStringList(QString::fromLatin1(kRootLabel)));
+    root->setIcon(0, m_rootIcon);
+    WalkDirectory(m_queriesDirectory, root);
+    expandAll();
+    viewport()->update();
+}
+
+void CPxQueueTreeView::WalkDirectory(const std::string& directory, QTreeWidgetItem* parent)
+{
+    std::vector<CEntry> entries;
+    Platform::CDirectorySearch search;
+    Platform::CFindData data;
+    for (BOOL found = search.FindFirst((directory + "/*.*").c_str(), data); found;
+         found = search.FindNext(data)) {
+        if (data.name == "." || data.name == "..")
+            continue;
+        const std::string path = directory + "/" + data.name;
+        // Links are not followed (a link to a directory could make the walk endless), and only
+        // regular files are opened (a FIFO would hang the window).
+        if (Platform::IsSymbolicLink(path.c_str()))
+            continue;
+        const BOOL isDirectory = (data.attributes & Platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (!isDirectory && !Platform::IsRegularFile(path.c_str()))
+            continue;
+        entries.push_back({data.name, isDirectory});
+    }
+    search.Close();
+    std::sort(entries.begin(), entries.end(), EntryBefore);
+    for (const CEntry& entry : entries) {
+        const std::string path = directory + "/" + entry.name;
+        if (entry.directory) {
+            auto* folder = new QTreeWidgetItem(parent, QStringList(LabelOf(entry.name)));
+            folder->setIcon(0, m_folderIcon);
+            WalkDirectory(path, folder);
+        } else {
+            AddFileItem(path, entry.name, parent);
+        }
+    }
+}
+
+QTreeWidgetItem* CPxQueueTreeView::AddFileItem(const std::string& path, const std::string& name,
+                                               QTreeWidgetItem* parent)
+{
+    auto* item = new QTreeWidgetItem(parent, QStringList(LabelOf(name)));
+    item->setIcon(0, m_fileIcon);
+    auto file = std::make_unique<CQueryFile>();
+    file->path = path;
+    if (!OpenQueryFile(*file)) {
+        ShowMessage("Unable to open file - " + path);
+        return item;
+    }
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setData(0, kFileRole, QVariant::fromValue(reinterpret_cast<quintptr>(file.get())));
+    m_files.push_back(std::move(file));
+    return item;
+}
+
+CPxQueueTreeView::CQueryFile* CPxQueueTreeView::GetQueryFile(const QTreeWidgetItem* item) const
+{
+    if (!item)
+        return nullptr;
+    return reinterpret_cast<CQueryFile*>(item->data(0, kFileRole).value<quintptr>());
+}
+
+QTreeWidgetItem* CPxQueueTreeView::FindItem(const CQueryFile* file) const
+{
+    if (!file)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(const_cast<CPxQueueTreeView*>(this)); *it; ++it) {
+        if (GetQueryFile(*it) == file)
+            return *it;
+    }
+    return nullptr;
+}
+
+void CPxQueueTreeView::LoadSelectedQuery()
+{
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    QTreeWidgetItem* item = selected.isEmpty() ? nullptr : selected.first();
+    if (!item)
+        return;
+    m_current = item;
+    m_querySelected = FALSE;
+    Platform::CWaitCursor wait;
+    CQueryFile* file = GetQueryFile(item);
+    if (!file)
+        return;
+    m_context = file;
+    m_loaded = file;
+    m_querySelected = TRUE;
+    const std::string name = CPath(file->path.c_str()).GetFileName();
+    SetStatusText("Loading Query - " + name);
+    auto* definition = new CQueryDefinition(&file->handle);
+    if (!definition->IsValid()) {
+        delete definition;
+        ShowMessage(file->path + " - is an invalid query file.");
+        SetStatusText(file->path + " - is an invalid query file. ");
+        return;
+    }
+    if (m_document.RunQuery(definition, TRUE, TRUE, TRUE, TRUE)) {
+        SetStatusText(m_document.GetLoadedStatusText());
+    } else {
+        SetStatusText("Failed to Load - " + file->path);
+        Platform::GetUserInterface().Beep();
+    }
+}
+
+void CPxQueueTreeView::mousePressEvent(QMouseEvent* event)
+{
+    // A right press makes the item current without selecting it: selecting runs a query.
+    if (event->button() == Qt::RightButton) {
+        m_current = itemAt(event->position().toPoint());
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CPxQueueTreeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QTreeWidgetItem* item = event->reason() == QContextMenuEvent::Mouse
+                                ? itemAt(event->pos())
+                                : currentItem();
+    if (item)
+        m_current = item;
+    ShowContextMenu(item, event->globalPos());
+    event->accept();
+}
+
+BOOL CPxQueueTreeView::CheckQueryFile(CQueryFile& file)
+{
+    // The whole file from its start: its size field (bytes 4 to 7) must equal what was read.
+    BYTE header[8] = {};
+    uint64_t total = 0;
+    BYTE buffer[4096];
+    for (;;) {
+        DWORD done = 0;
+        if (!file.handle.ReadAt(total, buffer, sizeof(buffer), &done))
+            return TRUE;  // a file error: the menu is shown all the same
+        if (done == 0)
+            break;
+        for (DWORD i = 0; i < done && total + i < sizeof(header); ++i)
+            header[total + i] = buffer[i];
+        total += done;
+    }
+    const uint64_t size = header[4] | header[5] << 8 | header[6] << 16 | uint64_t(header[7]) << 24;
+    return total >= sizeof(header) && size == total;
+}
+
+void CPxQueueTreeView::ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPosition)
+{
+    CQueryFile* file = GetQueryFile(item);
+    if (!file)
+        return;
+    m_context = file;
+    if (!CheckQueryFile(*file)) {
+        ShowMessage("File - " + file->path + " is not a valid query.");
+        return;
+    }
+    CContextMenu menu(IDR_QUERY_CONTEXT, this);
+    for (const UINT id : {ID_QUERY_PROPERTIES, ID_QUERY_RENAME}) {
+        CCommandState state;
+        OnUpdateCommand(id, state);
+        menu.Enable(id, state.IsEnabled());
+    }
+    if (const UINT chosen = menu.Track(globalPosition))
+        OnCommand(chosen);
+}
+
+BOOL CPxQueueTreeView::CanRename(const CQueryFile& file) const
+{
+    if (!file.readOnly)
+        return TRUE;
+    ShowMessage("The query cannot be renamed. The query file is read-only.");
+    return FALSE;
+}
+
+void CPxQueueTreeView::StartRename()
+{
+    QTreeWidgetItem* item = m_current;
+    const CQueryFile* file = GetQueryFile(item);
+    if (!file || !CanRename(*file))
+        return;
+    setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    editItem(item, 0);
+}
+
+BOOL CPxQueueTreeView::RenameItem(QTreeWidgetItem* item, const QString& name)
+{
+    CQueryFile* file = GetQueryFile(item);
+    if (!file)
+        return FALSE;
+    if (name == item->text(0))
+        return TRUE;
+    if (!IsPlainFileName(name)) {
+        ShowMessage("The query cannot be renamed. \"" + name.toStdString() +
+                    "\" is not a valid file name.");
+        return FALSE;
+    }
+    if (!CanRename(*file))
+        return FALSE;
+    const std::string oldPath = file->path;
+    CPath newPath(oldPath.c_str());
+    newPath.RemoveFileName();
+    newPath.Append(name.toUtf8().constData());
+
+    file->handle.Close();
+    if (!Platform::MoveFile(oldPath.c_str(), newPath.GetText())) {
+        const DWORD error = Platform::GetLastError();
+        OpenQueryFile(*file);
+        if (error == ERROR_ALREADY_EXISTS)
+            ShowMessage("The query cannot be renamed. A file named " + name.toStdString() +
+                        " already exists.");
+        else
+            ShowMessage("The query cannot be renamed. The query is in use by another user.");
+        return FALSE;
+    }
+    file->path = newPath.GetText();
+    OpenQueryFile(*file);
+    item->setText(0, name);
+    // The caption names the loaded query.
+    const CQueryDefinition* shown = m_document.GetDefinition();
+    if (shown && shown->GetFile() == &file->handle)
+        m_document.SetTitle(newPath.GetFileName());
+    return TRUE;
+}
+
+void CPxQueueTreeView::SetSelectedLabel(const char* text)
+{
+    // The query file renamed elsewhere is the context file (the query editor's).
+    QTreeWidgetItem* item = FindItem(m_context);
+    if (!item)
+        item = m_current;
+    if (item)
+        item->setText(0, LabelOf(text ? text : ""));
+}
+
+BOOL CPxQueueTreeView::OnUpdateCommand(UINT id, CCommandState& state)
+{
+    switch (id) {
+    case ID_FILE_RENAME:
+        state.Enable(m_querySelected);
+        return TRUE;
+    case ID_QUERY_RENAME:
+        state.Enable(GetQueryFile(m_current) != nullptr);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CPxQueueTreeView::OnCommand(UINT id)
+{
+    switch (id) {
+    case ID_FILE_RENAME:
+    case ID_QUERY_RENAME:
+        StartRename();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,91 @@
+// The left pane: the root "FAX Queues" over the directory of query files, its folders and then
+// its files in name order. Each file item keeps its query file open (read and write, all
+// sharing; read only when the user may only read it) for the whole run. Selecting a file item
+// runs its query; a right click makes an item current without selecting it and offers menu 131;
+// a file's label can be edited in place to rename it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QIcon>
+#include <QTreeWidget>
+
+#include "browser/QueueTreeSink.h"
+#include "platform/FileHandle.h"
+#include "platform/Types.h"
+#include "storage/SettingsFile.h"
+#include "windows/CommandTarget.h"
+
+class CPxQueueDoc;
+
+class CPxQueueTreeView : public QTreeWidget, public CQueueTreeSink, public CCommandTarget {
+    Q_OBJECT
+
+public:
+    // One query file of the tree.
+    struct CQueryFile {
+        Platform::CFileHandle handle;
+        std::string path;       // full native path
+        BOOL readOnly = FALSE;  // the user may only read it: it runs, but is never written
+    };
+
+    CPxQueueTreeView(CPxQueueDoc& document, const CSettingsFile& settings,
+                     const char* queriesDirectory, QWidget* parent);
+    // Stores the tree's width as "SplitterWidth" and closes the query files.
+    ~CPxQueueTreeView() override;
+
+    // Lists the directory again under a new root (the tree is built once, at creation).
+    void BuildTree();
+
+    // The query file of an item, or null (the root, a folder, a file that could not be opened).
+    CQueryFile* GetQueryFile(const QTreeWidgetItem* item) const;
+    // The item last selected or right-clicked.
+    QTreeWidgetItem* GetCurrentItem() const { return m_current; }
+    // TRUE while the selected item has a query file.
+    BOOL IsQuerySelected() const { return m_querySelected; }
+    CQueryFile* GetLoadedFile() const { return m_loaded; }
+    // The item that holds the file, or null.
+    QTreeWidgetItem* FindItem(const CQueryFile* file) const;
+
+    // Renames the item's query file to name (in its directory). FALSE, with a message, when the
+    // name is not a plain file name, the file is read only, another file has the name or the
+    // file is in use; the item keeps its label then.
+    BOOL RenameItem(QTreeWidgetItem* item, const QString& name);
+    // Starts editing the current item's label (Rename); a read-only query refuses.
+    void StartRename();
+
+    // CQueueTreeSink: a query file got a new name; its item takes the label.
+    void SetSelectedLabel(const char* text) override;
+
+    BOOL OnCommand(UINT id) override;
+    BOOL OnUpdateCommand(UINT id, CCommandState& state) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void WalkDirectory(const std::string& directory, QTreeWidgetItem* parent);
+    QTreeWidgetItem* AddFileItem(const std::string& path, const std::string& name,
+                                 QTreeWidgetItem* parent);
+    void LoadSelectedQuery();
+    // The first bytes of the file hold a size that matches its length.
+    BOOL CheckQueryFile(CQueryFile& file);
+    void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPosition);
+    // Whether a file item can be renamed now; shows why not.
+    BOOL CanRename(const CQueryFile& file) const;
+
+    CPxQueueDoc& m_document;
+    CSettingsFile m_settings;
+    std::string m_queriesDirectory;
+    std::vector<std::unique_ptr<CQueryFile>> m_files;
+    QIcon m_rootIcon;
+    QIcon m_folderIcon;
+    QIcon m_fileIcon;
+    QTreeWidgetItem* m_current = nullptr;
+    CQueryFile* m_context = nullptr;
+    CQueryFile* m_loaded = nullptr;
+    BOOL m_querySelected = FALSE;
+};

@@ -1,0 +1,109 @@
+#include "windows/QtUserInterface.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "storage/Utf8Text.h"
+
+namespace {
+
+using Platform::IDCANCEL;
+using Platform::IDNO;
+using Platform::IDOK;
+using Platform::IDYES;
+
+QMessageBox::Icon IconOf(UINT type)
+{
+    switch (type & 0xF0) {
+    case Platform::MB_ICONSTOP:
+        return QMessageBox::Critical;
+    case Platform::MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case Platform::MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case Platform::MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons ButtonsOf(UINT type)
+{
+    switch (type & 0x0F) {
+    case Platform::MB_OKCANCEL:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case Platform::MB_YESNOCANCEL:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Platform::MB_YESNO:
+        return QMessageBox::Yes | QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+int AnswerOf(int button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
+}
+
+// Messages join program texts with names from tables (cp1252) and from the file system (UTF-8).
+QString NativeText(const char* text)
+{
+    std::string utf8;
+    CUtf8Text::AppendNative(utf8, text ? text : "");
+    return QString::fromStdString(utf8);
+}
+
+}  // namespace
+
+int CQtUserInterface::MessageBox(const char* text, const char* caption, UINT type)
+{
+    QWidget* owner = m_owner ? m_owner : QApplication::activeWindow();
+    QMessageBox box(IconOf(type), NativeText(caption), NativeText(text), ButtonsOf(type), owner);
+    return AnswerOf(box.exec());
+}
+
+void CQtUserInterface::Beep()
+{
+    QApplication::beep();
+}
+
+void CQtUserInterface::BeginWaitCursor()
+{
+    if (m_waitDepth++ == 0)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CQtUserInterface::EndWaitCursor()
+{
+    if (m_waitDepth > 0 && --m_waitDepth == 0)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void CQtUserInterface::SetStatusText(const char* text)
+{
+    if (m_status)
+        m_status(NativeText(text));
+}
+
+int CQtUserInterface::AskPrintCopies()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, m_owner ? m_owner : QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    return printer.copyCount();
+}
