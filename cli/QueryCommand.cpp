@@ -165,14 +165,9 @@ int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std:
 
 int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
 {
-<<<<<<< HEAD
-    CResultListSink list;
+    CResultListSink list(sortColumn);
     CUnansweredPrompter unanswered(stderr);
     CAnswerPrompter answering(m_answers, stderr);
-=======
-    CResultListSink list(sortColumn);
-    CUnansweredPrompter prompter(stderr);
->>>>>>> main
     CPxQueueDoc document;
     document.SetListView(&list);
     if (m_answers.empty())
@@ -180,16 +175,6 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     else
         document.GetRecordSet().SetPrompter(&answering);
     // As a selection in the tree: prompt, reload criteria, rebuild columns. Nothing was shown
-<<<<<<< HEAD
-    // before, so there are no widths to save.
-    document.RunQuery(definition, FALSE, TRUE, TRUE, TRUE);
-    if (!m_answers.empty()) {
-        const int answered = CheckAnswers(answering);
-        if (answered != EXIT_DONE)
-            return answered;
-    }
-    if (!list.GetResult()) {
-=======
     // before, so there are no widths to save. Memory that cannot be had on the way is a run
     // without a result, as the record set's own allocations report it.
     try {
@@ -197,10 +182,14 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     } catch (const std::bad_alloc&) {
         return ReportNoMemory("the query gave no result");
     }
+    if (!m_answers.empty()) {
+        const int answered = CheckAnswers(answering);
+        if (answered != EXIT_DONE)
+            return answered;
+    }
     if (list.ShowFailed())
         return ReportNoMemory("the rows of the result cannot be listed");
     if (!list.GetList().GetResult()) {
->>>>>>> main
         ReportNoResult(*document.GetDefinition());
         return EXIT_NO_RESULT;
     }
@@ -229,7 +218,6 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     return EXIT_DONE;
 }
 
-<<<<<<< HEAD
 int CQueryCommand::CheckAnswers(const CAnswerPrompter& prompter) const
 {
     std::string refusal = prompter.GetRefusal();
@@ -242,12 +230,12 @@ int CQueryCommand::CheckAnswers(const CAnswerPrompter& prompter) const
         return EXIT_DONE;
     fprintf(stderr, "%s: %s\n", PROGRAM, refusal.c_str());
     return EXIT_USAGE;
-=======
+}
+
 int CQueryCommand::ReportNoMemory(const char* what)
 {
     fprintf(stderr, "%s: %s: %s\n", PROGRAM, what, SystemMessage(ERROR_OUTOFMEMORY).c_str());
     return EXIT_NO_RESULT;
->>>>>>> main
 }
 
 void CQueryCommand::ReportNoResult(const CQueryDefinition& definition) const

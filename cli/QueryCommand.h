@@ -44,13 +44,10 @@ private:
     // The result column FIELD names (the report names of the date columns included), or -1.
     static int FindSortColumn(const CQueryDefinition& definition, const std::string& field);
     int RunQuery(CQueryDefinition* definition, int sortColumn);
-<<<<<<< HEAD
     // EXIT_DONE when every answer was taken; otherwise says which was refused.
     int CheckAnswers(const CAnswerPrompter& prompter) const;
-=======
     // The message for memory that could not be had while what; returns EXIT_NO_RESULT.
     static int ReportNoMemory(const char* what);
->>>>>>> main
     // Names the first table of the query that cannot be opened, with the reason.
     void ReportNoResult(const CQueryDefinition& definition) const;
 

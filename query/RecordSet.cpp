@@ -653,7 +653,7 @@ BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes) const
         if (std::find(planned.begin(), planned.end(), path) != planned.end())
             continue;
         planned.emplace_back(path);
-        CQueueTable table(path, Platform::ACCESS_READ, SHARE_READ_WRITE);
+        CQueueTable table(path, Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
         if (!table.Open())
             return FALSE;
         for (size_t i = 0; i < m_columns.size(); ++i)
