@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "browser/PxQueueDoc.h"
+#include "editor/QueryEditorSheet.h"
 #include "platform/Module.h"
 #include "platform/UserInterface.h"
 #include "query/CriteriaGroup.h"
@@ -412,6 +413,9 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
     case ID_VIEW_QUERY:
         state.Enable(!HasCurrentQuery() || HasPromptedCriterion());
         return TRUE;
+    case ID_VIEW_COLUMNS:
+        state.Enable(HasCurrentQuery() && m_document.GetDefinition()->GetFile() != nullptr);
+        return TRUE;
     case ID_FILE_PROPERTIES:
     case ID_FILE_RENAME:
         // The tree enables them while it is the active view; from anywhere else they are off.
@@ -449,6 +453,9 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_VIEW_QUERY:
         OnQuery();
         return TRUE;
+    case ID_VIEW_COLUMNS:
+        OnColumns();
+        return TRUE;
     case ID_VIEW_TOOLBAR:
         m_toolbar->setVisible(!m_toolbar->isVisible());
         return TRUE;
@@ -468,6 +475,18 @@ void CMainFrame::OnRefresh()
 {
     Platform::CWaitCursor wait;
     m_document.Refresh();
+}
+
+void CMainFrame::OnColumns()
+{
+    const CQueryDefinition* current = m_document.GetDefinition();
+    if (!current || !current->GetFile())
+        return;
+    Platform::CFileHandle& file = *current->GetFile();
+    if (!CQueryEditorSheet::RunColumns(this, file, m_document))
+        return;
+    Platform::CWaitCursor wait;
+    m_document.ReloadColumns(file);
 }
 
 void CMainFrame::OnQuery()

@@ -79,6 +79,8 @@ private:
 
     void OnRefresh();
     void OnQuery();
+    // The Columns editor for the current query's file, then the query again with its columns.
+    void OnColumns();
     void OnPrint(UINT id);
     BOOL HasCurrentQuery() const;
     BOOL HasPromptedCriterion() const;
