@@ -1,11 +1,18 @@
-// orvane-query end to end over a send log of a million records (about 300 bytes each), against
-// shapelib and Python's dbfread doing the same filter: STATUS ">" "0" (as text, blank counting
-// as "0") and SUBJECT "?" "invoice" (about 4% of the subjects), reading the eight shown fields of
-// every kept record. Also the peak memory of orvane-query against the bytes of the kept record
-// images, with a run that keeps nothing as the fixed baseline.
+// orvane-query end to end over a send log of a million records (about 300 bytes each; --records=N
+// for another count), beside its peers in the same run: cat of the table, shapelib reading the
+// same fields with the same tests, and Python's dbfread. The queries: the selective one (STATUS
+// ">" "0" and SUBJECT "?" "invoice", about 4% kept), one that keeps every record (eight shown
+// columns), a SUB_DATE range keeping about a tenth, and that range with --sort SUBJECT. Also the
+// peak memory of orvane-query against the bytes of the kept record images, and a simulated
+// share: the table's directory mounted through orvane-slow-share (FUSE, 0.3 ms per read and
+// lock request, 1000 MB/s) with cat and orvane-query reading through it.
 //
-// The table and query file are made once and kept in the temporary directory, keyed by the
-// record count; --records=N (before the benchmark flags) picks another count, for profiling.
+// With --reference=PROGRAM (an orvane-query built before a change) the check OutputsMatchReference
+// runs every query in every format and several sorts through both programs and compares the
+// outputs byte for byte.
+//
+// The table and query files are made once and kept in the temporary directory, keyed by the
+// record count.
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
 #include <spawn.h>
@@ -91,6 +98,9 @@ std::string g_emptyQuery;
 std::string g_allQuery;
 std::string g_rangeQuery;
 std::string g_program;
+std::string g_reference;
+std::string g_share;        // the mount point of the simulated share
+std::string g_shareQuery;   // the selective query over the table on the share
 
 class CRandom {
 public:
@@ -176,10 +186,11 @@ bool MakeTable(const std::string& path)
 }
 
 // The query's columns over the table, with criteria given as name, operator and value.
-bool MakeQuery(const std::string& path, const std::vector<std::array<const char*, 3>>& criteria)
+bool MakeQuery(const std::string& path, const std::vector<std::array<const char*, 3>>& criteria,
+               const std::string& table = g_table)
 {
     CQueryFileWriter query(0);
-    query.AddTable(g_table.c_str());
+    query.AddTable(table.c_str());
     for (const CColumnSpec& column : kColumns)
         query.AddColumn(column.type, column.shown, 120, column.textLength, column.name, column.caption);
     for (const auto& criterion : criteria)
@@ -196,6 +207,8 @@ bool Prepare()
     g_emptyQuery = g_directory + "/nothing.qry";
     g_allQuery = g_directory + "/all.qry";
     g_rangeQuery = g_directory + "/range.qry";
+    g_share = g_directory + "-share";
+    g_shareQuery = g_directory + "/share-invoices.qry";
     g_program = Platform::GetProgramDirectory() + "/orvane-query";
     const std::string complete = g_directory + "/complete";
     if (!std::filesystem::exists(complete)) {
@@ -204,7 +217,8 @@ bool Prepare()
         if (!MakeTable(g_table) || !MakeQuery(g_query, {{"STATUS", ">", "0"}, {"SUBJECT", "?", kSubjectPart}}) ||
             !MakeQuery(g_emptyQuery, {{"STATUS", ">", "0"}, {"SUBJECT", "?", "no subject holds this"}}) ||
             !MakeQuery(g_allQuery, {}) ||
-            !MakeQuery(g_rangeQuery, {{"SUB_DATE", ">=", kRangeFirst}, {"SUB_DATE", "<=", kRangeLast}}))
+            !MakeQuery(g_rangeQuery, {{"SUB_DATE", ">=", kRangeFirst}, {"SUB_DATE", "<=", kRangeLast}}) ||
+            !MakeQuery(g_shareQuery, {{"STATUS", ">", "0"}, {"SUBJECT", "?", kSubjectPart}}, g_share + "/sendlog.dbf"))
             return false;
         FILE* marker = fopen(complete.c_str(), "w");
         if (!marker)
@@ -214,12 +228,21 @@ bool Prepare()
     return true;
 }
 
-// The bytes of one record image of the query: two 32-bit numbers and a slot per column.
+// The bytes of one record image of the query: two 32-bit numbers and a slot per column, of
+// max(text length + 4, 24) bytes with the text length cut to what the column's text field
+// yields (its length and the terminator); the status text keeps its own, and dates, numbers
+// and logicals fit the smallest slot.
 size_t ImageSize()
 {
     size_t size = 8;
-    for (const CColumnSpec& column : kColumns)
-        size += std::max<size_t>(column.textLength + 4, 24);
+    for (const CColumnSpec& column : kColumns) {
+        size_t textLength = column.type == 0 ? column.textLength : 0;
+        for (const CFieldSpec& field : kFields) {
+            if (column.type == 0 && strcmp(field.name, column.name) == 0 && strcmp(field.name, "STATUS") != 0)
+                textLength = std::min<size_t>(textLength, size_t(field.length) + 1);
+        }
+        size += std::max<size_t>(textLength + 4, 24);
+    }
     return size;
 }
 
@@ -227,8 +250,8 @@ struct CChildRun {
     int status = -1;
 };
 
-// Runs argv with standard output on /dev/null.
-CChildRun RunChild(const std::vector<std::string>& argv)
+// Runs argv with standard output on output (/dev/null unless given).
+CChildRun RunChild(const std::vector<std::string>& argv, const char* output = "/dev/null")
 {
     std::vector<char*> args;
     for (const std::string& arg : argv)
@@ -236,7 +259,7 @@ CChildRun RunChild(const std::vector<std::string>& argv)
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     CChildRun run;
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -269,11 +292,15 @@ long PeakMemoryKiB(const std::vector<std::string>& argv)
     return kib;
 }
 
-// The filter of the query as shapelib would apply it; returns the number of kept records.
-long ShapelibQuery(DBFHandle table, size_t& bytesRead)
+enum class Query { Selective, KeepAll, DateRange };
+
+// The query's tests as shapelib would apply them, reading the shown fields of every kept record;
+// returns the number of kept records.
+long ShapelibQuery(DBFHandle table, Query kind, size_t& bytesRead)
 {
     const int status = DBFGetFieldIndex(table, "STATUS");
     const int subject = DBFGetFieldIndex(table, "SUBJECT");
+    const int submitted = DBFGetFieldIndex(table, "SUB_DATE");
     std::vector<int> shown;
     for (const CColumnSpec& column : kColumns) {
         if (column.tableField)
@@ -284,13 +311,19 @@ long ShapelibQuery(DBFHandle table, size_t& bytesRead)
     for (int i = 0; i < count; ++i) {
         if (DBFIsRecordDeleted(table, i))
             continue;
-        const char* code = DBFReadStringAttribute(table, i, status);
-        while (*code == ' ')
-            ++code;
-        if (strcasecmp(*code ? code : "0", "0") <= 0)
-            continue;
-        if (!strcasestr(DBFReadStringAttribute(table, i, subject), kSubjectPart))
-            continue;
+        if (kind == Query::Selective) {
+            const char* code = DBFReadStringAttribute(table, i, status);
+            while (*code == ' ')
+                ++code;
+            if (strcasecmp(*code ? code : "0", "0") <= 0)
+                continue;
+            if (!strcasestr(DBFReadStringAttribute(table, i, subject), kSubjectPart))
+                continue;
+        } else if (kind == Query::DateRange) {
+            const char* date = DBFReadStringAttribute(table, i, submitted);
+            if (strcmp(date, kRangeFirst) < 0 || strcmp(date, kRangeLast) > 0)
+                continue;
+        }
         for (const int field : shown)
             bytesRead += strlen(DBFReadStringAttribute(table, i, field));
         ++kept;
@@ -319,20 +352,53 @@ bool PythonHasDbfread()
     return RunChild({kPython, "-c", "import dbfread"}).status == 0;
 }
 
-void OrvaneQueryTsv(benchmark::State& state)
+const char* QueryPath(Query kind)
 {
-    CChildRun run;
+    switch (kind) {
+    case Query::Selective:
+        return g_query.c_str();
+    case Query::KeepAll:
+        return g_allQuery.c_str();
+    case Query::DateRange:
+        return g_rangeQuery.c_str();
+    }
+    return "";
+}
+
+void SetPerRecord(benchmark::State& state)
+{
+    state.counters["records"] = g_records;
+    state.counters["per_record"] = benchmark::Counter(static_cast<double>(g_records) * static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void OrvaneQuery(benchmark::State& state, Query kind, const char* sortField)
+{
+    std::vector<std::string> argv = {g_program, "--format", "tsv"};
+    if (sortField)
+        argv.insert(argv.end(), {"--sort", sortField});
+    argv.push_back(QueryPath(kind));
     for (auto _ : state) {
-        run = RunChild({g_program, "--format", "tsv", g_query});
-        if (run.status != 0) {
+        if (RunChild(argv).status != 0) {
             state.SkipWithError("orvane-query failed");
             return;
         }
     }
-    state.counters["records"] = g_records;
+    SetPerRecord(state);
 }
 
-void ShapelibFilter(benchmark::State& state)
+void Cat(benchmark::State& state, const std::string& table)
+{
+    for (auto _ : state) {
+        if (RunChild({"/bin/cat", table}).status != 0) {
+            state.SkipWithError("cat failed");
+            return;
+        }
+    }
+    SetPerRecord(state);
+}
+
+void Shapelib(benchmark::State& state, Query kind)
 {
     long kept = 0;
     for (auto _ : state) {
@@ -342,11 +408,151 @@ void ShapelibFilter(benchmark::State& state)
             return;
         }
         size_t bytesRead = 0;
-        kept = ShapelibQuery(table, bytesRead);
+        kept = ShapelibQuery(table, kind, bytesRead);
         benchmark::DoNotOptimize(bytesRead);
         DBFClose(table);
     }
     state.counters["kept"] = static_cast<double>(kept);
+    SetPerRecord(state);
+}
+
+// The simulated share: mounted for the share benchmarks, unmounted at the end of the run.
+class CSlowShare {
+public:
+    ~CSlowShare() { Unmount(); }
+
+    // Empty when mounted; otherwise why not.
+    std::string Mount()
+    {
+        if (m_pid > 0)
+            return "";
+        if (access("/dev/fuse", R_OK | W_OK) != 0)
+            return "/dev/fuse is missing or not usable: the simulated share is left out";
+        const std::string program = Platform::GetProgramDirectory() + "/orvane-slow-share";
+        if (access(program.c_str(), X_OK) != 0)
+            return "orvane-slow-share was not built (libfuse3 missing)";
+        std::filesystem::create_directories(g_share);
+        std::vector<std::string> argv = {program, "--root", g_directory, "--delay-us", "300",
+                                         "--bandwidth", "1000", g_share, "-f"};
+        std::vector<char*> args;
+        for (std::string& arg : argv)
+            args.push_back(arg.data());
+        args.push_back(nullptr);
+        if (posix_spawn(&m_pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+            m_pid = -1;
+            return "orvane-slow-share cannot be started";
+        }
+        for (int i = 0; i < 500; ++i) {
+            if (access((g_share + "/sendlog.dbf").c_str(), R_OK) == 0)
+                return "";
+            usleep(10000);
+        }
+        Unmount();
+        return "the simulated share did not come up (is FUSE allowed here?)";
+    }
+
+    void Unmount()
+    {
+        if (m_pid <= 0)
+            return;
+        RunChild({"/usr/bin/fusermount3", "-u", g_share});
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+CSlowShare g_slowShare;
+
+void ShareCat(benchmark::State& state)
+{
+    const std::string why = g_slowShare.Mount();
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Cat(state, g_share + "/sendlog.dbf");
+}
+
+void ShareOrvaneQuery(benchmark::State& state)
+{
+    const std::string why = g_slowShare.Mount();
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (RunChild({g_program, "--format", "tsv", g_shareQuery}).status != 0) {
+            state.SkipWithError("orvane-query failed on the share");
+            return;
+        }
+    }
+    SetPerRecord(state);
+}
+
+// Whether two files hold the same bytes.
+bool SameBytes(const std::string& first, const std::string& second)
+{
+    FILE* a = fopen(first.c_str(), "rb");
+    FILE* b = fopen(second.c_str(), "rb");
+    bool same = a && b;
+    std::vector<char> left(1 << 16), right(1 << 16);
+    while (same) {
+        const size_t got = fread(left.data(), 1, left.size(), a);
+        same = fread(right.data(), 1, right.size(), b) == got && memcmp(left.data(), right.data(), got) == 0;
+        if (got == 0)
+            break;
+    }
+    if (a)
+        fclose(a);
+    if (b)
+        fclose(b);
+    return same;
+}
+
+// Not timed: every query, format and sort through this orvane-query and the reference one.
+void OutputsMatchReference(benchmark::State& state)
+{
+    if (g_reference.empty()) {
+        state.SkipWithError("no --reference=PROGRAM given");
+        return;
+    }
+    const char* const formats[] = {"tsv", "csv", "json"};
+    const char* const sorts[] = {nullptr, "SUBJECT", "N_PAGES", "ACC_DATE/TIME", "@SubmitDateTime", "STATUS", "DEFERRED"};
+    long compared = 0;
+    long differing = 0;
+    for (auto _ : state) {
+        for (const Query kind : {Query::Selective, Query::KeepAll, Query::DateRange}) {
+            for (const char* format : formats) {
+                for (const char* sort : sorts) {
+                    std::vector<std::string> args = {"--format", format};
+                    if (sort)
+                        args.insert(args.end(), {"--sort", sort});
+                    args.push_back(QueryPath(kind));
+                    std::vector<std::string> now = {g_program};
+                    std::vector<std::string> before = {g_reference};
+                    now.insert(now.end(), args.begin(), args.end());
+                    before.insert(before.end(), args.begin(), args.end());
+                    const std::string nowOutput = g_directory + "/output-now";
+                    const std::string beforeOutput = g_directory + "/output-before";
+                    const bool ran = RunChild(now, nowOutput.c_str()).status == 0 &&
+                                     RunChild(before, beforeOutput.c_str()).status == 0;
+                    ++compared;
+                    if (!ran || !SameBytes(nowOutput, beforeOutput)) {
+                        ++differing;
+                        fprintf(stderr, "differs: %s %s %s\n", QueryPath(kind), format, sort ? sort : "(default)");
+                    }
+                }
+            }
+        }
+    }
+    state.counters["compared"] = static_cast<double>(compared);
+    state.counters["differing"] = static_cast<double>(differing);
+    if (differing > 0)
+        state.SkipWithError("outputs differ from the reference");
 }
 
 void PythonDbfreadFilter(benchmark::State& state)
@@ -372,7 +578,7 @@ void OrvaneQueryPeakMemory(benchmark::State& state)
     }
     DBFHandle table = DBFOpen(g_table.c_str(), "rb");
     size_t bytesRead = 0;
-    const long kept = table ? ShapelibQuery(table, bytesRead) : 0;
+    const long kept = table ? ShapelibQuery(table, Query::Selective, bytesRead) : 0;
     if (table)
         DBFClose(table);
     long peak = -1;
@@ -395,10 +601,25 @@ void OrvaneQueryPeakMemory(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(OrvaneQueryTsv)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(ShapelibFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(PythonDbfreadFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(OrvaneQueryPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void RegisterBenchmarks()
+{
+    auto timed = [](benchmark::internal::Benchmark* benchmark, int iterations) {
+        benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations);
+    };
+    timed(benchmark::RegisterBenchmark("Selective/OrvaneQuery", OrvaneQuery, Query::Selective, nullptr), 5);
+    timed(benchmark::RegisterBenchmark("Selective/Shapelib", Shapelib, Query::Selective), 5);
+    timed(benchmark::RegisterBenchmark("KeepAll/OrvaneQuery", OrvaneQuery, Query::KeepAll, nullptr), 3);
+    timed(benchmark::RegisterBenchmark("KeepAll/Shapelib", Shapelib, Query::KeepAll), 3);
+    timed(benchmark::RegisterBenchmark("DateRange/OrvaneQuery", OrvaneQuery, Query::DateRange, nullptr), 5);
+    timed(benchmark::RegisterBenchmark("DateRange/OrvaneQuerySortSubject", OrvaneQuery, Query::DateRange, "SUBJECT"), 5);
+    timed(benchmark::RegisterBenchmark("DateRange/Shapelib", Shapelib, Query::DateRange), 5);
+    timed(benchmark::RegisterBenchmark("Cat", Cat, g_table), 5);
+    timed(benchmark::RegisterBenchmark("Share/Cat", ShareCat), 3);
+    timed(benchmark::RegisterBenchmark("Share/Selective/OrvaneQuery", ShareOrvaneQuery), 3);
+    timed(benchmark::RegisterBenchmark("Selective/PythonDbfread", PythonDbfreadFilter), 1);
+    timed(benchmark::RegisterBenchmark("Selective/OrvaneQueryPeakMemory", OrvaneQueryPeakMemory), 1);
+    timed(benchmark::RegisterBenchmark("OutputsMatchReference", OutputsMatchReference), 1);
+}
 
 int main(int argc, char** argv)
 {
@@ -406,6 +627,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         if (strncmp(argv[i], "--records=", 10) == 0)
             g_records = std::max(1, atoi(argv[i] + 10));
+        else if (strncmp(argv[i], "--reference=", 12) == 0)
+            g_reference = argv[i] + 12;
         else
             args.push_back(argv[i]);
     }
@@ -415,7 +638,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "Cannot make the benchmark table in %s\n", g_directory.c_str());
         return 1;
     }
+    RegisterBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
+    g_slowShare.Unmount();
     benchmark::Shutdown();
     return 0;
 }

@@ -263,16 +263,19 @@ void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWOR
     if (!buffer || size <= 0)
         return;
     const int fileType = GetFileType();
+    CStatusFields fields = m_statusFields;
+    if (fields.table != &table)
+        fields = FindStatusFields(table);
     SYSTEMTIME completed;
     const char* text;
     char work[STATUS_TEXT_SIZE];
-    const BOOL unfinished = !table.GetDate(table.FindField("COMP_DATE/TIME"), completed);
+    const BOOL unfinished = !table.GetDate(fields.completed, completed);
     if (fileType == 0 && code == 0 && unfinished) {
-        if (table.GetLogical(table.FindField("DEFERRED"))) {
+        if (table.GetLogical(fields.deferred)) {
             text = "Deferred";
         } else {
             char priority[21];
-            table.GetText(table.FindField("PRIORITY"), priority, 20);
+            table.GetText(fields.priority, priority, 20);
             text = strcmp(priority, "0") == 0 ? "Cancelled" : "Pending";
         }
     } else if (code != 0) {
@@ -291,6 +294,21 @@ void CPxQueueDoc::OnResultReleasing()
     m_listShowsDefinition = FALSE;
     if (m_list)
         m_list->ReleaseResult();
+}
+
+void CPxQueueDoc::PrepareStatusTexts(const CQueueTable* table)
+{
+    m_statusFields = table ? FindStatusFields(*table) : CStatusFields();
+}
+
+CPxQueueDoc::CStatusFields CPxQueueDoc::FindStatusFields(const CQueueTable& table)
+{
+    CStatusFields fields;
+    fields.table = &table;
+    fields.completed = table.FindField("COMP_DATE/TIME");
+    fields.deferred = table.FindField("DEFERRED");
+    fields.priority = table.FindField("PRIORITY");
+    return fields;
 }
 
 void CPxQueueDoc::GetRecordCountText(CStringBuffer& text) const

@@ -65,6 +65,7 @@ public:
     // The status text of the table's current record ("Deferred", "Cancelled", "Pending", the
     // status library's short text, "Received", "Sent"), cut to fit size bytes.
     void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) override;
+    void PrepareStatusTexts(const CQueueTable* table) override;
     // "%d Records" with the record list's item count (0 without a list).
     void GetRecordCountText(CStringBuffer& text) const;
     // Hands text to the tree as the label of its selected item; nothing without a tree.
@@ -102,4 +103,13 @@ private:
     BOOL m_listShowsDefinition = FALSE;
     // The current run freed the previous result (it got past the prompt).
     BOOL m_resultReleased = FALSE;
+    // The table a scan is reading, with the fields its status texts need.
+    struct CStatusFields {
+        const CQueueTable* table = nullptr;
+        int completed = -1;
+        int deferred = -1;
+        int priority = -1;
+    };
+    CStatusFields m_statusFields;
+    static CStatusFields FindStatusFields(const CQueueTable& table);
 };

@@ -1,5 +1,6 @@
 #include "cli/ResultPrinter.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "browser/ResultList.h"
@@ -16,11 +17,57 @@ constexpr size_t NUMBER_TEXT_SIZE = 16;
 void AppendUnsigned(std::string& output, DWORD value)
 {
     char digits[NUMBER_TEXT_SIZE];
-    snprintf(digits, sizeof digits, "%u", value);
-    output += digits;
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    output.append(digits, end.ptr);
 }
 
+// The bytes below 0x80 that a field of each format cannot take as they stand.
+struct CSpecialBytes {
+    bool special[0x80] = {};
+};
+
+constexpr CSpecialBytes MakeSpecialBytes(CResultPrinter::Format format)
+{
+    CSpecialBytes bytes;
+    switch (format) {
+    case CResultPrinter::Format::Tsv:
+        bytes.special[unsigned('\t')] = bytes.special[unsigned('\n')] = bytes.special[unsigned('\r')] = true;
+        break;
+    case CResultPrinter::Format::Csv:
+        bytes.special[unsigned('"')] = true;
+        break;
+    case CResultPrinter::Format::Json:
+        for (unsigned byte = 0; byte < 0x20; ++byte)
+            bytes.special[byte] = true;
+        bytes.special[unsigned('"')] = bytes.special[unsigned('\\')] = true;
+        break;
+    }
+    return bytes;
+}
+
+constexpr CSpecialBytes SPECIAL_BYTES[] = {
+    MakeSpecialBytes(CResultPrinter::Format::Tsv),
+    MakeSpecialBytes(CResultPrinter::Format::Csv),
+    MakeSpecialBytes(CResultPrinter::Format::Json),
+};
+
 }  // namespace
+
+void CResultPrinter::Prefetch(const std::vector<const CResultRow*>& rows, size_t index, DWORD imageSize)
+{
+    // Rows in list order lie anywhere in the block: their row objects are fetched well ahead,
+    // their images a little ahead, so that printing does not wait on memory row by row.
+    constexpr size_t ROW_AHEAD = 16;
+    constexpr size_t IMAGE_AHEAD = 8;
+    constexpr size_t LINE = 64;
+    if (index + ROW_AHEAD < rows.size())
+        __builtin_prefetch(rows[index + ROW_AHEAD]);
+    if (index + IMAGE_AHEAD < rows.size()) {
+        const BYTE* image = rows[index + IMAGE_AHEAD]->GetImage();
+        for (size_t offset = 0; offset < imageSize; offset += LINE)
+            __builtin_prefetch(image + offset);
+    }
+}
 
 BOOL CResultPrinter::ParseFormat(const char* text, Format& format)
 {
@@ -53,20 +100,21 @@ void CResultPrinter::PrintDelimited(const CResultList& list)
 {
     const CQueryResult& result = *list.GetResult();
     const std::vector<int>& shown = list.GetShownColumns();
+    const char separator = m_format == Format::Tsv ? '\t' : ',';
     for (size_t i = 0; i < shown.size(); ++i) {
         if (i > 0)
-            m_buffer += m_format == Format::Tsv ? '\t' : ',';
-        m_text.clear();
-        CUtf8Text::AppendAnsi(m_text, result.GetColumn(shown[i])->GetCaption());
-        AppendField(m_text);
+            m_buffer += separator;
+        AppendField(result.GetColumn(shown[i])->GetCaption(), TRUE);
     }
     EndLine();
-    for (const CResultRow* row : list.GetRows()) {
+    const std::vector<const CResultRow*>& rows = list.GetRows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        Prefetch(rows, r, result.GetImageSize());
+        const CResultRow* row = rows[r];
         for (size_t i = 0; i < shown.size(); ++i) {
             if (i > 0)
-                m_buffer += m_format == Format::Tsv ? '\t' : ',';
-            TakeCellText(row->GetCell(shown[i]));
-            AppendField(m_text);
+                m_buffer += separator;
+            AppendCell(row->GetCell(shown[i]));
         }
         EndLine();
         Drain(FALSE);
@@ -76,19 +124,19 @@ void CResultPrinter::PrintDelimited(const CResultList& list)
 void CResultPrinter::PrintJson(const CResultList& list, const char* queryName, DWORD fileType)
 {
     m_buffer += "{\n  \"query\": ";
-    m_text.clear();
-    CUtf8Text::AppendNative(m_text, queryName);
-    AppendJsonString(m_text);
+    AppendField(queryName, FALSE);
     m_buffer += ",\n  \"fileType\": ";
     AppendUnsigned(m_buffer, fileType);
     m_buffer += ",\n";
     PrintJsonColumns(list);
     m_buffer += "  \"rows\": [";
     const char* separator = "\n";
-    for (const CResultRow* row : list.GetRows()) {
+    const std::vector<const CResultRow*>& rows = list.GetRows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        Prefetch(rows, r, list.GetResult()->GetImageSize());
         m_buffer += separator;
         separator = ",\n";
-        PrintJsonRow(*row);
+        PrintJsonRow(*rows[r]);
         Drain(FALSE);
     }
     m_buffer += list.GetRows().empty() ? "]\n}\n" : "\n  ]\n}\n";
@@ -101,13 +149,9 @@ void CResultPrinter::PrintJsonColumns(const CResultList& list)
     for (int i = 0; i < result.GetColumnCount(); ++i) {
         const CResultColumn& column = *result.GetColumn(i);
         m_buffer += i == 0 ? "\n    {\"name\": " : ",\n    {\"name\": ";
-        m_text.clear();
-        CUtf8Text::AppendAnsi(m_text, column.GetName());
-        AppendJsonString(m_text);
+        AppendField(column.GetName(), TRUE);
         m_buffer += ", \"caption\": ";
-        m_text.clear();
-        CUtf8Text::AppendAnsi(m_text, column.GetCaption());
-        AppendJsonString(m_text);
+        AppendField(column.GetCaption(), TRUE);
         m_buffer += ", \"type\": ";
         AppendUnsigned(m_buffer, static_cast<DWORD>(column.GetTypeCode()));
         m_buffer += column.IsShown() ? ", \"shown\": true" : ", \"shown\": false";
@@ -128,8 +172,7 @@ void CResultPrinter::PrintJsonRow(const CResultRow& row)
     for (int i = 0; i < row.GetCellCount(); ++i) {
         const CResultCell cell = row.GetCell(i);
         m_buffer += i == 0 ? "{\"text\": " : ", {\"text\": ";
-        TakeCellText(cell);
-        AppendJsonString(m_text);
+        AppendCell(cell);
         m_buffer += ", \"value\": ";
         AppendUnsigned(m_buffer, cell.GetValue());
         m_buffer += '}';
@@ -137,59 +180,85 @@ void CResultPrinter::PrintJsonRow(const CResultRow& row)
     m_buffer += "]}";
 }
 
-void CResultPrinter::AppendField(const std::string& text)
+void CResultPrinter::AppendField(const char* text, BOOL ansi)
 {
-    if (m_format == Format::Tsv) {
-        for (const char c : text)
-            m_buffer += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+    if (ansi) {
+        AppendField(text, strlen(text), TRUE);
         return;
     }
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        m_buffer += text;
-        return;
-    }
-    m_buffer += '"';
-    for (const char c : text) {
-        if (c == '"')
-            m_buffer += '"';
-        m_buffer += c;
-    }
-    m_buffer += '"';
+    // Texts of this system's own (file names, dates in the user's locale) are UTF-8 already,
+    // but for the odd byte that is not.
+    m_text.clear();
+    CUtf8Text::AppendNative(m_text, text);
+    AppendField(m_text.data(), m_text.size(), FALSE);
 }
 
-void CResultPrinter::AppendJsonString(const std::string& text)
+void CResultPrinter::AppendField(const char* text, size_t length, BOOL ansi)
+{
+    const bool quoted = m_format == Format::Json ||
+                        (m_format == Format::Csv && strpbrk(text, ",\"\r\n") != nullptr);
+    if (quoted)
+        m_buffer += '"';
+    const bool* special = SPECIAL_BYTES[static_cast<int>(m_format)].special;
+    const char* end = text + length;
+    const char* run = text;
+    for (const char* next = text; next < end;) {
+        const unsigned char byte = static_cast<unsigned char>(*next);
+        if (byte < 0x80 ? !special[byte] : !ansi) {
+            ++next;
+            continue;
+        }
+        m_buffer.append(run, next);
+        if (byte >= 0x80) {
+            const char* high = next;
+            while (next < end && static_cast<unsigned char>(*next) >= 0x80)
+                ++next;
+            CUtf8Text::AppendAnsi(m_buffer, high, size_t(next - high));
+        } else {
+            AppendEscape(byte);
+            ++next;
+        }
+        run = next;
+    }
+    m_buffer.append(run, end);
+    if (quoted)
+        m_buffer += '"';
+}
+
+void CResultPrinter::AppendEscape(unsigned char byte)
 {
     static constexpr char HEX[] = "0123456789abcdef";
-    m_buffer += '"';
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            m_buffer += "\\\"";
-            break;
-        case '\\':
-            m_buffer += "\\\\";
-            break;
-        case '\n':
-            m_buffer += "\\n";
-            break;
-        case '\r':
-            m_buffer += "\\r";
-            break;
-        case '\t':
-            m_buffer += "\\t";
-            break;
-        default:
-            if (byte < 0x20) {
-                m_buffer += "\\u00";
-                m_buffer += HEX[byte >> 4];
-                m_buffer += HEX[byte & 0xF];
-            } else {
-                m_buffer += c;
-            }
-        }
+    switch (m_format) {
+    case Format::Tsv:
+        m_buffer += ' ';
+        return;
+    case Format::Csv:
+        m_buffer += "\"\"";
+        return;
+    case Format::Json:
+        break;
     }
-    m_buffer += '"';
+    switch (byte) {
+    case '"':
+        m_buffer += "\\\"";
+        break;
+    case '\\':
+        m_buffer += "\\\\";
+        break;
+    case '\n':
+        m_buffer += "\\n";
+        break;
+    case '\r':
+        m_buffer += "\\r";
+        break;
+    case '\t':
+        m_buffer += "\\t";
+        break;
+    default:
+        m_buffer += "\\u00";
+        m_buffer += HEX[byte >> 4];
+        m_buffer += HEX[byte & 0xF];
+    }
 }
 
 void CResultPrinter::EndLine()
@@ -206,14 +275,18 @@ void CResultPrinter::Drain(BOOL force)
     m_buffer.clear();
 }
 
-void CResultPrinter::TakeCellText(const CResultCell& cell)
+void CResultPrinter::AppendCell(const CResultCell& cell)
 {
-    char number[NUMBER_TEXT_SIZE];
-    const char* text = cell.GetDisplayText(number, sizeof number);
-    m_text.clear();
-    // Dates are formatted here, in the user's locale; every other text comes from the table.
-    if (cell.GetTypeCode() == 3)
-        CUtf8Text::AppendNative(m_text, text);
-    else
-        CUtf8Text::AppendAnsi(m_text, text);
+    // Numbers are shown as their value; dates are formatted in the user's locale; every other
+    // text comes from the table.
+    if (cell.GetTypeCode() == 1 && cell.IsPresent()) {
+        const bool quoted = m_format == Format::Json;
+        if (quoted)
+            m_buffer += '"';
+        AppendUnsigned(m_buffer, cell.GetValue());
+        if (quoted)
+            m_buffer += '"';
+        return;
+    }
+    AppendField(cell.GetText(), cell.GetTypeCode() != 3);
 }

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -38,15 +39,19 @@ private:
     void PrintJson(const CResultList& list, const char* queryName, DWORD fileType);
     void PrintJsonColumns(const CResultList& list);
     void PrintJsonRow(const CResultRow& row);
-    // Appends a header or cell text (already UTF-8) as a tsv or csv field.
-    void AppendField(const std::string& text);
-    void AppendJsonString(const std::string& text);
+    // Appends a text as a field of the format: a tsv field, a csv field (quoted where it must
+    // be) or a JSON string, in UTF-8. ansi: table text in cp1252; otherwise this system's own
+    // text. Runs that need nothing are copied whole.
+    void AppendField(const char* text, BOOL ansi);
+    void AppendField(const char* text, size_t length, BOOL ansi);
+    // What a byte that the format cannot take as it stands becomes inside a field.
+    void AppendEscape(unsigned char byte);
+    // A cell's text as the record list shows it (a number cell as "%u" of its value).
+    void AppendCell(const CResultCell& cell);
     void EndLine();
+    static void Prefetch(const std::vector<const CResultRow*>& rows, size_t index, DWORD imageSize);
     // Hands the buffer to the output once it is large, or always with force.
     void Drain(BOOL force);
-
-    // The text of a cell as the record list shows it, in UTF-8, into m_text.
-    void TakeCellText(const CResultCell& cell);
 
     FILE* m_output;
     Format m_format;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr DWORD kShareReadWrite = Platform::SHARE_READ | Platform::SHARE_WRITE;
 constexpr size_t kHeaderSize = 32;
 constexpr int kTimeLength = 6;
 // Text lengths asked of every field, besides its own length and one more.
@@ -159,7 +158,7 @@ void CopyHeader(CQueueTable& table)
                                Platform::Disposition::OpenExisting));
         FUZZ_CHECK(table.WriteHeaderCopy(output, 0));
     }
-    CQueueTable copy(copyPath.c_str(), Platform::ACCESS_READ, kShareReadWrite);
+    CQueueTable copy(copyPath.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
     FUZZ_CHECK(copy.Open());
     FUZZ_CHECK(copy.GetRecordCount() == 0 && copy.GetFieldCount() == table.GetFieldCount());
     FUZZ_CHECK(copy.GetHeaderLength() == table.GetHeaderLength() &&
@@ -185,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < kHeaderSize)
         return -1;
     const std::string path = CFuzzScratch::Get().Write("table.dbf", data, size);
-    CQueueTable table(path.c_str(), Platform::ACCESS_READ, kShareReadWrite);
+    CQueueTable table(path.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
     if (!table.Open()) {
         FUZZ_CHECK(!table.IsOpen() && table.GetFieldCount() == 0 && !table.First());
         return 0;

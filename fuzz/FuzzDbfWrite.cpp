@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr DWORD kShareReadWrite = Platform::SHARE_READ | Platform::SHARE_WRITE;
 constexpr size_t kScriptLength = 16;
 constexpr size_t kHeaderSize = 32;
 // Grown tables hold at least this many bytes of records, more than one read-ahead block.
@@ -328,7 +327,7 @@ std::vector<uint8_t> ReadWhole(const std::string& path)
 bool OtherHandleMayLock(const std::string& path)
 {
     Platform::CFileHandle other;
-    FUZZ_CHECK(other.Open(path.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, kShareReadWrite,
+    FUZZ_CHECK(other.Open(path.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, Platform::SHARE_READ_WRITE,
                           Platform::Disposition::OpenExisting));
     const bool locked = other.Lock(0, 0xFFFFFFFFu);
     if (locked)
@@ -492,7 +491,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CTableModel model;
     const bool valid = model.Load(bytes);
-    CQueueTable table(path.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, kShareReadWrite);
+    CQueueTable table(path.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, Platform::SHARE_READ_WRITE);
     FUZZ_CHECK(table.Open() == valid);
     if (!valid) {
         FUZZ_CHECK(ReadWhole(path) == bytes);

@@ -10,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "platform/LastError.h"
+#include "platform/Memory.h"
 #include "platform/UserInterface.h"
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
@@ -19,6 +20,7 @@
 #include "query/QueryPrompter.h"
 #include "query/QueryResult.h"
 #include "storage/DateTimeFormat.h"
+#include "storage/DateTimeTexts.h"
 #include "storage/DbfTable.h"
 #include "storage/ErrorText.h"
 #include "storage/FileTime.h"
@@ -30,6 +32,9 @@ namespace {
 
 // The image area starts at this size and doubles from there.
 constexpr size_t INITIAL_AREA = 64 * 1024;
+// From this size on the area asks for large pages: the sorts and the list walk its images in
+// any order.
+constexpr size_t LARGE_PAGE_AREA = 4 * 1024 * 1024;
 // Extract records are written in pieces of at most this many bytes.
 constexpr DWORD WRITE_PIECE = 1u << 30;
 // String table texts of the status words of the criteria text.
@@ -40,6 +45,79 @@ constexpr DWORD STRING_UNREAD = 111;
 constexpr DWORD STRING_FAILED = 112;
 constexpr DWORD STRING_ALL = 194;
 constexpr DWORD OWN_STRING_TABLE = 0x10000;
+
+// Seconds since 1970 at the start of each month from 1601 to 2099 (the years a date field
+// reads), with the month's days, worked out once.
+class CMonthStarts {
+public:
+    static constexpr WORD FIRST_YEAR = 1601;
+    static constexpr WORD LAST_YEAR = 2099;
+
+    static const CMonthStarts& Get()
+    {
+        static const CMonthStarts starts;
+        return starts;
+    }
+
+    // FALSE for a year outside the table or a month that is none.
+    BOOL Find(WORD year, WORD month, int64_t& seconds, WORD& days) const
+    {
+        if (year < FIRST_YEAR || year > LAST_YEAR || month < 1 || month > 12)
+            return FALSE;
+        const size_t index = size_t(year - FIRST_YEAR) * 12 + (month - 1);
+        seconds = m_seconds[index];
+        days = m_days[index];
+        return TRUE;
+    }
+
+private:
+    CMonthStarts()
+    {
+        for (WORD year = FIRST_YEAR; year <= LAST_YEAR; ++year) {
+            for (WORD month = 1; month <= 12; ++month) {
+                const size_t index = size_t(year - FIRST_YEAR) * 12 + (month - 1);
+                SYSTEMTIME first = {year, month, 0, 1, 0, 0, 0, 0};
+                CFileTime start;
+                start.SetFromSystemTime(&first);
+                m_seconds[index] = start.GetSecondsSince1970();
+                WORD days = 28;
+                for (SYSTEMTIME last = first; days < 31; ++days) {
+                    last.wDay = WORD(days + 1);
+                    if (!CFileTime().SetFromSystemTime(&last))
+                        break;
+                }
+                m_days[index] = days;
+            }
+        }
+    }
+
+    int64_t m_seconds[(LAST_YEAR - FIRST_YEAR + 1) * 12];
+    WORD m_days[(LAST_YEAR - FIRST_YEAR + 1) * 12];
+};
+
+// The sort value of a date a field holds, agreeing with its text: 0 (empty) for a day that its
+// month does not have, whose text is empty too; the date alone when the hour is none of the
+// day's, as its text then shows the date alone; otherwise its seconds since 1970 held to what
+// 32 bits hold and to at least 1, so that dates before 1970 sort after the empty ones.
+DWORD FieldDateSeconds(const SYSTEMTIME& time)
+{
+    int64_t start;
+    WORD days;
+    WORD year = time.wYear;
+    // Years before 1601 are not in the table; whole cycles of 400 years on, the calendar is the
+    // same.
+    const bool early = year < CMonthStarts::FIRST_YEAR;
+    if (early)
+        year = WORD(year + (CMonthStarts::FIRST_YEAR - year + 399) / 400 * 400);
+    if (!CMonthStarts::Get().Find(year, time.wMonth, start, days) || time.wDay < 1 || time.wDay > days)
+        return 0;
+    if (early)
+        return 1;
+    int64_t seconds = start + (time.wDay - 1) * int64_t(86400);
+    if (time.wHour <= 23)
+        seconds += time.wHour * 3600 + time.wMinute * 60 + time.wSecond;
+    return static_cast<DWORD>(std::clamp<int64_t>(seconds, 1, UINT32_MAX));
+}
 
 // Seconds since 1970 of a date record taken as it stands; 0 for a date that is no calendar date.
 DWORD SecondsOf(const SYSTEMTIME& time)
@@ -203,7 +281,7 @@ BOOL PassesDate(const CQueueTable& table, const CCriterionTest& test)
         return !present;
     if (!present)
         return FALSE;
-    const DWORD seconds = SecondsOf(date);
+    const DWORD seconds = FieldDateSeconds(date);
     if (test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS)
         return seconds == test.value;
     return Ordered(test.op, CompareValues(seconds, test.value));
@@ -357,7 +435,7 @@ struct CRecordSet::CImageArea {
     size_t capacity = 0;
     size_t limit = 0;
 
-    ~CImageArea() { free(data); }
+    ~CImageArea() { Platform::FreePages(data, capacity); }
 
     BOOL Reserve(size_t needed)
     {
@@ -367,15 +445,18 @@ struct CRecordSet::CImageArea {
             return FailWith(ERROR_OUTOFMEMORY);
         size_t wanted = std::max({needed, capacity * 2, INITIAL_AREA});
         wanted = std::min(wanted, limit);
-        BYTE* grown = static_cast<BYTE*>(realloc(data, wanted));
+        // Pages of their own: growing moves them and never copies the images.
+        BYTE* grown = static_cast<BYTE*>(Platform::ResizePages(data, capacity, wanted));
         if (!grown && wanted > needed) {
             wanted = needed;
-            grown = static_cast<BYTE*>(realloc(data, wanted));
+            grown = static_cast<BYTE*>(Platform::ResizePages(data, capacity, wanted));
         }
         if (!grown)
             return FailWith(ERROR_OUTOFMEMORY);
         data = grown;
         capacity = wanted;
+        if (capacity >= LARGE_PAGE_AREA)
+            Platform::AdviseLargePages(data, capacity);
         return TRUE;
     }
 
@@ -514,8 +595,9 @@ void CRecordSet::FreeResult()
 {
     m_result.reset();
     m_loadCut = CLoadCut();
-    free(m_block);
+    Platform::FreePages(m_block, m_blockPages);
     m_block = nullptr;
+    m_blockPages = 0;
     m_blockSize = 0;
 }
 
@@ -599,8 +681,10 @@ BOOL CRecordSet::Load()
     }
 
     // Give back the unused end of the last doubling.
-    if (BYTE* exact = static_cast<BYTE*>(realloc(block, area.used)))
+    if (BYTE* exact = static_cast<BYTE*>(Platform::ResizePages(block, area.capacity, area.used))) {
         block = exact;
+        area.capacity = area.used;
+    }
     try {
         m_result = std::make_unique<CQueryResult>(block, area.used);
     } catch (const std::bad_alloc&) {
@@ -611,6 +695,7 @@ BOOL CRecordSet::Load()
     }
     m_block = block;
     m_blockSize = area.used;
+    m_blockPages = area.capacity;
     area.data = nullptr;
     return TRUE;
 }
@@ -623,7 +708,10 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
     if (!table.Open())
         return FALSE;
     const std::vector<CSlotFill> fills = PlanFills(table, slotSizes);
+    CDateTimeTexts dateTexts;
     const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
+    if (m_document)
+        m_document->PrepareStatusTexts(&table);
 
     BOOL found = table.First();
     for (; found; found = table.Next()) {
@@ -635,10 +723,12 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
             ShowMessage("LocalReAlloc");
             break;
         }
-        FillImage(table, static_cast<DWORD>(tableIndex), fills, image);
+        FillImage(table, static_cast<DWORD>(tableIndex), fills, dateTexts, image);
     }
     if (!found && !IsEndOfTable(Platform::GetLastError()))
         NoteCut(tableIndex, Platform::GetLastError());
+    if (m_document)
+        m_document->PrepareStatusTexts(nullptr);
     table.Close();
     return TRUE;
 }
@@ -697,7 +787,7 @@ std::vector<CRecordSet::CSlotFill> CRecordSet::PlanFills(const CQueueTable& tabl
 }
 
 void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<CSlotFill>& fills,
-                           BYTE* image)
+                           CDateTimeTexts& dateTexts, BYTE* image)
 {
     WriteLittleEndian32(image, static_cast<DWORD>(table.GetCurrentRecord()));
     WriteLittleEndian32(image + 4, tableIndex);
@@ -737,10 +827,10 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
             SYSTEMTIME date;
             if (!table.GetDate(fill.field, date))
                 break;
-            value = SecondsOf(date);
+            value = FieldDateSeconds(date);
             if (n > 0) {
                 char work[DATE_WORK_SIZE];
-                FormatDateTime(date, work, std::min(n, DATE_WORK_SIZE), FALSE);
+                dateTexts.Format(date, work, std::min(n, DATE_WORK_SIZE), FALSE);
                 const size_t length = std::min(strlen(work), size_t(fill.area) - 1);
                 memcpy(text, work, length);
                 text[length] = 0;

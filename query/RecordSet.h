@@ -23,6 +23,7 @@
 #include "platform/Types.h"
 
 class CCriteriaGroup;
+class CDateTimeTexts;
 class CCriterion;
 class CQueryColumn;
 class CQueryDefinition;
@@ -41,6 +42,9 @@ public:
     // The status text of the table's current record with the given STATUS code, cut to fit
     // size bytes (terminator included).
     virtual void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) = 0;
+    // Called before a scan of table asks for the status texts of its records, and with null
+    // after it: the fields those texts need can be found once, not by name per record.
+    virtual void PrepareStatusTexts(const CQueueTable* table) { (void)table; }
     // The field dictionary: the caption of a queue table field name (the name itself when the
     // dictionary does not know it).
     virtual void GetFieldCaption(const char* name, CStringBuffer& caption) const = 0;
@@ -142,7 +146,7 @@ private:
     // What each column takes from the table's fields, decided once before its scan.
     std::vector<CSlotFill> PlanFills(const CQueueTable& table, const std::vector<DWORD>& slotSizes) const;
     void FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<CSlotFill>& fills,
-                   BYTE* image);
+                   CDateTimeTexts& dateTexts, BYTE* image);
     static BOOL CollectRecord(const CQueueTable& table, DWORD recordLength,
                               std::vector<BYTE>& records);
     BOOL WriteExtract(const char* extractPath, const std::vector<BYTE>& records, DWORD count);
@@ -157,6 +161,7 @@ private:
     std::vector<std::unique_ptr<CCriteriaGroup>> m_groups;
     BYTE* m_block = nullptr;
     size_t m_blockSize = 0;
+    size_t m_blockPages = 0;  // the bytes of pages the block holds
     size_t m_blockLimit;
     std::unique_ptr<CQueryResult> m_result;
     CLoadCut m_loadCut;

@@ -34,8 +34,6 @@ constexpr int kTimeLength = 6;
 constexpr uint64_t kLockOffset = 0;
 constexpr uint64_t kLockLength = 0xFFFFFFFFu;
 
-// A scan reads this much of the following records in one positioned read.
-constexpr DWORD kReadAheadBytes = 64 * 1024;
 
 DWORD ReadWord(const BYTE* bytes)
 {
@@ -65,14 +63,14 @@ bool IsDigit(BYTE c)
 }
 
 // Decimal digits from at most count bytes, of which only available exist; stops at the first
-// non-digit.
+// non-digit. A number past what 32 bits hold reads as the largest they hold.
 unsigned ReadDigits(const BYTE* text, int count, int available)
 {
     const int length = std::min(count, std::max(available, 0));
-    unsigned value = 0;
+    uint64_t value = 0;
     for (int i = 0; i < length && IsDigit(text[i]); ++i)
-        value = value * 10 + unsigned(text[i] - '0');
-    return value;
+        value = std::min<uint64_t>(value * 10 + unsigned(text[i] - '0'), UINT32_MAX);
+    return unsigned(value);
 }
 
 // Writes value as width zero-padded digits at position, right to left, keeping its lowest
@@ -437,7 +435,7 @@ BOOL CDbfTable::ReadRecordBlock(DWORD first)
 {
     DropReadAhead();
     const DWORD records =
-        std::min(std::max<DWORD>(1, kReadAheadBytes / m_recordLength), m_recordCount - first);
+        std::min(std::max<DWORD>(1, READ_AHEAD_BYTES / m_recordLength), m_recordCount - first);
     const DWORD bytes = records * m_recordLength;
     if (m_ahead.size() < bytes)
         m_ahead.resize(bytes);

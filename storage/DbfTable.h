@@ -21,6 +21,11 @@ struct DbfFieldInfo {
 
 class CDbfTable {
 public:
+    // A scan reads this much of the following records in one positioned read: few requests
+    // on a share, where each is a round trip. Other processes' changes are seen block by
+    // block, as the scan reaches them.
+    static constexpr DWORD READ_AHEAD_BYTES = 1024 * 1024;
+
     CDbfTable(const char* fileName, DWORD access, DWORD share);
     virtual ~CDbfTable();
     CDbfTable(const CDbfTable&) = delete;

@@ -76,6 +76,12 @@ DWORD CFileTime::ToSeconds1970() const
     return seconds > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(seconds);
 }
 
+int64_t CFileTime::GetSecondsSince1970() const
+{
+    return (static_cast<int64_t>(m_value) - static_cast<int64_t>(kFileTime1970)) /
+           static_cast<int64_t>(kIntervalsPerSecond);
+}
+
 void CFileTime::SetFromSeconds1970(DWORD seconds)
 {
     m_value = static_cast<uint64_t>(seconds) * kIntervalsPerSecond + kFileTime1970;

@@ -18,6 +18,8 @@ public:
     BOOL ToLocalSystemTime(SYSTEMTIME& time) const;
     // Whole seconds since 1 January 1970 as an unsigned 32-bit number (up to 2106).
     DWORD ToSeconds1970() const;
+    // Whole seconds since 1 January 1970, negative before it.
+    int64_t GetSecondsSince1970() const;
     void SetFromSeconds1970(DWORD seconds);
     // A date typed in the user's locale form; without keepAsIs it is taken as local time and
     // stored as UTC.

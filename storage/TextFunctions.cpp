@@ -1,5 +1,6 @@
 #include "storage/TextFunctions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -53,10 +54,10 @@ DWORD ParseUnsigned(const char* text)
 {
     if (!text)
         return 0;
-    DWORD value = 0;
+    uint64_t value = 0;
     for (text = SkipBlanks(text); *text >= '0' && *text <= '9'; ++text)
-        value = value * 10 + static_cast<DWORD>(*text - '0');
-    return value;
+        value = std::min<uint64_t>(value * 10 + static_cast<DWORD>(*text - '0'), UINT32_MAX);
+    return static_cast<DWORD>(value);
 }
 
 char* TrimBlanks(char* text)

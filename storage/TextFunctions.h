@@ -7,7 +7,8 @@
 
 // Skips leading bytes 0x01-0x20.
 const char* SkipBlanks(const char* text);
-// SkipBlanks, then decimal digits up to the first non-digit; null gives 0.
+// SkipBlanks, then decimal digits up to the first non-digit; null gives 0, a number past
+// 4294967295 gives 4294967295.
 DWORD ParseUnsigned(const char* text);
 // Removes leading and trailing bytes 0x01-0x20 in place; returns text.
 char* TrimBlanks(char* text);

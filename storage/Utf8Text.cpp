@@ -1,5 +1,7 @@
 #include "storage/Utf8Text.h"
 
+#include <cstring>
+
 #include "storage/KeepError.h"
 
 namespace {
@@ -23,8 +25,21 @@ void CUtf8Text::AppendAnsi(std::string& output, const char* text)
 {
     if (!text)
         return;
-    for (const unsigned char* byte = reinterpret_cast<const unsigned char*>(text); *byte; ++byte)
-        AppendAnsiByte(output, *byte);
+    AppendAnsi(output, text, strlen(text));
+}
+
+void CUtf8Text::AppendAnsi(std::string& output, const char* text, size_t length)
+{
+    const unsigned char* byte = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = byte + length;
+    while (byte < end) {
+        const unsigned char* run = byte;
+        while (byte < end && *byte < 0x80)
+            ++byte;
+        output.append(reinterpret_cast<const char*>(run), size_t(byte - run));
+        for (; byte < end && *byte >= 0x80; ++byte)
+            AppendAnsiByte(output, *byte);
+    }
 }
 
 void CUtf8Text::AppendNative(std::string& output, const char* text)

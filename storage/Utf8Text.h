@@ -13,6 +13,9 @@ public:
     // Appends text, read as cp1252, in UTF-8. The five bytes cp1252 leaves unassigned become
     // the C1 control characters of the same number, as Windows converts them.
     static void AppendAnsi(std::string& output, const char* text);
+    // The same for length bytes of text (NUL among them included): runs of ASCII are copied
+    // whole, only the bytes above them are converted one by one.
+    static void AppendAnsi(std::string& output, const char* text, size_t length);
     // Appends text, keeping every well-formed UTF-8 sequence and reading any other byte as
     // cp1252, so the output is always well-formed UTF-8.
     static void AppendNative(std::string& output, const char* text);

@@ -74,6 +74,41 @@ TEST_F(ResultSort, EachColumnTypeSortsItsOwnWay)
     EXPECT_STREQ(result->GetRow(3)->GetCell(1).GetDisplayText(text, sizeof text), "4000");
 }
 
+TEST_F(ResultSort, DatesSortAsTheirTextsReadAcrossTheWholeRange)
+{
+    const struct {
+        const char* date;
+        const char* time;
+        DWORD value;  // 0: not checked
+    } dates[] = {
+        {"", "", 0},                          // 0: empty
+        {"16010101", "000000", 1},            // 1: before 1970, held at the least non-empty value
+        {"19691231", "235959", 1},            // 2
+        {"19700101", "000000", 1},            // 3
+        {"19700101", "000001", 1},            // 4
+        {"20380119", "031408", 2147483648u},  // 5: past the signed 32 bits
+        {"20990228", "120000", 4075963200u},  // 6
+        {"20990231", "120000", 0},            // 7: no such day, no text: as empty
+        {"20991231", "235959", 4102444799u},  // 8
+        {"99991231", "235959", 4102444799u},  // 9: the year is held at 2099
+        {"19980213", "245959", 887328000u},   // 10: no such hour, the date alone
+        {"10000101", "000000", 1},            // 11: before the first file time
+    };
+    std::vector<CSendRow> rows;
+    for (const auto& date : dates)
+        rows.push_back({.compDate = date.date, .compTime = date.time});
+    const CQueryResult* result = Run(rows);
+    ASSERT_NE(result, nullptr);
+    for (size_t i = 0; i < std::size(dates); ++i) {
+        const CResultCell cell = result->GetRow(static_cast<int>(i))->GetCell(3);
+        EXPECT_EQ(cell.GetValue(), dates[i].value) << i << " " << cell.GetText();
+        EXPECT_EQ(cell.GetValue() == 0, *cell.GetText() == 0) << i;
+    }
+    EXPECT_STREQ(result->GetRow(9)->GetCell(3).GetText(), "12/31/2099 23:59:59");
+    EXPECT_STREQ(result->GetRow(10)->GetCell(3).GetText(), "2/13/1998");
+    EXPECT_EQ(Sorted(*result, 3), (std::vector<DWORD>{8, 9, 6, 5, 10, 1, 2, 3, 4, 11, 0, 7}));
+}
+
 TEST_F(ResultSort, EqualRowsGoBySubmissionDateNewestFirst)
 {
     const CQueryResult* result = Run({

@@ -11,9 +11,9 @@
 namespace {
 
 // Wide records, so that the table is larger than one read-ahead block of a scan.
-constexpr int kRecords = 100;
 constexpr int kWideFields = 4;
 constexpr int kWideLength = 250;
+constexpr int kRecords = CDbfTable::READ_AHEAD_BYTES / (kWideFields * kWideLength) + 50;
 
 void WriteWideTable(const std::string& path)
 {
@@ -119,7 +119,7 @@ protected:
         case Operation::Next:
             return ScanOn();
         case Operation::GoTo:
-            return m_table.GoTo(kRecords - 1) && FieldText(m_table, 0) == "R99";
+            return m_table.GoTo(kRecords - 1) && FieldText(m_table, 0) == "R" + std::to_string(kRecords - 1);
         case Operation::ReadHeader:
             return m_table.ReadHeader() && m_table.GetRecordCount() == DWORD(kRecords);
         case Operation::Append:

@@ -317,3 +317,30 @@ TEST(DbfDateTimeFormatTest, DateThenOneBlankAndTheTimeWhenThereIsRoom)
     Platform::CLocale::SetCurrent(american);
     EXPECT_STREQ(FormatDateTime(time, output, sizeof output, FALSE), "2/13/1998 8:05:09 AM");
 }
+
+namespace {
+
+TEST(DbfNumberLimits, NumbersPastThirtyTwoBitsHoldAtTheLargest)
+{
+    CTempDirectory directory;
+    const std::string path = directory.File("wide.dbf");
+    const std::vector<std::pair<std::string, DWORD>> cases = {
+        {"4294967295", 4294967295u},  {"4294967296", 4294967295u},
+        {"99999999999999999999", 4294967295u}, {"  4294967294", 4294967294u},
+        {"00000000000000000007", 7},  {"18446744073709551616", 4294967295u},
+    };
+    CDbfWriter writer;
+    writer.AddField("WIDE", 'N', 20);
+    ASSERT_TRUE(writer.Create(path.c_str()));
+    for (const auto& [raw, value] : cases)
+        ASSERT_TRUE(writer.AddRecord({raw}));
+    ASSERT_TRUE(writer.Close());
+    CQueueTable table(path.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ | Platform::SHARE_WRITE);
+    ASSERT_TRUE(table.Open());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_TRUE(table.GoTo(long(i)));
+        EXPECT_EQ(table.GetInteger(0), cases[i].second) << cases[i].first;
+    }
+}
+
+}  // namespace

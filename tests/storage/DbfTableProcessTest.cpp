@@ -177,3 +177,86 @@ TEST(DbfProcessTest, ConcurrentAppendsLoseAndDuplicateNothing)
             EXPECT_EQ(unique.count(std::to_string(writer) + "-" + std::to_string(n)), 1u);
     }
 }
+
+// Locks one record's bytes, tells the parent by the signal file, keeps the lock for the given
+// milliseconds (well inside a reader's retries) and lets go.
+ORVANE_CHILD(DbfLockRecordAWhile)
+{
+    Platform::CFileHandle file;
+    if (!file.Open(args.at(0).c_str(), kReadWrite, kShareReadWrite, Platform::Disposition::OpenExisting))
+        return kChildFailed;
+    const uint64_t offset = kHeaderLength + std::stoull(args.at(1)) * kRecordLength;
+    if (!file.Lock(offset, kRecordLength))
+        return kChildFailed;
+    Signal(args.at(2));
+    Platform::Sleep(DWORD(std::stoul(args.at(3))));
+    return file.Unlock(offset, kRecordLength) ? kChildOk : kChildFailed;
+}
+
+// Rewrites one record's name on a table handle of its own.
+ORVANE_CHILD(DbfRename)
+{
+    CQueueTable table(args.at(0).c_str(), kReadWrite, kShareReadWrite);
+    const bool renamed = table.Open() && table.GoTo(std::stol(args.at(1))) &&
+                         table.SetText(0, args.at(2).c_str()) && table.Update();
+    return renamed ? kChildOk : kChildFailed;
+}
+
+namespace {
+
+// Names N0 .. of a table that the scan reads in two blocks at least.
+std::vector<std::string> TwoBlocksOfNames()
+{
+    std::vector<std::string> names;
+    const int count = int(CDbfTable::READ_AHEAD_BYTES / kRecordLength) + 1000;
+    for (int i = 0; i < count; ++i)
+        names.push_back("N" + std::to_string(i));
+    return names;
+}
+
+// The first record of the scan's second block.
+long SecondBlock()
+{
+    return long(CDbfTable::READ_AHEAD_BYTES / kRecordLength);
+}
+
+}  // namespace
+
+TEST(DbfProcessTest, ScanRidesOverALockInABlockItHasNotReachedYet)
+{
+    CTempDirectory dir;
+    const std::string path = dir.File("table.dbf");
+    const std::vector<std::string> names = TwoBlocksOfNames();
+    WriteNameTable(path, names);
+    CQueueTable table(path.c_str(), kReadWrite, kShareReadWrite);
+    ASSERT_TRUE(table.Open());
+    ASSERT_TRUE(table.First());
+
+    const pid_t child = SpawnChild("DbfLockRecordAWhile", {path, std::to_string(SecondBlock() + 5), dir.File("locked"), "300"});
+    ASSERT_TRUE(AwaitSignal(dir.File("locked")));
+    std::vector<std::string> scanned = {FieldText(table, 0)};
+    while (table.Next())
+        scanned.push_back(FieldText(table, 0));
+    EXPECT_EQ(Platform::GetLastError(), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(scanned, names);
+    EXPECT_EQ(WaitChild(child), kChildOk);
+}
+
+TEST(DbfProcessTest, ScanSeesAChangeWrittenBeforeItReachesTheBlock)
+{
+    CTempDirectory dir;
+    const std::string path = dir.File("table.dbf");
+    std::vector<std::string> names = TwoBlocksOfNames();
+    WriteNameTable(path, names);
+    CQueueTable table(path.c_str(), kReadWrite, kShareReadWrite);
+    ASSERT_TRUE(table.Open());
+    ASSERT_TRUE(table.First());
+    std::vector<std::string> scanned = {FieldText(table, 0)};
+
+    const long changed = SecondBlock() + 10;
+    ASSERT_EQ(WaitChild(SpawnChild("DbfRename", {path, std::to_string(changed), "CHANGED"})), kChildOk);
+    while (table.Next())
+        scanned.push_back(FieldText(table, 0));
+    names[size_t(changed)] = "CHANGED";
+    EXPECT_EQ(scanned, names);
+}

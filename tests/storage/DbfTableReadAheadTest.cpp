@@ -55,22 +55,23 @@ protected:
 
 TEST_F(DbfReadAheadTest, ScanOverManyBlocksSeesEveryLiveRecordThroughGoTo)
 {
-    // 17-byte records: about 3855 to a block, so this spans several blocks.
+    // 17-byte records: this spans three blocks and part of a fourth.
+    const int count = 3 * int(CDbfTable::READ_AHEAD_BYTES / 17) + 1000;
     std::vector<int> deleted;
-    for (int i = 0; i < 10000; i += 7)
+    for (int i = 0; i < count; i += 7)
         deleted.push_back(i);
-    deleted.push_back(9999);
-    Make(Names(10000), deleted);
+    deleted.push_back(count - 1);
+    Make(Names(count), deleted);
 
     std::vector<std::string> expected;
-    for (int i = 0; i < 10000; ++i) {
-        if (i % 7 != 0 && i != 9999)
+    for (int i = 0; i < count; ++i) {
+        if (i % 7 != 0 && i != count - 1)
             expected.push_back("N" + std::to_string(i));
     }
     EXPECT_EQ(ScanTexts(m_reader), expected);
     EXPECT_EQ(Platform::GetLastError(), ERROR_NO_MORE_ITEMS);
-    EXPECT_EQ(m_reader.m_calls, 10001);  // every record, and the one past the end
-    EXPECT_EQ(m_reader.GetCurrentRecord(), 9999);
+    EXPECT_EQ(m_reader.m_calls, count + 1);  // every record, and the one past the end
+    EXPECT_EQ(m_reader.GetCurrentRecord(), count - 1);
 }
 
 TEST_F(DbfReadAheadTest, ScanStopsAtTheStoredCount)
