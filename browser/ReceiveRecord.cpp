@@ -62,6 +62,15 @@ BOOL CReceiveRecord::Delete()
     return TRUE;
 }
 
+BOOL CReceiveRecord::DeleteRecord()
+{
+    if (!LockListedRecord())
+        return FALSE;
+    const BOOL deleted = m_table->Delete();
+    m_table->Unlock();
+    return deleted;
+}
+
 BOOL CReceiveRecord::GetDisplayFile(std::string& path)
 {
     path.clear();

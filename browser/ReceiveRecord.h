@@ -19,6 +19,9 @@ public:
     // result is the record's deletion. A RECV_FILE that is absolute, climbs out with "..", or
     // leads outside the table's directory is left alone.
     BOOL Delete() override;
+    // Deletes only the record, while it is still the listed fax; the fax file stays (a new send
+    // request names it).
+    BOOL DeleteRecord();
     // A received fax is not copied to the pending queue: TRUE, nothing written.
     BOOL Submit() override { return TRUE; }
     // RECV_FILE joined to the table's directory; refused when the name is absolute, climbs out

@@ -2,41 +2,64 @@
 
 #include <algorithm>
 
+#include "editor/PromptForm.h"
 #include "query/Criterion.h"
 #include "storage/Utf8Text.h"
 
-void CAnswerPrompter::AddAnswer(const std::string& field, const std::string& value)
+BOOL CAnswerPrompter::ParseAnswer(const std::string& text, CAnswer& answer)
 {
-    m_answers[field].push_back(value);
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return FALSE;
+    answer.field = text.substr(0, equals);
+    answer.value = text.substr(equals + 1);
+    return TRUE;
+}
+
+std::string CAnswerPrompter::Name(const CAnswer& answer) const
+{
+    return "--answer " + answer.field + "=" + answer.value;
 }
 
 BOOL CAnswerPrompter::Prompt(CRecordSet& recordSet, int fileType,
                              const std::vector<CCriterion*>& prompted)
 {
-    std::map<std::string, size_t> taken;
-    std::vector<std::string> unanswered;
-    for (CCriterion* criterion : prompted) {
-        const std::string name = criterion->GetName();
-        const auto answers = m_answers.find(name);
-        if (answers == m_answers.end() || answers->second.empty()) {
-            criterion->SetAnswer("");
-            if (std::find(unanswered.begin(), unanswered.end(), name) == unanswered.end())
-                unanswered.push_back(name);
-            continue;
+    m_asked = TRUE;
+    m_refusal.clear();
+    CPromptForm form(recordSet, fileType, prompted, CPromptForm::Defaults::kNone);
+    std::vector<int> answerOfField(form.GetFields().size(), -1);
+    for (size_t i = 0; i < m_answers.size(); ++i) {
+        int field = -1;
+        std::string message;
+        if (!form.Answer(m_answers[i].field, m_answers[i].value, field, message)) {
+            m_refusal = Name(m_answers[i]) + ": " + message;
+            return FALSE;
         }
-        size_t& next = taken[name];
-        criterion->SetAnswer(answers->second[std::min(next, answers->second.size() - 1)].c_str());
-        ++next;
+        answerOfField[size_t(field)] = int(i);
+    }
+    int failed = -1;
+    std::string message;
+    if (!form.Store(TRUE, failed, message)) {
+        m_refusal = Name(m_answers[size_t(answerOfField[size_t(failed)])]) + ": " + message;
+        return FALSE;
+    }
+    std::vector<std::string> unanswered;
+    for (const CPromptField& field : form.GetFields()) {
+        if (field.answered)
+            continue;
+        std::string name;
+        CUtf8Text::AppendAnsi(name, field.criterion->GetName());
+        // A date range asks twice for one field; the field is named once.
+        if (std::find(unanswered.begin(), unanswered.end(), name) == unanswered.end())
+            unanswered.push_back(name);
     }
     if (!unanswered.empty()) {
-        std::string note = std::string(m_program) +
-                           ": prompted criteria without an --answer accept every record: ";
-        for (size_t i = 0; i < unanswered.size(); ++i) {
-            if (i > 0)
-                note += ", ";
-            CUtf8Text::AppendAnsi(note, unanswered[i].c_str());
-        }
-        fprintf(m_notes, "%s\n", note.c_str());
+        std::string note;
+        for (const std::string& name : unanswered)
+            note += (note.empty() ? "" : ", ") + name;
+        fprintf(m_notes,
+                "orvane-query: prompted criteria are not answered; they accept every record: %s\n",
+                note.c_str());
     }
     return TRUE;
 }

@@ -1,28 +1,46 @@
-// The prompt of orvane-report: answers come from the command line (--answer FIELD=VALUE), taken
-// in order for the prompted criteria of that field, the last one repeating (so one date answers
-// both ends of a date range: that day). Prompted criteria without an answer keep an empty one
-// (they accept every record), and a note on standard error names their fields.
+// The prompt of orvane-query when it is given answers (--answer FIELD=VALUE): the answers fill
+// the prompted criteria through the prompt form the window's dialog stores with, in prompting
+// order per field (a date range takes its start, then its end). Every answer is checked before
+// any is stored; a refused one stops the run and is kept for the command to report. Prompts
+// left without an answer get an empty answer, so they accept every record, and a note names
+// them.
 #pragma once
 
 #include <cstdio>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "query/QueryPrompter.h"
 
 class CAnswerPrompter : public CQueryPrompter {
 public:
-    CAnswerPrompter(const char* program, FILE* notes) : m_program(program), m_notes(notes) {}
+    struct CAnswer {
+        std::string field;
+        std::string value;
+    };
 
-    // value is table text (cp1252).
-    void AddAnswer(const std::string& field, const std::string& value);
+    CAnswerPrompter(std::vector<CAnswer> answers, FILE* notes)
+        : m_answers(std::move(answers)), m_notes(notes)
+    {
+    }
 
     BOOL Prompt(CRecordSet& recordSet, int fileType,
                 const std::vector<CCriterion*>& prompted) override;
 
+    // Whether the run prompted at all; answers given to a query without prompts are refused.
+    BOOL WasAsked() const { return m_asked; }
+    // The refusal of the last prompt, naming the answer ("" when all were taken).
+    const std::string& GetRefusal() const { return m_refusal; }
+
+    // "FIELD=VALUE" split at the first "="; FALSE without one or with an empty field.
+    static BOOL ParseAnswer(const std::string& text, CAnswer& answer);
+
 private:
-    const char* m_program;
+    std::string Name(const CAnswer& answer) const;
+
+    std::vector<CAnswer> m_answers;
     FILE* m_notes;
-    std::map<std::string, std::vector<std::string>> m_answers;
+    BOOL m_asked = FALSE;
+    std::string m_refusal;
 };

@@ -116,6 +116,11 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
                 return UsageError("--sort needs a field name");
             m_sortField = value;
             m_sorted = true;
+        } else if (TakeOptionValue(argc, argv, i, "--answer", value, missing)) {
+            CAnswerPrompter::CAnswer answer;
+            if (missing || !CAnswerPrompter::ParseAnswer(value, answer))
+                return UsageError("--answer needs FIELD=VALUE");
+            m_answers.push_back(answer);
         } else {
             return UsageError(std::string("unknown option ") + argument);
         }
@@ -160,10 +165,14 @@ int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std:
 int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
 {
     CResultListSink list(sortColumn);
-    CUnansweredPrompter prompter(stderr);
+    CUnansweredPrompter unanswered(stderr);
+    CAnswerPrompter answering(m_answers, stderr);
     CPxQueueDoc document;
     document.SetListView(&list);
-    document.GetRecordSet().SetPrompter(&prompter);
+    if (m_answers.empty())
+        document.GetRecordSet().SetPrompter(&unanswered);
+    else
+        document.GetRecordSet().SetPrompter(&answering);
     // As a selection in the tree: prompt, reload criteria, rebuild columns. Nothing was shown
     // before, so there are no widths to save. Memory that cannot be had on the way is a run
     // without a result, as the record set's own allocations report it.
@@ -171,6 +180,11 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
         document.RunQuery(definition, FALSE, TRUE, TRUE, TRUE);
     } catch (const std::bad_alloc&) {
         return ReportNoMemory("the query gave no result");
+    }
+    if (!m_answers.empty()) {
+        const int answered = CheckAnswers(answering);
+        if (answered != EXIT_DONE)
+            return answered;
     }
     if (list.ShowFailed())
         return ReportNoMemory("the rows of the result cannot be listed");
@@ -203,6 +217,20 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     return EXIT_DONE;
 }
 
+int CQueryCommand::CheckAnswers(const CAnswerPrompter& prompter) const
+{
+    std::string refusal = prompter.GetRefusal();
+    if (refusal.empty() && !prompter.WasAsked()) {
+        const CAnswerPrompter::CAnswer& first = m_answers.front();
+        refusal = "--answer " + first.field + "=" + first.value +
+                  ": the query prompts for no field " + first.field;
+    }
+    if (refusal.empty())
+        return EXIT_DONE;
+    fprintf(stderr, "%s: %s\n", PROGRAM, refusal.c_str());
+    return EXIT_USAGE;
+}
+
 int CQueryCommand::ReportNoMemory(const char* what)
 {
     fprintf(stderr, "%s: %s: %s\n", PROGRAM, what, SystemMessage(ERROR_OUTOFMEMORY).c_str());
@@ -229,7 +257,8 @@ void CQueryCommand::ReportNoResult(const char* program, const CQueryDefinition& 
 void CQueryCommand::PrintUsage(FILE* output)
 {
     fputs(
-        "Usage: orvane-query [--format tsv|csv|json] [--sort FIELD] QUERYFILE\n"
+        "Usage: orvane-query [--format tsv|csv|json] [--sort FIELD] [--answer FIELD=VALUE]...\n"
+        "                    QUERYFILE\n"
         "\n"
         "Runs a saved Orvane query and prints the records it finds, as the queue manager's\n"
         "record list shows them.\n"
@@ -251,14 +280,25 @@ void CQueryCommand::PrintUsage(FILE* output)
         "                         orders them (SUBJECT, SUB_DATE/TIME, ...; @SubmitDateTime\n"
         "                         and @ReceiveDateTime name the two date columns). Without\n"
         "                         it: newest submission or receive time first\n"
+        "  --answer FIELD=VALUE   answer a prompted criterion of field FIELD, as the prompt\n"
+        "                         dialog does; repeat it for more. Answers to one field fill its\n"
+        "                         prompts in prompting order (a date range takes From, then\n"
+        "                         To). A date is given in the locale's short form or as\n"
+        "                         YYYY-MM-DD; STATUS takes All, Read or Unread (incoming) or\n"
+        "                         All, Failed, Sent or Pending (outgoing), in any case, with the\n"
+        "                         dialog's companion criteria; any other field a text, compared\n"
+        "                         as given. Prompts left unanswered accept every record; a\n"
+        "                         refused answer (no such prompted field, more answers than\n"
+        "                         prompts, an invalid date, an unknown status, a character a\n"
+        "                         query cannot hold) is named on standard error, with exit 1\n"
         "  -h, --help             show this text\n"
         "\n"
         "Texts are printed in UTF-8; dates in the locale of the environment (LC_ALL, LC_TIME).\n"
-        "Prompted criteria cannot be answered here: they accept every record, and a note on\n"
-        "standard error names them.\n"
+        "Prompted criteria without an --answer accept every record, and a note on standard\n"
+        "error names them.\n"
         "\n"
-        "Exit status: 0 done; 1 wrong usage; 2 the query file cannot be opened or is not a\n"
-        "valid query file; 3 the query gave no result (a queue table cannot be opened);\n"
-        "4 the output cannot be written.\n",
+        "Exit status: 0 done; 1 wrong usage or a refused answer; 2 the query file cannot be\n"
+        "opened or is not a valid query file; 3 the query gave no result (a queue table cannot\n"
+        "be opened); 4 the output cannot be written.\n",
         output);
 }

@@ -1,17 +1,20 @@
 // orvane-query: runs a saved query headless, through the document, record set and status texts
 // of the window, and prints the rows the record list would show.
 //
-//   orvane-query [--format tsv|csv|json] [--sort FIELD] QUERYFILE
+//   orvane-query [--format tsv|csv|json] [--sort FIELD] [--answer FIELD=VALUE]... QUERYFILE
 //
 // The query file is opened as the query tree opens it (reading and writing, or reading only
 // when writing is denied; reading and writing shared), run as a selection in the tree runs it
 // (prompt, rebuilt columns, reloaded criteria; no widths to save), and printed in the list's
-// order: the default sort, or the column click on FIELD.
+// order: the default sort, or the column click on FIELD. Answers fill the query's prompted
+// criteria as the prompt dialog's OK does; without them prompted criteria accept every record.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "cli/AnswerPrompter.h"
 #include "browser/ResultPrinter.h"
 #include "platform/FileHandle.h"
 #include "platform/Types.h"
@@ -47,6 +50,8 @@ private:
     int ParseArguments(int argc, char** argv);
     static int UsageError(const std::string& message);
     int RunQuery(CQueryDefinition* definition, int sortColumn);
+    // EXIT_DONE when every answer was taken; otherwise says which was refused.
+    int CheckAnswers(const CAnswerPrompter& prompter) const;
     // The message for memory that could not be had while what; returns EXIT_NO_RESULT.
     static int ReportNoMemory(const char* what);
 
@@ -55,5 +60,6 @@ private:
     bool m_sorted = false;
     bool m_helpShown = false;
     std::string m_queryPath;
+    std::vector<CAnswerPrompter::CAnswer> m_answers;
     Platform::CFileHandle m_queryFile;  // outlives the document that refers to it
 };

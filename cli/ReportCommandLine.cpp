@@ -87,14 +87,10 @@ int CReportCommandLine::ParseArguments(int argc, char** argv)
             m_helpShown = true;
             return EXIT_DONE;
         } else if (TakeOption(argc, argv, i, "--answer", value, missing)) {
-            const size_t equals = value.find('=');
-            if (missing || equals == std::string::npos || equals == 0)
+            CAnswerPrompter::CAnswer answer;
+            if (missing || !CAnswerPrompter::ParseAnswer(value, answer))
                 return UsageError("--answer needs FIELD=VALUE");
-            std::string answer;
-            if (!CUtf8Text::ToAnsi(value.c_str() + equals + 1, answer))
-                return UsageError("the answer for " + value.substr(0, equals) +
-                                  " holds characters a queue table cannot hold");
-            m_answers.emplace_back(value.substr(0, equals), answer);
+            m_answers.push_back(answer);
         } else if (TakeOption(argc, argv, i, "--sort", value, missing)) {
             if (missing || value.empty())
                 return UsageError("--sort needs a field name");
@@ -151,9 +147,7 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
     }
 
     CResultListSink list(sortColumn);
-    CAnswerPrompter prompter(PROGRAM, stderr);
-    for (const auto& answer : m_answers)
-        prompter.AddAnswer(answer.first, answer.second);
+    CAnswerPrompter prompter(m_answers, stderr);
     CPxQueueDoc document;
     document.SetListView(&list);
     document.GetRecordSet().SetPrompter(&prompter);
@@ -165,6 +159,8 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
                 CErrorText(ERROR_OUTOFMEMORY).GetText());
         return EXIT_NO_RESULT;
     }
+    if (!prompter.GetRefusal().empty())
+        return UsageError(prompter.GetRefusal());
     if (!list.GetList().GetResult()) {
         CQueryCommand::ReportNoResult(PROGRAM, *document.GetDefinition());
         return EXIT_NO_RESULT;
@@ -219,10 +215,10 @@ void CReportCommandLine::PrintUsage(FILE* output)
         "\n"
         "Options:\n"
         "  --pdf OUT            the PDF file to write (replaced when it exists)\n"
-        "  --answer FIELD=VALUE answers the prompted criteria of field FIELD (SUBJECT=invoice,\n"
-        "                       SUB_DATE=19980213 for dates as yyyymmdd, STATUS=...); given\n"
-        "                       twice, the answers go to the field's criteria in order, the last\n"
-        "                       one repeating, so one date answers both ends of a date range\n"
+        "  --answer FIELD=VALUE answers a prompted criterion of field FIELD, as the prompt\n"
+        "                       dialog does and as orvane-query --answer does (repeat it for\n"
+        "                       more; a date range takes From, then To; dates in the locale's\n"
+        "                       short form or as YYYY-MM-DD); a refused answer exits with 1\n"
         "  --sort FIELD         sorts and groups the report as a click on the column of field\n"
         "                       FIELD does in the window (PRI_DEST, STATUS, @SubmitDateTime,\n"
         "                       @ReceiveDateTime, ...); without it the report groups by user\n"

@@ -8,6 +8,8 @@
 // report is "printed" with N copies into OUT.
 #pragma once
 
+#include "cli/AnswerPrompter.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,7 +38,7 @@ private:
     static int UsageError(const std::string& message);
     int MakeReport(CQtReportRenderer& renderer);
 
-    std::vector<std::pair<std::string, std::string>> m_answers;  // field, table text
+    std::vector<CAnswerPrompter::CAnswer> m_answers;
     std::string m_sortField;
     bool m_sorted = false;
     int m_copies = 1;

@@ -28,6 +28,9 @@ enum class ShellVerb { Open, Print };
 // translates): Open asks xdg-mime for the file's type and its default application, then runs
 // xdg-open; Print runs lp. Returns SHELL_SUCCESS or one of the codes above.
 int ShellExecuteDocument(ShellVerb verb, const char* path);
+// What the user is told for a failed result of ShellExecuteDocument (the record list's Display
+// and the resubmit dialog's View).
+const char* GetShellErrorText(int result);
 
 // The file's MIME type as xdg-mime reports it ("image/tiff"); FALSE when xdg-mime cannot be
 // run or names none.

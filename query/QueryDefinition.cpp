@@ -197,36 +197,40 @@ size_t CQueryDefinition::GetGroupCount() const
     return 1 + size_t(std::count(strings.begin() + 1, strings.end(), GROUP_SEPARATOR));
 }
 
-void CQueryDefinition::SetFileTypeAndTables(DWORD fileType, const CTextList& tables)
+BOOL CQueryDefinition::SetFileTypeAndTables(DWORD fileType, const CTextList& tables)
 {
     if (!IsValid()) {
-        return;
+        Platform::SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
     }
     std::span<const BYTE> section;
     if (tables.GetByteLength() > 0) {
         section = std::span<const BYTE>(reinterpret_cast<const BYTE*>(tables.GetBlock()),
                                         tables.GetByteLength());
     }
-    Replace(fileType, section, GetColumnSection(), GetCriteriaSection());
+    const BOOL written = Replace(fileType, section, GetColumnSection(), GetCriteriaSection());
     m_tables = tables;
+    return written;
 }
 
-void CQueryDefinition::SetColumns(const std::vector<CQueryColumn*>& columns)
+BOOL CQueryDefinition::SetColumns(const std::vector<CQueryColumn*>& columns)
 {
     if (!IsValid()) {
-        return;
+        Platform::SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
     }
     std::vector<BYTE> section(columns.size() * CQueryColumn::RECORD_SIZE);
     for (size_t i = 0; i < columns.size(); ++i) {
         columns[i]->ToRecord(section.data() + i * CQueryColumn::RECORD_SIZE);
     }
-    Replace(GetFileType(), GetTableSection(), section, GetCriteriaSection());
+    return Replace(GetFileType(), GetTableSection(), section, GetCriteriaSection());
 }
 
-void CQueryDefinition::SetCriteria(const std::vector<CCriteriaGroup*>& groups)
+BOOL CQueryDefinition::SetCriteria(const std::vector<CCriteriaGroup*>& groups)
 {
     if (!IsValid()) {
-        return;
+        Platform::SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
     }
     size_t size = 0;
     for (const CCriteriaGroup* group : groups) {
@@ -251,10 +255,10 @@ void CQueryDefinition::SetCriteria(const std::vector<CCriteriaGroup*>& groups)
             position += sizeof(GROUP_SEPARATOR);
         }
     }
-    Replace(GetFileType(), GetTableSection(), GetColumnSection(), section);
+    return Replace(GetFileType(), GetTableSection(), GetColumnSection(), section);
 }
 
-void CQueryDefinition::Replace(DWORD fileType, std::span<const BYTE> tables,
+BOOL CQueryDefinition::Replace(DWORD fileType, std::span<const BYTE> tables,
                                std::span<const BYTE> columns, std::span<const BYTE> criteria)
 {
     // The sections may lie in the old image, so the new one is built beside it.
@@ -272,25 +276,31 @@ void CQueryDefinition::Replace(DWORD fileType, std::span<const BYTE> tables,
     AppendBytes(image, tables);
     AppendBytes(image, columns);
     AppendBytes(image, criteria);
+    if (image == m_image) {
+        return TRUE;
+    }
     m_image.swap(image);
-    WriteFile();
+    return WriteFile();
 }
 
-void CQueryDefinition::WriteFile()
+BOOL CQueryDefinition::WriteFile()
 {
     // The length is set first, as the file is rewritten in place; a reader in between sees a
     // size field that disagrees with the length and takes the query as invalid for that read.
     if (!m_file->SetEndOfFile(m_image.size()) || !m_file->Seek(0)) {
-        return;
+        return FALSE;
     }
     size_t total = 0;
     while (total < m_image.size()) {
         DWORD done = 0;
-        if (!m_file->Write(m_image.data() + total, DWORD(m_image.size() - total), &done) ||
-            done == 0) {
-            return;
+        if (!m_file->Write(m_image.data() + total, DWORD(m_image.size() - total), &done)) {
+            return FALSE;
+        }
+        if (done == 0) {
+            Platform::SetLastError(ERROR_WRITE_FAULT);
+            return FALSE;
         }
         total += done;
     }
-    m_file->Flush();
+    return m_file->Flush();
 }

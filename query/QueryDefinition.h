@@ -78,19 +78,22 @@ public:
     size_t GetGroupCount() const;
 
     // The rewrites build a new image with the one section replaced and the others copied, keep
-    // it, then set the file's length, write the image from the start and flush. File errors are
-    // ignored: the image holds the new contents whatever the file did. An invalid definition
-    // has nothing to copy and is left as it is.
+    // it, then set the file's length, write the image from the start and flush. The image holds
+    // the new contents whatever the file did; the result says whether the file holds them too
+    // (FALSE with the file's error, so an editor can stay open on a failed save). A new image
+    // equal to the old one writes nothing: a save that changes nothing leaves the file as it
+    // is. An invalid definition has nothing to copy and is left as it is (FALSE,
+    // ERROR_INVALID_HANDLE).
     //
     // Replaces file type and table list (the list's block is the new section).
-    void SetFileTypeAndTables(DWORD fileType, const CTextList& tables);
+    BOOL SetFileTypeAndTables(DWORD fileType, const CTextList& tables);
     // One record per descriptor (none null), in list order; the descriptors stay the caller's.
-    void SetColumns(const std::vector<CQueryColumn*>& columns);
+    BOOL SetColumns(const std::vector<CQueryColumn*>& columns);
     // The groups last to first, within a group its criteria in order, each criterion string
     // followed by "+"; the section takes (name length + value length + 6) bytes per criterion,
     // zeros after the last "+". A criterion whose string is empty is left out, as it would end
     // the section. The groups (none null) stay the caller's.
-    void SetCriteria(const std::vector<CCriteriaGroup*>& groups);
+    BOOL SetCriteria(const std::vector<CCriteriaGroup*>& groups);
 
 private:
     BOOL ReadImage();
@@ -101,9 +104,9 @@ private:
     std::span<const BYTE> GetColumnSection() const;
     std::span<const BYTE> GetCriteriaSection() const;
     BOOL LoadTables();
-    void Replace(DWORD fileType, std::span<const BYTE> tables, std::span<const BYTE> columns,
+    BOOL Replace(DWORD fileType, std::span<const BYTE> tables, std::span<const BYTE> columns,
                  std::span<const BYTE> criteria);
-    void WriteFile();
+    BOOL WriteFile();
 
     Platform::CFileHandle* m_file;
     std::vector<BYTE> m_image;  // empty when invalid

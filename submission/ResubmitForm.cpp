@@ -10,11 +10,13 @@
 #include "platform/LastError.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
+#include "storage/MessageEscape.h"
 
 namespace {
 
 constexpr char kLockFailed[] = "Unable to perform a Resubmit. Please try again.";
 constexpr DWORD kCollisionWait = 100;
+constexpr size_t kUncArea = 255;
 
 BOOL ShowFailure(const char* text)
 {
@@ -31,7 +33,7 @@ BOOL CResubmitForm::ValidateAttachments()
         if (!file.Open(attachment.c_str(), Platform::ACCESS_READ,
                        Platform::SHARE_READ_WRITE,
                        Platform::Disposition::OpenExisting))
-            return ShowFailure((attachment + " is not valid").c_str());
+            return ShowFailure((EscapeForMessage(attachment) + " is not valid").c_str());
     }
     return TRUE;
 }
@@ -49,6 +51,8 @@ const char* CResubmitForm::GetPriorityCode() const
 // so that its lock is held only while the record is filled and written.
 BOOL CResubmitForm::SubmitFromForm()
 {
+    if (requestWritten)
+        return RetryDeletion();
     if (!ValidateAttachments())
         return FALSE;
     CQueueRecord* source = outgoing ? static_cast<CQueueRecord*>(outgoing) : incoming;
@@ -99,10 +103,42 @@ BOOL CResubmitForm::SubmitFromForm()
     pending.reset();
     if (!resubmitMode)
         return TRUE;
-    if (!DeleteSource(fromSource)) {
+    requestWritten = TRUE;
+    m_sendFileFromSource = fromSource;
+    return FinishDeletion(outgoingLocked, incomingLocked);
+}
+
+// The request is written; the source fax is deleted under its lock as on the first try.
+BOOL CResubmitForm::RetryDeletion()
+{
+    BOOL outgoingLocked = FALSE;
+    BOOL incomingLocked = FALSE;
+    if (!LockSources(outgoing && outgoing->LiesInPendingQueue(), outgoingLocked, incomingLocked))
+        return ShowFailure(kLockFailed);
+    return FinishDeletion(outgoingLocked, incomingLocked);
+}
+
+// The source's lock stays on success, until the dialog releases its record objects.
+BOOL CResubmitForm::FinishDeletion(BOOL outgoingLocked, BOOL incomingLocked)
+{
+    if (!DeleteSource(m_sendFileFromSource)) {
         UnlockSources(outgoingLocked, incomingLocked);
         return ShowFailure("Unable to delete FAX");
     }
+    requestWritten = FALSE;
+    return TRUE;
+}
+
+BOOL CResubmitForm::GetIncomingFile(CPath& file) const
+{
+    std::string path;
+    const BOOL allowed = incoming->GetDisplayFile(path);
+    file.Assign(path.c_str());
+    if (!allowed)
+        return FALSE;
+    char unc[kUncArea];
+    if (file.GetUncPath(unc, sizeof unc))
+        file.Assign(unc);
     return TRUE;
 }
 
@@ -112,7 +148,14 @@ BOOL CResubmitForm::SubmitFromForm()
 BOOL CResubmitForm::CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource)
 {
     if (resubmitMode && !attachmentsChanged) {
-        sendFile.Assign(sourceFile.c_str());
+        // RECV_FILE is relative to the receive table; the fax server needs the full name, and
+        // one inside the table's directory.
+        if (incoming && !sourceFile.empty()) {
+            if (!GetIncomingFile(sendFile))
+                return ShowFailure(("Unable to locate - " + EscapeForMessage(sendFile.GetText())).c_str());
+        } else {
+            sendFile.Assign(sourceFile.c_str());
+        }
         fromSource = TRUE;
         return TRUE;
     }
@@ -129,17 +172,20 @@ BOOL CResubmitForm::CopyAttachments(const CPath& directory, CPath& sendFile, BOO
     return TRUE;
 }
 
-// The copy keeps the extension of the document it copies.
+// The copy keeps the extension of the document it copies. A document that cannot be copied is
+// named, so that the user knows which one to look at.
 BOOL CResubmitForm::CopyIntoAttach(const CPath& attach, const char* document, CPath& copy)
 {
     const CPath original(document);
+    const std::string failure = "Unable to copy " + EscapeForMessage(document) + " to " +
+                                EscapeForMessage(attach.GetText());
     Platform::CFileHandle file;
     if (!CreateAttachFile(attach, original.GetExtension(), copy, file))
-        return FALSE;
+        return ShowFailure(failure.c_str());
     file.Close();
     if (!Platform::CopyFile(document, copy.GetText(), FALSE)) {
         copy.Assign("");
-        return FALSE;
+        return ShowFailure(failure.c_str());
     }
     return TRUE;
 }
@@ -208,7 +254,7 @@ BOOL CResubmitForm::DeleteSource(BOOL fromSource)
     if (outgoing)
         return outgoing->DeleteWithFiles(attachmentsChanged);
     if (fromSource)
-        return incoming->GetTable() ? incoming->GetTable()->Delete() : FALSE;
+        return incoming->DeleteRecord();
     return incoming->Delete();
 }
 

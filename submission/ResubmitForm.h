@@ -28,7 +28,9 @@ public:
     const char* GetPriorityCode() const;
 
     // Writes one request from the form into pending.dbf beside the source's table; in resubmit
-    // mode then deletes the source fax. Messages are shown through the UI service.
+    // mode then deletes the source fax. Messages are shown through the UI service. Once the
+    // request is written, a later call (after the source could not be deleted) only tries the
+    // deletion again: the fax is never sent twice.
     BOOL SubmitFromForm();
     // Makes directory\Attach (directory is left naming it), copies every attachment into it
     // and writes a new send list naming the copies; output gets the list's path, "" on failure.
@@ -56,6 +58,7 @@ public:
     std::string sendType;             // the outgoing source's SEND_TYPE as read at filling
     CSendRecord* outgoing = nullptr;  // the one source fax, not owned: outgoing ...
     CReceiveRecord* incoming = nullptr;  // ... or incoming
+    BOOL requestWritten = FALSE;      // the request is in the pending queue; only the deletion is left
 
 private:
     BOOL CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource);
@@ -64,4 +67,11 @@ private:
     BOOL LockSources(BOOL sourceInPending, BOOL& outgoingLocked, BOOL& incomingLocked);
     void UnlockSources(BOOL outgoingLocked, BOOL incomingLocked);
     BOOL DeleteSource(BOOL fromSource);
+    BOOL RetryDeletion();
+    BOOL FinishDeletion(BOOL outgoingLocked, BOOL incomingLocked);
+    // The received fax's own file, by its full path (network form where it has one); FALSE for
+    // a RECV_FILE that leads out of the receive table's directory (file then holds its path).
+    BOOL GetIncomingFile(CPath& file) const;
+
+    BOOL m_sendFileFromSource = FALSE;  // the request names the source's own file
 };

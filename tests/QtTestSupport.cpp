@@ -1,19 +1,24 @@
 #include "tests/QtTestSupport.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
-#include <QInputDevice>
-#include <QPointingDevice>
+#include <cstdlib>
 
 namespace {
 
 QApplication* g_application = nullptr;
 
-void DestroyApplication()
-{
-    delete g_application;
-    g_application = nullptr;
-}
+// The application ends with the test run, before any static object of Qt's or ours is
+// destroyed: ended later, at exit, it would reach objects (device registry, print and font
+// caches) that are already gone.
+class CApplicationEnvironment : public testing::Environment {
+public:
+    void TearDown() override
+    {
+        delete g_application;
+        g_application = nullptr;
+    }
+};
 
 }  // namespace
 
@@ -28,12 +33,7 @@ QApplication& TestApplication()
     static char name[] = "orvane-tests";
     static char* argv[] = {name, nullptr};
     g_application = new QApplication(argc, argv);
-    // The application's input devices unregister from Qt's device registry when it goes, so it
-    // must go before the registry does at exit: the devices (and with them the registry) are made
-    // now, and the application's end is registered after them, so it runs first.
-    QPointingDevice::primaryPointingDevice();
-    QInputDevice::primaryKeyboard();
-    std::atexit(DestroyApplication);
+    testing::AddGlobalTestEnvironment(new CApplicationEnvironment);
     return *g_application;
 }
 
@@ -42,4 +42,5 @@ QApplication& TestApplication()
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
+}
 }

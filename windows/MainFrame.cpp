@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "browser/PxQueueDoc.h"
+#include "editor/QueryEditorSheet.h"
 #include "platform/Module.h"
 #include "platform/UserInterface.h"
 #include "query/CriteriaGroup.h"
@@ -484,6 +485,9 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
         state.Enable(HasCurrentQuery() && m_list->OnUpdateCommand(id, list) && list.IsEnabled());
         return TRUE;
     }
+    case ID_VIEW_COLUMNS:
+        state.Enable(HasCurrentQuery() && m_document.GetDefinition()->GetFile() != nullptr);
+        return TRUE;
     case ID_FILE_PROPERTIES:
     case ID_FILE_RENAME:
         // The tree enables them while it is the active view; from anywhere else they are off.
@@ -530,6 +534,8 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_PREVIEW:
         OnPrint(id);
+    case ID_VIEW_COLUMNS:
+        OnColumns();
         return TRUE;
     case ID_VIEW_TOOLBAR:
         m_toolbar->setVisible(!m_toolbar->isVisible());
@@ -578,6 +584,18 @@ void CMainFrame::OnPrint(UINT id)
     SetActiveView(m_list);
     QMetaObject::invokeMethod(
         this, [this, id] { m_list->OnCommand(id); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::OnColumns()
+{
+    const CQueryDefinition* current = m_document.GetDefinition();
+    if (!current || !current->GetFile())
+        return;
+    Platform::CFileHandle& file = *current->GetFile();
+    if (!CQueryEditorSheet::RunColumns(this, file, m_document))
+        return;
+    Platform::CWaitCursor wait;
+    m_document.ReloadColumns(file);
 }
 
 void CMainFrame::OnQuery()

@@ -88,6 +88,8 @@ private:
 
     void OnRefresh();
     void OnQuery();
+    // The Columns editor for the current query's file, then the query again with its columns.
+    void OnColumns();
     // Print and Print Preview: the list becomes the active view and makes the report.
     void OnPrint(UINT id);
     void OnReports();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "browser/PxQueueDoc.h"
+#include "editor/QueryPromptDialog.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/NativePath.h"
@@ -27,6 +28,9 @@ CPxQueueApp::CPxQueueApp(int& argc, char** argv)
 
 CPxQueueApp::~CPxQueueApp()
 {
+    if (m_document)
+        m_document->GetRecordSet().SetPrompter(nullptr);
+    m_prompter.reset();
     m_frame.reset();
     m_document.reset();
     Platform::SetUserInterface(nullptr);
@@ -53,6 +57,8 @@ BOOL CPxQueueApp::InitInstance()
     m_frame = std::make_unique<CMainFrame>(*m_document, m_settings, queries.c_str(),
                                            m_commands.get());
     m_commands->SetMainWindow(m_frame.get());
+    m_prompter = std::make_unique<CPromptDialogPrompter>(m_frame.get());
+    m_document->GetRecordSet().SetPrompter(m_prompter.get());
     m_userInterface.SetOwner(m_frame.get());
     m_userInterface.SetPrinter(&m_commands->GetPrinter());
     m_userInterface.SetStatusSink([this](const QString& text) { m_frame->SetStatusText(text); });
@@ -82,6 +88,8 @@ int CPxQueueApp::ExitInstance(int status)
     m_userInterface.SetOwner(nullptr);
     m_userInterface.SetPrinter(nullptr);
     m_commands->SetMainWindow(nullptr);
+    m_document->GetRecordSet().SetPrompter(nullptr);
+    m_prompter.reset();
     m_frame.reset();
     m_reportRenderer.SetParent(nullptr);
     m_reportEngine.Close();

@@ -16,6 +16,7 @@
 #include "windows/QtUserInterface.h"
 
 class CMainFrame;
+class CPromptDialogPrompter;
 class CPxQueueDoc;
 
 class CPxQueueApp {
@@ -48,6 +49,7 @@ private:
     CQtReportRenderer m_reportRenderer;
     std::unique_ptr<CPxQueueDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CPromptDialogPrompter> m_prompter;  // the record set's, over the frame
     std::unique_ptr<CApplicationCommands> m_commands;
     // Settings, queries and help: beside the program, or in the user's XDG folders when installed.
     CProgramFolders m_folders;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "browser/PxQueueDoc.h"
@@ -16,9 +17,12 @@
 #include "platform/UserInterface.h"
 #include "reports/ReportCommand.h"
 #include "windows/CommandState.h"
+#include "properties/ReceiveProperties.h"
+#include "properties/SendProperties.h"
 #include "resources/OrvaneModule.h"
 #include "resources/ResourceIds.h"
 #include "storage/Utf8Text.h"
+#include "submission/ResubmitDialog.h"
 #include "windows/ContextMenu.h"
 #include "windows/ResourceImages.h"
 
@@ -26,27 +30,6 @@ namespace {
 
 constexpr int kIconWidth = 16;
 constexpr int kIncoming = 1;
-
-// The shell's failures and what the user is told.
-const char* ShellErrorText(int result)
-{
-    switch (result) {
-    case Platform::SE_ERR_OUT_OF_RESOURCES:
-        return "Not enough memory or resources available";
-    case Platform::SE_ERR_FNF:
-        return "The specified file could not be found";
-    case Platform::SE_ERR_PNF:
-        return "The specified path could not be found";
-    case Platform::SE_ERR_BAD_FORMAT:
-        return "The .EXE file is invalid";
-    case Platform::SE_ERR_ASSOCINCOMPLETE:
-        return "The filename association is incomplete or invalid";
-    case Platform::SE_ERR_NOASSOC:
-        return "There is no application associated for that extension";
-    default:
-        return "An error occured during display/print";
-    }
-}
 
 // A table text (cp1252) as the user interface service takes its texts.
 std::string AnsiText(const std::string& text)
@@ -212,11 +195,10 @@ void CPxQueueListView::UpdateContextMenu(CContextMenu& menu) const
     menu.Enable(ID_FAX_DISPLAY, any);
     menu.Enable(ID_FAX_PRINT, any);
     menu.Enable(ID_FAX_PRINT_PROPERTIES, any && CanReport());
-    // Their dialogs and sheets are not part of the program yet.
-    menu.Enable(ID_FAX_COPY_SEND, FALSE);
-    menu.Enable(ID_FAX_RESUBMIT, FALSE);
-    menu.Enable(ID_FAX_PROPERTIES, FALSE);
+    menu.Enable(ID_FAX_PROPERTIES, m_contextRow != nullptr);
     if (m_document.GetFileType() == kIncoming) {
+        menu.Enable(ID_FAX_COPY_SEND, selected.size() == 1);
+        menu.Enable(ID_FAX_RESUBMIT, FALSE);
         menu.Enable(ID_FAX_DELETE, any);
         menu.Enable(ID_FAX_CANCEL, FALSE);
         return;
@@ -226,6 +208,8 @@ void CPxQueueListView::UpdateContextMenu(CContextMenu& menu) const
     const CSendSelectionState state(m_document, selected);
     menu.Enable(ID_FAX_DELETE, any && !state.HasPending());
     menu.Enable(ID_FAX_CANCEL, any && !state.HasCompleted());
+    menu.Enable(ID_FAX_COPY_SEND, any);
+    menu.Enable(ID_FAX_RESUBMIT, state.AllFailed());
 }
 
 void CPxQueueListView::OnContextCommand(UINT id)
@@ -245,6 +229,15 @@ void CPxQueueListView::OnContextCommand(UINT id)
         break;
     case ID_FAX_PRINT_PROPERTIES:
         PrintProperties();
+        break;
+    case ID_FAX_COPY_SEND:
+        Resubmit(FALSE);
+        break;
+    case ID_FAX_RESUBMIT:
+        Resubmit(TRUE);
+        break;
+    case ID_FAX_PROPERTIES:
+        Properties();
         break;
     default:
         break;
@@ -316,7 +309,7 @@ BOOL CPxQueueListView::DisplayOne(int listRow, Platform::ShellVerb verb)
     }
     const int result = Platform::ShellExecuteDocument(verb, path.c_str());
     if (result <= 32) {
-        ShowMessage(ShellErrorText(result));
+        ShowMessage(Platform::GetShellErrorText(result));
         return FALSE;
     }
     if (m_document.GetFileType() == kIncoming) {
@@ -378,4 +371,47 @@ void CPxQueueListView::Cancel()
         Platform::CWaitCursor wait;
         m_document.Refresh();
     }
+}
+
+// Resubmit hands over only faxes with a result: a STATUS that reads as 0 stops the command
+// before the dialog shows, and the faxes collected so far go with the dialog unshown.
+void CPxQueueListView::Resubmit(BOOL resubmit)
+{
+    const std::vector<const CResultRow*> rows = GetSelectedResultRows();
+    if (rows.empty())
+        return;
+    CResubmitDialog dialog(this);
+    for (const CResultRow* row : rows) {
+        if (m_document.GetFileType() == kIncoming) {
+            dialog.AddIncoming(std::make_unique<CReceiveRecord>(&m_document, *row));
+            continue;
+        }
+        auto record = std::make_unique<CSendRecord>(&m_document, *row);
+        std::string status;
+        record->GetFieldText("STATUS", status, FALSE);
+        if (resubmit && strtol(status.c_str(), nullptr, 10) == 0) {
+            ShowMessage("Not all items selected can be Resubmitted. Please reselect.");
+            return;
+        }
+        dialog.AddOutgoing(std::move(record));
+    }
+    dialog.SetResubmitMode(resubmit);
+    // The dialog has released its faxes when it returns, so the refresh reads unlocked tables.
+    if (dialog.exec() == QDialog::Accepted)
+        m_document.Refresh();
+}
+
+void CPxQueueListView::Properties()
+{
+    if (!m_contextRow)
+        return;
+    if (m_document.GetFileType() == kIncoming) {
+        CReceiveRecord record(&m_document, *m_contextRow);
+        CReceiveProperties sheet(this, record);
+        sheet.exec();
+        return;
+    }
+    CSendRecord record(&m_document, *m_contextRow);
+    CSendProperties sheet(this, record);
+    sheet.exec();
 }

@@ -2,9 +2,9 @@
 // current query found, one column per shown column. It draws from the query result through
 // CQueueListModel (no texts copied), sorts on a header click with the shared sort, gives each
 // row its fax icon, and carries out the fax commands of its context menu (menu 130) on the
-// selected faxes through record objects: Display and Print through the desktop, Delete, Cancel,
-// and Print Properties; the folder reports of Print and Print Preview. Copy & Send, Resubmit and
-// Properties stay disabled until their dialogs are part of the program.
+// selected faxes through record objects: Display and Print through the desktop, Delete, Cancel;
+// Copy & Send and Resubmit open the resubmit dialog, Properties the fax's property sheet, Print
+// Properties prints them; Print and Print Preview make the folder reports.
 #pragma once
 
 #include <QTreeView>
@@ -80,6 +80,10 @@ private:
     void PrintProperties();
     // A query is current and the report engine is there.
     BOOL CanReport() const;
+    // Resubmit (TRUE) or Copy & Send (FALSE) of the selected faxes through the resubmit dialog.
+    void Resubmit(BOOL resubmit);
+    // The property sheet of the context row's fax.
+    void Properties();
 
     // The selected list rows in list order.
     std::vector<int> GetSelectedRows() const;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "browser/PxQueueDoc.h"
+#include "editor/QueryEditorSheet.h"
 #include "platform/DirectorySearch.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
@@ -399,9 +400,40 @@ void CPxQueueTreeView::SetSelectedLabel(const char* text)
         item->setText(0, LabelOf(text ? text : ""));
 }
 
+void CPxQueueTreeView::ShowProperties()
+{
+    CQueryFile* file = m_context;
+    if (!file)
+        return;
+    const BOOL accepted = CQueryEditorSheet::RunFull(
+        window(), file->handle, m_document,
+        [this, file](const std::string& name) { TakeEditorRename(*file, name); });
+    if (!accepted || file != m_loaded)
+        return;
+    Platform::CWaitCursor wait;
+    m_document.RunQuery(new CQueryDefinition(&file->handle), FALSE, TRUE, TRUE, TRUE);
+}
+
+void CPxQueueTreeView::TakeEditorRename(CQueryFile& file, const std::string& name)
+{
+    // The item relabelled is the one that owns the file, selected or not.
+    file.path = file.handle.GetNativePath();
+    if (QTreeWidgetItem* item = FindItem(&file))
+        item->setText(0, LabelOf(name));
+    const CQueryDefinition* shown = m_document.GetDefinition();
+    if (shown && shown->GetFile() == &file.handle)
+        m_document.SetTitle(name.c_str());
+}
+
 BOOL CPxQueueTreeView::OnUpdateCommand(UINT id, CCommandState& state)
 {
     switch (id) {
+    case ID_FILE_PROPERTIES:
+        state.Enable(m_querySelected);
+        return TRUE;
+    case ID_QUERY_PROPERTIES:
+        state.Enable(GetQueryFile(m_current) != nullptr);
+        return TRUE;
     case ID_FILE_RENAME:
         state.Enable(m_querySelected);
         return TRUE;
@@ -419,6 +451,10 @@ BOOL CPxQueueTreeView::OnCommand(UINT id)
     case ID_FILE_RENAME:
     case ID_QUERY_RENAME:
         StartRename();
+        return TRUE;
+    case ID_FILE_PROPERTIES:
+    case ID_QUERY_PROPERTIES:
+        ShowProperties();
         return TRUE;
     default:
         return FALSE;

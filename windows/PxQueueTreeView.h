@@ -56,6 +56,9 @@ public:
     BOOL RenameItem(QTreeWidgetItem* item, const QString& name);
     // Starts editing the current item's label (Rename); a read-only query refuses.
     void StartRename();
+    // The query editor for the context file; after OK the query runs again when it is the one
+    // the list shows.
+    void ShowProperties();
 
     // CQueueTreeSink: a query file got a new name; its item takes the label.
     void SetSelectedLabel(const char* text) override;
@@ -77,6 +80,8 @@ private:
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPosition);
     // Whether a file item can be renamed now; shows why not.
     BOOL CanRename(const CQueryFile& file) const;
+    // The query editor's General page moved the file to name: the file's item and path follow.
+    void TakeEditorRename(CQueryFile& file, const std::string& name);
 
     CPxQueueDoc& m_document;
     CSettingsFile m_settings;

@@ -3,6 +3,7 @@
 // job and extract.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 
@@ -159,8 +160,11 @@ TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
     ASSERT_NE(pages, nullptr);
     pages->updatePreview();
     EXPECT_EQ(pages->pageCount(), 1);
+    // The preview deletes itself once closed; that happens when deferred deletions run.
+    QPointer<CQtReportPreview> closed(preview);
     preview->close();
-    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
 }
 
 }  // namespace

@@ -276,7 +276,8 @@ TEST_F(SubmitFromFormTest, ReceivedFaxCopied)
     EXPECT_EQ(LiveRecords(recvLog).size(), 1u);
 }
 
-// Resubmitting a received fax unchanged: the request names its file, so only the record goes.
+// Resubmitting a received fax unchanged: the request names its file by its full path (RECV_FILE
+// is relative to the receive table), so only the record goes.
 TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedKeepsItsFile)
 {
     MakePending();
@@ -289,7 +290,7 @@ TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedKeepsItsFile)
     form.attachments = {share + "/R0001.TIF"};
     ASSERT_TRUE(form.SubmitFromForm());
     CloseDialog();
-    EXPECT_EQ(LiveRecords(pending).at(0).at("SEND_FILE"), "R0001.TIF");
+    EXPECT_EQ(LiveRecords(pending).at(0).at("SEND_FILE"), share + "/R0001.TIF");
     EXPECT_TRUE(LiveRecords(recvLog).empty());
     EXPECT_TRUE(PathExists(share + "/R0001.TIF"));
 
@@ -498,4 +499,60 @@ TEST_F(SubmitFromFormTest, RecordThatCannotBeWritten)
     EXPECT_TRUE(LiveRecords(pending).empty());
     EXPECT_EQ(LiveRecords(sendLog).size(), 1u);  // read at once: the source is unlocked
     EXPECT_FALSE(source->Unlock());
+}
+
+// On a share, the received fax's file is named in network form, like every name of the request.
+TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedOnAShare)
+{
+    CMountTable mounted(temp.File("cifs-mountinfo"), share);
+    MakePending();
+    const std::string recvLog = share + "/recvlog.dbf";
+    WriteWholeFile(share + "/R0001.TIF", "received");
+    ASSERT_TRUE(WriteReceiveTable(recvLog, {{{"RECV_FILE", "R0001.TIF"}}}));
+    MakeIncomingSource(recvLog);
+    form.resubmitMode = TRUE;
+    form.sourceFile = "R0001.TIF";
+    form.attachments = {share + "/R0001.TIF"};
+    ASSERT_TRUE(form.SubmitFromForm());
+    CloseDialog();
+    EXPECT_EQ(LiveRecords(pending).at(0).at("SEND_FILE"), "\\\\FAXSRV\\FAX\\R0001.TIF");
+}
+
+// A source that could not be deleted: trying again deletes it and writes no second request.
+TEST_F(SubmitFromFormTest, RetryAfterAFailedDeletionOnlyDeletes)
+{
+    MakePending();
+    MakeOutgoingSource(sendLog);
+    form.resubmitMode = TRUE;
+    g_refusedTable = sendLog;
+    Platform::SetWriteFaultHook(RefuseWritesToOneTable);
+    EXPECT_FALSE(form.SubmitFromForm());
+    EXPECT_FALSE(form.SubmitFromForm());  // still refused: still no second request
+    Platform::SetWriteFaultHook(nullptr);
+    EXPECT_EQ(LiveRecords(pending).size(), 1u);
+    EXPECT_EQ(ui.messages, std::vector<std::string>(2, "Unable to delete FAX"));
+
+    form.subject = "changed meanwhile";
+    ASSERT_TRUE(form.SubmitFromForm());
+    CloseDialog();
+    const std::vector<CTestRecord> requests = LiveRecords(pending);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].at("SUBJECT"), "new");
+    EXPECT_TRUE(LiveRecords(sendLog).empty());
+    EXPECT_TRUE(PathExists(fax));  // the request names the source's own file
+}
+
+// A document that cannot be copied into Attach is named.
+TEST_F(SubmitFromFormTest, DocumentThatCannotBeCopied)
+{
+    MakePending();
+    MakeOutgoingSource(sendLog);
+    const std::string document = Doc("letter.tif", "letter");
+    form.attachments = {document};
+    form.attachmentsChanged = TRUE;
+    CWriteFault fault(".tif");
+    EXPECT_FALSE(form.SubmitFromForm());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Unable to copy " + document + " to " + attach);
+    EXPECT_TRUE(LiveRecords(pending).empty());
 }

@@ -82,11 +82,12 @@ TEST_F(FrameCommandTest, PropertiesAndRenameFollowTheTreeWhenItIsActive)
     frame->SetActiveView(tree);
     tree->setCurrentItem(tree->topLevelItem(0));
     EXPECT_FALSE(Enabled(ID_FILE_RENAME)) << "the root is no query file";
+    EXPECT_FALSE(Enabled(ID_FILE_PROPERTIES));
 
     tree->setCurrentItem(QueryItem());
     EXPECT_TRUE(Enabled(ID_FILE_RENAME));
-    // The query editor is not part of the window: its command stays off.
-    EXPECT_FALSE(Enabled(ID_FILE_PROPERTIES));
+    // The query editor opens for the selected query.
+    EXPECT_TRUE(Enabled(ID_FILE_PROPERTIES));
 }
 
 TEST_F(FrameCommandTest, DisabledCommandIsInertThroughItsKeys)

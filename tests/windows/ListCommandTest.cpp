@@ -47,18 +47,19 @@ ORVANE_CHILD(ReplaceFax)
 class ListCommandTest : public CListTest {
 protected:
     struct CEnabling {
-        BOOL display, del, cancel, copySend;
+        BOOL display, del, cancel, copySend, resubmit;
     };
+    // Without a right-click there is no context row, so Properties is off.
     CEnabling Enabling()
     {
         CContextMenu menu(IDR_FAX_CONTEXT, view.get());
         view->UpdateContextMenu(menu);
-        EXPECT_FALSE(menu.IsEnabled(ID_FAX_RESUBMIT));
         EXPECT_FALSE(menu.IsEnabled(ID_FAX_PROPERTIES));
         EXPECT_FALSE(menu.IsEnabled(ID_FAX_PRINT_PROPERTIES));
         EXPECT_EQ(menu.IsEnabled(ID_FAX_PRINT), menu.IsEnabled(ID_FAX_DISPLAY));
         return {menu.IsEnabled(ID_FAX_DISPLAY), menu.IsEnabled(ID_FAX_DELETE),
-                menu.IsEnabled(ID_FAX_CANCEL), menu.IsEnabled(ID_FAX_COPY_SEND)};
+                menu.IsEnabled(ID_FAX_CANCEL), menu.IsEnabled(ID_FAX_COPY_SEND),
+                menu.IsEnabled(ID_FAX_RESUBMIT)};
     }
     std::vector<int> Rows(const std::vector<std::string>& destinations)
     {
@@ -81,14 +82,15 @@ TEST_F(ListCommandTest, TheContextMenuIsJudgedOverTheWholeSelection)
     Run(WriteSendQuery({kPending, kSent, kFailed}));
     const struct {
         std::vector<std::string> selected;
-        BOOL del, cancel;
+        BOOL del, cancel, resubmit;
     } cases[] = {
-        {{"pending"}, FALSE, TRUE},
-        {{"sent"}, TRUE, FALSE},
-        {{"failed"}, TRUE, FALSE},
-        {{"sent", "failed"}, TRUE, FALSE},
+        {{"pending"}, FALSE, TRUE, FALSE},
+        {{"sent"}, TRUE, FALSE, FALSE},
+        {{"failed"}, TRUE, FALSE, TRUE},
+        // Resubmit takes failed faxes only, all of them.
+        {{"sent", "failed"}, TRUE, FALSE, FALSE},
         // One fax the server may be sending keeps Delete off for all of them.
-        {{"pending", "failed"}, FALSE, FALSE},
+        {{"pending", "failed"}, FALSE, FALSE, FALSE},
     };
     for (const auto& c : cases) {
         Select(Rows(c.selected));
@@ -96,16 +98,19 @@ TEST_F(ListCommandTest, TheContextMenuIsJudgedOverTheWholeSelection)
         EXPECT_TRUE(enabling.display) << c.selected[0];
         EXPECT_EQ(enabling.del, c.del) << c.selected[0] << c.selected.size();
         EXPECT_EQ(enabling.cancel, c.cancel) << c.selected[0] << c.selected.size();
-        EXPECT_FALSE(enabling.copySend);
+        EXPECT_EQ(enabling.resubmit, c.resubmit) << c.selected[0] << c.selected.size();
+        EXPECT_TRUE(enabling.copySend);
     }
 
+    // Received faxes: Copy & Send for one of them only, never Resubmit.
     Run(WriteReceiveQuery({{{"RECV_FILE", "a.tif"}}, {{"RECV_FILE", "b.tif"}}}));
     for (const std::vector<int>& rows : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
         Select(rows);
         const CEnabling enabling = Enabling();
         EXPECT_TRUE(enabling.del);
         EXPECT_FALSE(enabling.cancel);
-        EXPECT_FALSE(enabling.copySend);
+        EXPECT_EQ(enabling.copySend, rows.size() == 1);
+        EXPECT_FALSE(enabling.resubmit);
     }
 }
 

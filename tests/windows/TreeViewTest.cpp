@@ -198,7 +198,7 @@ TEST_F(TreeViewTest, ContextMenuOffersRenameAndRefusesADamagedFile)
     };
 
     bool shown = false;
-    bool propertiesEnabled = true;
+    bool propertiesEnabled = false;
     bool renameEnabled = false;
     CloseNextMenu([&](QMenu& menu) {
         shown = menu.objectName() == QString::number(IDR_QUERY_CONTEXT);
@@ -211,8 +211,7 @@ TEST_F(TreeViewTest, ContextMenuOffersRenameAndRefusesADamagedFile)
     });
     rightClick("Good");
     EXPECT_TRUE(shown);
-    // The query editor is not part of the window: its command stays off.
-    EXPECT_FALSE(propertiesEnabled);
+    EXPECT_TRUE(propertiesEnabled);
     EXPECT_TRUE(renameEnabled);
     EXPECT_TRUE(ui.messages.empty());
 

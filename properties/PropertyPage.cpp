@@ -1,0 +1,73 @@
+#include "properties/PropertyPage.h"
+
+#include <QGridLayout>
+#include <QShowEvent>
+
+namespace {
+
+// "Status :" reads "Status" to a screen reader.
+QString AccessibleNameOf(const std::string& label)
+{
+    QString name = QString::fromUtf8(label.c_str()).trimmed();
+    if (name.endsWith(':'))
+        name.chop(1);
+    return name.trimmed();
+}
+
+}  // namespace
+
+CPropertyPage::CPropertyPage(UINT dialogId, CReader reader, QWidget* parent)
+    : QWidget(parent), m_reader(std::move(reader)), m_grid(new QGridLayout(this))
+{
+    setObjectName(QString::number(dialogId));
+    m_grid->setColumnStretch(1, 1);
+    const std::vector<CPropertyItem> items = m_reader();
+    MakeRows(items);
+    SetTexts(items);
+}
+
+void CPropertyPage::showEvent(QShowEvent* event)
+{
+    Fill();
+    QWidget::showEvent(event);
+}
+
+void CPropertyPage::Fill()
+{
+    SetTexts(m_reader());
+    OnFilled();
+}
+
+void CPropertyPage::SetTexts(const std::vector<CPropertyItem>& items)
+{
+    for (size_t i = 0; i < items.size() && i < static_cast<size_t>(m_rows.size()); ++i)
+        m_rows[i]->setText(QString::fromUtf8(items[i].text.c_str()));
+}
+
+// A label without a caption is the second line of the one above and shares its name.
+void CPropertyPage::MakeRows(const std::vector<CPropertyItem>& items)
+{
+    QString accessibleName;
+    for (const CPropertyItem& item : items) {
+        const int row = m_rows.size();
+        auto* text = new QLabel(this);
+        text->setObjectName(QString::number(item.control));
+        text->setTextFormat(Qt::PlainText);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (!item.label.empty()) {
+            auto* caption = new QLabel(QString::fromUtf8(item.label.c_str()), this);
+            caption->setBuddy(text);
+            caption->setVisible(!item.hidden);
+            m_grid->addWidget(caption, row, 0);
+            accessibleName = AccessibleNameOf(item.label);
+            text->setAccessibleName(accessibleName);
+        } else {
+            text->setAccessibleName(accessibleName + " (continued)");
+        }
+        text->setVisible(!item.hidden);
+        m_grid->addWidget(text, row, 1);
+        m_rows.push_back(text);
+    }
+    // Spare height goes below the labels, not between them.
+    m_grid->setRowStretch(m_rows.size(), 1);
+}

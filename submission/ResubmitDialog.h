@@ -1,0 +1,72 @@
+// The resubmit and copy-and-send dialog (template 135): a thin view over CResubmitSession. For
+// one fax a form that starts with the fax's values; for several only the priority. Send Now
+// writes the requests; the dialog closes with Accepted when everything was sent, and the caller
+// then refreshes the folder. The record objects go with the dialog when it closes.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "submission/ResubmitSession.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+class CResubmitDialog : public QDialog {
+public:
+    static constexpr int kDialogId = 135;
+
+    explicit CResubmitDialog(QWidget* parent = nullptr);
+
+    // The dialog owns the record objects from then on.
+    void AddOutgoing(std::unique_ptr<CSendRecord> record);
+    void AddIncoming(std::unique_ptr<CReceiveRecord> record);
+    // Resubmit (TRUE) deletes each source once its request is written; Copy & Send keeps it.
+    void SetResubmitMode(BOOL resubmit);
+
+protected:
+    // The dialog is filled from its faxes when it is first shown.
+    void showEvent(QShowEvent* event) override;
+    // Releases the faxes (their tables and locks) before the caller goes on.
+    void done(int result) override;
+
+private:
+    void Initialise();
+    void ShowForm();
+    void EnableSeveralFaxControls();
+    void UpdateSendNow();
+    void UpdateCaption();
+    void ShowAttachments();
+    void OnAdd();
+    void OnRemove();
+    void OnView();
+    void OnSendNow();
+    // The controls' texts into the form; FALSE (with a message) for a text the queue table's
+    // character set cannot hold.
+    BOOL ReadControls();
+
+    CResubmitSession m_session;
+    bool m_initialised = false;
+
+    QLineEdit* m_number;
+    QComboBox* m_priority;
+    QListWidget* m_attachments;
+    QPushButton* m_add;
+    QPushButton* m_remove;
+    QPushButton* m_view;
+    QLineEdit* m_cover;
+    QLineEdit* m_from1;
+    QLineEdit* m_from2;
+    QLineEdit* m_to1;
+    QLineEdit* m_to2;
+    QLineEdit* m_subject;
+    QPlainTextEdit* m_message;
+    QRadioButton* m_fax;
+    QRadioButton* m_binary;
+    QPushButton* m_sendNow;
+    QPushButton* m_cancel;
+};

@@ -1,0 +1,246 @@
+#include "submission/ResubmitSession.h"
+
+#include "platform/UserInterface.h"
+#include "resources/OrvaneModule.h"
+#include "storage/ErrorText.h"
+#include "storage/MessageEscape.h"
+#include "storage/TextList.h"
+#include "storage/Utf8Text.h"
+
+namespace {
+
+constexpr DWORD kStringSource = 0x10000;
+constexpr DWORD kUnableToSend = kStringSource | 118;
+constexpr DWORD kUnableToResubmit = kStringSource | 119;
+
+void ShowMessage(const std::string& text)
+{
+    Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle, Platform::MB_OK);
+}
+
+// The Priority box's text for a PRIORITY code.
+const char* PriorityTextOf(const std::string& code)
+{
+    if (code == "U")
+        return "Urgent";
+    if (code == "I")
+        return "Immediate";
+    return "Routine";
+}
+
+}  // namespace
+
+void CResubmitSession::AddOutgoing(std::unique_ptr<CSendRecord> record)
+{
+    m_outgoing.push_back({std::move(record), FALSE});
+}
+
+void CResubmitSession::AddIncoming(std::unique_ptr<CReceiveRecord> record)
+{
+    m_incoming.push_back(std::move(record));
+}
+
+void CResubmitSession::SetResubmitMode(BOOL resubmit)
+{
+    m_form.resubmitMode = resubmit;
+}
+
+int CResubmitSession::GetCount() const
+{
+    return static_cast<int>(m_outgoing.size() > 1 || m_incoming.empty() ? m_outgoing.size()
+                                                                        : m_incoming.size());
+}
+
+std::string CResubmitSession::GetCaption() const
+{
+    if (!m_several)
+        return m_form.resubmitMode ? "Resubmit" : "Send";
+    char caption[64];
+    snprintf(caption, sizeof caption,
+             m_form.resubmitMode ? "Resubmitting %d faxes." : "Send %d faxes.", GetCount());
+    return caption;
+}
+
+BOOL CResubmitSession::CanSend() const
+{
+    return m_several || !m_form.number.empty();
+}
+
+void CResubmitSession::Open()
+{
+    m_several = m_outgoing.size() > 1 || m_incoming.size() > 1;
+    m_form.attachmentsChanged = FALSE;
+    m_form.priority = "Routine";
+    if (m_several)
+        return;
+    if (m_outgoing.size() == 1)
+        FillFromOutgoing(*m_outgoing[0].record);
+    else if (m_incoming.size() == 1)
+        FillFromIncoming(*m_incoming[0]);
+}
+
+void CResubmitSession::FillFromOutgoing(CSendRecord& record)
+{
+    m_form.outgoing = &record;
+    struct CFormField {
+        const char* field;
+        std::string* text;
+    } const fields[] = {
+        {"COVER_FILE", &m_form.coverPage}, {"PRI_DEST", &m_form.number},
+        {"SENDER_1", &m_form.from1},       {"SENDER_2", &m_form.from2},
+        {"SEND_TO_1", &m_form.to1},        {"SEND_TO_2", &m_form.to2},
+        {"SUBJECT", &m_form.subject},      {"SEND_TYPE", &m_form.sendType},
+        {"SEND_FILE", &m_form.sourceFile},
+    };
+    for (const CFormField& field : fields)
+        record.GetFieldText(field.field, *field.text, TRUE);
+
+    // The whole message, not the first 999 characters: the request gets it back unchanged.
+    std::string keyFile;
+    record.GetFieldText("KEY_FILE", keyFile, TRUE);
+    if (!keyFile.empty()) {
+        const CKeyFileText::Result result = m_message.Read(keyFile.c_str());
+        if (result == CKeyFileText::Result::Read)
+            m_form.message = m_message.GetBytes();
+        else if (const std::string refusal = m_message.GetRefusal(result, keyFile.c_str());
+                 !refusal.empty())
+            ShowMessage(refusal);
+    }
+
+    AddSendFileAttachments(m_form.sourceFile);
+    std::string priority;
+    if (record.GetFieldText("PRIORITY", priority, TRUE))
+        m_form.priority = PriorityTextOf(priority);
+}
+
+void CResubmitSession::AddSendFileAttachments(const std::string& sendFile)
+{
+    if (sendFile.empty())
+        return;
+    if (!CSendRecord::IsSendList(sendFile.c_str())) {
+        m_form.attachments.push_back(sendFile);
+        return;
+    }
+    CTextList documents;
+    if (!documents.LoadTextFile(sendFile.c_str()))
+        return;
+    for (size_t i = 0; i < documents.GetCount(); ++i)
+        m_form.attachments.push_back(documents.GetAt(i));
+}
+
+// RECV_FILE is written by every user of the share: a name that leads out of the receive table's
+// directory is not offered for sending.
+void CResubmitSession::FillFromIncoming(CReceiveRecord& record)
+{
+    m_form.incoming = &record;
+    record.GetFieldText("RECV_FILE", m_form.sourceFile);
+    std::string file;
+    if (!record.GetDisplayFile(file)) {
+        std::string shown;
+        CUtf8Text::AppendAnsi(shown, EscapeForMessage(file).c_str());
+        ShowMessage("Unable to locate - " + shown);
+        return;
+    }
+    if (!file.empty())
+        m_form.attachments.push_back(file);
+}
+
+BOOL CResubmitSession::SetMessageText(const std::string& text)
+{
+    if (!m_message.SetEditText(text))
+        return FALSE;
+    m_form.message = m_message.GetBytes();
+    return TRUE;
+}
+
+BOOL CResubmitSession::SendNow()
+{
+    if (!m_several)
+        return m_form.SubmitFromForm();
+    return SubmitEach();
+}
+
+BOOL CResubmitSession::SubmitEach()
+{
+    const char* priority = m_form.GetPriorityCode();
+    for (size_t i = 0; i < m_outgoing.size();) {
+        switch (SubmitOutgoing(m_outgoing[i], priority)) {
+        case CStep::Handled:
+            m_outgoing.erase(m_outgoing.begin() + static_cast<long>(i));
+            break;
+        case CStep::Skipped:
+            ++i;
+            break;
+        case CStep::Stop:
+            return FALSE;
+        }
+    }
+    for (const std::unique_ptr<CReceiveRecord>& record : m_incoming) {
+        if (ReportIncoming(*record) == CStep::Stop)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// The source is locked around its Submit, unless it lies in the pending queue, which Submit
+// locks itself through its own table object.
+CResubmitSession::CStep CResubmitSession::SubmitOutgoing(COutgoing& fax, const char* priority)
+{
+    CSendRecord& record = *fax.record;
+    const BOOL lockSource = !record.LiesInPendingQueue();
+    if (lockSource && !record.Lock()) {
+        std::string subject;
+        record.GetFieldText("SUBJECT", subject, TRUE);
+        return AskToContinue("subject", subject) ? CStep::Skipped : CStep::Stop;
+    }
+    if (!fax.requestWritten) {
+        record.SetFieldText("PRIORITY", priority, FALSE);
+        if (!record.Submit()) {
+            if (lockSource)
+                record.Unlock();
+            std::string subject;
+            record.GetFieldText("SUBJECT", subject, TRUE);
+            return AskToContinue("subject", subject) ? CStep::Skipped : CStep::Stop;
+        }
+        fax.requestWritten = TRUE;
+    }
+    // The request names its own copies of the documents, so the source's files stay.
+    if (m_form.resubmitMode && !record.DeleteWithFiles(FALSE)) {
+        if (lockSource)
+            record.Unlock();
+        ShowMessage("Unable to delete FAX");
+        return CStep::Stop;
+    }
+    if (lockSource)
+        record.Unlock();
+    return CStep::Handled;
+}
+
+// A received fax has no send request of its own to copy (its Submit writes nothing), so
+// several of them are not sent: each is reported, and nothing is changed or deleted.
+CResubmitSession::CStep CResubmitSession::ReportIncoming(CReceiveRecord& record)
+{
+    std::string csid;
+    record.GetFieldText("RECV_CSID", csid);
+    return AskToContinue("receive CSID", csid) ? CStep::Skipped : CStep::Stop;
+}
+
+// The user interface takes UTF-8; the fax's text is table text.
+BOOL CResubmitSession::AskToContinue(const char* what, const std::string& text) const
+{
+    std::string shown;
+    CUtf8Text::AppendAnsi(shown, EscapeForMessage(text).c_str());
+    const CErrorText question(m_form.resubmitMode ? kUnableToResubmit : kUnableToSend, what,
+                              shown.c_str());
+    return Platform::GetUserInterface().MessageBox(
+               question.GetText(), kProgramTitle,
+               Platform::MB_YESNO | Platform::MB_ICONQUESTION) == Platform::IDYES;
+}
+
+void CResubmitSession::Release()
+{
+    m_form.outgoing = nullptr;
+    m_form.incoming = nullptr;
+    m_outgoing.clear();
+    m_incoming.clear();
+}
