@@ -8,12 +8,33 @@
 #include "query/QueryDefinition.h"
 #include "query/ResultRow.h"
 #include "storage/DbfTable.h"
+#include "storage/TextFunctions.h"
+
+namespace {
+
+constexpr int kStatusText = 32;
+
+// Leading blanks, an optional sign and digits, as a STATUS text reads as a number.
+long ReadNumber(const char* text)
+{
+    text = SkipBlanks(text);
+    const bool negative = *text == '-';
+    if (*text == '+' || *text == '-')
+        ++text;
+    long value = 0;
+    for (; *text >= '0' && *text <= '9' && value < 100000000; ++text)
+        value = value * 10 + (*text - '0');
+    return negative ? -value : value;
+}
+
+}  // namespace
 
 CSendSelectionState::CSendSelectionState(const CPxQueueDoc& document,
                                          const std::vector<const CResultRow*>& rows)
 {
     const CQueryDefinition* definition = document.GetDefinition();
     std::map<DWORD, std::unique_ptr<CQueueTable>> tables;
+    m_allFailed = !rows.empty();
     for (const CResultRow* row : rows) {
         const DWORD tableIndex = row->GetTableIndex();
         auto found = tables.find(tableIndex);
@@ -30,8 +51,13 @@ CSendSelectionState::CSendSelectionState(const CPxQueueDoc& document,
         const BOOL read = table && table->GoTo(static_cast<long>(row->GetRecordNumber()));
         if (!read || !table->GetDate(table->FindField("COMP_DATE/TIME"), completed)) {
             m_pending = TRUE;
+            m_allFailed = FALSE;
             continue;
         }
         m_completed = TRUE;
+        char status[kStatusText] = "";
+        table->GetText(table->FindField("STATUS"), status, kStatusText - 1);
+        if (ReadNumber(status) <= 0)
+            m_allFailed = FALSE;
     }
 }
