@@ -57,9 +57,8 @@ BOOL CAnswerPrompter::Prompt(CRecordSet& recordSet, int fileType,
         std::string note;
         for (const std::string& name : unanswered)
             note += (note.empty() ? "" : ", ") + name;
-        fprintf(m_notes,
-                "orvane-query: prompted criteria are not answered; they accept every record: %s\n",
-                note.c_str());
+        fprintf(m_notes, "%s: prompted criteria are not answered; they accept every record: %s\n",
+                m_program, note.c_str());
     }
     return TRUE;
 }

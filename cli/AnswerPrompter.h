@@ -20,8 +20,9 @@ public:
         std::string value;
     };
 
-    CAnswerPrompter(std::vector<CAnswer> answers, FILE* notes)
-        : m_answers(std::move(answers)), m_notes(notes)
+    // program names the command in the note on unanswered prompts.
+    CAnswerPrompter(const char* program, std::vector<CAnswer> answers, FILE* notes)
+        : m_program(program), m_answers(std::move(answers)), m_notes(notes)
     {
     }
 
@@ -39,6 +40,7 @@ public:
 private:
     std::string Name(const CAnswer& answer) const;
 
+    const char* m_program;
     std::vector<CAnswer> m_answers;
     FILE* m_notes;
     BOOL m_asked = FALSE;

@@ -166,7 +166,7 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
 {
     CResultListSink list(sortColumn);
     CUnansweredPrompter unanswered(stderr);
-    CAnswerPrompter answering(m_answers, stderr);
+    CAnswerPrompter answering(PROGRAM, m_answers, stderr);
     CPxQueueDoc document;
     document.SetListView(&list);
     if (m_answers.empty())

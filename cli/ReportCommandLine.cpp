@@ -147,7 +147,7 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
     }
 
     CResultListSink list(sortColumn);
-    CAnswerPrompter prompter(m_answers, stderr);
+    CAnswerPrompter prompter(PROGRAM, m_answers, stderr);
     CPxQueueDoc document;
     document.SetListView(&list);
     document.GetRecordSet().SetPrompter(&prompter);

@@ -29,6 +29,8 @@ CPxQueueApp::CPxQueueApp(int& argc, char** argv)
 CPxQueueApp::~CPxQueueApp()
 {
     if (m_document)
+        // Start-up may have ended before the document was made.
+    if (m_document)
         m_document->GetRecordSet().SetPrompter(nullptr);
     m_prompter.reset();
     m_frame.reset();
@@ -88,7 +90,9 @@ int CPxQueueApp::ExitInstance(int status)
     m_userInterface.SetOwner(nullptr);
     m_userInterface.SetPrinter(nullptr);
     m_commands->SetMainWindow(nullptr);
-    m_document->GetRecordSet().SetPrompter(nullptr);
+    // Start-up may have ended before the document was made.
+    if (m_document)
+        m_document->GetRecordSet().SetPrompter(nullptr);
     m_prompter.reset();
     m_frame.reset();
     m_reportRenderer.SetParent(nullptr);

@@ -90,7 +90,7 @@ TEST_F(OrvaneReportTest, PromptedCriteriaTakeTheAnswersOfTheCommandLine)
                                     "outgoing.rpt"});
     ASSERT_EQ(unanswered.status, 0) << unanswered.errors;
     EXPECT_EQ(unanswered.errors,
-              "orvane-report: prompted criteria without an --answer accept every record: PRI_DEST\n");
+              "orvane-report: prompted criteria are not answered; they accept every record: PRI_DEST\n");
 }
 
 TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)

@@ -114,8 +114,9 @@ TEST_F(FrameQueryTest, ShownQueryNamesTheCaptionAndCountsItsRecords)
         {ID_VIEW_REFRESH, true},
         // No prompted criterion: nothing to ask again.
         {ID_VIEW_QUERY, false},
-        // Their dialogs and the report code are not part of the window.
-        {ID_VIEW_COLUMNS, false},
+        // The Columns editor works on the shown query's file.
+        {ID_VIEW_COLUMNS, true},
+        // This frame has no report engine.
         {ID_FILE_REPORTS, false},
         {ID_FILE_PRINT, false},
         {ID_FILE_PRINT_PREVIEW, false},
