@@ -60,7 +60,8 @@ TEST_F(InstallTest, ThePrefixHoldsProgramsLibrariesDesktopEntryIconsManualAndMan
     for (const char* file : {"bin/Orvane", "bin/orvane-query", "lib/libPyrite.so", "share/applications/orvane.desktop",
                              "share/icons/hicolor/16x16/apps/orvane.png", "share/icons/hicolor/32x32/apps/orvane.png",
                              "share/icons/hicolor/48x48/apps/orvane.png", "share/doc/orvane/index.html",
-                             "share/man/man1/orvane-query.1"})
+                             "share/man/man1/orvane-query.1", "share/man/man1/orvane-report.1",
+                             "bin/orvane-report", "bin/Reports/outgoing.rpt"})
         EXPECT_TRUE(fs::is_regular_file(Prefix() / file)) << file;
     EXPECT_TRUE(fs::is_directory(Prefix() / "share/orvane/Queries"));
 
