@@ -81,16 +81,21 @@ const char* CResultSort::GetSortName(const CQueryResult& result, int column)
 
 namespace {
 
-// One row's sort key, taken out of its image once: the column's order as an unsigned 64-bit
-// value (a text's folded prefix, a number, or a date turned so that newer is smaller), the
-// date tie-break turned likewise, and the row's place, which makes the order total and so the
-// sort stable. 16 bytes a row while the sort runs.
+// One row's sort key, taken out of its image once: the column's order as two unsigned 64-bit
+// values (a text's folded first 16 bytes, or a number or a date turned so that newer is
+// smaller, and 0), the date tie-break turned likewise, and the row's place, which makes the
+// order total and so the sort stable. 24 bytes a row while the sort runs.
 struct CSortKey {
-    uint64_t order;
+    uint64_t high;
+    uint64_t low;
     DWORD tie;
     DWORD position;
 };
-static_assert(sizeof(CSortKey) == 16);
+static_assert(sizeof(CSortKey) == 24);
+
+// How far ahead of the row being keyed its image is asked for: rows lie in list order, which
+// is random order in the block.
+constexpr size_t kPrefetchRows = 8;
 
 DWORD NewestFirst(DWORD seconds)
 {
@@ -107,13 +112,71 @@ const char* SlotText(const CResultRow& row, DWORD offset)
     return reinterpret_cast<const char*>(row.GetImage() + offset + 4);
 }
 
+void PrefetchSlot(const CResultRow& row, DWORD offset)
+{
+    __builtin_prefetch(row.GetImage() + offset);
+}
+
+// A text's folded 16 bytes from its start: past the end both words read 0, as GetFoldedPrefix
+// does, and the second is not read when the text ends in the first 8 bytes.
+void SetTextOrder(CSortKey& key, const char* text)
+{
+    key.high = GetFoldedPrefix(text);
+    key.low = (key.high & 0xFF) != 0 ? GetFoldedPrefix(text + 8) : 0;
+}
+
 bool KeyBefore(const CSortKey& a, const CSortKey& b)
 {
-    if (a.order != b.order)
-        return a.order < b.order;
+    if (a.high != b.high)
+        return a.high < b.high;
+    if (a.low != b.low)
+        return a.low < b.low;
     if (a.tie != b.tie)
         return a.tie < b.tie;
     return a.position < b.position;
+}
+
+// Keys whose texts agree in all 16 bytes a key holds and go on past them.
+bool SameUnfinishedText(const CSortKey& a, const CSortKey& b)
+{
+    return a.high == b.high && a.low == b.low && (a.low & 0xFF) != 0;
+}
+
+// After the keys are sorted on their first 16 folded bytes, each run of texts that agree
+// there and go on is keyed again on its next 16 bytes and sorted again, until no run is left:
+// each round reads each row of a run once, where comparing the rest of two texts would read
+// two rows' images for every comparison.
+void SortTextRuns(std::vector<CSortKey>& keys, const std::vector<const CResultRow*>& rows, DWORD offset)
+{
+    struct CRun {
+        size_t begin;
+        size_t end;
+        size_t depth;
+    };
+    std::vector<CRun> runs;
+    auto addRuns = [&keys, &runs](size_t begin, size_t end, size_t depth) {
+        for (size_t i = begin; i < end;) {
+            size_t j = i + 1;
+            while (j < end && SameUnfinishedText(keys[i], keys[j]))
+                ++j;
+            if (j - i > 1 && (keys[i].low & 0xFF) != 0)
+                runs.push_back({i, j, depth});
+            i = j;
+        }
+    };
+    addRuns(0, keys.size(), 16);
+    while (!runs.empty()) {
+        const CRun run = runs.back();
+        runs.pop_back();
+        for (size_t i = run.begin; i < run.end; ++i) {
+            if (i + kPrefetchRows < run.end)
+                PrefetchSlot(*rows[keys[i + kPrefetchRows].position], offset);
+            SetTextOrder(keys[i], SlotText(*rows[keys[i].position], offset) + run.depth);
+        }
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                  keys.begin() + static_cast<std::ptrdiff_t>(run.end), KeyBefore);
+        addRuns(run.begin, run.end, run.depth + 16);
+    }
 }
 
 // The slot offset of the date column that breaks ties: as CompareByDates chooses it.
@@ -140,37 +203,33 @@ bool SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& colum
         return false;
     }
     for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + kPrefetchRows < rows.size())
+            PrefetchSlot(*rows[i + kPrefetchRows], offset);
         const CResultRow& row = *rows[i];
         CSortKey& key = keys[i];
-        if (type == 0)
-            key.order = GetFoldedPrefix(SlotText(row, offset));
-        else if (type == 3)
-            key.order = NewestFirst(SlotValue(row, offset));
-        else
-            key.order = SlotValue(row, offset);
+        if (type == 0) {
+            SetTextOrder(key, SlotText(row, offset));
+        } else {
+            key.high = type == 3 ? NewestFirst(SlotValue(row, offset)) : SlotValue(row, offset);
+            key.low = 0;
+        }
         key.tie = breakTies ? NewestFirst(SlotValue(row, tieDate->GetSlotOffset())) : 0;
         key.position = static_cast<DWORD>(i);
     }
+    std::sort(keys.begin(), keys.end(), KeyBefore);
     if (type == 0) {
-        // Equal prefixes of 8 bytes or more: the rest of the texts decides.
-        std::sort(keys.begin(), keys.end(), [&rows, offset](const CSortKey& a, const CSortKey& b) {
-            if (a.order == b.order && (a.order & 0xFF) != 0) {
-                const int rest = CompareNoCase(SlotText(*rows[a.position], offset) + 8,
-                                               SlotText(*rows[b.position], offset) + 8);
-                if (rest != 0)
-                    return rest < 0;
-            }
-            return KeyBefore(a, b);
-        });
-    } else {
-        std::sort(keys.begin(), keys.end(), KeyBefore);
+        try {
+            SortTextRuns(keys, rows, offset);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
-    // The keys' order field takes the row pointers in their new order, then the rows take them
+    // The keys' first field takes the row pointers in their new order, then the rows take them
     // back: no second array.
     for (CSortKey& key : keys)
-        key.order = reinterpret_cast<uintptr_t>(rows[key.position]);
+        key.high = reinterpret_cast<uintptr_t>(rows[key.position]);
     for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = reinterpret_cast<const CResultRow*>(static_cast<uintptr_t>(keys[i].order));
+        rows[i] = reinterpret_cast<const CResultRow*>(static_cast<uintptr_t>(keys[i].high));
     return true;
 }
 

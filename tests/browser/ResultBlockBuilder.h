@@ -17,7 +17,10 @@ public:
         std::string text;
     };
 
-    // A column of type code type; textLength 30 gives 34-byte slots.
+    // Every column's text length: 30 (34-byte slots) unless given.
+    explicit CResultBlockBuilder(DWORD textLength = 30) : m_textLength(textLength) {}
+
+    // A column of type code type.
     void AddColumn(BYTE type, const char* name, BYTE shown = 1, DWORD width = 100)
     {
         m_columns.push_back({type, shown, width, name});
@@ -27,7 +30,7 @@ public:
 
     std::unique_ptr<CQueryResult> Build()
     {
-        constexpr DWORD kTextLength = 30;
+        const DWORD kTextLength = m_textLength;
         const DWORD slot = kTextLength + 4;
         const DWORD imageSize = CQueryResult::IMAGE_HEADER_SIZE + slot * static_cast<DWORD>(m_columns.size());
         const DWORD imageOffset = CQueryResult::HEADER_SIZE + CQueryResult::COLUMN_RECORD_SIZE * static_cast<DWORD>(m_columns.size());
@@ -70,6 +73,7 @@ private:
         DWORD record;
         std::vector<CCellValue> cells;
     };
+    DWORD m_textLength;
     std::vector<CColumnSpec> m_columns;
     std::vector<CRowSpec> m_rows;
     std::vector<BYTE> m_block;

@@ -297,6 +297,59 @@ TEST(ResultSortKeys, GiveTheOrderOfTheComparison)
     }
 }
 
+// Texts that agree past the 16 folded bytes a key holds: the sort keys them again run by
+// run, 16 bytes at a time, and must still give the comparison's order.
+TEST(ResultSortKeys, LongTextsThatTiePastTheKeyGiveTheOrderOfTheComparison)
+{
+    struct CCase {
+        const char* ties;
+        std::vector<const char*> texts;
+    };
+    const CCase cases[] = {
+        {"ending at or next to the 16th byte",
+         {"0123456789abcdef", "0123456789ABCDEF", "0123456789abcde", "0123456789abcdefg",
+          "0123456789ABCDEFG", "0123456789abcdef ", "0123456789abcdeg", "0123456789abcdef\xFF", ""}},
+        {"differing first past 16, 32 and 48 bytes",
+         {"invoice order 0000000000000000001", "invoice order 0000000000000000002",
+          "INVOICE ORDER 0000000000000000001", "invoice order 00000000000000000", "invoice order 000000000000000000",
+          "invoice order 0000000000000000000000000000000000001", "invoice order 00000000000000000000000000000000000",
+          "invoice order 0000000000000000000000000000000000002", "invoice order 1", "invoice order"}},
+        {"case and cp1252 letters past the key",
+         {"delivery note 2026 \xC4nderung", "delivery note 2026 \xE4nderung", "DELIVERY NOTE 2026 \xC4NDERUNG",
+          "delivery note 2026 \xD7", "delivery note 2026 \xF7", "delivery note 2026 \xDE", "delivery note 2026 \xFE",
+          "delivery note 2026 Z", "delivery note 2026 z", "delivery note 2026 \x80"}},
+    };
+    const DWORD dates[] = {0, 886400000, 886400000, UINT32_MAX};
+    for (const CCase& textCase : cases) {
+        SCOPED_TRACE(textCase.ties);
+        CResultBlockBuilder builder(60);
+        builder.AddColumn(0, "SUBJECT");
+        builder.AddColumn(3, "SUB_DATE/TIME");
+        unsigned state = 777;
+        auto pick = [&state](size_t count) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 8) % count;
+        };
+        for (int i = 0; i < 400; ++i)
+            builder.AddRow(static_cast<DWORD>(i), {{0, textCase.texts[pick(textCase.texts.size())]},
+                                                   {dates[pick(std::size(dates))], ""}});
+        const std::unique_ptr<CQueryResult> result = builder.Build();
+        std::vector<const CResultRow*> sorted = RowsOf(*result);
+        std::reverse(sorted.begin(), sorted.end());
+        std::vector<const CResultRow*> expected = sorted;
+        CResultSort::Sort(sorted, 0);
+        ReferenceSort(expected, 0);
+        EXPECT_EQ(RecordsOf(sorted), RecordsOf(expected));
+
+        std::vector<const CResultRow*> newList = RowsOf(*result);
+        std::vector<const CResultRow*> twice = newList;
+        CResultSort::SortNewList(newList, 0);
+        ReferenceSort(twice, 1);
+        ReferenceSort(twice, 0);
+        EXPECT_EQ(RecordsOf(newList), RecordsOf(twice));
+    }
+}
+
 TEST(ResultSortKeys, FewRowsAndNoRows)
 {
     CResultBlockBuilder builder;
