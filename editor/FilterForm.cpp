@@ -16,13 +16,6 @@ constexpr const char* DATE_MARKER = "%Date:%";
 constexpr const char* RANGE_END_MARKER = "%%";
 constexpr const char* STATUS_MARKER = "%Status:%";
 
-// Status choices by position in the layouts.
-constexpr int CHOICE_ALL = 0;
-constexpr int CHOICE_READ = 1;
-constexpr int CHOICE_UNREAD = 2;
-constexpr int CHOICE_FAILED = 1;
-constexpr int CHOICE_SENT = 2;
-constexpr int CHOICE_PENDING = 3;
 
 std::string Utf8Of(const char* ansi)
 {

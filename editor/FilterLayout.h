@@ -14,6 +14,15 @@ struct CFilterTextRow {
     int promptId;
 };
 
+// Positions of the status choices in a layout's statusChoices: "All" first, then the kind's
+// words (incoming: Read, Unread; outgoing: Failed, Sent, Pending).
+constexpr int CHOICE_ALL = 0;
+constexpr int CHOICE_READ = 1;
+constexpr int CHOICE_UNREAD = 2;
+constexpr int CHOICE_FAILED = 1;
+constexpr int CHOICE_SENT = 2;
+constexpr int CHOICE_PENDING = 3;
+
 struct CFilterStatusChoice {
     int radioId;
     UINT stringId;       // the word in the string table

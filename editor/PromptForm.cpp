@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "editor/EditorDate.h"
+#include "editor/FilterLayout.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
 #include "query/RecordSet.h"
@@ -30,13 +31,6 @@ constexpr const char* COMPLETED_FIELD = "COMP_DATE";
 constexpr const char* VIEWED_FIELD = "VIEWED";
 constexpr const char* NEVER_COMPLETED = "19000101";
 
-// Radio positions: "All" first, then the kind's words.
-constexpr int CHOICE_ALL = 0;
-constexpr int CHOICE_READ = 1;
-constexpr int CHOICE_UNREAD = 2;
-constexpr int CHOICE_FAILED = 1;
-constexpr int CHOICE_SENT = 2;
-constexpr int CHOICE_PENDING = 3;
 
 std::string ModuleString(UINT id)
 {
