@@ -1,33 +1,14 @@
 #include "tests/TestSupport.h"
 
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/NativePath.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <stdexcept>
-
-extern char** environ;
-
-CTempDirectory::CTempDirectory()
-{
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvane-test-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (!mkdtemp(name.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = name.data();
-}
 
 CTempDirectory::~CTempDirectory()
 {
@@ -49,22 +30,39 @@ SYSTEMTIME MakeSystemTime(int year, int month, int day, int hour, int minute, in
     return time;
 }
 
-CTimeZone::CTimeZone(const char* zone)
+bool PathExists(const std::string& path)
 {
-    const char* old = getenv("TZ");
-    m_had = old != nullptr;
-    m_old = old ? old : "";
-    setenv("TZ", zone, 1);
-    tzset();
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
-CTimeZone::~CTimeZone()
+bool MakeSymbolicLink(const std::string& target, const std::string& link)
 {
-    if (m_had)
-        setenv("TZ", m_old.c_str(), 1);
+    std::error_code error;
+    if (std::filesystem::is_directory(target, error))
+        std::filesystem::create_directory_symlink(target, link, error);
     else
-        unsetenv("TZ");
-    tzset();
+        std::filesystem::create_symlink(target, link, error);
+    return !error;
+}
+
+bool MakeDirectory(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::create_directory(path, error);
+}
+
+CEnvironmentVariable::CEnvironmentVariable(const char* name, const std::string& value) : m_name(name)
+{
+    const char* old = getenv(name);
+    m_had = old != nullptr;
+    m_old = old ? old : "";
+    SetEnvironmentValue(name, value.c_str());
+}
+
+CEnvironmentVariable::~CEnvironmentVariable()
+{
+    SetEnvironmentValue(m_name.c_str(), m_had ? m_old.c_str() : nullptr);
 }
 
 std::string ReadWholeFile(const std::string& path)
@@ -81,6 +79,11 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string PyriteLibraryPath()
+{
+    return Platform::GetProgramDirectory() + "/" + kPyriteLibraryName;
+}
+
 static std::map<std::string, ChildMain>& Children()
 {
     static std::map<std::string, ChildMain> children;
@@ -90,125 +93,6 @@ static std::map<std::string, ChildMain>& Children()
 CChildRegistrar::CChildRegistrar(const char* name, ChildMain main)
 {
     Children()[name] = main;
-}
-
-static pid_t Spawn(const std::vector<std::string>& argv, int outputFd, int errorFd = -1,
-                   char** environment = environ)
-{
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outputFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    if (errorFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-pid_t SpawnChild(const char* name, const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv = {"/proc/self/exe", "--child", name};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return Spawn(argv, -1);
-}
-
-int WaitChild(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1000;
-    }
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
-}
-
-int RunProgram(const std::vector<std::string>& argv, std::string* output)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return -1;
-    pid_t pid = Spawn(argv, pipeFds[1]);
-    close(pipeFds[1]);
-    std::string text;
-    char chunk[4096];
-    ssize_t got;
-    while ((got = read(pipeFds[0], chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0)
-            text.append(chunk, static_cast<size_t>(got));
-    }
-    close(pipeFds[0]);
-    if (pid < 0)
-        return -1;
-    if (output)
-        *output = text;
-    return WaitChild(pid);
-}
-
-int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>* environment,
-               std::string* output, std::string* errors)
-{
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe(outPipe) != 0)
-        return -1;
-    if (pipe(errPipe) != 0) {
-        close(outPipe[0]);
-        close(outPipe[1]);
-        return -1;
-    }
-    std::vector<char*> envp;
-    if (environment) {
-        for (const std::string& entry : *environment)
-            envp.push_back(const_cast<char*>(entry.c_str()));
-        envp.push_back(nullptr);
-    }
-    pid_t pid = Spawn(argv, outPipe[1], errPipe[1], environment ? envp.data() : environ);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    // Both pipes are drained together, so a child that fills one while the other is read
-    // never blocks.
-    std::string texts[2];
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            char chunk[4096];
-            const ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
-            if (got > 0) {
-                texts[i].append(chunk, static_cast<size_t>(got));
-            } else if (got == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    for (const pollfd& fd : fds) {
-        if (fd.fd >= 0)
-            close(fd.fd);
-    }
-    if (pid < 0)
-        return -1;
-    if (output)
-        *output = texts[0];
-    if (errors)
-        *errors = texts[1];
-    return WaitChild(pid);
 }
 
 bool RunChildIfAsked(int argc, char** argv, int& exitCode)

@@ -298,17 +298,14 @@ TEST_F(PxQueueDoc, ReloadColumnsRunsTheQueryFileAgain)
 TEST_F(PxQueueDoc, CreatesTheTemporaryExtractFileInTheTemporaryDirectory)
 {
     CTempDirectory temporary;
-    const char* saved = getenv("TMPDIR");
-    const std::string previous = saved ? saved : "";
-    setenv("TMPDIR", temporary.Path().c_str(), 1);
     CStringBuffer path;
-    const BOOL created = document.CreateTempExtractFile(path);
     CStringBuffer second;
-    const BOOL createdAgain = document.CreateTempExtractFile(second);
-    if (saved)
-        setenv("TMPDIR", previous.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
+    BOOL created, createdAgain;
+    {
+        CEnvironmentVariable variable(kTempDirectoryVariable, temporary.Path());
+        created = document.CreateTempExtractFile(path);
+        createdAgain = document.CreateTempExtractFile(second);
+    }
 
     ASSERT_TRUE(created);
     ASSERT_TRUE(createdAgain);

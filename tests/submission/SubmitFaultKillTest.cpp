@@ -1,7 +1,6 @@
 // A writer of the pending queue killed while it holds the table's lock with a reserved, half
 // filled request: the lock goes with the process, the reservation stays deleted for every
 // reader, the header still agrees with the file, and the next writer loses nothing.
-#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -162,8 +161,8 @@ TEST_P(SubmitFaultKillTest, LockGoesWithTheProcessAndTheReservationStaysDeleted)
     EXPECT_EQ(slot, long(c.reservedSlot));
     ASSERT_FALSE(LockAndReadAtOnce(pending));  // the writer holds the lock
 
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
-    EXPECT_EQ(writer.Finish(), -SIGKILL);
+    ASSERT_TRUE(KillChild(pid));
+    EXPECT_EQ(writer.Finish(), kKilledStatus);
 
     EXPECT_TRUE(LockAndReadAtOnce(pending));
     const std::string bytes = ReadWholeFile(pending);

@@ -422,7 +422,7 @@ TEST_F(SubmitFromFormTest, NetworkFormOfAMountedShare)
 // and takes a later one.
 TEST_F(SubmitFromFormTest, CreateAttachFileSkipsNamesThatExist)
 {
-    mkdir(attach.c_str(), 0755);
+    MakeDirectory(attach);
     const DWORD start = Platform::GetTickCount();
     std::set<std::string> taken;
     for (DWORD tick = start; tick < start + 300; ++tick) {
