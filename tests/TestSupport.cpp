@@ -1,5 +1,7 @@
 #include "tests/TestSupport.h"
 
+#include "platform/FileHandle.h"
+#include "platform/LastError.h"
 #include "platform/NativePath.h"
 
 #include <cstdio>
@@ -28,22 +30,6 @@ SYSTEMTIME MakeSystemTime(int year, int month, int day, int hour, int minute, in
     time.wSecond = static_cast<WORD>(second);
     time.wMilliseconds = static_cast<WORD>(milliseconds);
     return time;
-}
-
-bool PathExists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
-bool MakeSymbolicLink(const std::string& target, const std::string& link)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(target, error))
-        std::filesystem::create_directory_symlink(target, link, error);
-    else
-        std::filesystem::create_symlink(target, link, error);
-    return !error;
 }
 
 bool MakeDirectory(const std::string& path)
@@ -82,6 +68,36 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
 std::string PyriteLibraryPath()
 {
     return Platform::GetProgramDirectory() + "/" + kPyriteLibraryName;
+}
+
+bool LocksStopOtherHandlesTransfers()
+{
+    static const bool stops = [] {
+        CTempDirectory directory;
+        const std::string path = directory.File("probe.bin");
+        WriteWholeFile(path, "0123456789");
+        const DWORD share = Platform::SHARE_READ | Platform::SHARE_WRITE;
+        Platform::CFileHandle holder, reader;
+        if (!holder.Open(path.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, share,
+                         Platform::Disposition::OpenExisting) ||
+            !reader.Open(path.c_str(), Platform::ACCESS_READ, share, Platform::Disposition::OpenExisting) ||
+            !holder.Lock(0, 10))
+            return true;
+        char bytes[10];
+        DWORD done = 0;
+        return !reader.ReadAt(0, bytes, sizeof bytes, &done) && Platform::GetLastError() == ERROR_LOCK_VIOLATION;
+    }();
+    return stops;
+}
+
+const char* WhyNoSymbolicLinks()
+{
+    static const bool made = [] {
+        CTempDirectory directory;
+        return MakeSymbolicLink(directory.Path(), directory.File("link")) && PathExists(directory.File("link"));
+    }();
+    return made ? nullptr : "the system makes no symbolic links here (Wine 8's CreateSymbolicLink reports success "
+                            "and makes none)";
 }
 
 static std::map<std::string, ChildMain>& Children()

@@ -132,5 +132,29 @@ void* LoadModuleFile(const std::string& path);
 void* FindModuleExport(void* module, const char* name);
 void UnloadModuleFile(void* module);
 
+// What the system gives where Wine, Windows and Linux differ. Each is asked of the system
+// itself, so that a test checks what the platform does rather than what it was told to expect.
+//
+// Whether a byte-range lock stops another handle's reads and writes (Windows and the POSIX
+// backend: yes; Wine keeps the locks between handles but lets other handles' transfers through).
+bool LocksStopOtherHandlesTransfers();
+// Why no symbolic link can be made here, or null (Wine 8's CreateSymbolicLink makes none).
+const char* WhyNoSymbolicLinks();
+// Why a test cannot give the process a time zone of its own, or null (Windows has one zone for
+// the whole system, which TZ does not change).
+extern const char* const kWhyNoTimeZoneOfItsOwn;
+// Why a test cannot map a drive or a mounted directory onto a network share, or null (on
+// Windows only a real connection to the server does that).
+extern const char* const kWhyNoNetworkMapping;
+// Why the Linux peers of the table interop tests (python3-dbfread, shapelib) cannot run, or null.
+extern const char* const kWhyNoLinuxPeers;
+// An address inside the platform library itself (on Windows a function's address taken in the
+// program is the program's import thunk, so it is the library's module base there).
+const void* AddressInPlatformLibrary();
+// The deletions at the next start that the system itself keeps (Windows: the registry's
+// PendingFileRenameOperations, where an administrator's, or any user's under Wine, go); empty
+// elsewhere.
+std::string SystemPendingDeletions();
+
 // Runs the child's main when this process was started as a child; called by main.
 bool RunChildIfAsked(int argc, char** argv, int& exitCode);

@@ -1,6 +1,8 @@
 // The POSIX side of the test support: temporary directories, time zones and child processes.
 #include "tests/TestSupport.h"
 
+#include "platform/Clock.h"
+
 #include <fcntl.h>
 #include <dlfcn.h>
 #include <poll.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
@@ -243,4 +246,33 @@ void* FindModuleExport(void* module, const char* name)
 void UnloadModuleFile(void* module)
 {
     dlclose(module);
+}
+const char* const kWhyNoTimeZoneOfItsOwn = nullptr;
+const char* const kWhyNoNetworkMapping = nullptr;
+const char* const kWhyNoLinuxPeers = nullptr;
+
+const void* AddressInPlatformLibrary()
+{
+    return reinterpret_cast<const void*>(&Platform::GetTickCount);
+}
+
+std::string SystemPendingDeletions()
+{
+    return std::string();
+}
+
+bool MakeSymbolicLink(const std::string& target, const std::string& link)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(target, error))
+        std::filesystem::create_directory_symlink(target, link, error);
+    else
+        std::filesystem::create_symlink(target, link, error);
+    return !error;
+}
+
+bool PathExists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }

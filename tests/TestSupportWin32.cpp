@@ -248,7 +248,15 @@ CTempDirectory::CTempDirectory()
         const std::string path = directory + "\\orvane-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                                  std::to_string(GetTickCount64()) + "-" + std::to_string(number);
         if (CreateDirectoryA(path.c_str(), nullptr)) {
+            // Named from the root of the current drive ("\\users\\..."): the tests join names
+            // with "/" on every system, and a path without a drive letter keeps that separator
+            // when the program appends to it. That needs the directory on the current drive.
             m_path = path;
+            char current[MAX_PATH];
+            const WIN32_DWORD currentLength = GetCurrentDirectoryA(sizeof current, current);
+            if (currentLength >= 2 && current[1] == ':' && toupper(current[0]) == toupper(m_path[0]) &&
+                m_path[1] == ':')
+                m_path.erase(0, 2);
             return;
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS)
@@ -418,4 +426,47 @@ void* FindModuleExport(void* module, const char* name)
 void UnloadModuleFile(void* module)
 {
     FreeLibrary(static_cast<HMODULE>(module));
+}
+const char* const kWhyNoTimeZoneOfItsOwn =
+    "Windows has one time zone for the whole system; TZ does not change the one its calls use";
+const char* const kWhyNoNetworkMapping =
+    "on Windows a drive names a network share only through a connection to the server "
+    "(WNetAddConnection2), which the test cannot make; there is no mount table to give";
+const char* const kWhyNoLinuxPeers =
+    "python3-dbfread and shapelib are Linux programs; a Windows process cannot run them and read "
+    "their output (the Linux build runs these tests, and the cross-build test compares the tables "
+    "both builds write)";
+
+const void* AddressInPlatformLibrary()
+{
+    return GetModuleHandleA("OrvanePlatform.dll");
+}
+
+std::string SystemPendingDeletions()
+{
+    char value[32768];
+    WIN32_DWORD size = sizeof value;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                     "PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return std::string();
+    // The list's texts, each after a zero, as one text to search.
+    std::string texts(value, size);
+    for (char& c : texts)
+        c = c == '\0' ? '\n' : c;
+    return texts;
+}
+
+bool MakeSymbolicLink(const std::string& target, const std::string& link)
+{
+    const WIN32_DWORD attributes = GetFileAttributesA(target.c_str());
+    WIN32_DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+    return CreateSymbolicLinkA(link.c_str(), target.c_str(), flags) && PathExists(link);
+}
+
+bool PathExists(const std::string& path)
+{
+    // The attributes of a link are its own: GetFileAttributes does not follow it.
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

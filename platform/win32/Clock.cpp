@@ -49,6 +49,17 @@ uint64_t FromFileTime(const FILETIME& time)
     return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month)
+{
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
 BOOL Invalid()
 {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -73,6 +84,9 @@ void GetLocalTime(SYSTEMTIME& local)
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME& time, uint64_t& fileTime)
 {
+    // Checked here as Windows checks it: Wine takes 29 February of any year.
+    if (time.wMonth < 1 || time.wMonth > 12 || time.wDay < 1 || time.wDay > DaysInMonth(time.wYear, time.wMonth))
+        return Invalid();
     const WIN32_SYSTEMTIME system = ToSystem(time);
     FILETIME converted;
     if (!::SystemTimeToFileTime(&system, &converted))

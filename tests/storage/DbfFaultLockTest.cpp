@@ -158,13 +158,19 @@ TEST_P(DbfFaultLockTest, GivesUpAfterTheScheduleAndSucceedsOnceUnlocked)
     ASSERT_TRUE(holder.Start("DbfHoldLock", {m_path}));
     ASSERT_FALSE(LockableAtOnce(m_path));
 
-    EXPECT_FALSE(Run(c.operation));
-    EXPECT_EQ(Platform::GetLastError(), ERROR_LOCK_VIOLATION);
+    // A read is kept out by the lock itself, a write or a lock by the lock it must take first.
+    // Under Wine the lock does not stop another handle's reads: they go through and see the
+    // table as it stands.
+    const bool refused = c.changes || c.operation == Operation::Lock || LocksStopOtherHandlesTransfers();
+    EXPECT_EQ(Run(c.operation) != FALSE, !refused);
+    if (refused) {
+        EXPECT_EQ(Platform::GetLastError(), ERROR_LOCK_VIOLATION);
+    }
     EXPECT_EQ(ReadWholeFile(m_path), before);
-    if (c.operation == Operation::Next) {
+    if (c.operation == Operation::Next && refused) {
         EXPECT_LT(m_scanned.size(), size_t(kRecords));
     }
-    if (c.operation == Operation::GoTo) {
+    if (c.operation == Operation::GoTo && refused) {
         EXPECT_EQ(m_table.GetRecordBuffer()[0], '*');  // a failed GoTo reads as deleted
     }
 

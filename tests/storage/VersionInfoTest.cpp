@@ -111,8 +111,7 @@ TEST(VersionInfo, TranslationDecidesValidity)
 TEST(VersionInfo, AModuleWithoutARecordIsNotValid)
 {
     // The platform library carries no record of its own.
-    const Platform::CModule platform = {"platform", nullptr, 0,
-                                        reinterpret_cast<const void*>(&Platform::GetTickCount)};
+    const Platform::CModule platform = {"platform", nullptr, 0, AddressInPlatformLibrary()};
     const CVersionInfo info(&platform);
     EXPECT_FALSE(info.IsValid());
     EXPECT_STREQ(info.GetProductName().GetText(), "");
