@@ -51,6 +51,13 @@ CEnvironmentVariable::~CEnvironmentVariable()
     SetEnvironmentValue(m_name.c_str(), m_had ? m_old.c_str() : nullptr);
 }
 
+std::string Slashed(std::string path)
+{
+    for (char& c : path)
+        c = c == '\\' ? '/' : c;
+    return path;
+}
+
 std::string ReadWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -66,6 +66,10 @@ void SetEnvironmentValue(const char* name, const char* value);
 // The variable that names the user's directory for temporary files.
 extern const char* const kTempDirectoryVariable;
 
+// The path with every "\\" turned into "/", for comparing paths that the program joined with
+// "\\" (as it does for drive and UNC forms) with the ones a test joined with "/".
+std::string Slashed(std::string path);
+
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 

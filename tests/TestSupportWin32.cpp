@@ -248,15 +248,9 @@ CTempDirectory::CTempDirectory()
         const std::string path = directory + "\\orvane-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                                  std::to_string(GetTickCount64()) + "-" + std::to_string(number);
         if (CreateDirectoryA(path.c_str(), nullptr)) {
-            // Named from the root of the current drive ("\\users\\..."): the tests join names
-            // with "/" on every system, and a path without a drive letter keeps that separator
-            // when the program appends to it. That needs the directory on the current drive.
-            m_path = path;
-            char current[MAX_PATH];
-            const WIN32_DWORD currentLength = GetCurrentDirectoryA(sizeof current, current);
-            if (currentLength >= 2 && current[1] == ':' && toupper(current[0]) == toupper(m_path[0]) &&
-                m_path[1] == ':')
-                m_path.erase(0, 2);
+            // With forward slashes, as the tests join names to it. (The program appends to a
+            // drive path with "\\"; a test compares the paths it makes with Slashed.)
+            m_path = Slashed(path);
             return;
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS)

@@ -97,6 +97,8 @@ TEST(RecordDelete, ReceivedFaxInASubdirectory)
 TEST(RecordDelete, ReceivedFileNamesOutsideTheQueueAreLeftAlone)
 {
     QueueDirectory dir;
+    if (const char* why = WhyNoSymbolicLinks())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(MakeSymbolicLink(dir.outsideDirectory, dir.In("escape")));
     MakeNewDirectory(dir.In("sub"));
     const std::string names[] = {
@@ -128,6 +130,8 @@ TEST(RecordDelete, ReceivedFileNamesOutsideTheQueueAreLeftAlone)
 TEST(RecordDelete, ReceivedFileThatIsALinkGoesAsALink)
 {
     QueueDirectory dir;
+    if (const char* why = WhyNoSymbolicLinks())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(MakeSymbolicLink(dir.outsideDirectory, dir.In("FAX0001")));
     const std::string table = dir.In("recvlog.dbf");
     ASSERT_TRUE(WriteReceiveTable(table, {{{"RECV_FILE", "FAX0001"}}}));
@@ -182,6 +186,8 @@ TEST(RecordDelete, SentFaxDirectoriesOutsideTheQueueStay)
     QueueDirectory dir;
     MakeNewDirectory(dir.In("job"));
     WriteWholeFile(dir.In("job/page.tif"), "page");
+    if (const char* why = WhyNoSymbolicLinks())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(MakeSymbolicLink(dir.temp.Path(), dir.In("up")));
     const std::string table = dir.In("sendlog.dbf");
     ASSERT_TRUE(WriteSendTable(table, {{{"CIU_FILE", dir.outsideDirectory},
@@ -202,6 +208,8 @@ TEST(RecordDelete, SendListLinesDeleteOnlyRegularFiles)
     MakeNewDirectory(dir.In("job"));
     WriteWholeFile(dir.In("job/page.tif"), "page");
     WriteWholeFile(dir.In("doc.tif"), "doc");
+    if (const char* why = WhyNoSymbolicLinks())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(MakeSymbolicLink(dir.outsideFile, dir.In("link.tif")));
     WriteWholeFile(dir.In("list.fls"), dir.In("job") + "\r\n" + dir.outsideDirectory + "\r\n" +
                                            dir.In("link.tif") + "\r\n\r\n" + dir.In("doc.tif"));
