@@ -59,7 +59,8 @@ windows: deps
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD)
 
-test-windows: windows
+# The cross-build test compares with the Linux build, so that is made too.
+test-windows: windows build
 	cmake/wine-run $(CURDIR)/$(WINDOWS_BUILD)/wineprefix cmd /c exit
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$$(nproc) $(CTEST_FLAGS)
 
