@@ -4,9 +4,10 @@
 // and the error codes, attributes and message-box values as constants of the same values as
 // Win32's. <windows.h> declares DWORD as unsigned long and defines those names as macros, and
 // maps names such as DeleteFile or MessageBox onto their A and W forms. Included after the
-// platform headers (it includes the ones that define such constants first), this header gives <windows.h> its own names for the two types (WIN32_DWORD,
-// WIN32_SYSTEMTIME) and removes the macros that would rename the platform's functions, so the
-// backend calls the A functions by their full names.
+// platform headers (it includes the ones that define such constants first), this header gives
+// <windows.h> its own names for the two types (WIN32_DWORD, WIN32_SYSTEMTIME) and removes the
+// macros that would rename the platform's functions, so the backend calls the A functions by
+// their full names.
 #pragma once
 
 #include "platform/FileSystem.h"
