@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := $(shell grep -v '^\#' packages.txt | grep -v '^$$')
 
-.PHONY: all deps configure build test bench demo clean
+.PHONY: all deps configure build test bench demo clean windows test-windows
 
 all: build
 
@@ -57,6 +57,20 @@ demo: build
 	  echo "No display here. To see the window: xvfb-run -a $(BUILD)/bin/Orvane (with a VNC"; \
 	  echo "or screenshot tool), or log in with a forwarded display (ssh -X) and run make demo."; \
 	fi
+
+# The Windows programs, cross-built with mingw-w64 into build-windows/bin, and their tests
+# run by ctest through Wine (in a prefix of the build's own, made once with wineboot -i).
+WINDOWS_BUILD ?= build-windows
+
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD)
+
+# The cross-build test compares with the Linux build, so that is made too.
+test-windows: windows build
+	cmake/wine-run $(CURDIR)/$(WINDOWS_BUILD)/wineprefix cmd /c exit
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$$(nproc) $(CTEST_FLAGS)
 
 clean:
 	rm -rf $(BUILD)
