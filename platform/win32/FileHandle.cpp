@@ -288,8 +288,8 @@ BOOL CFileHandle::Flush()
 }
 
 // A protected access list with one entry, the process user's full access: no access is
-// inherited from the folder, so nobody else may open the file. It is set through a second
-// handle of the file with the right to change the list, which the handle itself may lack.
+// inherited from the folder, so nobody else may open the file. It is set through the file's
+// name, since the handle itself may lack the right to change the list.
 BOOL CFileHandle::RestrictToOwner()
 {
     if (m_fd < 0)
@@ -314,22 +314,16 @@ BOOL CFileHandle::RestrictToOwner()
     PSID owner = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
     std::vector<unsigned char> list(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(owner));
     PACL acl = reinterpret_cast<PACL>(list.data());
+    SECURITY_DESCRIPTOR descriptor;
     if (!InitializeAcl(acl, static_cast<WIN32_DWORD>(list.size()), ACL_REVISION) ||
-        !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, owner)) {
+        !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, owner) ||
+        !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) ||
+        !SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED) ||
+        !SetFileSecurityA(m_nativePath.c_str(), DACL_SECURITY_INFORMATION, &descriptor)) {
         SetLastErrorFromSystem();
         return FALSE;
     }
-    HANDLE changer = ReOpenFile(IntToHandle(m_fd), WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-    if (changer == INVALID_HANDLE_VALUE) {
-        SetLastErrorFromSystem();
-        return FALSE;
-    }
-    const WIN32_DWORD result = SetSecurityInfo(changer, SE_FILE_OBJECT,
-                                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                               nullptr, nullptr, acl, nullptr);
-    CloseHandle(changer);
-    if (result != ERROR_SUCCESS)
-        return Fail(static_cast<DWORD>(result), nullptr);
     return TRUE;
 }
 

@@ -290,7 +290,7 @@ TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedKeepsItsFile)
     form.attachments = {share + "/R0001.TIF"};
     ASSERT_TRUE(form.SubmitFromForm());
     CloseDialog();
-    EXPECT_EQ(LiveRecords(pending).at(0).at("SEND_FILE"), share + "/R0001.TIF");
+    EXPECT_EQ(Slashed(LiveRecords(pending).at(0).at("SEND_FILE")), share + "/R0001.TIF");
     EXPECT_TRUE(LiveRecords(recvLog).empty());
     EXPECT_TRUE(PathExists(share + "/R0001.TIF"));
 
@@ -506,6 +506,8 @@ TEST_F(SubmitFromFormTest, RecordThatCannotBeWritten)
 // On a share, the received fax's file is named in network form, like every name of the request.
 TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedOnAShare)
 {
+    if (kWhyNoNetworkMapping)
+        GTEST_SKIP() << kWhyNoNetworkMapping;
     CMountTable mounted(temp.File("cifs-mountinfo"), share);
     MakePending();
     const std::string recvLog = share + "/recvlog.dbf";
@@ -547,6 +549,9 @@ TEST_F(SubmitFromFormTest, RetryAfterAFailedDeletionOnlyDeletes)
 // A document that cannot be copied into Attach is named.
 TEST_F(SubmitFromFormTest, DocumentThatCannotBeCopied)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Win32 backend copies with CopyFileA, whose writes the write-fault hook does not see";
+#endif
     MakePending();
     MakeOutgoingSource(sendLog);
     const std::string document = Doc("letter.tif", "letter");
