@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := $(shell grep -v '^\#' packages.txt | grep -v '^$$')
 
-.PHONY: all deps configure build test bench demo package clean
+.PHONY: all deps configure build test bench demo package clean windows test-windows
 
 all: build
 
@@ -61,6 +61,20 @@ demo: build
 # The Debian package of the build (CPack), in $(BUILD).
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The Windows programs, cross-built with mingw-w64 into build-windows/bin, and their tests
+# run by ctest through Wine (in a prefix of the build's own, made once with wineboot -i).
+WINDOWS_BUILD ?= build-windows
+
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD)
+
+# The cross-build test compares with the Linux build, so that is made too.
+test-windows: windows build
+	cmake/wine-run $(CURDIR)/$(WINDOWS_BUILD)/wineprefix cmd /c exit
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$$(nproc) $(CTEST_FLAGS)
 
 clean:
 	rm -rf $(BUILD)

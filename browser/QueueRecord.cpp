@@ -333,14 +333,15 @@ BOOL CQueueRecord::LiesInTableDirectory(const char* path) const
 
     // The entry's own name is kept as it stands (a link there is removed as a link); the
     // directories above it are resolved, so a link among them cannot lead outside.
-    while (nativePath.size() > 1 && nativePath.back() == '/')
+    // Native separators: "/", and on Windows "\\" as well (a POSIX native path has none left).
+    while (nativePath.size() > 1 && (nativePath.back() == '/' || nativePath.back() == '\\'))
         nativePath.pop_back();
-    const size_t slash = nativePath.rfind('/');
+    const size_t slash = nativePath.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
         return FALSE;
     const std::string parent = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
+                               : slash == 0               ? nativePath.substr(0, 1)
                                                           : nativePath.substr(0, slash);
     std::string resolvedParent;
     if (!Platform::GetResolvedPath(parent.c_str(), resolvedParent))

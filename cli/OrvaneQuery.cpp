@@ -4,6 +4,7 @@
 #include "platform/Locale.h"
 #include "platform/NativePath.h"
 #include "platform/StandardDescriptors.h"
+#include "platform/Process.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     // lives beside both programs.
     Platform::SetSettingsFilePath((Platform::GetProgramDirectory() + "/Orvane.ini").c_str());
     Platform::CLocale::SetCurrent(Platform::CLocale::FromEnvironment());
+    // The rows come out as the same bytes on every system.
+    Platform::UseBinaryStandardOutput();
     CQueryCommand command;
     return command.Run(argc, argv);
 }

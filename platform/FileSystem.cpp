@@ -12,13 +12,12 @@
 #include "platform/FileHandle.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
-#include "platform/ProfileFile.h"
+#include "platform/PendingDeletions.h"
 
 namespace Platform {
 
 namespace {
 
-constexpr const char* kPendingSection = "PendingDeletions";
 constexpr DWORD kCopyChunk = 64 * 1024;
 
 BOOL Fail(DWORD error)
@@ -66,37 +65,6 @@ BOOL CopyContents(CFileHandle& source, CFileHandle& target)
             return FALSE;
         offset += got;
     }
-}
-
-// The native paths in the pending list, by key.
-std::vector<std::string> PendingKeys(const std::string& settings)
-{
-    std::vector<char> keys(64 * 1024);
-    const DWORD length = GetProfileString(settings.c_str(), kPendingSection, nullptr, "", keys.data(),
-                                          static_cast<DWORD>(keys.size()));
-    std::vector<std::string> names;
-    for (DWORD at = 0; at < length && keys[at];) {
-        names.emplace_back(&keys[at]);
-        at += static_cast<DWORD>(names.back().size()) + 1;
-    }
-    return names;
-}
-
-std::string ReadSetting(const std::string& settings, const char* section, const std::string& key)
-{
-    std::vector<char> value(4096);
-    GetProfileString(settings.c_str(), section, key.c_str(), "", value.data(), static_cast<DWORD>(value.size()));
-    return value.data();
-}
-
-bool RemovePending(const std::string& path)
-{
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR;
-    if (S_ISDIR(info.st_mode))
-        return RemoveDirectory(path.c_str()) != FALSE;
-    return DeleteFile(path.c_str()) != FALSE;
 }
 
 }  // namespace
@@ -282,28 +250,7 @@ BOOL ScheduleDeleteAtNextStart(const char* path)
         return Fail(ERROR_INVALID_PARAMETER);
     if (!ToNativePath(path, native))
         return FALSE;
-    const std::string settings = GetSettingsFilePath();
-    // The first free number keeps the list short once earlier entries have been worked off.
-    for (unsigned number = 1;; ++number) {
-        const std::string key = std::to_string(number);
-        const std::string listed = ReadSetting(settings, kPendingSection, key);
-        if (listed == native)
-            return TRUE;
-        if (listed.empty())
-            return WriteProfileString(settings.c_str(), kPendingSection, key.c_str(), native.c_str());
-    }
-}
-
-void DeletePendingFiles()
-{
-    const DWORD saved = GetLastError();
-    const std::string settings = GetSettingsFilePath();
-    for (const std::string& key : PendingKeys(settings)) {
-        const std::string path = ReadSetting(settings, kPendingSection, key);
-        if (path.empty() || RemovePending(path))
-            WriteProfileString(settings.c_str(), kPendingSection, key.c_str(), nullptr);
-    }
-    SetLastError(saved);
+    return AddPendingDeletion(native);
 }
 
 }  // namespace Platform

@@ -44,7 +44,9 @@ DWORD ErrorFromErrno(int errnoValue)
     case EEXIST:
         return ERROR_FILE_EXISTS;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
         return ERROR_DISK_FULL;
     case EIO:
         return ERROR_IO_DEVICE;

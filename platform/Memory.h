@@ -10,8 +10,9 @@ namespace Platform {
 // null when the memory cannot be had.
 void* AllocatePages(size_t size);
 // Grows or shrinks a block from AllocatePages to newSize bytes, keeping its contents (and
-// zero-filling what it gains). The pages are moved, never their bytes copied. Null, with the
-// block unchanged, when the memory cannot be had.
+// zero-filling what it gains). Where the system can move pages (Linux), they are moved, never
+// their bytes copied; Windows copies them when the block grows. Null, with the block
+// unchanged, when the memory cannot be had.
 void* ResizePages(void* block, size_t size, size_t newSize);
 // Gives back a block of size bytes from AllocatePages or ResizePages; null does nothing.
 void FreePages(void* block, size_t size);

@@ -9,4 +9,9 @@ DWORD GetCurrentProcessId()
     return static_cast<DWORD>(getpid());
 }
 
+void UseBinaryStandardOutput()
+{
+    // POSIX streams have no text mode.
+}
+
 }  // namespace Platform

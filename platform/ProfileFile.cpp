@@ -1,27 +1,19 @@
 #include "platform/ProfileFile.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <optional>
 #include <vector>
 
-#include "platform/Descriptor.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
+#include "platform/ProfileStore.h"
 
 namespace Platform {
 
 namespace {
-
-// /proc/self/status is a few KiB.
-constexpr size_t kStatusLimit = 64 * 1024;
 
 // One line of a profile file as it stands, with what it means.
 struct CProfileLine {
@@ -73,29 +65,9 @@ struct CProfileText {
 // exists but cannot be read.
 BOOL LoadProfile(const std::string& native, CProfileText& profile)
 {
-    const int fd = OpenDescriptor(native.c_str(), O_RDONLY);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return TRUE;
-        SetLastErrorFromErrno(native.c_str());
-        return FALSE;
-    }
     std::string text;
-    char chunk[8192];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            SetLastErrorFromErrno();
-            close(fd);
-            return FALSE;
-        }
-        if (got == 0)
-            break;
-        text.append(chunk, static_cast<size_t>(got));
-    }
-    close(fd);
+    if (!ReadProfileFile(native, text))
+        return FALSE;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -198,74 +170,12 @@ DWORD CopyText(const std::string& text, char* buffer, DWORD size)
     return length;
 }
 
-mode_t CreationMode()
-{
-    // The process umask, read without changing it (umask() would race with other threads).
-    mode_t mask = 022;
-    std::string status;
-    const DWORD saved = GetLastError();
-    if (ReadSmallFile("/proc/self/status", kStatusLimit, status)) {
-        const size_t line = status.find("\nUmask:");
-        if (line != std::string::npos)
-            mask = static_cast<mode_t>(strtoul(status.c_str() + line + 7, nullptr, 8));
-    }
-    SetLastError(saved);
-    return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
-// Replaces the file through a temporary file beside it, so that a crash leaves either the old
-// or the new file, never half of one.
 BOOL SaveProfile(const std::string& native, const CProfileText& profile)
 {
-    std::string target = native;
-    struct stat info;
-    const bool exists = stat(native.c_str(), &info) == 0;
-    if (exists) {
-        if (char* resolved = realpath(native.c_str(), nullptr)) {
-            target = resolved;
-            free(resolved);
-        }
-    }
-    const size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = directory + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back(0);
-    const int fd = KeepAboveStandard(mkostemp(name.data(), O_CLOEXEC));
-    if (fd < 0) {
-        SetLastErrorFromErrno(target.c_str());
-        return FALSE;
-    }
-    temporary = name.data();
     std::string bytes;
     for (const CProfileLine& line : profile.lines)
         bytes += line.text;
-    const bool written = WriteAll(fd, bytes) && fchmod(fd, exists ? info.st_mode & 07777 : CreationMode()) == 0 &&
-                         fsync(fd) == 0;
-    const int savedErrno = errno;
-    close(fd);
-    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
-        const int failure = written ? errno : savedErrno;
-        unlink(temporary.c_str());
-        SetLastError(ErrorFromErrno(failure));
-        return FALSE;
-    }
-    return TRUE;
+    return ReplaceProfileFile(native, bytes);
 }
 
 bool HasLineBreak(const char* text)

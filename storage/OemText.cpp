@@ -1,23 +1,17 @@
 #include "storage/OemText.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <string>
 
+#include "platform/CodePage.h"
 #include "storage/KeepError.h"
 #include "storage/SettingsFile.h"
 
 namespace {
 
 constexpr int kDefaultCodePage = 437;
+constexpr BOOL kToUtf8 = TRUE;
+constexpr BOOL kFromUtf8 = FALSE;
 constexpr char kCodePageSetting[] = "Settings\0OemCodePage";
-constexpr char kUtf8[] = "UTF-8";
-
-std::string CharsetOf(int codePage)
-{
-    return "CP" + std::to_string(codePage);
-}
 
 }  // namespace
 
@@ -40,49 +34,22 @@ int COemText::GetConfiguredCodePage()
 
 BOOL COemText::IsAvailable(int codePage)
 {
-    iconv_t converter = iconv_open(kUtf8, CharsetOf(codePage).c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return FALSE;
-    iconv_close(converter);
-    return TRUE;
-}
-
-std::string COemText::CharsetName() const
-{
-    return CharsetOf(m_codePage);
+    return Platform::IsCodePageAvailable(codePage);
 }
 
 BOOL COemText::ToUtf8(const std::string& oem, std::string& utf8) const
 {
-    return Convert(CharsetName().c_str(), kUtf8, oem, utf8);
+    return Convert(kToUtf8, oem, utf8);
 }
 
 BOOL COemText::FromUtf8(const std::string& utf8, std::string& oem) const
 {
-    return Convert(kUtf8, CharsetName().c_str(), utf8, oem);
+    return Convert(kFromUtf8, utf8, oem);
 }
 
-// iconv stops at the first byte or character it cannot convert (EILSEQ, EINVAL); without
-// //TRANSLIT or //IGNORE nothing is replaced or dropped; a conversion iconv reports as not
-// reversible counts as a failure too.
-BOOL COemText::Convert(const char* from, const char* to, const std::string& input,
-                       std::string& output) const
+BOOL COemText::Convert(BOOL toUtf8, const std::string& input, std::string& output) const
 {
-    iconv_t converter = iconv_open(to, from);
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return FailWith(ERROR_NO_UNICODE_TRANSLATION);
-    std::string converted;
-    // A character takes at most four bytes in UTF-8 and one in the OEM code pages.
-    converted.resize(input.size() * 4 + 4);
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = input.size();
-    char* out = converted.data();
-    size_t outLeft = converted.size();
-    const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-    iconv_close(converter);
-    if (result != 0 || inLeft != 0)
-        return FailWith(ERROR_NO_UNICODE_TRANSLATION);
-    converted.resize(converted.size() - outLeft);
-    output.swap(converted);
-    return TRUE;
+    const BOOL converted = toUtf8 ? Platform::CodePageToUtf8(m_codePage, input, output)
+                                  : Platform::Utf8ToCodePage(m_codePage, input, output);
+    return converted ? TRUE : FailWith(ERROR_NO_UNICODE_TRANSLATION);
 }

@@ -28,9 +28,7 @@ public:
     BOOL FromUtf8(const std::string& utf8, std::string& oem) const;
 
 private:
-    BOOL Convert(const char* from, const char* to, const std::string& input,
-                 std::string& output) const;
-    std::string CharsetName() const;
+    BOOL Convert(BOOL toUtf8, const std::string& input, std::string& output) const;
 
     int m_codePage;
 };

@@ -9,10 +9,12 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (RunChildIfAsked(argc, argv, exitCode))
         return exitCode;
+#ifndef _WIN32
     if (!BecomeUnprivilegedIfAsked()) {
         perror("cannot become the unprivileged user");
         return 2;
     }
+#endif
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

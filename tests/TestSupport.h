@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,40 @@ private:
     std::string m_old;
 };
 
+// Whether the path names an entry, a symbolic link itself rather than what it points to.
+bool PathExists(const std::string& path);
+// A symbolic link at link to target: a directory link when target is a directory, as Windows
+// tells the two apart.
+bool MakeSymbolicLink(const std::string& target, const std::string& link);
+bool MakeDirectory(const std::string& path);
+
+// One environment variable for one test; the old value comes back with the object.
+class CEnvironmentVariable {
+public:
+    CEnvironmentVariable(const char* name, const std::string& value);
+    ~CEnvironmentVariable();
+    CEnvironmentVariable(const CEnvironmentVariable&) = delete;
+    CEnvironmentVariable& operator=(const CEnvironmentVariable&) = delete;
+
+private:
+    std::string m_name;
+    bool m_had;
+    std::string m_old;
+};
+// Sets the variable, or removes it when value is null.
+void SetEnvironmentValue(const char* name, const char* value);
+// The variable that names the user's directory for temporary files.
+extern const char* const kTempDirectoryVariable;
+
+// The path with every "\\" turned into "/", for comparing paths that the program joined with
+// "\\" (as it does for drive and UNC forms) with the ones a test joined with "/".
+std::string Slashed(std::string path);
+
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // Child processes run a function of the test program itself: ORVANE_CHILD(Name) defines it, and
-// SpawnChild("Name", args) starts /proc/self/exe --child Name args...
+// SpawnChild("Name", args) starts the test program again as "program --child Name args...".
 using ChildMain = int (*)(const std::vector<std::string>& args);
 
 struct CChildRegistrar {
@@ -56,9 +86,28 @@ struct CChildRegistrar {
     static CChildRegistrar Name##ChildRegistrar(#Name, Name##ChildMain);     \
     static int Name##ChildMain(const std::vector<std::string>& args)
 
-pid_t SpawnChild(const char* name, const std::vector<std::string>& args);
+// The pipe ends in inherited (see MakeChildPipe) cross into the child; no other one does.
+pid_t SpawnChild(const char* name, const std::vector<std::string>& args,
+                 const std::vector<intptr_t>& inherited = {});
 // The child's exit status; -signal when it died from a signal.
 int WaitChild(pid_t pid);
+// Ends the child at once, as a crash would; WaitChild then gives kKilledStatus.
+bool KillChild(pid_t pid);
+extern const int kKilledStatus;
+
+// One pipe between the test program and a child. Each end is a number that names it in its
+// process (a descriptor, or a handle on Windows); the child's end is handed to SpawnChild and
+// its number passed to the child as an argument.
+struct CChildPipe {
+    intptr_t parentEnd = -1;
+    intptr_t childEnd = -1;
+};
+// childWrites: the child writes and the parent reads; otherwise the other way round.
+bool MakeChildPipe(bool childWrites, CChildPipe& pipe);
+// FALSE at the end of the pipe (every writer closed it) or on an error.
+bool ReadPipeByte(intptr_t end, char& byte);
+bool WritePipeByte(intptr_t end, char byte);
+void ClosePipeEnd(intptr_t end);
 
 // Runs a program with an argument vector (no shell); its standard output goes into output.
 // Returns the exit status, -1 when it could not be started.
@@ -68,6 +117,9 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output);
 int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>* environment,
                std::string* output, std::string* errors);
 
+#ifndef _WIN32
+// POSIX only: the standard descriptors a program is started without, and the users and
+// permission bits of the read-only-user tests (Windows has neither setuid nor mode bits).
 // The same with one standard descriptor (0, 1 or 2) closed in the program, as cron or a service
 // may start it; the text of a closed output stays empty. -1 for closedDescriptor closes none.
 int RunProgramWithClosed(int closedDescriptor, const std::vector<std::string>& argv,
@@ -103,6 +155,50 @@ public:
 private:
     std::string m_path;
 };
+#endif
+
+// The status text library beside the test program (libPyrite.so, or Pyrite.dll on Windows).
+extern const char* const kPyriteLibraryName;
+// The file name extension of shared libraries (".so", ".dll").
+extern const char* const kModuleExtension;
+// Whether version records are Windows resources (true) or a section of the module file.
+extern const bool kVersionRecordIsResource;
+std::string PyriteLibraryPath();
+
+// A copy of a module file with the version record given (entries as Platform::ReadVersionResource
+// gives them) in place of its own: in its "orvane.version" section, or on Windows as its
+// VERSIONINFO resource. FALSE when the copy cannot be made, or the record cannot be put into
+// that form (why: into reason).
+bool CraftModuleCopy(const std::string& original, const std::string& record, const std::string& copy,
+                     std::string& reason);
+// Loads a module file as a library of its own; null on failure.
+void* LoadModuleFile(const std::string& path);
+void* FindModuleExport(void* module, const char* name);
+void UnloadModuleFile(void* module);
+
+// What the system gives where Wine, Windows and Linux differ. Each is asked of the system
+// itself, so that a test checks what the platform does rather than what it was told to expect.
+//
+// Whether a byte-range lock stops another handle's reads and writes (Windows and the POSIX
+// backend: yes; Wine keeps the locks between handles but lets other handles' transfers through).
+bool LocksStopOtherHandlesTransfers();
+// Why no symbolic link can be made here, or null (Wine 8's CreateSymbolicLink makes none).
+const char* WhyNoSymbolicLinks();
+// Why a test cannot give the process a time zone of its own, or null (Windows has one zone for
+// the whole system, which TZ does not change).
+extern const char* const kWhyNoTimeZoneOfItsOwn;
+// Why a test cannot map a drive or a mounted directory onto a network share, or null (on
+// Windows only a real connection to the server does that).
+extern const char* const kWhyNoNetworkMapping;
+// Why the Linux peers of the table interop tests (python3-dbfread, shapelib) cannot run, or null.
+extern const char* const kWhyNoLinuxPeers;
+// An address inside the platform library itself (on Windows a function's address taken in the
+// program is the program's import thunk, so it is the library's module base there).
+const void* AddressInPlatformLibrary();
+// The deletions at the next start that the system itself keeps (Windows: the registry's
+// PendingFileRenameOperations, where an administrator's, or any user's under Wine, go); empty
+// elsewhere.
+std::string SystemPendingDeletions();
 
 // Runs the child's main when this process was started as a child; called by main.
 bool RunChildIfAsked(int argc, char** argv, int& exitCode);

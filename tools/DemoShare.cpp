@@ -10,6 +10,7 @@
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
+#include "platform/NativePath.h"
 #include "reports/ShippedTemplates.h"
 #include "storage/ErrorText.h"
 #include "storage/Path.h"
@@ -142,11 +143,8 @@ int CDemoShare::Make(const std::string& share, const std::string& queries)
         }
         return Fail("cannot make " + share + ": " + DescribeLastError());
     }
-    char* absolute = realpath(share.c_str(), nullptr);
-    if (!absolute)
+    if (!Platform::GetResolvedPath(share.c_str(), m_share))
         return Fail("cannot find the full path of " + share);
-    m_share = absolute;
-    free(absolute);
     if (m_share.size() + kLongestFileName > size_t(CQueueLayout::GetFileFieldLength()))
         return Refuse("the path of " + m_share +
                       " is too long for the file fields of the queue "

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "browser/QueueRecord.h"
 #include "platform/FileSystem.h"
 #include "query/QueryColumn.h"
@@ -304,27 +306,25 @@ TEST_F(PxQueueDoc, ReloadColumnsRunsTheQueryFileAgain)
 TEST_F(PxQueueDoc, CreatesTheTemporaryExtractFileInTheTemporaryDirectory)
 {
     CTempDirectory temporary;
-    const char* saved = getenv("TMPDIR");
-    const std::string previous = saved ? saved : "";
-    setenv("TMPDIR", temporary.Path().c_str(), 1);
     CStringBuffer path;
-    const BOOL created = document.CreateTempExtractFile(path);
     CStringBuffer second;
-    const BOOL createdAgain = document.CreateTempExtractFile(second);
-    if (saved)
-        setenv("TMPDIR", previous.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
+    BOOL created, createdAgain;
+    {
+        CEnvironmentVariable variable(kTempDirectoryVariable, temporary.Path());
+        created = document.CreateTempExtractFile(path);
+        createdAgain = document.CreateTempExtractFile(second);
+    }
 
     ASSERT_TRUE(created);
     ASSERT_TRUE(createdAgain);
-    // directory + "/Px" + six digits + ".dbf"
-    const std::string name = path.GetText();
-    const std::string prefix = temporary.Path() + "/Px";
-    ASSERT_EQ(name.size(), prefix.size() + 10) << name;
-    EXPECT_EQ(name.substr(0, prefix.size()), prefix);
-    EXPECT_EQ(name.find_first_not_of("0123456789", prefix.size()), prefix.size() + 6) << name;
-    EXPECT_EQ(name.substr(prefix.size() + 6), ".dbf");
+    // "Px" + six digits + ".dbf" in that directory (which Windows names in its full form).
+    const std::filesystem::path file(path.GetText());
+    EXPECT_TRUE(std::filesystem::equivalent(file.parent_path(), temporary.Path())) << file;
+    const std::string name = file.filename().string();
+    ASSERT_EQ(name.size(), 12u) << name;
+    EXPECT_EQ(name.substr(0, 2), "Px");
+    EXPECT_EQ(name.find_first_not_of("0123456789", 2), 8u) << name;
+    EXPECT_EQ(name.substr(8), ".dbf");
     EXPECT_STRNE(path.GetText(), second.GetText());
     struct stat status;
     ASSERT_EQ(stat(path.GetText(), &status), 0);

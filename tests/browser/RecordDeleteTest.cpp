@@ -2,9 +2,6 @@
 // tables are writable by every user of the share, so their file names are outside input.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -17,13 +14,12 @@ namespace {
 
 bool Exists(const std::string& path)
 {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
+    return PathExists(path);
 }
 
-void MakeDirectory(const std::string& path)
+void MakeNewDirectory(const std::string& path)
 {
-    ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
+    ASSERT_TRUE(MakeDirectory(path)) << path;
 }
 
 // The values of one field over the live records of a table.
@@ -50,9 +46,9 @@ public:
         : queue(temp.File("queue")), outsideFile(temp.File("outside.txt")),
           outsideDirectory(temp.File("outdir"))
     {
-        mkdir(queue.c_str(), 0755);
+        MakeDirectory(queue);
         WriteWholeFile(outsideFile, "keep me");
-        mkdir(outsideDirectory.c_str(), 0755);
+        MakeDirectory(outsideDirectory);
         WriteWholeFile(outsideDirectory + "/inner.txt", "keep me too");
     }
     bool OutsideIntact() const
@@ -87,8 +83,8 @@ TEST(RecordDelete, ReceivedFaxInASubdirectory)
 {
     QueueDirectory dir;
     const std::string table = dir.In("recvlog.dbf");
-    MakeDirectory(dir.In("FAX0001"));
-    MakeDirectory(dir.In("FAX0001/pages"));
+    MakeNewDirectory(dir.In("FAX0001"));
+    MakeNewDirectory(dir.In("FAX0001/pages"));
     WriteWholeFile(dir.In("FAX0001/pages/p1.tif"), "page");
     ASSERT_TRUE(WriteReceiveTable(table, {{{"RECV_FILE", "FAX0001"}}}));
     CReceiveRecord record(nullptr, table.c_str(), 0);
@@ -101,8 +97,10 @@ TEST(RecordDelete, ReceivedFaxInASubdirectory)
 TEST(RecordDelete, ReceivedFileNamesOutsideTheQueueAreLeftAlone)
 {
     QueueDirectory dir;
-    ASSERT_EQ(symlink(dir.outsideDirectory.c_str(), dir.In("escape").c_str()), 0);
-    MakeDirectory(dir.In("sub"));
+    if (const char* why = WhyNoSymbolicLinks())
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(MakeSymbolicLink(dir.outsideDirectory, dir.In("escape")));
+    MakeNewDirectory(dir.In("sub"));
     const std::string names[] = {
         "../outside.txt",
         "..\\outside.txt",
@@ -132,7 +130,9 @@ TEST(RecordDelete, ReceivedFileNamesOutsideTheQueueAreLeftAlone)
 TEST(RecordDelete, ReceivedFileThatIsALinkGoesAsALink)
 {
     QueueDirectory dir;
-    ASSERT_EQ(symlink(dir.outsideDirectory.c_str(), dir.In("FAX0001").c_str()), 0);
+    if (const char* why = WhyNoSymbolicLinks())
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(MakeSymbolicLink(dir.outsideDirectory, dir.In("FAX0001")));
     const std::string table = dir.In("recvlog.dbf");
     ASSERT_TRUE(WriteReceiveTable(table, {{{"RECV_FILE", "FAX0001"}}}));
     CReceiveRecord record(nullptr, table.c_str(), 0);
@@ -184,9 +184,11 @@ TEST(RecordDelete, WithoutTheFlagOnlyTheRecordGoes)
 TEST(RecordDelete, SentFaxDirectoriesOutsideTheQueueStay)
 {
     QueueDirectory dir;
-    MakeDirectory(dir.In("job"));
+    MakeNewDirectory(dir.In("job"));
     WriteWholeFile(dir.In("job/page.tif"), "page");
-    ASSERT_EQ(symlink(dir.temp.Path().c_str(), dir.In("up").c_str()), 0);
+    if (const char* why = WhyNoSymbolicLinks())
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(MakeSymbolicLink(dir.temp.Path(), dir.In("up")));
     const std::string table = dir.In("sendlog.dbf");
     ASSERT_TRUE(WriteSendTable(table, {{{"CIU_FILE", dir.outsideDirectory},
                                         {"ARCH_FILE", dir.queue},
@@ -203,10 +205,12 @@ TEST(RecordDelete, SentFaxDirectoriesOutsideTheQueueStay)
 TEST(RecordDelete, SendListLinesDeleteOnlyRegularFiles)
 {
     QueueDirectory dir;
-    MakeDirectory(dir.In("job"));
+    MakeNewDirectory(dir.In("job"));
     WriteWholeFile(dir.In("job/page.tif"), "page");
     WriteWholeFile(dir.In("doc.tif"), "doc");
-    ASSERT_EQ(symlink(dir.outsideFile.c_str(), dir.In("link.tif").c_str()), 0);
+    if (const char* why = WhyNoSymbolicLinks())
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(MakeSymbolicLink(dir.outsideFile, dir.In("link.tif")));
     WriteWholeFile(dir.In("list.fls"), dir.In("job") + "\r\n" + dir.outsideDirectory + "\r\n" +
                                            dir.In("link.tif") + "\r\n\r\n" + dir.In("doc.tif"));
     const std::string table = dir.In("sendlog.dbf");

@@ -261,6 +261,8 @@ TEST(RecordSetField, RefusedFields)
 // Seconds since 1970 are stored as the local date and time of that instant.
 TEST(RecordSetField, DateFromSecondsIsLocalTime)
 {
+    if (kWhyNoTimeZoneOfItsOwn)
+        GTEST_SKIP() << kWhyNoTimeZoneOfItsOwn;
     CTempDirectory directory;
     const std::string table = directory.File("sendlog.dbf");
     ASSERT_TRUE(WriteSendTable(table, {{}}));

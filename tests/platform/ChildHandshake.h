@@ -2,9 +2,6 @@
 // its state until the parent lets it go: two pipes, no sleeps.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -27,32 +24,28 @@ public:
     // Start in two steps, for several children that are to run at the same time.
     bool Launch(const char* name, std::vector<std::string> args)
     {
-        int ready[2], release[2];
-        if (pipe2(ready, O_CLOEXEC) != 0)
+        CChildPipe ready, release;
+        if (!MakeChildPipe(true, ready))
             return false;
-        if (pipe2(release, O_CLOEXEC) != 0) {
-            close(ready[0]);
-            close(ready[1]);
+        if (!MakeChildPipe(false, release)) {
+            ClosePipeEnd(ready.parentEnd);
+            ClosePipeEnd(ready.childEnd);
             return false;
         }
-        // Only the child's ends cross exec.
-        fcntl(ready[1], F_SETFD, 0);
-        fcntl(release[0], F_SETFD, 0);
-        args.insert(args.begin(), {std::to_string(ready[1]), std::to_string(release[0])});
-        m_pid = SpawnChild(name, args);
-        close(ready[1]);
-        close(release[0]);
-        m_ready = ready[0];
-        m_release = release[1];
+        args.insert(args.begin(), {std::to_string(ready.childEnd), std::to_string(release.childEnd)});
+        m_pid = SpawnChild(name, args, {ready.childEnd, release.childEnd});
+        ClosePipeEnd(ready.childEnd);
+        ClosePipeEnd(release.childEnd);
+        m_ready = ready.parentEnd;
+        m_release = release.parentEnd;
         return m_pid > 0;
     }
 
     bool AwaitReport()
     {
         char answer = 0;
-        const bool reported = m_ready >= 0 && read(m_ready, &answer, 1) == 1;
-        if (m_ready >= 0)
-            close(m_ready);
+        const bool reported = m_ready >= 0 && ReadPipeByte(m_ready, answer);
+        ClosePipeEnd(m_ready);
         m_ready = -1;
         return reported && answer == '1';
     }
@@ -60,8 +53,7 @@ public:
     // Lets the child end and waits for it; its exit status.
     int Finish()
     {
-        if (m_release >= 0)
-            close(m_release);
+        ClosePipeEnd(m_release);
         m_release = -1;
         const int status = m_pid > 0 ? WaitChild(m_pid) : -1;
         m_pid = -1;
@@ -71,20 +63,19 @@ public:
     // In the child: report success or failure, then wait until the parent finishes it.
     static int ReportAndWait(const std::vector<std::string>& args, bool success)
     {
-        const int readyFd = std::stoi(args.at(0));
-        const int releaseFd = std::stoi(args.at(1));
-        const char answer = success ? '1' : '0';
-        if (write(readyFd, &answer, 1) != 1)
+        const intptr_t readyEnd = std::stoll(args.at(0));
+        const intptr_t releaseEnd = std::stoll(args.at(1));
+        if (!WritePipeByte(readyEnd, success ? '1' : '0'))
             return 2;
-        close(readyFd);
+        ClosePipeEnd(readyEnd);
         char ignored;
-        while (read(releaseFd, &ignored, 1) > 0) {
+        while (ReadPipeByte(releaseEnd, ignored)) {
         }
         return success ? 0 : 1;
     }
 
 private:
     pid_t m_pid = -1;
-    int m_ready = -1;
-    int m_release = -1;
+    intptr_t m_ready = -1;
+    intptr_t m_release = -1;
 };

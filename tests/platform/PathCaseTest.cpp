@@ -17,12 +17,6 @@ using namespace Platform;
 
 namespace {
 
-bool PathExists(const std::string& path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
-
 // The share: sendlog.dbf, pending.dbf, attach/PxQ04711.tif, Logs/1998/recvlog.dbf, and two
 // folders whose names differ only in case, Dup and DUP, each holding x.dbf.
 class PathCaseTest : public testing::Test {

@@ -41,6 +41,8 @@ protected:
 
 TEST_F(RecordSetCut, ALockedRecordPastTheFirstBlockCutsTheLoadAndTheExtract)
 {
+    if (!LocksStopOtherHandlesTransfers())
+        GTEST_SKIP() << "a lock here does not stop another handle's reads, so no read meets the locked record";
     // More records than any read-ahead block holds, so the lock lies in a later block.
     constexpr int kRecords = 12000;
     std::vector<CSendRow> rows(kRecords);

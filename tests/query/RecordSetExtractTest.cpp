@@ -75,7 +75,9 @@ TEST_F(RecordSetExtract, ExtractQueryWritesTheAcceptedRecordsOfEveryTable)
     EXPECT_EQ(bytes.substr(headerLength, recordLength), source.substr(headerLength, recordLength));
 
     // python3-dbfread is a test peer of the build machine.
-    if (access("/usr/bin/python3", X_OK) == 0) {
+    if (kWhyNoLinuxPeers) {
+        RecordProperty("dbfread", kWhyNoLinuxPeers);
+    } else if (access("/usr/bin/python3", X_OK) == 0) {
         std::string output;
         const int status = RunProgram(
             {"/usr/bin/python3", "-c",

@@ -49,7 +49,8 @@ enum class Operation { Open, First, Next, GoTo, ReadHeader, Append, Lock, Update
 struct CLockedCase {
     const char* name;
     Operation operation;
-    bool changes;  // a write, which changes the file once it gets through
+    bool changes;    // a write, which changes the file once it gets through
+    bool takesLock;  // takes the table's lock first, so the holder's lock keeps it out itself
 };
 
 void PrintTo(const CLockedCase& c, std::ostream* os)
@@ -58,15 +59,15 @@ void PrintTo(const CLockedCase& c, std::ostream* os)
 }
 
 const CLockedCase kLockedCases[] = {
-    {"Open", Operation::Open, false},
-    {"First", Operation::First, false},
-    {"NextBeyondTheReadAhead", Operation::Next, false},
-    {"GoTo", Operation::GoTo, false},
-    {"ReadHeader", Operation::ReadHeader, false},
-    {"Append", Operation::Append, true},
-    {"Lock", Operation::Lock, false},
-    {"Update", Operation::Update, true},
-    {"Delete", Operation::Delete, true},
+    {"Open", Operation::Open, false, false},
+    {"First", Operation::First, false, false},
+    {"NextBeyondTheReadAhead", Operation::Next, false, false},
+    {"GoTo", Operation::GoTo, false, false},
+    {"ReadHeader", Operation::ReadHeader, false, false},
+    {"Append", Operation::Append, true, true},
+    {"Lock", Operation::Lock, false, true},
+    {"Update", Operation::Update, true, false},
+    {"Delete", Operation::Delete, true, true},
 };
 
 }  // namespace
@@ -158,13 +159,19 @@ TEST_P(DbfFaultLockTest, GivesUpAfterTheScheduleAndSucceedsOnceUnlocked)
     ASSERT_TRUE(holder.Start("DbfHoldLock", {m_path}));
     ASSERT_FALSE(LockableAtOnce(m_path));
 
-    EXPECT_FALSE(Run(c.operation));
-    EXPECT_EQ(Platform::GetLastError(), ERROR_LOCK_VIOLATION);
-    EXPECT_EQ(ReadWholeFile(m_path), before);
-    if (c.operation == Operation::Next) {
+    // An operation that takes the table's lock is kept out by the holder's lock; the others by
+    // the lock's hold on every other handle's transfers. Under Wine the lock does not stop them:
+    // a read goes through and sees the table as it stands, and an update changes it.
+    const bool refused = c.takesLock || LocksStopOtherHandlesTransfers();
+    EXPECT_EQ(Run(c.operation) != FALSE, !refused);
+    if (refused) {
+        EXPECT_EQ(Platform::GetLastError(), ERROR_LOCK_VIOLATION);
+    }
+    EXPECT_EQ(ReadWholeFile(m_path) == before, refused || !c.changes);
+    if (c.operation == Operation::Next && refused) {
         EXPECT_LT(m_scanned.size(), size_t(kRecords));
     }
-    if (c.operation == Operation::GoTo) {
+    if (c.operation == Operation::GoTo && refused) {
         EXPECT_EQ(m_table.GetRecordBuffer()[0], '*');  // a failed GoTo reads as deleted
     }
 

@@ -97,6 +97,8 @@ CRows ReadWithEngine(const std::string& path)
 
 TEST(DbfInteropTest, ChangedTableReadsTheSameInOtherReaders)
 {
+    if (kWhyNoLinuxPeers)
+        GTEST_SKIP() << kWhyNoLinuxPeers;
     CTempDirectory dir;
     const std::string path = dir.File("queue.dbf");
     CDbfWriter writer;
@@ -145,6 +147,8 @@ TEST(DbfInteropTest, ChangedTableReadsTheSameInOtherReaders)
 
 TEST(DbfInteropTest, TableMadeByShapelibReadsAndTakesAppends)
 {
+    if (kWhyNoLinuxPeers)
+        GTEST_SKIP() << kWhyNoLinuxPeers;
     CTempDirectory dir;
     const std::string path = dir.File("shapes.dbf");
     ASSERT_EQ(RunProgram({"/usr/bin/dbfcreate", path, "-s", "NAME", "12", "-n", "AMOUNT", "8", "0",

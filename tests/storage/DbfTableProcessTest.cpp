@@ -83,11 +83,15 @@ ORVANE_CHILD(DbfReadThroughLock)
     if (!AwaitSignal(signals + "/locked"))
         return kChildFailed;
 
+    // Where locks stop other handles' reads, a plain handle cannot read the locked record;
+    // under Wine it can, and so can the table.
     Platform::CFileHandle probe;
     char byte;
     DWORD done = 0;
-    if (!probe.Open(path.c_str(), Platform::ACCESS_READ, kShareReadWrite, Platform::Disposition::OpenExisting) ||
-        probe.ReadAt(kHeaderLength, &byte, 1, &done) || Platform::GetLastError() != ERROR_LOCK_VIOLATION)
+    if (!probe.Open(path.c_str(), Platform::ACCESS_READ, kShareReadWrite, Platform::Disposition::OpenExisting))
+        return kChildFailed;
+    const BOOL read = probe.ReadAt(kHeaderLength, &byte, 1, &done);
+    if (LocksStopOtherHandlesTransfers() ? read || Platform::GetLastError() != ERROR_LOCK_VIOLATION : !read)
         return kChildFailed;
     Signal(signals + "/reading");
 
@@ -127,7 +131,8 @@ TEST(DbfProcessTest, ReaderGivesUpWhenTheLockOutlastsTheSchedule)
     ASSERT_TRUE(AwaitSignal(dir.File("opened")));
     ASSERT_TRUE(table.Lock());
     Signal(dir.File("locked"));
-    EXPECT_EQ(WaitChild(child), kChildLockedOut);
+    // Under Wine the read goes through the lock at once.
+    EXPECT_EQ(WaitChild(child), LocksStopOtherHandlesTransfers() ? kChildLockedOut : kChildOk);
     ASSERT_TRUE(table.Unlock());
 }
 

@@ -176,6 +176,8 @@ TEST_F(LocaleDateTest, RejectsBadDates)
 
 TEST_F(LocaleDateTest, LocalDatesTurnBackIntoTheTypedDate)
 {
+    if (kWhyNoTimeZoneOfItsOwn)
+        GTEST_SKIP() << kWhyNoTimeZoneOfItsOwn;
     // Central European time: midnight of 13 February 1998 is 23:00 UTC the day before.
     CTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     UseDateForm(".", 1);

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/FileHandle.h"
 #include "platform/LastError.h"
@@ -165,11 +167,16 @@ TEST_F(KeyFileTextTest, TextTheCodePageCannotHoldIsRefused)
 
 TEST_F(KeyFileTextTest, FilesThatAreNotRead)
 {
+    const std::string folder = directory.File("folder.txt");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    std::vector<std::string> names = {folder, directory.File("missing.txt"), std::string()};
+#ifndef _WIN32
+    // Windows has no named pipes among the files of a folder.
     const std::string fifo = directory.File("fifo.txt");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string folder = directory.File("folder.txt");
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    for (const std::string& name : {fifo, folder, directory.File("missing.txt"), std::string()}) {
+    names.push_back(fifo);
+#endif
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(key.Read(name.c_str()), CKeyFileText::Result::Unreadable);
         EXPECT_EQ(key.GetEditText(), "");

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -66,9 +67,15 @@ protected:
         WriteWholeFile(m_tree + "/a.txt", "a");
         WriteWholeFile(m_tree + "/sub/b.TIF", "b");
         WriteWholeFile(m_tree + "/sub/deeper/c", "c");
-        fs::create_directory_symlink(m_outside, m_tree + "/sub/outsideDirectory");
-        fs::create_symlink(m_outside + "/keep.txt", m_tree + "/outsideFile");
-        fs::create_symlink(m_directory.File("nowhere"), m_tree + "/dangling");
+        // Where the system makes no links, the tree has none and the tests say so.
+        m_whyNoLinks = WhyNoSymbolicLinks();
+        if (m_whyNoLinks) {
+            RecordProperty("without links", m_whyNoLinks);
+            return;
+        }
+        ASSERT_TRUE(MakeSymbolicLink(m_outside, m_tree + "/sub/outsideDirectory"));
+        ASSERT_TRUE(MakeSymbolicLink(m_outside + "/keep.txt", m_tree + "/outsideFile"));
+        ASSERT_TRUE(MakeSymbolicLink(m_directory.File("nowhere"), m_tree + "/dangling"));
     }
 
     void ExpectOutsideIntact() const
@@ -79,6 +86,7 @@ protected:
     CTempDirectory m_directory;
     std::string m_tree;
     std::string m_outside;
+    const char* m_whyNoLinks = nullptr;
 };
 
 }  // namespace
@@ -92,9 +100,11 @@ TEST_F(DeleteTreeTest, RemovesEverythingButNeverFollowsLinks)
 
 TEST_F(DeleteTreeTest, ALinkInPlaceOfTheTreeGoesAsALink)
 {
+    if (m_whyNoLinks)
+        GTEST_SKIP() << m_whyNoLinks;
     const std::string link = m_directory.File("link");
     for (const std::string& path : {link, link + "/", link + "//"}) {
-        fs::create_directory_symlink(m_outside, link);
+        ASSERT_TRUE(MakeSymbolicLink(m_outside, link));
         EXPECT_TRUE(CPath(path.c_str()).DeleteTree(FALSE)) << path;
         EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << path;
         ExpectOutsideIntact();
@@ -133,13 +143,23 @@ TEST_F(DeleteTreeTest, WithTheDelayFlagWhatIsHeldIsScheduled)
         EXPECT_TRUE(CPath(m_tree.c_str()).DeleteTree(TRUE));
         EXPECT_TRUE(fs::exists(m_tree + "/sub/deeper/c"));
         EXPECT_FALSE(fs::exists(m_tree + "/a.txt"));
-        const std::string pending = ReadWholeFile(settings);
-        EXPECT_NE(pending.find("sub/deeper/c"), std::string::npos) << pending;
-        EXPECT_NE(pending.find(m_tree), std::string::npos) << pending;
     }
-    // Once the file is free, the next start removes what was left.
-    Platform::DeletePendingFiles();
-    EXPECT_FALSE(fs::exists(fs::symlink_status(m_tree)));
+    // The program's own list, or the system's where it takes them (Windows for an
+    // administrator, Wine for everyone), which names them in its own form.
+    const std::string ours = ReadWholeFile(settings);
+    const bool systemsList = ours.find("deeper") == std::string::npos;
+    std::string pending = systemsList ? SystemPendingDeletions() : ours;
+    std::string tree = m_tree;
+    for (std::string* text : {&pending, &tree})
+        std::replace(text->begin(), text->end(), '\\', '/');
+    EXPECT_NE(pending.find("sub/deeper/c"), std::string::npos) << pending;
+    EXPECT_NE(pending.find(tree), std::string::npos) << pending;
+    // Once the file is free, the next start removes what was left; the system's own next start
+    // is not one a test can bring about.
+    if (!systemsList) {
+        Platform::DeletePendingFiles();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(m_tree)));
+    }
     ExpectOutsideIntact();
     Platform::SetSettingsFilePath(savedSettings.c_str());
 }
@@ -342,6 +362,8 @@ protected:
 
 TEST_F(UncPathTest, NetworkPathsBecomeUnc)
 {
+    if (kWhyNoNetworkMapping)
+        GTEST_SKIP() << kWhyNoNetworkMapping;
     const std::string native = m_mount + "/Attach/PxQ04711.TIF";
     const char* cases[] = {"F:\\Attach\\PxQ04711.TIF", native.c_str(),
                            "\\\\FAXSRV\\FAX\\Attach\\PxQ04711.TIF"};
@@ -377,6 +399,8 @@ TEST_F(UncPathTest, LocalPathsFailWithAnEmptyOutput)
 
 TEST_F(UncPathTest, AResultThatDoesNotFitFails)
 {
+    if (kWhyNoNetworkMapping)
+        GTEST_SKIP() << kWhyNoNetworkMapping;
     const char* expected = "\\\\FAXSRV\\FAX\\Attach\\PxQ04711.TIF";
     const size_t length = strlen(expected);
     char buffer[260];

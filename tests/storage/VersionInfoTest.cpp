@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 
 #include <string>
@@ -37,28 +35,28 @@ public:
         // A copy of the status text library with the crafted record in place of its own: a
         // module of ours that can be loaded a second time (the platform library cannot, its
         // thread-local data lives in the static TLS block).
-        const std::string original = std::string(ORVANE_BIN_DIR) + "/libPyrite.so";
-        const std::string recordFile = directory.File(name + ".record");
-        const std::string library = directory.File(name + ".so");
-        WriteWholeFile(recordFile, record);
-        if (RunProgram({"objcopy", "--remove-section", "orvane.version", "--add-section",
-                        "orvane.version=" + recordFile, original, library},
-                       nullptr) != 0)
+        const std::string library = directory.File(name + kModuleExtension);
+        if (!CraftModuleCopy(PyriteLibraryPath(), record, library, m_reason))
             return;
-        m_handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        m_handle = LoadModuleFile(library);
         if (m_handle)
-            m_module.anchor = dlsym(m_handle, "statusClass");
+            m_module.anchor = FindModuleExport(m_handle, "statusClass");
+        else
+            m_reason = "the copy cannot be loaded";
     }
     ~CCraftedModule()
     {
         if (m_handle)
-            dlclose(m_handle);
+            UnloadModuleFile(m_handle);
     }
 
+    // Why there is no module, when there is none.
+    const std::string& Reason() const { return m_reason; }
     const Platform::CModule* Get() const { return m_module.anchor ? &m_module : nullptr; }
 
 private:
     void* m_handle = nullptr;
+    std::string m_reason;
     Platform::CModule m_module = {"crafted", nullptr, 0, nullptr};
 };
 
@@ -71,16 +69,19 @@ std::string Entry(const std::string& key, const std::string& value)
 
 TEST(VersionInfo, TranslationDecidesValidity)
 {
+    // fitsResource: a VERSIONINFO resource holds the translation as two 16-bit numbers, so a
+    // Windows module can carry only translations of eight hexadecimal digits.
     const struct {
         const char* translation;
         bool valid;
+        bool fitsResource;
     } cases[] = {
-        {"040904E4", true},
-        {"040904e4", true},
-        {"000004E4", false},   // no language
-        {"04090000", false},   // no code page
-        {"040904E", false},    // too short
-        {"0409 4E4", false},
+        {"040904E4", true, true},
+        {"040904e4", true, true},
+        {"000004E4", false, true},   // no language
+        {"04090000", false, true},   // no code page
+        {"040904E", false, false},   // too short
+        {"0409 4E4", false, false},
     };
     CTempDirectory directory;
     int index = 0;
@@ -90,8 +91,14 @@ TEST(VersionInfo, TranslationDecidesValidity)
             Entry("\\StringFileInfo\\040904e4\\ProductName", "Crafted") +
             Entry("\\StringFileInfo\\040904e4\\FileVersion", "2.5.1");
         CCraftedModule module(directory, "crafted" + std::to_string(index++), record);
-        if (!module.Get())
-            GTEST_SKIP() << "objcopy or dlopen not available";
+        if (!module.Get()) {
+            // No Windows module can carry such a record, so none can be read from one.
+            if (kVersionRecordIsResource && !c.fitsResource) {
+                RecordProperty(std::string("unwritable translation ") + c.translation, module.Reason());
+                continue;
+            }
+            GTEST_SKIP() << module.Reason();
+        }
         const CVersionInfo info(module.Get());
         EXPECT_EQ(info.IsValid() != FALSE, c.valid) << c.translation;
         EXPECT_STREQ(info.GetProductName().GetText(), c.valid ? "Crafted" : "") << c.translation;
@@ -104,8 +111,7 @@ TEST(VersionInfo, TranslationDecidesValidity)
 TEST(VersionInfo, AModuleWithoutARecordIsNotValid)
 {
     // The platform library carries no record of its own.
-    const Platform::CModule platform = {"platform", nullptr, 0,
-                                        reinterpret_cast<const void*>(&Platform::GetTickCount)};
+    const Platform::CModule platform = {"platform", nullptr, 0, AddressInPlatformLibrary()};
     const CVersionInfo info(&platform);
     EXPECT_FALSE(info.IsValid());
     EXPECT_STREQ(info.GetProductName().GetText(), "");

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -20,12 +19,6 @@
 #include "storage/DbfTable.h"
 #include "tests/TestSupport.h"
 #include "tests/browser/RecordTestTables.h"
-
-inline bool PathExists(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
-}
 
 // The live records of a table, each field by its engine name (merged dates as display text,
 // with "SUB_DATE/TIME?" telling whether the date is present); none for a missing file. A
@@ -146,8 +139,8 @@ protected:
           pending(share + "/pending.dbf"), attach(share + "/Attach"), docs(temp.File("docs")),
           mounts(temp.File("mountinfo"), "")
     {
-        mkdir(share.c_str(), 0755);
-        mkdir(docs.c_str(), 0755);
+        MakeDirectory(share);
+        MakeDirectory(docs);
         Platform::SetUserInterface(&ui);
     }
     ~SubmissionTest() override { Platform::SetUserInterface(nullptr); }

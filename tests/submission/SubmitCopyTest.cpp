@@ -93,8 +93,8 @@ TEST_F(SubmitCopyTest, OneDocumentAndItsKeyFile)
     const std::string copy = files[0], keyCopy = files[1];
     EXPECT_TRUE(std::regex_match(copy, std::regex("PxQ[0-9]{5}\\.TIF"))) << copy;
     EXPECT_TRUE(std::regex_match(keyCopy, std::regex("PxQ[0-9]{5}\\.txt"))) << keyCopy;
-    EXPECT_EQ(r.at("SEND_FILE"), attach + "/" + copy);
-    EXPECT_EQ(r.at("KEY_FILE"), attach + "/" + keyCopy);
+    EXPECT_EQ(Slashed(r.at("SEND_FILE")), attach + "/" + copy);
+    EXPECT_EQ(Slashed(r.at("KEY_FILE")), attach + "/" + keyCopy);
     EXPECT_EQ(ReadWholeFile(attach + "/" + copy), ReadWholeFile(letter));
     EXPECT_EQ(ReadWholeFile(attach + "/" + keyCopy), ReadWholeFile(key));
 
@@ -123,14 +123,14 @@ TEST_F(SubmitCopyTest, SendListOfThreeDocuments)
 
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].at("SEND_FILE"), attach + "/" + newList);
+    EXPECT_EQ(Slashed(records[0].at("SEND_FILE")), attach + "/" + newList);
 
     // The lines name the copies in the order of the documents, each ended by CR LF.
     const std::string lines = ReadWholeFile(attach + "/" + newList);
     const std::regex line("([^\r\n]*)\r\n");
     std::vector<std::string> named;
     for (std::sregex_iterator it(lines.begin(), lines.end(), line), end; it != end; ++it)
-        named.push_back((*it)[1]);
+        named.push_back(Slashed((*it)[1]));
     ASSERT_EQ(named.size(), 3u);
     EXPECT_EQ(lines.size(), named[0].size() + named[1].size() + named[2].size() + 6);
     const std::string originals[] = {a, b, c};
@@ -272,6 +272,8 @@ TEST_F(SubmitCopyTest, SourceInThePendingQueue)
 // On a share mounted from \\FAXSRV\FAX every file name written is in network form.
 TEST_F(SubmitCopyTest, NetworkFormOfAMountedShare)
 {
+    if (kWhyNoNetworkMapping)
+        GTEST_SKIP() << kWhyNoNetworkMapping;
     CMountTable mounted(temp.File("cifs-mountinfo"), share);
     MakePending();
     const std::string a = Doc("a.tif", "first"), b = Doc("b.tif", "second");
@@ -300,5 +302,5 @@ TEST_F(SubmitCopyTest, LocalShareKeepsThePlainPath)
     ASSERT_TRUE(SubmitFax(With(kFax, {{"SEND_FILE", Doc("a.tif", "x")}})));
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].at("SEND_FILE").rfind(attach + "/PxQ", 0), 0u) << records[0].at("SEND_FILE");
+    EXPECT_EQ(Slashed(records[0].at("SEND_FILE")).rfind(attach + "/PxQ", 0), 0u) << records[0].at("SEND_FILE");
 }

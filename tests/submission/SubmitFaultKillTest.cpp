@@ -1,7 +1,6 @@
 // A writer of the pending queue killed while it holds the table's lock with a reserved, half
 // filled request: the lock goes with the process, the reservation stays deleted for every
 // reader, the header still agrees with the file, and the next writer loses nothing.
-#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -156,14 +155,16 @@ TEST_P(SubmitFaultKillTest, LockGoesWithTheProcessAndTheReservationStaysDeleted)
 
     CChildHandshake writer;
     ASSERT_TRUE(writer.Start("ReservePendingAndHold", {pending, report}));
-    pid_t pid = 0;
+    // pid_t is int on Linux and long long on Windows: read as the wider one.
+    long long child = 0;
     long slot = -1;
-    ASSERT_EQ(sscanf(ReadWholeFile(report).c_str(), "%d %ld", &pid, &slot), 2);
+    ASSERT_EQ(sscanf(ReadWholeFile(report).c_str(), "%lld %ld", &child, &slot), 2);
+    const pid_t pid = static_cast<pid_t>(child);
     EXPECT_EQ(slot, long(c.reservedSlot));
     ASSERT_FALSE(LockAndReadAtOnce(pending));  // the writer holds the lock
 
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
-    EXPECT_EQ(writer.Finish(), -SIGKILL);
+    ASSERT_TRUE(KillChild(pid));
+    EXPECT_EQ(writer.Finish(), kKilledStatus);
 
     EXPECT_TRUE(LockAndReadAtOnce(pending));
     const std::string bytes = ReadWholeFile(pending);

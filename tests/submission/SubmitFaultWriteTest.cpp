@@ -22,7 +22,7 @@ std::atomic<int> g_faultPasses{0};
 
 DWORD FailPendingWrite(const std::string& path, uint64_t offset, DWORD count)
 {
-    if (path != g_faultPath || offset != g_faultOffset || count != g_faultCount)
+    if (Slashed(path) != Slashed(g_faultPath) || offset != g_faultOffset || count != g_faultCount)
         return ERROR_SUCCESS;
     return g_faultPasses-- > 0 ? ERROR_SUCCESS : g_faultError.load();
 }

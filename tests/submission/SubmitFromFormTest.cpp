@@ -174,7 +174,7 @@ TEST_F(SubmitFromFormTest, OneAttachmentAndAMessage)
     const std::string keyFile = NameOf(records[0].at("KEY_FILE"));
     EXPECT_TRUE(std::regex_match(copy, std::regex("[0-9a-f]{8}\\.TIF"))) << copy;
     EXPECT_TRUE(std::regex_match(keyFile, std::regex("[0-9a-f]{8}\\.txt"))) << keyFile;
-    EXPECT_EQ(records[0].at("SEND_FILE"), attach + "/" + copy);
+    EXPECT_EQ(Slashed(records[0].at("SEND_FILE")), attach + "/" + copy);
     EXPECT_EQ(ReadWholeFile(attach + "/" + copy), "image");
     EXPECT_EQ(ReadWholeFile(attach + "/" + keyFile), "Dear Carol,\r\nplease sign.");
 }
@@ -222,7 +222,7 @@ TEST_F(SubmitFromFormTest, ResubmitWithChangedAttachments)
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
     const std::string copy = records[0].at("SEND_FILE");
-    EXPECT_EQ(copy.rfind(attach + "/", 0), 0u) << copy;
+    EXPECT_EQ(Slashed(copy).rfind(attach + "/", 0), 0u) << copy;
     EXPECT_EQ(ReadWholeFile(copy), "image");
     EXPECT_TRUE(LiveRecords(sendLog).empty());
     EXPECT_FALSE(PathExists(fax));
@@ -290,7 +290,7 @@ TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedKeepsItsFile)
     form.attachments = {share + "/R0001.TIF"};
     ASSERT_TRUE(form.SubmitFromForm());
     CloseDialog();
-    EXPECT_EQ(LiveRecords(pending).at(0).at("SEND_FILE"), share + "/R0001.TIF");
+    EXPECT_EQ(Slashed(LiveRecords(pending).at(0).at("SEND_FILE")), share + "/R0001.TIF");
     EXPECT_TRUE(LiveRecords(recvLog).empty());
     EXPECT_TRUE(PathExists(share + "/R0001.TIF"));
 
@@ -400,6 +400,8 @@ TEST_F(SubmitFromFormTest, SourceStaysLockedForTheDialog)
 
 TEST_F(SubmitFromFormTest, NetworkFormOfAMountedShare)
 {
+    if (kWhyNoNetworkMapping)
+        GTEST_SKIP() << kWhyNoNetworkMapping;
     CMountTable mounted(temp.File("cifs-mountinfo"), share);
     MakePending();
     MakeOutgoingSource(sendLog);
@@ -423,7 +425,7 @@ TEST_F(SubmitFromFormTest, NetworkFormOfAMountedShare)
 // and takes a later one.
 TEST_F(SubmitFromFormTest, CreateAttachFileSkipsNamesThatExist)
 {
-    mkdir(attach.c_str(), 0755);
+    MakeDirectory(attach);
     const DWORD start = Platform::GetTickCount();
     std::set<std::string> taken;
     for (DWORD tick = start; tick < start + 300; ++tick) {
@@ -441,7 +443,7 @@ TEST_F(SubmitFromFormTest, CreateAttachFileSkipsNamesThatExist)
     EXPECT_TRUE(std::regex_match(name, kHexName)) << name;
     EXPECT_EQ(taken.count(name), 0u) << name;
     EXPECT_EQ(ReadWholeFile(created.GetText()), "");
-    EXPECT_EQ(std::string(created.GetText()), attach + "/" + name);
+    EXPECT_EQ(Slashed(created.GetText()), attach + "/" + name);
 }
 
 TEST_F(SubmitFromFormTest, WriteSendListAndKeyFile)
@@ -450,7 +452,7 @@ TEST_F(SubmitFromFormTest, WriteSendListAndKeyFile)
     CPath directory(share.c_str());
     CPath list;
     ASSERT_TRUE(form.WriteSendList(directory, list));
-    EXPECT_EQ(std::string(directory.GetText()), attach);
+    EXPECT_EQ(Slashed(directory.GetText()), attach);
     const std::vector<std::string> lines = ListLines(list.GetText());
     ASSERT_EQ(lines.size(), 2u);  // the empty entry is skipped
     EXPECT_EQ(ReadWholeFile(lines[0]), "first");
@@ -460,7 +462,7 @@ TEST_F(SubmitFromFormTest, WriteSendListAndKeyFile)
     CPath keyDirectory(share.c_str());
     CPath keyFile;
     ASSERT_TRUE(form.WriteKeyFile(keyDirectory, keyFile));
-    EXPECT_EQ(std::string(keyDirectory.GetText()), attach);
+    EXPECT_EQ(Slashed(keyDirectory.GetText()), attach);
     EXPECT_EQ(ReadWholeFile(keyFile.GetText()), "text as it stands\n");
 }
 
@@ -504,6 +506,8 @@ TEST_F(SubmitFromFormTest, RecordThatCannotBeWritten)
 // On a share, the received fax's file is named in network form, like every name of the request.
 TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedOnAShare)
 {
+    if (kWhyNoNetworkMapping)
+        GTEST_SKIP() << kWhyNoNetworkMapping;
     CMountTable mounted(temp.File("cifs-mountinfo"), share);
     MakePending();
     const std::string recvLog = share + "/recvlog.dbf";
@@ -545,6 +549,9 @@ TEST_F(SubmitFromFormTest, RetryAfterAFailedDeletionOnlyDeletes)
 // A document that cannot be copied into Attach is named.
 TEST_F(SubmitFromFormTest, DocumentThatCannotBeCopied)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Win32 backend copies with CopyFileA, whose writes the write-fault hook does not see";
+#endif
     MakePending();
     MakeOutgoingSource(sendLog);
     const std::string document = Doc("letter.tif", "letter");

@@ -1,0 +1,147 @@
+// File-system operations on Win32's own calls, which already give the results the callers
+// expect: MoveFileEx without MOVEFILE_REPLACE_EXISTING refuses an existing target, and move and
+// delete fail with ERROR_SHARING_VIOLATION while another handle denies delete sharing.
+#include "platform/FileSystem.h"
+
+#include "platform/LastError.h"
+#include "platform/NativePath.h"
+#include "platform/PendingDeletions.h"
+#include "platform/win32/Win32Api.h"
+
+namespace Platform {
+
+namespace {
+
+BOOL Fail(DWORD error)
+{
+    SetLastError(error);
+    return FALSE;
+}
+
+BOOL Succeeded(BOOL result)
+{
+    if (!result) {
+        SetLastErrorFromSystem();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL Native(const char* path, std::string& native)
+{
+    if (!path)
+        return Fail(ERROR_INVALID_PARAMETER);
+    return ToNativePath(path, native);
+}
+
+// The entry itself, not what a link points to: FindFirstFile reports the link and its tag.
+bool FindEntry(const std::string& native, WIN32_FIND_DATAA& data)
+{
+    HANDLE search = FindFirstFileA(native.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+
+}  // namespace
+
+BOOL DeleteFile(const char* path)
+{
+    std::string native;
+    if (!Native(path, native))
+        return FALSE;
+    // A link to a directory is itself a directory entry and goes with RemoveDirectory.
+    WIN32_FIND_DATAA data;
+    if (FindEntry(native, data) && IsLinkReparsePoint(data) && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Succeeded(RemoveDirectoryA(native.c_str()));
+    return Succeeded(DeleteFileA(native.c_str()));
+}
+
+BOOL MoveFile(const char* from, const char* to)
+{
+    std::string source, target;
+    if (!Native(from, source) || !Native(to, target))
+        return FALSE;
+    if (!MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED)) {
+        const DWORD error = SetLastErrorFromSystem();
+        // Across volumes a copy that finds the target there reports the file as existing.
+        return Fail(error == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : error);
+    }
+    return TRUE;
+}
+
+BOOL CopyFile(const char* from, const char* to, BOOL failIfExists)
+{
+    std::string source, target;
+    if (!Native(from, source) || !Native(to, target))
+        return FALSE;
+    return Succeeded(CopyFileA(source.c_str(), target.c_str(), failIfExists));
+}
+
+BOOL CreateDirectory(const char* path)
+{
+    std::string native;
+    if (!Native(path, native))
+        return FALSE;
+    return Succeeded(CreateDirectoryA(native.c_str(), nullptr));
+}
+
+BOOL RemoveDirectory(const char* path)
+{
+    std::string native;
+    if (!Native(path, native))
+        return FALSE;
+    return Succeeded(RemoveDirectoryA(native.c_str()));
+}
+
+DWORD GetFileAttributes(const char* path)
+{
+    std::string native;
+    if (!Native(path, native))
+        return INVALID_FILE_ATTRIBUTES;
+    const WIN32_DWORD attributes = GetFileAttributesA(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        SetLastErrorFromSystem();
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    WIN32_FIND_DATAA data;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && FindEntry(native, data))
+        return AttributesOfEntry(data);
+    return attributes ? static_cast<DWORD>(attributes) : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL IsRegularFile(const char* path)
+{
+    std::string native;
+    if (!path || !ToNativePath(path, native))
+        return FALSE;
+    const WIN32_DWORD attributes = GetFileAttributesA(native.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+BOOL IsSymbolicLink(const char* path)
+{
+    std::string native;
+    if (!path || !ToNativePath(path, native))
+        return FALSE;
+    WIN32_FIND_DATAA data;
+    return FindEntry(native, data) && IsLinkReparsePoint(data);
+}
+
+BOOL ScheduleDeleteAtNextStart(const char* path)
+{
+    std::string native;
+    if (!Native(path, native))
+        return FALSE;
+    // The system's own list needs an administrator; everyone else keeps the program's.
+    if (MoveFileExA(native.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+        return TRUE;
+    const WIN32_DWORD error = ::GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_PRIVILEGE_NOT_HELD)
+        return Fail(static_cast<DWORD>(error));
+    return AddPendingDeletion(native);
+}
+
+}  // namespace Platform
