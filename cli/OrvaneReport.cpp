@@ -8,6 +8,7 @@
 #include "cli/ReportCommandLine.h"
 #include "platform/Locale.h"
 #include "platform/NativePath.h"
+#include "platform/StandardDescriptors.h"
 #include "reportengine/QtReportRenderer.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
@@ -26,6 +27,8 @@ void ForwardQtErrors(QtMsgType type, const QMessageLogContext&, const QString& m
 
 int main(int argc, char** argv)
 {
+    // Before anything opens a file: a closed standard descriptor must not become a table's.
+    Platform::ProtectStandardDescriptors();
     RecordOwnModule(&GetOrvaneModule());
     Platform::SetSettingsFilePath((Platform::GetProgramDirectory() + "/Orvane.ini").c_str());
     Platform::CLocale::SetCurrent(Platform::CLocale::FromEnvironment());
