@@ -29,29 +29,6 @@ constexpr CSortAlias SORT_ALIASES[] = {
     {"@ReceiveDateTime", "RECV_DATE/TIME"},
 };
 
-// An option's value: "--name value" or "--name=value". FALSE when the option is not name;
-// missing is set when it is, but no value follows.
-bool TakeOptionValue(int argc, char** argv, int& index, const char* name, std::string& value,
-                     bool& missing)
-{
-    const char* argument = argv[index];
-    const size_t length = strlen(name);
-    if (strncmp(argument, name, length) != 0)
-        return false;
-    if (argument[length] == '=') {
-        value = argument + length + 1;
-        return true;
-    }
-    if (argument[length] != '\0')
-        return false;
-    if (index + 1 >= argc) {
-        missing = true;
-        return true;
-    }
-    value = argv[++index];
-    return true;
-}
-
 std::string SystemMessage(DWORD error)
 {
     const CErrorText text(error);
@@ -301,4 +278,25 @@ void CQueryCommand::PrintUsage(FILE* output)
         "opened or is not a valid query file; 3 the query gave no result (a queue table cannot\n"
         "be opened); 4 the output cannot be written.\n",
         output);
+}
+
+bool CQueryCommand::TakeOptionValue(int argc, char** argv, int& index, const char* name,
+                                    std::string& value, bool& missing)
+{
+    const char* argument = argv[index];
+    const size_t length = strlen(name);
+    if (strncmp(argument, name, length) != 0)
+        return false;
+    if (argument[length] == '=') {
+        value = argument + length + 1;
+        return true;
+    }
+    if (argument[length] != '\0')
+        return false;
+    if (index + 1 >= argc) {
+        missing = true;
+        return true;
+    }
+    value = argv[++index];
+    return true;
 }

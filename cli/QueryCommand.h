@@ -36,6 +36,10 @@ public:
 
     static void PrintUsage(FILE* output);
 
+    // An option's value: "--name value" or "--name=value". FALSE when the option is not name;
+    // missing is set when it is, but no value follows. Shared with orvane-report.
+    static bool TakeOptionValue(int argc, char** argv, int& index, const char* name,
+                                std::string& value, bool& missing);
     // Opens a query file as the query tree does: reading and writing, or reading only when
     // writing is denied; reading and writing shared.
     static BOOL OpenQueryFile(const std::string& path, Platform::CFileHandle& file);

@@ -25,28 +25,6 @@ namespace {
 
 constexpr const char* PROGRAM = "orvane-report";
 
-// "--name value" or "--name=value"; missing is set when the value is absent.
-bool TakeOption(int argc, char** argv, int& index, const char* name, std::string& value,
-                bool& missing)
-{
-    const char* argument = argv[index];
-    const size_t length = strlen(name);
-    if (strncmp(argument, name, length) != 0)
-        return false;
-    if (argument[length] == '=') {
-        value = argument + length + 1;
-        return true;
-    }
-    if (argument[length] != '\0')
-        return false;
-    if (index + 1 >= argc) {
-        missing = true;
-        return true;
-    }
-    value = argv[++index];
-    return true;
-}
-
 // Restores the user-interface service that was installed before.
 class CInstalledInterface {
 public:
@@ -86,23 +64,23 @@ int CReportCommandLine::ParseArguments(int argc, char** argv)
             PrintUsage(stdout);
             m_helpShown = true;
             return EXIT_DONE;
-        } else if (TakeOption(argc, argv, i, "--answer", value, missing)) {
+        } else if (CQueryCommand::TakeOptionValue(argc, argv, i, "--answer", value, missing)) {
             CAnswerPrompter::CAnswer answer;
             if (missing || !CAnswerPrompter::ParseAnswer(value, answer))
                 return UsageError("--answer needs FIELD=VALUE");
             m_answers.push_back(answer);
-        } else if (TakeOption(argc, argv, i, "--sort", value, missing)) {
+        } else if (CQueryCommand::TakeOptionValue(argc, argv, i, "--sort", value, missing)) {
             if (missing || value.empty())
                 return UsageError("--sort needs a field name");
             m_sortField = value;
             m_sorted = true;
-        } else if (TakeOption(argc, argv, i, "--copies", value, missing)) {
+        } else if (CQueryCommand::TakeOptionValue(argc, argv, i, "--copies", value, missing)) {
             char* end = nullptr;
             const long copies = missing ? 0 : strtol(value.c_str(), &end, 10);
             if (missing || value.empty() || *end || copies < 1 || copies > 999)
                 return UsageError("--copies needs a number from 1 to 999");
             m_copies = static_cast<int>(copies);
-        } else if (TakeOption(argc, argv, i, "--pdf", value, missing)) {
+        } else if (CQueryCommand::TakeOptionValue(argc, argv, i, "--pdf", value, missing)) {
             if (missing || value.empty())
                 return UsageError("--pdf needs the path of the PDF file to write");
             m_pdfPath = value;

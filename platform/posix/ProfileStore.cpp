@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Descriptor.h"
@@ -51,29 +52,11 @@ bool WriteAll(int fd, const std::string& bytes)
 
 BOOL ReadProfileFile(const std::string& native, std::string& text)
 {
-    const int fd = OpenDescriptor(native.c_str(), O_RDONLY);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return TRUE;
-        SetLastErrorFromErrno(native.c_str());
-        return FALSE;
-    }
-    char chunk[8192];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            SetLastErrorFromErrno();
-            close(fd);
-            return FALSE;
-        }
-        if (got == 0)
-            break;
-        text.append(chunk, static_cast<size_t>(got));
-    }
-    close(fd);
-    return TRUE;
+    if (ReadSmallFile(native.c_str(), SIZE_MAX, text))
+        return TRUE;
+    // A missing file is an empty one.
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 BOOL ReplaceProfileFile(const std::string& native, const std::string& bytes)
