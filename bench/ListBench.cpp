@@ -1,8 +1,10 @@
 // The record list over a send log of a million records: a query that keeps every record run
 // through the document into the list's model, and into the list view itself (offscreen, painted
 // once), beside the record set's run alone and shapelib reading the same fields of every record,
-// in the same run; header-click sorts of a date, a number and a text column; and the heap the
-// list takes beyond the record images, per row.
+// in the same run; header-click sorts of a date, a number and a text column; the heap the
+// list takes beyond the record images, per row; and the load with the status bar's progress
+// shown throughout (painting every few dozen milliseconds) against the load without, taken in
+// turns within each iteration so that both meet the same load on the machine.
 //
 // The table and query file are made once and kept in the temporary directory, keyed by the
 // record count; --records=N (before the benchmark flags) picks another count.
@@ -12,6 +14,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QStatusBar>
+#include <QMainWindow>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +34,7 @@
 #include "query/QueryResult.h"
 #include "tools/DbfWriter.h"
 #include "tools/QueryFileWriter.h"
+#include "windows/LoadProgressBar.h"
 #include "windows/PxQueueListView.h"
 #include "windows/QueueListModel.h"
 
@@ -220,6 +227,50 @@ void DocumentIntoView(benchmark::State& state)
     state.counters["heap_bytes_per_row_beyond_images"] = beyond;
 }
 
+// The document's run into the list model, once without a progress and once with the window's
+// progress bar shown from the first records on; the figures are the two times and their ratio.
+void LoadWithProgressShown(benchmark::State& state)
+{
+    auto file = OpenQuery();
+    QMainWindow window;
+    auto* bar = new CLoadProgressBar(window, window.statusBar());
+    window.statusBar()->addPermanentWidget(bar);
+    bar->SetShowDelay(0);
+    window.resize(800, 200);
+    window.show();
+    QApplication::processEvents();
+    const auto load = [&](bool progress) {
+        CPxQueueDoc document;
+        CModelSink sink;
+        document.SetListView(&sink);
+        if (progress)
+            document.GetRecordSet().SetProgress(bar);
+        const auto start = std::chrono::steady_clock::now();
+        document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (sink.model.rowCount() == 0)
+            state.SkipWithError("the list is empty");
+        document.SetListView(nullptr);
+        return seconds;
+    };
+    double without = 0;
+    double with = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        // Each order in turn, so neither always runs on a warmer cache.
+        if (turn++ % 2 == 0) {
+            without += load(false);
+            with += load(true);
+        } else {
+            with += load(true);
+            without += load(false);
+        }
+    }
+    state.counters["without_progress_ms"] = without * 1000 / turn;
+    state.counters["with_progress_ms"] = with * 1000 / turn;
+    state.counters["ratio"] = with / without;
+}
+
 void ShapelibRead(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -270,6 +321,7 @@ void SortTextColumn(benchmark::State& state) { ClickSort(state, kTextColumn, kDa
 BENCHMARK(RecordSetRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(DocumentIntoModel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(DocumentIntoView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(LoadWithProgressShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(ShapelibRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(SortDateColumn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(SortNumberColumn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

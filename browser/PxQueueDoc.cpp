@@ -134,6 +134,13 @@ int CPxQueueDoc::GetFileType() const
 BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
                            BOOL prompt, BOOL rebuildColumns)
 {
+    // A load that runs reads the current definition: a run asked for meanwhile (by a timer while
+    // the load lets events through) is refused.
+    if (m_recordSet.IsLoading()) {
+        if (definition != m_definition)
+            delete definition;
+        return FALSE;
+    }
     const BOOL sameQuery = m_definition && definition &&
                            m_definition->GetFile() == definition->GetFile();
     if (m_definition && saveWidths)
@@ -148,7 +155,8 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
     const CQueryResult* result =
         m_recordSet.Run(definition, prompt, rebuildColumns, reloadCriteria);
     // The list keeps its rows only while the record set still holds the result they point into
-    // (a cancelled prompt); after a load that failed they are gone and the list is emptied.
+    // (a cancelled prompt or load); after a load that failed they are gone and the list is
+    // emptied.
     if (sameQuery && !result && !m_resultReleased)
         return TRUE;
     m_list->Populate(result, FALSE);
@@ -159,11 +167,20 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
 
 BOOL CPxQueueDoc::Refresh()
 {
+    // Not while a load runs: the record set is busy with it.
+    if (m_recordSet.IsLoading())
+        return FALSE;
     const std::string name = GetQueryFileName();
     Platform::GetUserInterface().SetStatusText(("Refreshing Query - " + name).c_str());
     if (!m_list)
         return FALSE;
+    m_resultReleased = FALSE;
     const CQueryResult* result = m_recordSet.Run(m_definition, FALSE, FALSE, FALSE);
+    // A stopped refresh leaves the list on the rows it shows, which the record set still holds.
+    if (!result && m_recordSet.WasCancelled() && !m_resultReleased) {
+        Platform::GetUserInterface().SetStatusText(("Query - " + name + " Refresh cancelled").c_str());
+        return FALSE;
+    }
     m_list->Populate(result, TRUE);
     m_listShowsDefinition = result != nullptr;
     if (!result)
@@ -177,6 +194,8 @@ BOOL CPxQueueDoc::Refresh()
 std::string CPxQueueDoc::GetLoadedStatusText() const
 {
     const std::string name = GetQueryFileName();
+    if (m_recordSet.WasStopped())
+        return name + " - Load cancelled";
     if (m_recordSet.GetResult() && m_recordSet.GetLoadCut().cut)
         return name + " - Load cut short" + GetCutText();
     return name + " - Loaded";

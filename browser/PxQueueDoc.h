@@ -42,17 +42,19 @@ public:
     int GetFileType() const;
 
     // Takes ownership of definition, makes it current and runs it. FALSE only when there is no
-    // record list; a query already shown whose run yields nothing (cancelled prompt, unreadable
-    // table) leaves the list as it was.
+    // record list, or when a load runs already (definition is then deleted and nothing
+    // changes); a query already shown whose run is cancelled (at its prompt or during its
+    // load) leaves the list as it was.
     BOOL RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
                   BOOL prompt, BOOL rebuildColumns);
     // Runs the current definition again with the criteria and answers of the last run; TRUE
     // when it yields a result. The status text then says " Refreshed", or that the refresh was
-    // cut short and why (the rows read so far are listed).
+    // cut short and why (the rows read so far are listed). A refresh stopped during its load
+    // leaves the list as it was and says " Refresh cancelled"; none starts while a load runs.
     BOOL Refresh();
     // The status text that ends a RunQuery that returned TRUE: the query file's name and
     // " - Loaded", or, when the load was cut short, the name, the table whose reading stopped
-    // and why (the rows read so far are listed).
+    // and why (the rows read so far are listed), or " - Load cancelled" for a stopped load.
     std::string GetLoadedStatusText() const;
     // A new definition from the open query file, run with only the rebuild-columns flag.
     BOOL ReloadColumns(Platform::CFileHandle& queryFile);

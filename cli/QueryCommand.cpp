@@ -6,6 +6,7 @@
 #include <new>
 
 #include "browser/PxQueueDoc.h"
+#include "cli/ConsoleProgress.h"
 #include "cli/ResultListSink.h"
 #include "cli/UnansweredPrompter.h"
 #include "storage/Utf8Text.h"
@@ -83,6 +84,8 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
             PrintUsage(stdout);
             m_helpShown = true;
             return EXIT_DONE;
+        } else if (strcmp(argument, "--progress") == 0) {
+            m_progress = true;
         } else if (TakeOptionValue(argc, argv, i, "--format", value, missing)) {
             if (missing)
                 return UsageError("--format needs a value: tsv, csv or json");
@@ -150,6 +153,9 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
         document.GetRecordSet().SetPrompter(&unanswered);
     else
         document.GetRecordSet().SetPrompter(&answering);
+    CConsoleProgress progress(PROGRAM, stderr);
+    if (m_progress)
+        document.GetRecordSet().SetProgress(&progress);
     // As a selection in the tree: prompt, reload criteria, rebuild columns. Nothing was shown
     // before, so there are no widths to save. Memory that cannot be had on the way is a run
     // without a result, as the record set's own allocations report it.
@@ -235,7 +241,7 @@ void CQueryCommand::PrintUsage(FILE* output)
 {
     fputs(
         "Usage: orvane-query [--format tsv|csv|json] [--sort FIELD] [--answer FIELD=VALUE]...\n"
-        "                    QUERYFILE\n"
+        "                    [--progress] QUERYFILE\n"
         "\n"
         "Runs a saved Orvane query and prints the records it finds, as the queue manager's\n"
         "record list shows them.\n"
@@ -268,6 +274,10 @@ void CQueryCommand::PrintUsage(FILE* output)
         "                         refused answer (no such prompted field, more answers than\n"
         "                         prompts, an invalid date, an unknown status, a character a\n"
         "                         query cannot hold) is named on standard error, with exit 1\n"
+        "  --progress             tell on standard error how far the query's tables are read:\n"
+        "                         \"orvane-query: N of M records read\" (records read of the\n"
+        "                         tables' record counts) at most once a second, and once\n"
+        "                         when the reading ends; standard output stays the same\n"
         "  -h, --help             show this text\n"
         "\n"
         "Texts are printed in UTF-8; dates in the locale of the environment (LC_ALL, LC_TIME).\n"

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "browser/PxQueueDoc.h"
+#include "cli/ConsoleProgress.h"
 #include "cli/AnswerPrompter.h"
 #include "cli/QueryCommand.h"
 #include "cli/ReportConsole.h"
@@ -64,6 +65,8 @@ int CReportCommandLine::ParseArguments(int argc, char** argv)
             PrintUsage(stdout);
             m_helpShown = true;
             return EXIT_DONE;
+        } else if (strcmp(argument, "--progress") == 0) {
+            m_progress = true;
         } else if (CQueryCommand::TakeOptionValue(argc, argv, i, "--answer", value, missing)) {
             CAnswerPrompter::CAnswer answer;
             if (missing || !CAnswerPrompter::ParseAnswer(value, answer))
@@ -129,6 +132,9 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
     CPxQueueDoc document;
     document.SetListView(&list);
     document.GetRecordSet().SetPrompter(&prompter);
+    CConsoleProgress progress(PROGRAM, stderr);
+    if (m_progress)
+        document.GetRecordSet().SetProgress(&progress);
     // As a selection in the tree: prompt, reload criteria, rebuild columns.
     try {
         document.RunQuery(definition.release(), FALSE, TRUE, TRUE, TRUE);
@@ -181,7 +187,7 @@ void CReportCommandLine::PrintUsage(FILE* output)
 {
     fputs(
         "Usage: orvane-report [--answer FIELD=VALUE]... [--sort FIELD] [--copies N]\n"
-        "                     --pdf OUT QUERYFILE TEMPLATE\n"
+        "                     [--progress] --pdf OUT QUERYFILE TEMPLATE\n"
         "\n"
         "Makes the folder report of a saved Orvane query as a PDF file, as the queue manager's\n"
         "Print command makes it, without a window: for scheduled reports (cron).\n"
@@ -201,6 +207,9 @@ void CReportCommandLine::PrintUsage(FILE* output)
         "                       FIELD does in the window (PRI_DEST, STATUS, @SubmitDateTime,\n"
         "                       @ReceiveDateTime, ...); without it the report groups by user\n"
         "  --copies N           copies of the report, one after the other in the file (1-999)\n"
+        "  --progress           tell on standard error how far the query's tables are read:\n"
+        "                       \"orvane-report: N of M records read\" at most once a second,\n"
+        "                       and once when the reading ends\n"
         "  -h, --help           show this text\n"
         "\n"
         "Dates are written in the locale of the environment (LC_ALL, LC_TIME). Prompted criteria\n"

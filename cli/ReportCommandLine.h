@@ -1,11 +1,13 @@
 // orvane-report: makes a folder report of a saved query as a PDF file, headless, through the
 // document, extract, report engine and report commands of the window: for scheduled reports.
 //
-//   orvane-report [--answer FIELD=VALUE]... [--sort FIELD] [--copies N] --pdf OUT QUERYFILE TEMPLATE
+//   orvane-report [--answer FIELD=VALUE]... [--sort FIELD] [--copies N] [--progress]
+//                 --pdf OUT QUERYFILE TEMPLATE
 //
 // The query runs as a selection in the query tree runs it, prompted criteria answered from the
 // command line; --sort gives the sort fields and group of a click on that column's header; the
-// report is "printed" with N copies into OUT.
+// report is "printed" with N copies into OUT. --progress tells how far the load has come on
+// standard error.
 #pragma once
 
 #include "cli/AnswerPrompter.h"
@@ -46,5 +48,6 @@ private:
     std::string m_queryPath;
     std::string m_templatePath;
     bool m_helpShown = false;
+    bool m_progress = false;
     Platform::CFileHandle m_queryFile;  // outlives the document that refers to it
 };

@@ -54,6 +54,7 @@ const CSystemMessage kMessages[] = {
      "No mapping for the Unicode character exists in the target multi-byte code page."},
     {ERROR_IO_DEVICE, "The request could not be performed because of an I/O device error."},
     {ERROR_NO_ASSOCIATION, "No application is associated with the specified file for this operation."},
+    {ERROR_CANCELLED, "The operation was canceled by the user."},
     {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved by the system."},
 };
 

@@ -14,6 +14,7 @@
 #include "platform/UserInterface.h"
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
+#include "query/LoadProgress.h"
 #include "query/Criterion.h"
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
@@ -473,6 +474,18 @@ struct CRecordSet::CImageArea {
     }
 };
 
+// A load under way: the area of its images, where its reading was cut short, and how far it
+// has read of how much.
+struct CRecordSet::CLoadState {
+    CImageArea area;
+    CLoadCut cut;
+    uint64_t read = 0;   // the records of the tables already read, deleted ones included
+    uint64_t total = 0;  // the sum of the tables' record counts
+    std::vector<DWORD> counts;  // each table's record count as planned
+    BOOL begun = FALSE;  // the progress was told of the load
+    BOOL stopped = FALSE;
+};
+
 // One column's part of an image, for the table being scanned: what to take from which field,
 // how many characters the column's text length keeps, and the room its slot has for a text.
 struct CRecordSet::CSlotFill {
@@ -538,6 +551,13 @@ CCriterion* CRecordSet::AddCriterion(const char* name)
 const CQueryResult* CRecordSet::Run(CQueryDefinition* definition, BOOL prompt,
                                     BOOL rebuildColumns, BOOL reloadCriteria)
 {
+    // The load that runs reads the definition, groups and columns: none of them may change.
+    if (m_loading) {
+        FailWith(ERROR_INVALID_FUNCTION);
+        return nullptr;
+    }
+    m_cancelled = FALSE;
+    m_stopped = FALSE;
     m_definition = definition;
     if (!definition || !definition->IsValid()) {
         ReleaseResult();
@@ -546,14 +566,18 @@ const CQueryResult* CRecordSet::Run(CQueryDefinition* definition, BOOL prompt,
     }
     if (reloadCriteria)
         ReloadCriteria();
-    if (prompt && !PromptAnswers())
+    if (prompt && !PromptAnswers()) {
+        m_cancelled = TRUE;
         return nullptr;
-    ReleaseResult();
+    }
     // The images are laid out by the column list and described by the definition's column
     // records: a list made from another definition is rebuilt, or the two would disagree.
     if (rebuildColumns || !ColumnsMatchDefinition())
         RebuildColumns();
-    if (!Load())
+    m_loading = TRUE;
+    const BOOL loaded = Load();
+    m_loading = FALSE;
+    if (!loaded)
         return nullptr;
     return m_result.get();
 }
@@ -630,34 +654,61 @@ BOOL CRecordSet::IsEndOfTable(DWORD error)
     return error == ERROR_NO_MORE_ITEMS || error == ERROR_HANDLE_EOF;
 }
 
-void CRecordSet::NoteCut(size_t tableIndex, DWORD error)
+void CRecordSet::NoteCut(CLoadCut& cut, size_t tableIndex, DWORD error)
 {
-    if (m_loadCut.cut)
+    if (cut.cut)
         return;
-    m_loadCut.cut = TRUE;
-    m_loadCut.table = tableIndex;
-    m_loadCut.error = error;
+    cut.cut = TRUE;
+    cut.table = tableIndex;
+    cut.error = error;
 }
 
 BOOL CRecordSet::Load()
 {
+    CLoadState state;
+    const BOOL built = BuildBlock(state);
+    if (m_progress && state.begun)
+        m_progress->OnLoadEnd(state.read, state.total);
+    if (state.stopped) {
+        m_cancelled = TRUE;
+        m_stopped = TRUE;
+        return FailWith(ERROR_CANCELLED);
+    }
+    if (!built || !TakeResult(state)) {
+        const DWORD error = Platform::GetLastError();
+        ReleaseResult();
+        return FailWith(error);
+    }
+    return TRUE;
+}
+
+BOOL CRecordSet::BuildBlock(CLoadState& state)
+{
     std::vector<DWORD> slotSizes;
-    if (!PlanSlots(slotSizes))
+    if (!PlanSlots(slotSizes, state.counts))
         return FALSE;
+    for (const DWORD count : state.counts)
+        state.total += count;
+    if (m_progress) {
+        state.begun = TRUE;
+        m_progress->OnLoadBegin(state.total);
+    }
     uint64_t imageSize = CQueryResult::IMAGE_HEADER_SIZE;
     for (const DWORD slotSize : slotSizes)
         imageSize += slotSize;
 
     const size_t columnRecords = m_definition->GetColumnCount();
-    CImageArea area;
+    CImageArea& area = state.area;
     area.limit = m_blockLimit;
     area.used = CQueryResult::HEADER_SIZE + CQueryResult::COLUMN_RECORD_SIZE * columnRecords;
 
     const size_t tableCount = m_definition->GetTableCount();
-    for (size_t t = 0; t < tableCount; ++t) {
-        if (!LoadTable(t, slotSizes, imageSize, area))
+    for (size_t t = 0; t < tableCount && !state.stopped; ++t) {
+        if (!LoadTable(t, slotSizes, imageSize, state))
             return FALSE;
     }
+    if (state.stopped)
+        return FALSE;
 
     if (!area.Reserve(area.used)) {
         ShowMessage("LocalReAlloc");
@@ -683,26 +734,35 @@ BOOL CRecordSet::Load()
 
     // Give back the unused end of the last doubling.
     if (BYTE* exact = static_cast<BYTE*>(Platform::ResizePages(block, area.capacity, area.used))) {
-        block = exact;
+        area.data = exact;
         area.capacity = area.used;
     }
+    return TRUE;
+}
+
+BOOL CRecordSet::TakeResult(CLoadState& state)
+{
+    CImageArea& area = state.area;
+    std::unique_ptr<CQueryResult> result;
     try {
-        m_result = std::make_unique<CQueryResult>(block, area.used);
+        result = std::make_unique<CQueryResult>(area.data, area.used);
     } catch (const std::bad_alloc&) {
         // The rows of the result cannot be had: no result, as when a table cannot be read.
-        area.data = block;
-        m_loadCut = CLoadCut();
         return FailWith(ERROR_OUTOFMEMORY);
     }
-    m_block = block;
+    ReleaseResult();
+    m_result = std::move(result);
+    m_block = area.data;
     m_blockSize = area.used;
     m_blockPages = area.capacity;
+    m_loadCut = state.cut;
     area.data = nullptr;
+    area.capacity = 0;
     return TRUE;
 }
 
 BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSizes,
-                           uint64_t imageSize, CImageArea& area)
+                           uint64_t imageSize, CLoadState& state)
 {
     CQueueTable table(m_definition->GetTablePath(tableIndex), Platform::ACCESS_READ,
                       Platform::SHARE_READ_WRITE);
@@ -715,38 +775,64 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
         m_document->PrepareStatusTexts(&table);
 
     BOOL found = table.First();
+    // The count First read is the one the scan goes to; the total follows a table that grew.
+    const uint64_t count = table.GetRecordCount();
+    state.total = state.total - state.counts[tableIndex] + count;
+    state.counts[tableIndex] = static_cast<DWORD>(count);
+    DWORD untilProgress = PROGRESS_STEP;
     for (; found; found = table.Next()) {
+        if (m_progress && --untilProgress == 0) {
+            untilProgress = PROGRESS_STEP;
+            const uint64_t position = static_cast<uint64_t>(table.GetCurrentRecord()) + 1;
+            if (!m_progress->OnLoadProgress(state.read + std::min(position, count), state.total)) {
+                state.stopped = TRUE;
+                state.read += std::min(position, count);
+                break;
+            }
+        }
         if (!PassesAll(table, tests))
             continue;
-        BYTE* image = area.Append(imageSize);
+        BYTE* image = state.area.Append(imageSize);
         if (!image) {
-            NoteCut(tableIndex, ERROR_OUTOFMEMORY);
+            NoteCut(state.cut, tableIndex, ERROR_OUTOFMEMORY);
             ShowMessage("LocalReAlloc");
             break;
         }
         FillImage(table, static_cast<DWORD>(tableIndex), fills, dateTexts, image);
     }
     if (!found && !IsEndOfTable(Platform::GetLastError()))
-        NoteCut(tableIndex, Platform::GetLastError());
+        NoteCut(state.cut, tableIndex, Platform::GetLastError());
+    if (!state.stopped) {
+        // A scan cut short read up to its current record.
+        const BOOL cutHere = state.cut.cut && state.cut.table == tableIndex;
+        const uint64_t position = static_cast<uint64_t>(std::max(table.GetCurrentRecord(), -1L) + 1);
+        state.read += cutHere ? std::min(position, count) : count;
+    }
     if (m_document)
         m_document->PrepareStatusTexts(nullptr);
     table.Close();
     return TRUE;
 }
 
-BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes) const
+BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& recordCounts) const
 {
     CDateTextLengths dateTexts;
     std::vector<DWORD> needed(m_columns.size(), 0);
-    std::vector<std::string> planned;
+    std::vector<std::pair<std::string, DWORD>> planned;
+    recordCounts.clear();
     for (size_t t = 0; t < m_definition->GetTableCount(); ++t) {
         const char* path = m_definition->GetTablePath(t);
-        if (std::find(planned.begin(), planned.end(), path) != planned.end())
+        const auto known = std::find_if(planned.begin(), planned.end(),
+                                        [path](const auto& table) { return table.first == path; });
+        if (known != planned.end()) {
+            recordCounts.push_back(known->second);
             continue;
-        planned.emplace_back(path);
+        }
         CQueueTable table(path, Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
         if (!table.Open())
             return FALSE;
+        planned.emplace_back(path, table.GetRecordCount());
+        recordCounts.push_back(table.GetRecordCount());
         for (size_t i = 0; i < m_columns.size(); ++i)
             needed[i] = std::max(needed[i], TextNeed(table, *m_columns[i], dateTexts));
         table.Close();

@@ -12,6 +12,9 @@
 // The block is built in place: header room and the column records come first and the images
 // are appended behind them, the area growing geometrically (doubling), so a large run neither
 // copies its images over and over nor keeps a second copy when the block is finished.
+// A run's new block is built beside the previous one, which is let go only when the load has
+// finished: a load that is stopped through its progress leaves the previous result as a
+// cancelled prompt does (two results at the peak).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,7 @@
 
 class CCriteriaGroup;
 class CDateTimeTexts;
+class CLoadProgress;
 class CCriterion;
 class CQueryColumn;
 class CQueryDefinition;
@@ -49,8 +53,9 @@ public:
     // dictionary does not know it).
     virtual void GetFieldCaption(const char* name, CStringBuffer& caption) const = 0;
     // A run is about to free the result of the previous one: whatever points into it lets go
-    // now, before the load (which may show a message box, and with it run the event loop).
-    // Not called when a run ends at the prompt, since the result then stays.
+    // now. Called once the load has ended, just before the new result takes the old one's
+    // place; not called when a run ends at the prompt or is stopped, since the result then
+    // stays.
     virtual void OnResultReleasing() {}
 };
 
@@ -65,12 +70,25 @@ public:
     // The prompt shown by Run; not owned; null: prompted criteria keep empty answers.
     void SetPrompter(CQueryPrompter* prompter) { m_prompter = prompter; }
     CQueryPrompter* GetPrompter() const { return m_prompter; }
+    // Told of every load's progress, and able to stop it; not owned; null: nobody is told.
+    void SetProgress(CLoadProgress* progress) { m_progress = progress; }
+    CLoadProgress* GetProgress() const { return m_progress; }
+    // The progress hears of a load after every this many records read.
+    static constexpr DWORD PROGRESS_STEP = 4096;
 
     // Makes definition current (not owned; it must outlive its use here) and runs it. Returns
-    // the new result (owned by the record set) or null: a cancelled prompt (the previous result
-    // stays), or a table that cannot be opened (the record set then holds no result).
+    // the new result (owned by the record set) or null: a cancelled prompt or a load that the
+    // progress stopped (ERROR_CANCELLED; the previous result stays), or a table that cannot be
+    // opened (the record set then holds no result). Refused (null, ERROR_INVALID_FUNCTION,
+    // nothing changed) while a load runs, as it may when the progress lets events through.
     const CQueryResult* Run(CQueryDefinition* definition, BOOL prompt, BOOL rebuildColumns,
                             BOOL reloadCriteria);
+    // Whether the last run ended at its prompt or was stopped during its load, and whether it
+    // was stopped during its load.
+    BOOL WasCancelled() const { return m_cancelled; }
+    BOOL WasStopped() const { return m_stopped; }
+    // Whether a load runs now.
+    BOOL IsLoading() const { return m_loading; }
     // How the last run's load ended. A cut names the first table (its index in the
     // definition's list) whose reading stopped before its end, and why: the error of a read
     // that failed after the table's retries, or ERROR_OUTOFMEMORY for an image area that could
@@ -127,23 +145,31 @@ public:
 
 private:
     struct CImageArea;
+    struct CLoadState;
 
     void ReloadCriteria();
     BOOL PromptAnswers();
     void FreeResult();
     // FreeResult, telling the document first when there is a result to free.
     void ReleaseResult();
-    void NoteCut(size_t tableIndex, DWORD error);
+    static void NoteCut(CLoadCut& cut, size_t tableIndex, DWORD error);
     void RebuildColumns();
     BOOL ColumnsMatchDefinition() const;
+    // Builds the new result beside the previous one and puts it in its place; a load that
+    // fails leaves no result, a stopped one the previous result.
     BOOL Load();
+    BOOL BuildBlock(CLoadState& state);
+    // The built block becomes the result, the previous one going first.
+    BOOL TakeResult(CLoadState& state);
     struct CSlotFill;
     // The slot size of every column: what the column's text length gives, cut to what its
-    // field can yield in any of the query's tables (opened for it once each). FALSE when a
-    // table cannot be opened.
-    BOOL PlanSlots(std::vector<DWORD>& slotSizes) const;
+    // field can yield in any of the query's tables (opened for it once each), and the record
+    // count of each table of the list. FALSE when a table cannot be opened.
+    BOOL PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& recordCounts) const;
+    // FALSE when the table cannot be opened; a stop asked by the progress ends the scan and
+    // is noted in the state.
     BOOL LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSizes, uint64_t imageSize,
-                   CImageArea& area);
+                   CLoadState& state);
     // What each column takes from the table's fields, decided once before its scan.
     std::vector<CSlotFill> PlanFills(const CQueueTable& table, const std::vector<DWORD>& slotSizes) const;
     void FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<CSlotFill>& fills,
@@ -157,6 +183,10 @@ private:
 
     CRecordSetDocument* m_document;
     CQueryPrompter* m_prompter = nullptr;
+    CLoadProgress* m_progress = nullptr;
+    BOOL m_cancelled = FALSE;
+    BOOL m_stopped = FALSE;
+    BOOL m_loading = FALSE;
     CQueryDefinition* m_definition = nullptr;
     std::vector<std::unique_ptr<CQueryColumn>> m_columns;
     std::vector<std::unique_ptr<CCriteriaGroup>> m_groups;

@@ -1,5 +1,5 @@
-// Ids of the window's desktop commands and controls: export, the find bar. They lie apart from
-// the ids of the menus and dialogs the program has always had.
+// Ids of the window's desktop commands and controls: export, the find bar, options, the load
+// progress. They lie apart from the ids of the menus and dialogs the program has always had.
 #pragma once
 
 #include "platform/Types.h"
@@ -15,3 +15,9 @@ constexpr UINT IDC_FIND_CLOSE = 33203;
 constexpr UINT ID_VIEW_OPTIONS = 33102;  // "&Options..." of the View menu
 constexpr UINT IDD_OPTIONS = 33300;
 constexpr UINT IDC_OPTIONS_LIVE_REFRESH = 33301;
+
+// The status bar's progress of a long load, with its Cancel button.
+constexpr UINT IDW_LOAD_PROGRESS = 33302;
+constexpr UINT IDC_LOAD_PROGRESS_TEXT = 33303;
+constexpr UINT IDC_LOAD_PROGRESS_METER = 33304;
+constexpr UINT IDC_LOAD_CANCEL = 33305;

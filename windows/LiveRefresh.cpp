@@ -75,6 +75,9 @@ BOOL CLiveRefresh::CanRefresh() const
     const QWidget* tree = m_frame.GetTreeView();
     if (focus && tree && focus != tree && tree->isAncestorOf(focus))
         return FALSE;
+    // Nor while a load runs (its progress lets this timer through).
+    if (m_frame.GetDocument().GetRecordSet().IsLoading())
+        return FALSE;
     const CPxQueueListView* list = m_frame.GetListView();
     return m_frame.GetDocument().GetDefinition() && list && list->HasResult();
 }

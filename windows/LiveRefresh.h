@@ -1,10 +1,10 @@
-// Live refresh, an option (Options\LiveRefresh in the settings file, View, Options...): every
-// few seconds the tables of the shown query are looked at (record count in the header, size,
+// Live refresh, an option (Options\LiveRefresh in the settings file, View, Options...): every few
+// seconds the tables of the shown query are looked at (record count in the header, size,
 // modification time) and the query is refreshed when one changed, keeping the selected records,
 // the current record, the scroll position and the user's column sort. Nothing happens while a
-// dialog or menu is open, when no result is shown, or when a table cannot be opened just now
-// (a refresh would then empty the list). Only reads: the tables are opened as a query opens
-// them. Faxes received while the window is in the background are announced through the
+// dialog or menu is open or a load runs, when no result is shown, or when a table cannot be opened
+// just now (a refresh would then empty the list). Only reads: the tables are opened as a query
+// opens them. Faxes received while the window is in the background are announced through the
 // desktop's notification service, or in the status bar where there is none.
 #pragma once
 

@@ -31,6 +31,7 @@
 #include "windows/CommandState.h"
 #include "windows/DesktopIds.h"
 #include "windows/ListPane.h"
+#include "windows/LoadProgressBar.h"
 #include "windows/LiveRefresh.h"
 #include "windows/OptionsDialog.h"
 #include "windows/MenuBuilder.h"
@@ -82,6 +83,8 @@ CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
 CMainFrame::~CMainFrame()
 {
     CWindowPlacement::Read(*this).Store(m_settings);
+    if (m_document.GetRecordSet().GetProgress() == m_loadProgress)
+        m_document.GetRecordSet().SetProgress(nullptr);
     // The views go after this destructor, moving the focus and letting the loop wait: nothing
     // may reach the frame's own members from then on.
     qApp->removeEventFilter(this);
@@ -256,6 +259,11 @@ BOOL CMainFrame::CreateStatusBar()
     m_messagePane->setObjectName(QString::number(ID_SEPARATOR));
     m_messagePane->setAccessibleName(QStringLiteral("Message"));
     bar->addWidget(m_messagePane, 1);
+    // Shown by the record set's loads that take long, left of the indicators.
+    m_loadProgress = new CLoadProgressBar(*this, bar);
+    bar->addPermanentWidget(m_loadProgress);
+    m_loadProgress->hide();
+    m_document.GetRecordSet().SetProgress(m_loadProgress);
     // Each indicator is sized by its string; the record count's "0 of 0" only at creation.
     for (const UINT id : {ID_INDICATOR_RECORDS, ID_INDICATOR_CAPS, ID_INDICATOR_SCRL,
                           ID_INDICATOR_NUM}) {
@@ -534,6 +542,7 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_PREVIEW:
         OnPrint(id);
+        return TRUE;
     case ID_VIEW_COLUMNS:
         OnColumns();
         return TRUE;

@@ -14,6 +14,7 @@
 #include "windows/CommandTarget.h"
 
 class CListPane;
+class CLoadProgressBar;
 class CLiveRefresh;
 class CPxQueueDoc;
 class CPxQueueListView;
@@ -56,6 +57,8 @@ public:
     CPxQueueTreeView* GetTreeView() const { return m_tree; }
     CPxQueueListView* GetListView() const { return m_list; }
     CLiveRefresh* GetLiveRefresh() const { return m_liveRefresh; }
+    // The status bar's progress of long loads, which holds off the user's input while one runs.
+    CLoadProgressBar* GetLoadProgress() const { return m_loadProgress; }
     // The application's report engine, for Reports, Print, Print Preview and Print Properties
     // (not owned; null: they stay disabled). Call after Create.
     void SetReportEngine(CReportEngine* engine);
@@ -110,6 +113,7 @@ private:
     QWidget* m_listPane = nullptr;  // the list as a widget
     CListPane* m_pane = nullptr;    // the list with its find bar
     CLiveRefresh* m_liveRefresh = nullptr;
+    CLoadProgressBar* m_loadProgress = nullptr;
     QWidget* m_activeView = nullptr;
     CReportEngine* m_reportEngine = nullptr;
 };

@@ -2,6 +2,8 @@
 // statuses and messages.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "tests/TestSupport.h"
 
 namespace {
@@ -91,6 +93,28 @@ TEST_F(OrvaneReportTest, PromptedCriteriaTakeTheAnswersOfTheCommandLine)
     ASSERT_EQ(unanswered.status, 0) << unanswered.errors;
     EXPECT_EQ(unanswered.errors,
               "orvane-report: prompted criteria are not answered; they accept every record: PRI_DEST\n");
+}
+
+TEST_F(OrvaneReportTest, ProgressIsToldOnStandardErrorOnlyWhenAskedFor)
+{
+    const CRun plain = Report({"--pdf", Pdf("plain.pdf"), Query("All Incoming"), "incoming.rpt"});
+    ASSERT_EQ(plain.status, 0) << plain.errors;
+    EXPECT_EQ(plain.errors, "");
+    const CRun shown = Report({"--progress", "--pdf", Pdf("shown.pdf"), Query("All Incoming"), "incoming.rpt"});
+    ASSERT_EQ(shown.status, 0) << shown.errors;
+    // The demo's receive log is read whole: the last line says so.
+    ASSERT_GE(shown.errors.size(), 2u);
+    ASSERT_EQ(shown.errors.back(), '\n');
+    const size_t lineStart = shown.errors.rfind('\n', shown.errors.size() - 2);
+    const std::string last = shown.errors.substr(lineStart == std::string::npos ? 0 : lineStart + 1);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(last, match, std::regex("orvane-report: ([0-9]+) of ([0-9]+) records read\n")))
+        << shown.errors;
+    EXPECT_EQ(match[1].str(), match[2].str());
+    EXPECT_GT(std::stoul(match[1].str()), 0u);
+    EXPECT_NE(PdfText(Pdf("shown.pdf")).find("Incoming Report - (All Incoming)"), std::string::npos);
+    const CRun help = Report({"--help"});
+    EXPECT_NE(help.output.find("[--progress]"), std::string::npos);
 }
 
 TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)

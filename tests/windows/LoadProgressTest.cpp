@@ -1,0 +1,192 @@
+// A long load in the main window: the status bar's progress with its Cancel button while the
+// load runs, gone after; Escape or a click on Cancel stopping it with the previous rows,
+// selection and record count left as they were; every other input refused meanwhile; a load
+// left to finish replacing the rows; a close during the load stopping it and closing after.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+#include "platform/FileHandle.h"
+#include "query/QueryDefinition.h"
+#include "query/RecordSet.h"
+#include "resources/ResourceIds.h"
+#include "tests/browser/RecordTestTables.h"
+#include "tests/windows/WindowFixture.h"
+#include "windows/ApplicationCommands.h"
+#include "windows/DesktopIds.h"
+#include "windows/LiveRefresh.h"
+#include "windows/LoadProgressBar.h"
+#include "windows/MainFrame.h"
+#include "windows/PxQueueListView.h"
+#include "windows/SplashWnd.h"
+
+namespace {
+
+// More records than a few progress steps.
+constexpr int kBigTable = 5 * CRecordSet::PROGRESS_STEP;
+
+class LoadProgressTest : public CWindowTest {
+protected:
+    void SetUp() override
+    {
+        CWindowTest::SetUp();
+        WriteFaxes(3);
+        WriteQuery("Daily");
+        frame = std::make_unique<CMainFrame>(document, Settings(), QueriesDirectory().c_str(), &commands);
+        ASSERT_TRUE(frame->Create());
+        CSplashWnd::HideSplash();
+        frame->resize(700, 400);
+        frame->show();
+        QApplication::processEvents();
+        file = std::make_unique<Platform::CFileHandle>();
+        ASSERT_TRUE(file->Open(QueryPath("Daily").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                               Platform::SHARE_READ | Platform::SHARE_WRITE, Platform::Disposition::OpenExisting));
+        ASSERT_TRUE(document.RunQuery(new CQueryDefinition(file.get()), TRUE, TRUE, TRUE, TRUE));
+        List().setFocus();
+        List().selectionModel()->setCurrentIndex(Model().index(1, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The bar comes up at the load's first progress, whatever the machine's pace.
+        Progress().SetShowDelay(0);
+        QObject::connect(&Progress(), &CLoadProgressBar::ProgressShown, [this] {
+            ++shownCount;
+            shownText = FindControl<QLabel>(frame.get(), IDC_LOAD_PROGRESS_TEXT)->text();
+            barVisibleWhileLoading = Progress().isVisible() &&
+                                     FindControl<QPushButton>(frame.get(), IDC_LOAD_CANCEL)->isVisible();
+            if (duringLoad)
+                duringLoad();
+        });
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        CWindowTest::TearDown();
+    }
+
+    void WriteFaxes(int count)
+    {
+        std::vector<CTestRecord> faxes;
+        for (int i = 0; i < count; ++i)
+            faxes.push_back({{"SUBJECT", "fax " + std::to_string(i)}, {"SUB_DATE", "20261202"},
+                             {"SUB_TIME", "08" + std::to_string(10 + i % 50) + "00"}});
+        ASSERT_TRUE(WriteSendTable(dir.File("sendlog.dbf"), faxes));
+    }
+
+    CLoadProgressBar& Progress() { return *FindControl<CLoadProgressBar>(frame.get(), IDW_LOAD_PROGRESS); }
+    CPxQueueListView& List() { return *frame->GetListView(); }
+    CQueueListModel& Model() { return List().GetModel(); }
+    QString RecordPane()
+    {
+        frame->UpdateCommands();
+        return FindControl<QLabel>(frame.get(), ID_INDICATOR_RECORDS)->text();
+    }
+    std::vector<std::string> Subjects()
+    {
+        std::vector<std::string> subjects;
+        for (int row = 0; row < Model().rowCount(); ++row)
+            subjects.push_back(Model().data(Model().index(row, 0)).toString().toStdString());
+        return subjects;
+    }
+    std::vector<int> SelectedRows()
+    {
+        std::vector<int> rows;
+        for (const QModelIndex& index : List().selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        return rows;
+    }
+    // F5, as the user presses it in the list.
+    void PressRefresh() { QTest::keyClick(&List(), Qt::Key_F5); }
+
+    CApplicationCommands commands{dir.File("Orvane.HLP")};
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<Platform::CFileHandle> file;
+    std::function<void()> duringLoad;
+    int shownCount = 0;
+    QString shownText;
+    bool barVisibleWhileLoading = false;
+};
+
+TEST_F(LoadProgressTest, EscapeOrCancelStopsTheLoadAndLeavesTheListAsItWas)
+{
+    const std::vector<std::string> before = Subjects();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(RecordPane(), "3 Records");
+    WriteFaxes(kBigTable);
+
+    struct CCancel {
+        const char* how;
+        std::function<void(LoadProgressTest&)> give;
+    };
+    const CCancel cancels[] = {
+        {"Escape in the list", [](LoadProgressTest& test) { QTest::keyClick(&test.List(), Qt::Key_Escape); }},
+        {"a click on Cancel",
+         [](LoadProgressTest& test) {
+             QTest::mouseClick(FindControl<QPushButton>(test.frame.get(), IDC_LOAD_CANCEL), Qt::LeftButton);
+         }},
+    };
+    for (const CCancel& cancel : cancels) {
+        SCOPED_TRACE(cancel.how);
+        shownCount = 0;
+        duringLoad = [&] {
+            // Everything but the cancel is refused: keys and clicks in the list, command keys.
+            QTest::keyClick(&List(), Qt::Key_Down);
+            const QRect first = List().visualRect(Model().index(0, 0));
+            QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, first.center());
+            QTest::keyClick(&List(), Qt::Key_F, Qt::ControlModifier);
+            EXPECT_EQ(List().currentIndex().row(), 1);
+            EXPECT_FALSE(FindControl<QWidget>(frame.get(), IDW_FIND_BAR)->isVisible());
+            // Nor does live refresh start a load of its own.
+            frame->GetLiveRefresh()->SetEnabled(TRUE);
+            EXPECT_FALSE(frame->GetLiveRefresh()->Check());
+            frame->GetLiveRefresh()->SetEnabled(FALSE);
+            cancel.give(*this);
+        };
+        PressRefresh();
+        EXPECT_EQ(shownCount, 1);
+        EXPECT_TRUE(barVisibleWhileLoading);
+        EXPECT_EQ(shownText, QStringLiteral("%1 of %2 records read").arg(CRecordSet::PROGRESS_STEP).arg(kBigTable));
+        EXPECT_FALSE(Progress().isVisible());
+        EXPECT_FALSE(Progress().IsLoading());
+        EXPECT_EQ(Subjects(), before);
+        EXPECT_EQ(SelectedRows(), (std::vector<int>{1}));
+        EXPECT_EQ(List().currentIndex().row(), 1);
+        EXPECT_EQ(RecordPane(), "3 Records");
+        EXPECT_EQ(ui.statusTexts.back(), "Query - Daily Refresh cancelled");
+    }
+}
+
+TEST_F(LoadProgressTest, ALoadLeftToFinishShowsItsProgressAndReplacesTheRows)
+{
+    WriteFaxes(kBigTable);
+    PressRefresh();
+    EXPECT_EQ(shownCount, 1);
+    EXPECT_TRUE(barVisibleWhileLoading);
+    EXPECT_FALSE(Progress().isVisible());
+    EXPECT_EQ(Model().rowCount(), kBigTable);
+    EXPECT_EQ(RecordPane(), QStringLiteral("%1 Records").arg(kBigTable));
+    EXPECT_EQ(ui.statusTexts.back(), "Query - Daily Refreshed");
+
+    // The same query run again from the Query command, stopped: the new rows stay.
+    duringLoad = [this] { QTest::keyClick(&List(), Qt::Key_Escape); };
+    ASSERT_TRUE(document.RunQuery(new CQueryDefinition(file.get()), FALSE, FALSE, TRUE, TRUE));
+    EXPECT_EQ(shownCount, 2);
+    EXPECT_EQ(Model().rowCount(), kBigTable);
+    EXPECT_EQ(document.GetLoadedStatusText(), "Daily - Load cancelled");
+}
+
+TEST_F(LoadProgressTest, ClosingTheWindowDuringALoadStopsItAndClosesAfterwards)
+{
+    WriteFaxes(kBigTable);
+    bool closedDuringLoad = true;
+    duringLoad = [&] { closedDuringLoad = frame->close(); };
+    PressRefresh();
+    EXPECT_FALSE(closedDuringLoad);
+    EXPECT_EQ(Model().rowCount(), 3);
+    EXPECT_TRUE(frame->isVisible());
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+}
+
+}  // namespace
