@@ -1,7 +1,8 @@
-// The record list points into the record set's result block. A run that gets past the prompt
-// frees that block before it loads; the list must let go first, also while a message box inside
-// the load runs the event loop (and with it the list's painting), and a run that then yields
-// nothing leaves an empty list instead of rows into freed memory.
+// The record list points into the record set's result block. A run builds its new block beside
+// the previous one and frees the previous one only when the load has ended; the list lets go
+// of it first. While the load runs (a message box inside it runs the event loop, and with it the
+// list's painting) the list paints the previous result, which is still whole, and a run that
+// then yields nothing leaves an empty list instead of rows into freed memory.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -43,13 +44,16 @@ public:
     int MessageBox(const char* text, const char* caption, UINT type) override
     {
         showing.push_back(list ? list->shown : nullptr);
+        held.push_back(recordSet ? recordSet->GetResult() : nullptr);
         if (list)
             list->Paint();
         return CRecordingUserInterface::MessageBox(text, caption, type);
     }
 
     CPaintingList* list = nullptr;
+    const CRecordSet* recordSet = nullptr;
     std::vector<const CQueryResult*> showing;
+    std::vector<const CQueryResult*> held;  // the record set's result at the same moment
 };
 
 class ResultLifetime : public CBrowserTest {
@@ -58,6 +62,7 @@ protected:
     {
         CBrowserTest::SetUp();
         painting.list = &list;
+        painting.recordSet = &document.GetRecordSet();
         Platform::SetUserInterface(&painting);
         document.SetListView(&list);
         table = Table("send.dbf", {{.subject = "one"}, {.subject = "two"}, {.subject = "three"}});
@@ -75,11 +80,13 @@ protected:
 
 TEST_F(ResultLifetime, AMessageBoxDuringTheLoadFindsTheListWithoutTheFreedResult)
 {
+    const CQueryResult* previous = list.shown;
     // An image area that cannot grow makes the load show "LocalReAlloc".
     document.GetRecordSet().SetBlockLimit(64);
     EXPECT_TRUE(document.RunQuery(Definition(query), FALSE, FALSE, TRUE, TRUE));
     ASSERT_FALSE(painting.showing.empty());
-    EXPECT_EQ(painting.showing[0], nullptr);
+    EXPECT_EQ(painting.showing[0], previous);
+    EXPECT_EQ(painting.held[0], previous);
     EXPECT_EQ(list.releases, 1);
     EXPECT_EQ(list.shown, document.GetRecordSet().GetResult());
 }

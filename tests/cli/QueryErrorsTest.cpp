@@ -69,7 +69,7 @@ TEST_F(CliTest, HelpPrintsTheUsage)
         const CCliRun run = RunQuery({option});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.output.rfind("Usage: orvane-query [--format tsv|csv|json] [--sort FIELD] "
-                                   "[--answer FIELD=VALUE]...\n                    QUERYFILE\n", 0),
+                                   "[--answer FIELD=VALUE]...\n                    [--progress] QUERYFILE\n", 0),
                   0u);
         EXPECT_NE(run.output.find("hidden columns included"), std::string::npos);
         EXPECT_NE(run.output.find("All, Failed, Sent or Pending"), std::string::npos);

@@ -30,8 +30,9 @@ TEST_F(CliTest, ProgressGoesToStandardErrorAndLeavesTheOutputAlone)
         SCOPED_TRACE(args.front());
         const CCliRun shown = RunQuery(args);
         ASSERT_EQ(shown.status, 0) << shown.errors;
-        if (args.front() != "--format")
+        if (args.front() != "--format") {
             EXPECT_EQ(shown.output, plain.output);
+        }
         std::istringstream lines(shown.errors);
         std::string line;
         std::string last;

@@ -77,7 +77,7 @@ protected:
     {
         std::vector<std::string> subjects;
         for (int i = 0; i < result.GetRowCount(); ++i)
-            subjects.push_back(result.GetRow(i)->GetCell(0)->GetText());
+            subjects.push_back(result.GetRow(i)->GetCell(0).GetText());
         return subjects;
     }
 

@@ -96,8 +96,13 @@ protected:
             rows.push_back(index.row());
         return rows;
     }
-    // F5, as the user presses it in the list.
-    void PressRefresh() { QTest::keyClick(&List(), Qt::Key_F5); }
+    // F5, as the user presses it in the list once the window has been idle (and so has enabled
+    // its commands).
+    void PressRefresh()
+    {
+        frame->UpdateCommands();
+        QTest::keyClick(&List(), Qt::Key_F5);
+    }
 
     CApplicationCommands commands{dir.File("Orvane.HLP")};
     std::unique_ptr<CMainFrame> frame;
@@ -117,14 +122,12 @@ TEST_F(LoadProgressTest, EscapeOrCancelStopsTheLoadAndLeavesTheListAsItWas)
 
     struct CCancel {
         const char* how;
-        std::function<void(LoadProgressTest&)> give;
+        std::function<void()> give;
     };
     const CCancel cancels[] = {
-        {"Escape in the list", [](LoadProgressTest& test) { QTest::keyClick(&test.List(), Qt::Key_Escape); }},
+        {"Escape in the list", [this] { QTest::keyClick(&List(), Qt::Key_Escape); }},
         {"a click on Cancel",
-         [](LoadProgressTest& test) {
-             QTest::mouseClick(FindControl<QPushButton>(test.frame.get(), IDC_LOAD_CANCEL), Qt::LeftButton);
-         }},
+         [this] { QTest::mouseClick(FindControl<QPushButton>(frame.get(), IDC_LOAD_CANCEL), Qt::LeftButton); }},
     };
     for (const CCancel& cancel : cancels) {
         SCOPED_TRACE(cancel.how);
@@ -141,7 +144,7 @@ TEST_F(LoadProgressTest, EscapeOrCancelStopsTheLoadAndLeavesTheListAsItWas)
             frame->GetLiveRefresh()->SetEnabled(TRUE);
             EXPECT_FALSE(frame->GetLiveRefresh()->Check());
             frame->GetLiveRefresh()->SetEnabled(FALSE);
-            cancel.give(*this);
+            cancel.give();
         };
         PressRefresh();
         EXPECT_EQ(shownCount, 1);
