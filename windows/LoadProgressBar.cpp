@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -107,6 +108,8 @@ BOOL CLoadProgressBar::OnLoadProgress(uint64_t read, uint64_t total)
             return !m_cancelled;
         ShowProgress(read, total);
         m_shown = TRUE;
+        // Busy, but the Cancel button can be clicked: not the wait cursor of the command.
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         emit ProgressShown();
     } else if (now - m_lastLook < kLookInterval) {
         return !m_cancelled;
@@ -122,6 +125,8 @@ void CLoadProgressBar::OnLoadEnd(uint64_t read, uint64_t total)
 {
     qApp->removeEventFilter(this);
     m_loading = FALSE;
+    if (m_shown)
+        QGuiApplication::restoreOverrideCursor();
     m_shown = FALSE;
     hide();
     if (m_closeAfterLoad) {
