@@ -103,7 +103,7 @@ private:
     CStringBuffer m_title;
     // The record list shows the record set's result, made from the current definition.
     BOOL m_listShowsDefinition = FALSE;
-    // The current run freed the previous result (it got past the prompt).
+    // The current run freed the previous result (its load ended, done or failed).
     BOOL m_resultReleased = FALSE;
     // The table a scan is reading, with the fields its status texts need.
     struct CStatusFields {
