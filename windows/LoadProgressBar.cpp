@@ -1,5 +1,7 @@
 #include "windows/LoadProgressBar.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -64,7 +66,10 @@ CLoadProgressBar::CLoadProgressBar(QWidget& window, QWidget* parent) : QWidget(p
     m_meter->setAccessibleName(QStringLiteral("Load Progress"));
     m_meter->setRange(0, kMeterRange);
     m_meter->setTextVisible(false);
+    // The meter gives way first when the status bar is short of room; the count does not.
+    m_meter->setMinimumWidth(40);
     m_meter->setMaximumWidth(120);
+    m_meter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QString::number(IDC_LOAD_CANCEL));
     m_cancel->setAccessibleName(QStringLiteral("Cancel"));
@@ -138,6 +143,8 @@ void CLoadProgressBar::OnLoadEnd(uint64_t read, uint64_t total)
 void CLoadProgressBar::ShowProgress(uint64_t read, uint64_t total)
 {
     m_text->setText(GetProgressText(read, total));
+    // The message pane beside it stretches; the count keeps the room its text needs.
+    m_text->setMinimumWidth(std::max(m_text->minimumWidth(), m_text->sizeHint().width()));
     m_meter->setValue(total ? static_cast<int>(read * kMeterRange / total) : 0);
     if (!isVisible())
         show();
