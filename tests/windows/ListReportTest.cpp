@@ -2,6 +2,7 @@
 // and Reports... of the main window, made through the report commands against a recording
 // engine; their enabling; extracts going with the list.
 #include <QListWidget>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -151,6 +152,36 @@ TEST_F(FrameReportTest, ReportsShowsTheDialogAndMakesTheChosenReport)
               std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/" + chosen.toStdString() + ")");
     EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(),
                         "OutputToWindow(Daily - Report, 10, 10, default, default, 0, none)"),
+              engine.script.log.end());
+}
+
+TEST_F(FrameReportTest, PrintPreviewFromTheTreeMakesTheListsReportAndNothingElse)
+{
+    frame->SetReportEngine(&engine);
+    QTreeWidget* tree = frame->GetTreeView();
+    tree->setCurrentItem(tree->findItems(QStringLiteral("Daily"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    QApplication::processEvents();
+    // From the tree the frame takes the command and hands it to the list.
+    frame->SetActiveView(tree);
+    ASSERT_TRUE(frame->IsCommandEnabled(ID_FILE_PRINT_PREVIEW));
+    // A dialog that the command opens (the Columns editor, once) is noted and closed.
+    QString opened;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&opened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    watch.start();
+    frame->RunCommand(ID_FILE_PRINT_PREVIEW);
+    QApplication::processEvents();
+    watch.stop();
+    EXPECT_EQ(opened.toStdString(), "");
+    EXPECT_EQ(engine.script.log.front(), std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/outgoing.rpt)");
+    EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(),
+                        "OutputToWindow(Daily - Print, 10, 10, default, default, 0, none)"),
               engine.script.log.end());
 }
 
