@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/DocumentFile.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
@@ -92,11 +93,16 @@ protected:
             RegDeleteTreeA(m_root, (m_prefix + key).c_str());
     }
     std::string Record() const { return m_files.File("call.txt"); }
-    std::string TakeCall()
+    // What the application recorded. It is waited for, bounded: the shell hands back the
+    // application's process, which Display waits for, only where the association started one.
+    enum class Call { Expected, None };
+    std::string TakeCall(Call call = Call::Expected)
     {
-        const std::string call = ReadWholeFile(Record());
+        for (int i = 0; call == Call::Expected && i < 3000 && ReadWholeFile(Record()).empty(); ++i)
+            Platform::Sleep(10);
+        const std::string recorded = ReadWholeFile(Record());
         DeleteFileA(Record().c_str());
-        return call;
+        return recorded;
     }
 
     CTempDirectory m_files;
@@ -142,7 +148,7 @@ TEST_F(ShellExecuteWin32Test, FailuresMapToTheShellsCodes)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ShellExecuteDocument(c.verb, c.path.c_str()), c.expected) << c.path;
-        EXPECT_EQ(TakeCall(), "") << c.path;
+        EXPECT_EQ(TakeCall(Call::None), "") << c.path;
     }
     EXPECT_STREQ(GetShellErrorText(SE_ERR_NOASSOC), "There is no application associated for that extension");
 }
@@ -160,7 +166,7 @@ TEST_F(ShellExecuteWin32Test, TheTypeIsTheOneRegisteredAndARunnableOneIsRefused)
     Platform::SetLastError(0);
     EXPECT_FALSE(CheckDocumentFile(m_document.c_str()));
     EXPECT_EQ(Platform::GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(TakeCall(), "");
+    EXPECT_EQ(TakeCall(Call::None), "");
 }
 
 }  // namespace
