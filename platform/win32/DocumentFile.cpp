@@ -2,12 +2,15 @@
 // extension, so beside the content and the registered type the extension is judged: every one
 // the system runs (the command extensions of PATHEXT and the launchers, scripts and installers
 // Explorer starts). A name the system reads differently from how it is written (an alternate
-// data stream after a colon, trailing dots or blanks, which the system drops) is refused too,
-// and the rule looks at the file's final name on disk, which is the one handed to the shell.
+// data stream after a colon, trailing dots or blanks, which the system drops, or a reference to
+// an environment variable, which Wine's ShellExecuteEx expands in every name it is given) is
+// refused too, and the rule looks at the file's final name on disk, which is the one handed to
+// the shell.
 #include "platform/DocumentFile.h"
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/DocumentContent.h"
 #include "platform/FileHandle.h"
@@ -71,6 +74,17 @@ bool IsAmbiguousName(const std::string& name)
     return name.empty() || name.find(':') != std::string::npos || name.back() == '.' || name.back() == ' ';
 }
 
+// A path that names another file once its environment references (%NAME%) are expanded.
+bool NamesVariables(const std::string& path)
+{
+    if (path.find('%') == std::string::npos)
+        return false;
+    std::vector<char> expanded(32768);
+    const WIN32_DWORD length =
+        ExpandEnvironmentStringsA(path.c_str(), expanded.data(), static_cast<WIN32_DWORD>(expanded.size()));
+    return length == 0 || length > expanded.size() || path != expanded.data();
+}
+
 }  // namespace
 
 BOOL CheckDocumentFile(const char* path)
@@ -82,7 +96,7 @@ BOOL CheckDocumentFile(const char* path)
     std::string native;
     if (!ToNativePath(path, native))
         return FALSE;
-    if (IsAmbiguousName(LastComponent(native)))
+    if (IsAmbiguousName(LastComponent(native)) || NamesVariables(native))
         return Refuse();
     // Opened first: a device or pipe name is refused by the open without being touched.
     CFileHandle file;
@@ -97,7 +111,8 @@ BOOL CheckDocumentFile(const char* path)
     if (!GetResolvedPath(native.c_str(), onDisk))
         return FALSE;
     const std::string name = LastComponent(onDisk);
-    if (IsAmbiguousName(name) || HasRunnableExtension(name) || HasRunnableExtension(LastComponent(native)))
+    if (IsAmbiguousName(name) || NamesVariables(onDisk) || HasRunnableExtension(name) ||
+        HasRunnableExtension(LastComponent(native)))
         return Refuse();
 
     std::string head(kDocumentHeadBytes, '\0');

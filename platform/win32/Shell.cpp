@@ -84,7 +84,7 @@ int ShellExecuteDocument(ShellVerb verb, const char* path)
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
     info.lpVerb = verb == ShellVerb::Print ? "print" : "open";
     info.lpFile = absolute.c_str();
-    info.nShow = verb == ShellVerb::Print ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL;
+    info.nShow = verb == ShellVerb::Print ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
     const BOOL started = ShellExecuteExA(&info);
     const DWORD error = static_cast<DWORD>(::GetLastError());
     if (SUCCEEDED(com))
