@@ -5,7 +5,9 @@
 // shared library or a launcher. Those are judged by what the file is, not by its mode bits (a
 // share mounted from a Windows server shows every file as executable): its first bytes (ELF,
 // "#!", a DOS/Windows executable, a desktop entry), a ".desktop" name, and the type the desktop
-// gives it (xdg-mime).
+// gives it (xdg-mime). Windows runs files by their extension, so there every extension the shell
+// would run (PATHEXT's and the launchers', scripts' and installers') is refused as well, and a
+// device or pipe name is no regular file.
 #pragma once
 
 #include "platform/Types.h"

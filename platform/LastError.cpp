@@ -51,6 +51,10 @@ DWORD ErrorFromErrno(int errnoValue)
     case EIO:
         return ERROR_IO_DEVICE;
     case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    // Two numbers in some C libraries (Windows' among them), one meaning.
+    case EWOULDBLOCK:
+#endif
         return ERROR_LOCK_VIOLATION;
     case EMFILE:
     case ENFILE:

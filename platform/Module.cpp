@@ -21,7 +21,7 @@ BOOL Fail(DWORD error)
 const char* LoadModuleString(const CModule& module, UINT id)
 {
     if (!module.strings)
-        return nullptr;
+        return LoadResourceString(module, id);
     const CStringTableEntry* end = module.strings + module.stringCount;
     const CStringTableEntry* found = std::lower_bound(
         module.strings, end, id, [](const CStringTableEntry& entry, UINT value) { return entry.id < value; });

@@ -17,13 +17,20 @@ struct CStringTableEntry {
 
 struct CModule {
     const char* name;                       // for messages
-    const CStringTableEntry* strings;       // sorted by id
+    const CStringTableEntry* strings;       // sorted by id; null: the module's string resources
     size_t stringCount;
     const void* anchor;                     // any address inside the module, to find its file
 };
 
-// The text of string id in the module's table, or null.
+// The text of string id in the module's table, or null. A module without a table has its texts
+// as string resources of its file (a Windows module's STRINGTABLE), read through
+// LoadResourceString.
 const char* LoadModuleString(const CModule& module, UINT id);
+
+// The text of string id among the string resources of the module that holds module.anchor; null
+// when it has none. A Windows module's texts are loaded with LoadString once and kept for the
+// rest of the run. Modules on other systems carry no string resources: always null there.
+const char* LoadResourceString(const CModule& module, UINT id);
 
 // The file that holds the module (via its anchor address); empty on failure.
 std::string GetModuleFileName(const CModule* module);

@@ -190,6 +190,9 @@ extern const char* const kWhyNoTimeZoneOfItsOwn;
 // Why a test cannot map a drive or a mounted directory onto a network share, or null (on
 // Windows only a real connection to the server does that).
 extern const char* const kWhyNoNetworkMapping;
+// The attributes the system reports for a file just written: FILE_ATTRIBUTE_NORMAL, or on
+// Windows FILE_ATTRIBUTE_ARCHIVE (0x20), the mark for backup programs that every write sets.
+extern const DWORD kWrittenFileAttributes;
 // Why the Linux peers of the table interop tests (python3-dbfread, shapelib) cannot run, or null.
 extern const char* const kWhyNoLinuxPeers;
 // An address inside the platform library itself (on Windows a function's address taken in the

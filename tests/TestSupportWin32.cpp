@@ -426,6 +426,7 @@ const char* const kWhyNoTimeZoneOfItsOwn =
 const char* const kWhyNoNetworkMapping =
     "on Windows a drive names a network share only through a connection to the server "
     "(WNetAddConnection2), which the test cannot make; there is no mount table to give";
+const DWORD kWrittenFileAttributes = FILE_ATTRIBUTE_ARCHIVE;
 const char* const kWhyNoLinuxPeers =
     "python3-dbfread and shapelib are Linux programs; a Windows process cannot run them and read "
     "their output (the Linux build runs these tests, and the cross-build test compares the tables "

@@ -103,6 +103,12 @@ BOOL ReadVersionSection(int fd, uint64_t fileSize, std::string& record)
 
 }  // namespace
 
+// An ELF file has no string resources; every module here compiles its table in.
+const char* LoadResourceString(const CModule&, UINT)
+{
+    return nullptr;
+}
+
 std::string GetModuleFileName(const CModule* module)
 {
     if (!module || !module->anchor)

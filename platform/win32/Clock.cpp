@@ -84,8 +84,9 @@ void GetLocalTime(SYSTEMTIME& local)
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME& time, uint64_t& fileTime)
 {
-    // Checked here as Windows checks it: Wine takes 29 February of any year.
-    if (time.wMonth < 1 || time.wMonth > 12 || time.wDay < 1 || time.wDay > DaysInMonth(time.wYear, time.wMonth))
+    // Checked here as Windows documents it: Wine takes 29 February of any year and the year 30828.
+    if (time.wYear < 1601 || time.wYear > 30827 || time.wMonth < 1 || time.wMonth > 12 || time.wDay < 1 ||
+        time.wDay > DaysInMonth(time.wYear, time.wMonth))
         return Invalid();
     const WIN32_SYSTEMTIME system = ToSystem(time);
     FILETIME converted;
@@ -130,9 +131,20 @@ BOOL LocalFileTimeToFileTime(uint64_t local, uint64_t& utc)
     return TRUE;
 }
 
+// Milliseconds from the performance counter: the system's tick count advances only with its
+// timer interrupt (every 10 to 16 ms), so an interval measured with it could come out shorter
+// than the time that passed.
 DWORD GetTickCount()
 {
-    return static_cast<DWORD>(::GetTickCount64());
+    static const int64_t frequency = [] {
+        LARGE_INTEGER value;
+        QueryPerformanceFrequency(&value);
+        return static_cast<int64_t>(value.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const int64_t counts = static_cast<int64_t>(now.QuadPart);
+    return static_cast<DWORD>(counts / frequency * 1000 + counts % frequency * 1000 / frequency);
 }
 
 void Sleep(DWORD milliseconds)

@@ -5,6 +5,11 @@
 // ReadFile and WriteFile over a range that another handle holds fail with ERROR_LOCK_VIOLATION.
 // Wine keeps the locks but does not enforce them on another handle's transfers; the tests say
 // where they see that.
+//
+// Only disk files are opened. A name that the system takes for a device (CON, NUL, COM1, any
+// name in the \\.\ namespace, a named pipe) is refused before anything opens it, since opening
+// a pipe takes one of its server's instances and a serial port may wait for its line; whatever
+// else an open reaches that is no disk file is closed again at once.
 #include "platform/FileHandle.h"
 
 #include <atomic>
@@ -50,6 +55,61 @@ BOOL Fail(DWORD error, DWORD* done)
         *done = 0;
     SetLastError(error);
     return FALSE;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// The names of the devices that every directory holds (CON, NUL.txt, "com1 "): the name before
+// its first dot or colon, trailing blanks dropped, compared without regard to case. COM and
+// LPT take the digits 1 to 9 and the superscripts 1 to 3 (in code page 1252).
+bool IsReservedDeviceName(const std::string& path)
+{
+    size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1]) && !(start == 2 && path[1] == ':'))
+        --start;
+    std::string name = path.substr(start, path.find_first_of(".:", start) - start);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    for (char& c : name)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"}) {
+        if (name == device)
+            return true;
+    }
+    const bool port = name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0);
+    const char number = port ? name[3] : 0;
+    return (number >= '1' && number <= '9') || number == '\xB9' || number == '\xB2' || number == '\xB3';
+}
+
+// Names in the device namespace: \\.\anything (pipes, ports, volumes) and \\?\ names other
+// than those of a drive path or a UNC path.
+bool IsDeviceNamespace(const std::string& path)
+{
+    if (path.size() < 4 || !IsSeparator(path[0]) || !IsSeparator(path[1]) || !IsSeparator(path[3]))
+        return false;
+    if (path[2] == '.')
+        return true;
+    if (path[2] != '?')
+        return false;
+    const std::string rest = path.substr(4);
+    const bool drive = rest.size() >= 3 && rest[1] == ':' && IsSeparator(rest[2]);
+    const bool unc = rest.size() >= 4 && (rest.compare(0, 3, "UNC") == 0 || rest.compare(0, 3, "unc") == 0) &&
+                     IsSeparator(rest[3]);
+    return !drive && !unc;
+}
+
+// TRUE when the name is one the system would open a device for. The full form is asked of the
+// system as well, which knows its own device names (it gives them as \\.\NAME).
+bool IsDeviceName(const std::string& path)
+{
+    if (IsDeviceNamespace(path) || IsReservedDeviceName(path))
+        return true;
+    char full[MAX_PATH];
+    const WIN32_DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full && IsDeviceNamespace(full);
 }
 
 WIN32_DWORD CreationDisposition(Disposition disposition)
@@ -127,6 +187,8 @@ BOOL CFileHandle::Open(const char* path, DWORD access, DWORD share, Disposition 
     std::string native;
     if (!ToNativePath(path, native))
         return FALSE;
+    if (IsDeviceName(native))
+        return Fail(ERROR_BAD_FILE_TYPE, nullptr);
     WIN32_DWORD desired = 0;
     if (access & ACCESS_READ)
         desired |= GENERIC_READ;
@@ -144,6 +206,10 @@ BOOL CFileHandle::Open(const char* path, DWORD access, DWORD share, Disposition 
     if (handle == INVALID_HANDLE_VALUE) {
         SetLastErrorFromSystem();
         return FALSE;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return Fail(ERROR_BAD_FILE_TYPE, nullptr);
     }
     m_fd = HandleToInt(handle);
     m_access = access;

@@ -2,6 +2,9 @@
 #include "platform/Module.h"
 
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/LastError.h"
@@ -46,15 +49,46 @@ std::vector<std::pair<WORD, WORD>> Translations(const std::vector<char>& block)
     return translations;
 }
 
+// The module that holds an address, without taking a reference on it; null when none does.
+HMODULE ModuleOfAddress(const void* address)
+{
+    HMODULE handle = nullptr;
+    if (!address ||
+        !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<const char*>(address), &handle))
+        return nullptr;
+    return handle;
+}
+
 }  // namespace
+
+// LoadStringA's longest text: a string resource holds at most 65535 characters, our texts far
+// fewer. Texts once loaded stay in a table of the module's handle and id, so the pointer handed
+// out lives as long as the compiled-in texts of other systems do.
+const char* LoadResourceString(const CModule& module, UINT id)
+{
+    HMODULE handle = ModuleOfAddress(module.anchor);
+    if (!handle)
+        return nullptr;
+    static std::mutex mutex;
+    static std::map<std::pair<HMODULE, UINT>, std::string> loaded;
+    std::lock_guard<std::mutex> hold(mutex);
+    const auto known = loaded.find({handle, id});
+    if (known != loaded.end())
+        return known->second.c_str();
+    std::vector<char> text(65536);
+    const int length = LoadStringA(handle, id, text.data(), static_cast<int>(text.size()));
+    if (length <= 0)
+        return nullptr;
+    return loaded.emplace(std::make_pair(handle, id), std::string(text.data(), length)).first->second.c_str();
+}
 
 std::string GetModuleFileName(const CModule* module)
 {
     if (!module || !module->anchor)
         return GetProgramPath();
-    HMODULE handle = nullptr;
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<const char*>(module->anchor), &handle)) {
+    HMODULE handle = ModuleOfAddress(module->anchor);
+    if (!handle) {
         SetLastError(ERROR_INVALID_HANDLE);
         return std::string();
     }

@@ -61,7 +61,11 @@ BOOL ReplaceProfileFile(const std::string& native, const std::string& bytes)
     const std::string directory = separator == std::string::npos ? "." : native.substr(0, separator);
     char temporary[MAX_PATH];
     if (!GetTempFileNameA(directory.c_str(), "ini", 0, temporary)) {
-        SetLastErrorFromSystem();
+        // A missing folder is ERROR_DIRECTORY here; a write of the file itself would report it as
+        // the path not found.
+        const DWORD error = SetLastErrorFromSystem();
+        if (error == ERROR_DIRECTORY)
+            SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
     HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

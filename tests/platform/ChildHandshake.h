@@ -21,8 +21,9 @@ public:
         return Launch(name, std::move(args)) && AwaitReport();
     }
 
-    // Start in two steps, for several children that are to run at the same time.
-    bool Launch(const char* name, std::vector<std::string> args)
+    // Start in two steps, for several children that are to run at the same time. The pipe ends
+    // in inherited cross into the child beside its own two.
+    bool Launch(const char* name, std::vector<std::string> args, std::vector<intptr_t> inherited = {})
     {
         CChildPipe ready, release;
         if (!MakeChildPipe(true, ready))
@@ -33,7 +34,8 @@ public:
             return false;
         }
         args.insert(args.begin(), {std::to_string(ready.childEnd), std::to_string(release.childEnd)});
-        m_pid = SpawnChild(name, args, {ready.childEnd, release.childEnd});
+        inherited.insert(inherited.end(), {ready.childEnd, release.childEnd});
+        m_pid = SpawnChild(name, args, inherited);
         ClosePipeEnd(ready.childEnd);
         ClosePipeEnd(release.childEnd);
         m_ready = ready.parentEnd;

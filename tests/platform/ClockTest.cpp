@@ -69,6 +69,8 @@ TEST(Clock, ImpossibleDatesAreRefused)
 
 TEST(Clock, LocalTimeFollowsTheZoneRulesOfTheInstant)
 {
+    if (kWhyNoTimeZoneOfItsOwn)
+        GTEST_SKIP() << kWhyNoTimeZoneOfItsOwn;
     CTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     uint64_t winter, summer, local, back;
     ASSERT_TRUE(SystemTimeToFileTime(MakeSystemTime(2024, 1, 15, 12), winter));

@@ -55,7 +55,15 @@ TEST(DirectorySearch, ListsMatchingEntriesWithAttributes)
     WriteWholeFile(directory.File("I-WEEKLY.RPT"), "1");
     WriteWholeFile(directory.File("o-Daily.rpt"), "1");
     ASSERT_TRUE(CreateDirectory(directory.File("i-folder.rpt").c_str()));
-    ASSERT_EQ(symlink(directory.File("i-folder.rpt").c_str(), directory.File("i-link.rpt").c_str()), 0);
+    std::set<std::string> expected = {"i-Daily.rpt", "I-WEEKLY.RPT", "i-folder.rpt", "i-link.rpt"};
+    // Where the system makes no links, the directory has none and the test says so.
+    const char* whyNoLinks = WhyNoSymbolicLinks();
+    if (whyNoLinks) {
+        RecordProperty("without links", whyNoLinks);
+        expected.erase("i-link.rpt");
+    } else {
+        ASSERT_TRUE(MakeSymbolicLink(directory.File("i-folder.rpt"), directory.File("i-link.rpt")));
+    }
 
     CDirectorySearch search;
     CFindData data;
@@ -64,7 +72,7 @@ TEST(DirectorySearch, ListsMatchingEntriesWithAttributes)
     for (BOOL found = search.FindFirst(pattern.c_str(), data); found; found = search.FindNext(data)) {
         names.insert(data.name);
         if (data.name == "i-Daily.rpt") {
-            EXPECT_EQ(data.attributes, FILE_ATTRIBUTE_NORMAL);
+            EXPECT_EQ(data.attributes, kWrittenFileAttributes);
             EXPECT_EQ(data.size, 5u);
         } else if (data.name == "i-folder.rpt") {
             EXPECT_EQ(data.attributes, FILE_ATTRIBUTE_DIRECTORY);
@@ -73,7 +81,7 @@ TEST(DirectorySearch, ListsMatchingEntriesWithAttributes)
         }
     }
     EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
-    EXPECT_EQ(names, (std::set<std::string>{"i-Daily.rpt", "I-WEEKLY.RPT", "i-folder.rpt", "i-link.rpt"}));
+    EXPECT_EQ(names, expected);
     EXPECT_FALSE(search.FindNext(data));
     EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
 
@@ -82,7 +90,7 @@ TEST(DirectorySearch, ListsMatchingEntriesWithAttributes)
     const std::string all = directory.Path() + "/*.*";
     for (BOOL found = search.FindFirst(all.c_str(), data); found; found = search.FindNext(data))
         names.insert(data.name);
-    EXPECT_EQ(names.size(), 7u);
+    EXPECT_EQ(names.size(), whyNoLinks ? 6u : 7u);
     EXPECT_EQ(names.count(".."), 1u);
 }
 

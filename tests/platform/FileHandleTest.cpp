@@ -18,6 +18,13 @@ namespace {
 
 constexpr DWORD kShareAll = SHARE_READ | SHARE_WRITE | SHARE_DELETE;
 
+// Wine keeps byte-range locks between handles (a second lock over a held range is refused) but
+// lets other handles' reads and writes through, and fails an unlock of a range that was not
+// locked as a lock violation; Windows and the POSIX backend stop the transfers and report
+// ERROR_NOT_LOCKED, which the lock cases check.
+constexpr const char kWhyLocksAreNotMandatory[] =
+    "under Wine, byte-range locks do not stop other handles' reads and writes";
+
 std::string MakeFile(const CTempDirectory& directory, const std::string& bytes = "0123456789abcdefghij")
 {
     const std::string path = directory.File("data.bin");
@@ -105,7 +112,7 @@ ORVANE_CHILD(HoldLock)
 ORVANE_CHILD(OpenExclusively)
 {
     char ignored;
-    while (read(std::stoi(args.at(2)), &ignored, 1) > 0) {
+    while (ReadPipeByte(std::stoll(args.at(2)), ignored)) {
     }
     CFileHandle handle;
     const bool opened = handle.Open(args.at(3).c_str(), ACCESS_READ | ACCESS_WRITE, 0, Disposition::OpenExisting);
@@ -172,15 +179,15 @@ TEST(FileHandleSharing, OfManyProcessesOpeningAtOnceOneGetsTheFile)
 {
     CTempDirectory directory;
     const std::string path = MakeFile(directory);
-    int start[2];
-    ASSERT_EQ(pipe2(start, O_CLOEXEC), 0);
-    fcntl(start[0], F_SETFD, 0);
+    // Every child waits on one pipe, which lets them all go at once when it is closed.
+    CChildPipe start;
+    ASSERT_TRUE(MakeChildPipe(false, start));
     constexpr int kChildren = 6;
     CChildHandshake children[kChildren];
     for (CChildHandshake& child : children)
-        ASSERT_TRUE(child.Launch("OpenExclusively", {std::to_string(start[0]), path}));
-    close(start[0]);
-    close(start[1]);
+        ASSERT_TRUE(child.Launch("OpenExclusively", {std::to_string(start.childEnd), path}, {start.childEnd}));
+    ClosePipeEnd(start.childEnd);
+    ClosePipeEnd(start.parentEnd);
     int opened = 0;
     for (CChildHandshake& child : children)
         opened += child.AwaitReport();
@@ -231,6 +238,8 @@ TEST(FileHandleSharing, DeleteSharingAllowsMoveAndDelete)
 
 TEST(FileHandleLocks, TwoHandlesOfOneProcessConflict)
 {
+    if (!LocksStopOtherHandlesTransfers())
+        GTEST_SKIP() << kWhyLocksAreNotMandatory;
     CTempDirectory directory;
     const std::string path = MakeFile(directory);
     CFileHandle owner, other;
@@ -266,6 +275,8 @@ TEST(FileHandleLocks, TwoHandlesOfOneProcessConflict)
 
 TEST(FileHandleLocks, OwnRangesAreNeverLockedTwiceAndUnlockMustMatch)
 {
+    if (!LocksStopOtherHandlesTransfers())
+        GTEST_SKIP() << kWhyLocksAreNotMandatory;
     CTempDirectory directory;
     const std::string path = MakeFile(directory);
     CFileHandle handle, other;
@@ -303,6 +314,8 @@ TEST(FileHandleLocks, OwnRangesAreNeverLockedTwiceAndUnlockMustMatch)
 
 TEST(FileHandleLocks, LockOfAnotherProcessIsMandatoryUntilItCloses)
 {
+    if (!LocksStopOtherHandlesTransfers())
+        GTEST_SKIP() << kWhyLocksAreNotMandatory;
     CTempDirectory directory;
     const std::string path = MakeFile(directory, std::string(300, '.'));
     CChildHandshake child;
@@ -329,6 +342,8 @@ TEST(FileHandleLocks, LockOfAnotherProcessIsMandatoryUntilItCloses)
 
 TEST(FileHandleLocks, ReadOnlyHandleCanLock)
 {
+    if (!LocksStopOtherHandlesTransfers())
+        GTEST_SKIP() << kWhyLocksAreNotMandatory;
     CTempDirectory directory;
     const std::string path = MakeFile(directory);
     CFileHandle reader, writer;
@@ -344,7 +359,8 @@ TEST(FileHandleTransfers, PositionedAndSequentialTransfers)
     CTempDirectory directory;
     const std::string path = directory.File("new.bin");
     CFileHandle handle;
-    ASSERT_EQ(TryOpen(handle, path, ACCESS_READ | ACCESS_WRITE, 0, Disposition::CreateNew), ERROR_SUCCESS);
+    // Reading is shared so that the test can look at the file beside the handle on Windows too.
+    ASSERT_EQ(TryOpen(handle, path, ACCESS_READ | ACCESS_WRITE, SHARE_READ, Disposition::CreateNew), ERROR_SUCCESS);
     DWORD done = 0;
     ASSERT_TRUE(handle.Write("hello ", 6, &done));
     ASSERT_TRUE(handle.Write("world", 5, &done));
@@ -400,9 +416,10 @@ TEST(FileHandleOpen, DispositionsAndErrors)
     EXPECT_FALSE(handle.IsOpen());
 
     EXPECT_EQ(TryOpen(handle, missing, ACCESS_WRITE, 0, Disposition::OpenAlways), ERROR_SUCCESS);
-    EXPECT_EQ(TryOpen(handle, path, ACCESS_WRITE, 0, Disposition::OpenAlways), ERROR_SUCCESS);
+    // Reading shared, so that the test can look at the file beside the handle on Windows too.
+    EXPECT_EQ(TryOpen(handle, path, ACCESS_WRITE, SHARE_READ, Disposition::OpenAlways), ERROR_SUCCESS);
     EXPECT_EQ(ReadWholeFile(path), "old contents");
-    EXPECT_EQ(TryOpen(handle, path, ACCESS_WRITE, 0, Disposition::CreateAlways), ERROR_SUCCESS);
+    EXPECT_EQ(TryOpen(handle, path, ACCESS_WRITE, SHARE_READ, Disposition::CreateAlways), ERROR_SUCCESS);
     EXPECT_EQ(ReadWholeFile(path), "");
     EXPECT_TRUE(handle.Close());
     EXPECT_TRUE(handle.Close());
@@ -429,7 +446,12 @@ TEST(FileHandleOpen, MovedHandleKeepsItsSharingAndLocks)
     ASSERT_TRUE(assigned.Lock(0, 5));
     CFileHandle other;
     ASSERT_EQ(TryOpen(other, path, ACCESS_READ, kShareAll), ERROR_SUCCESS);
-    EXPECT_EQ(TryRead(other, 0, 5), ERROR_LOCK_VIOLATION);
+    // The lock stays held through the moves: another handle's lock over it is refused (and,
+    // where locks stop other handles' transfers, so is its read).
+    SetLastError(0);
+    EXPECT_FALSE(other.Lock(2, 1));
+    EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+    EXPECT_EQ(TryRead(other, 0, 5), LocksStopOtherHandlesTransfers() ? ERROR_LOCK_VIOLATION : ERROR_SUCCESS);
     SetLastError(0);
     EXPECT_FALSE(DeleteFile(path.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
@@ -453,7 +475,8 @@ TEST(FileHandleFaults, WriteFaultHookFailsWritesWithoutTouchingTheFile)
     const std::string path = MakeFile(directory, "intact");
     const std::string bystander = directory.File("other.bin");
     CFileHandle handle, unaffected;
-    ASSERT_EQ(TryOpen(handle, path, ACCESS_READ | ACCESS_WRITE, 0), ERROR_SUCCESS);
+    // Reading shared, so that the test can look at the file beside the handle on Windows too.
+    ASSERT_EQ(TryOpen(handle, path, ACCESS_READ | ACCESS_WRITE, SHARE_READ), ERROR_SUCCESS);
     ASSERT_EQ(TryOpen(unaffected, bystander, ACCESS_WRITE, 0, Disposition::CreateNew), ERROR_SUCCESS);
     g_faultPath = handle.GetNativePath();
     SetWriteFaultHook(FailWritesTo);

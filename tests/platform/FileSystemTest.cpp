@@ -111,20 +111,24 @@ TEST_F(FileSystemTest, AttributesNeverFollowLinks)
     chmod(readOnly.c_str(), 0444);
     const std::string folder = m_directory.File("folder");
     ASSERT_TRUE(CreateDirectory(folder.c_str()));
-    const std::string link = m_directory.File("link");
-    ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
 
     EXPECT_EQ(GetFileAttributes(file.c_str()), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(GetFileAttributes(readOnly.c_str()), FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(GetFileAttributes(folder.c_str()), FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(GetFileAttributes(link.c_str()), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_TRUE(IsSymbolicLink(link.c_str()));
     EXPECT_FALSE(IsSymbolicLink(folder.c_str()));
     EXPECT_EQ(GetFileAttributes(m_directory.File("missing").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(GetFileAttributes(m_directory.File("missing/deeper").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
+    if (const char* why = WhyNoSymbolicLinks()) {
+        RecordProperty("without links", why);
+        return;
+    }
+    const std::string link = m_directory.File("link");
+    ASSERT_TRUE(MakeSymbolicLink(folder, link));
+    EXPECT_EQ(GetFileAttributes(link.c_str()), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(IsSymbolicLink(link.c_str()));
     // Deleting the link removes the link, never what it points to.
     EXPECT_EQ(ErrorOf(DeleteFile(link.c_str())), ERROR_SUCCESS);
     EXPECT_EQ(GetFileAttributes(folder.c_str()), FILE_ATTRIBUTE_DIRECTORY);

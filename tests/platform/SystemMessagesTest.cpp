@@ -38,7 +38,10 @@ TEST(LastError, ErrnoBecomesWin32Codes)
         int errnoValue;
         DWORD error;
     } cases[] = {
-        {ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5}, {EEXIST, 80}, {ENOSPC, 112}, {EDQUOT, 112},
+        {ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5}, {EEXIST, 80}, {ENOSPC, 112},
+#ifdef EDQUOT  // not among the C library's numbers on Windows
+        {EDQUOT, 112},
+#endif
         {EIO, 1117}, {EAGAIN, 33}, {EWOULDBLOCK, 33}, {EMFILE, 4}, {ENOMEM, 14}, {EINVAL, 87},
         {ENAMETOOLONG, 206}, {ENOTEMPTY, 145}, {EISDIR, 5}, {EBADF, 6}, {EBUSY, 32}, {EPIPE, 31}, {ELOOP, 1921}, {0, 0},
     };

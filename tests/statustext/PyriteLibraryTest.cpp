@@ -14,6 +14,12 @@
 #include "storage/ErrorText.h"
 #include "storage/OwnModule.h"
 #include "tests/TestSupport.h"
+#ifdef _WIN32
+#include <iterator>
+#include <vector>
+
+#include "platform/win32/Win32Api.h"
+#endif
 
 namespace {
 
@@ -103,6 +109,40 @@ TEST(PyriteLibrary, ExportsTheFiveTextFunctionsByNameAndOrdinal)
                                                       {"statusLongString", 3},  {"statusShortString", 4},
                                                       {"mapiLongString", 5}};
     EXPECT_EQ(ordinals, expected);
+}
+
+// The table the Linux library compiles in, which the Windows build makes the DLL's string table.
+constexpr Platform::CStringTableEntry kCompiledTable[] = {
+#include "statustext/PyriteStrings.inc"
+};
+
+BOOL CALLBACK AddStringBlock(HMODULE, LPCSTR, LPSTR name, LONG_PTR blocks)
+{
+    reinterpret_cast<std::vector<UINT>*>(blocks)->push_back(static_cast<UINT>(reinterpret_cast<uintptr_t>(name)));
+    return TRUE;
+}
+
+// Read from the file as resources, apart from the library's own loading: every text of the
+// table, under its number, and no other.
+TEST(PyriteLibrary, CarriesTheTableAsItsStringResources)
+{
+    HMODULE module = LoadLibraryExA(kLibrary.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr) << kLibrary;
+    char text[4096];
+    for (const Platform::CStringTableEntry& entry : kCompiledTable) {
+        const int length = LoadStringA(module, entry.id, text, sizeof text);
+        EXPECT_EQ(std::string(text, std::max(length, 0)), entry.text) << entry.id;
+    }
+    // String resources come in blocks of 16 numbers: block n holds 16 (n - 1) to 16 n - 1.
+    std::vector<UINT> blocks;
+    EnumResourceNamesA(module, MAKEINTRESOURCEA(6), AddStringBlock, reinterpret_cast<LONG_PTR>(&blocks));
+    size_t count = 0;
+    for (UINT block : blocks) {
+        for (UINT id = (block - 1) * 16; id < block * 16; ++id)
+            count += LoadStringA(module, id, text, sizeof text) > 0;
+    }
+    EXPECT_EQ(count, std::size(kCompiledTable));
+    FreeLibrary(module);
 }
 #else
 TEST(PyriteLibrary, ExportsExactlyTheFiveTextFunctions)
