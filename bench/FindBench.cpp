@@ -174,10 +174,12 @@ void BM_FilterFirstText(benchmark::State& state)
     for (auto _ : state) {
         list.SetFilter(text);
         state.PauseTiming();
-        Label(state, list);
         list.SetFilter("");
         state.ResumeTiming();
     }
+    list.SetFilter(text);
+    Label(state, list);
+    list.SetFilter("");
 }
 
 // A text that does not hold the last one: the whole copy is searched.
