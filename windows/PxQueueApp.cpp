@@ -12,6 +12,7 @@
 #include "storage/OwnModule.h"
 #include "windows/MainFrame.h"
 #include "windows/ResourceImages.h"
+#include "windows/TerminationSignals.h"
 
 CPxQueueApp::CPxQueueApp(int& argc, char** argv)
     : m_application(argc, argv), m_folders(CProgramFolders::FromEnvironment(Platform::GetProgramPath()))
@@ -81,6 +82,8 @@ BOOL CPxQueueApp::InitInstance()
 
 int CPxQueueApp::Run()
 {
+    CTerminationSignals termination(nullptr);
+    termination.Install();
     return QApplication::exec();
 }
 
