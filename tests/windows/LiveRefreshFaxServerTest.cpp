@@ -178,6 +178,8 @@ ORVANE_CHILD(ReceivedFaxWindow)
     if (testing::Test::HasFatalFailure())
         return 3;
 
+    // As TestApplication: without a display the offscreen platform.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int argc = 1;
     char name[] = "orvane-tests";
     char* argv[] = {name, nullptr};
