@@ -8,6 +8,7 @@
 #include "platform/Locale.h"
 #include "platform/NativePath.h"
 #include "platform/UserInterface.h"
+#include "reports/ReportCommand.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 #include "windows/MainFrame.h"
@@ -20,6 +21,7 @@ CPxQueueApp::CPxQueueApp(int& argc, char** argv)
     RecordOwnModule(&GetOrvaneModule());
     m_settings.Assign(m_folders.GetSettingsFile().c_str());
     m_commands = std::make_unique<CApplicationCommands>(m_folders.GetHelpFile());
+    CReportCommand::SetDefaultReportsDirectory(m_folders.GetReportsDirectory());
     Platform::SetSettingsFilePath(m_settings.GetText());
     Platform::CLocale::SetCurrent(Platform::CLocale::FromEnvironment());
     QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));

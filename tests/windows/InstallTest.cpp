@@ -1,6 +1,7 @@
 // cmake --install into a temporary prefix: the files an installation holds, a desktop entry
 // that desktop-file-validate accepts, installed programs that find their libraries, and the
-// installed window's folders in a temporary home, made from the installed defaults once.
+// installed window's folders in a temporary home, made from the installed defaults once: by
+// the folder logic, and by the installed Orvane itself, started twice.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -69,7 +70,8 @@ TEST_F(InstallTest, ThePrefixHoldsProgramsLibrariesDesktopEntryIconsManualAndMan
                              "share/icons/hicolor/16x16/apps/orvane.png", "share/icons/hicolor/32x32/apps/orvane.png",
                              "share/icons/hicolor/48x48/apps/orvane.png", "share/doc/orvane/index.html",
                              "share/man/man1/orvane-query.1", "share/man/man1/orvane-report.1",
-                             "bin/orvane-report", "bin/Reports/outgoing.rpt"})
+                             "bin/orvane-report", "bin/Reports/outgoing.rpt", "share/orvane/Reports/outgoing.rpt",
+                             "share/orvane/Reports/incoming.rpt"})
         EXPECT_TRUE(fs::is_regular_file(Prefix() / file)) << file;
     EXPECT_TRUE(fs::is_directory(Prefix() / "share/orvane/Queries"));
 
@@ -95,11 +97,14 @@ TEST_F(InstallTest, TheInstalledWindowKeepsItsFoldersInTheUsersXdgFolders)
     EXPECT_TRUE(folders.IsInstalled());
     EXPECT_EQ(folders.GetSettingsFile(), home.File(".config/orvane/Orvane.ini"));
     EXPECT_EQ(folders.GetQueriesDirectory(), home.File(".local/share/orvane/Queries"));
+    EXPECT_EQ(folders.GetReportsDirectory(), home.File(".local/share/orvane/Reports"));
     EXPECT_EQ(folders.GetHelpFile(), (Prefix() / "share/doc/orvane/index.html").string());
     std::string error;
     ASSERT_TRUE(folders.CopyDefaults(error)) << error;
     EXPECT_EQ(ReadFile(home.File(".local/share/orvane/Queries/Outgoing/Pending")), "query");
     EXPECT_EQ(ReadFile(folders.GetSettingsFile()), "[MainWindow]\nSplitterWidth=250\n");
+    EXPECT_EQ(ReadFile(home.File(".local/share/orvane/Reports/outgoing.rpt")),
+              ReadFile(Prefix() / "share/orvane/Reports/outgoing.rpt"));
 
     // What the user has is kept at the next start.
     WriteFile(folders.GetSettingsFile(), "[MainWindow]\nSplitterWidth=90\n");
@@ -113,6 +118,7 @@ TEST_F(InstallTest, TheInstalledWindowKeepsItsFoldersInTheUsersXdgFolders)
     const CProgramFolders xdg(program, home.Path().c_str(), config.Path().c_str(), data.Path().c_str());
     EXPECT_EQ(xdg.GetSettingsFile(), config.File("orvane/Orvane.ini"));
     EXPECT_EQ(xdg.GetQueriesDirectory(), data.File("orvane/Queries"));
+    EXPECT_EQ(xdg.GetReportsDirectory(), data.File("orvane/Reports"));
     const CProgramFolders relative(program, home.Path().c_str(), "config", "data");
     EXPECT_EQ(relative.GetSettingsFile(), home.File(".config/orvane/Orvane.ini"));
 }
@@ -176,6 +182,10 @@ TEST_F(InstallTest, TheInstalledWindowMakesTheUsersFoldersFromTheDefaultsOnceAnd
     ASSERT_EQ(RunWindowUntilTerminated(program, environment, home.File("errors.txt"), errors), 0) << errors;
     EXPECT_NE(ReadFile(settings).find("From=share"), std::string::npos) << ReadFile(settings);
     EXPECT_EQ(ReadFile(queries / "Incoming/Today"), defaultQuery);
+    const fs::path reports = home.File("data/orvane/Reports");
+    const std::string defaultTemplate = ReadFile(defaults / "Reports/outgoing.rpt");
+    ASSERT_FALSE(defaultTemplate.empty());
+    EXPECT_EQ(ReadFile(reports / "outgoing.rpt"), defaultTemplate);
     // The window kept its placement there as it ended.
     EXPECT_NE(ReadFile(settings).find("[MainWindow]"), std::string::npos) << ReadFile(settings);
     // Nothing went beside the installed program.
@@ -186,10 +196,12 @@ TEST_F(InstallTest, TheInstalledWindowMakesTheUsersFoldersFromTheDefaultsOnceAnd
     WriteFile(settings, ReadFile(settings) + "[Mine]\nKept=1\n");
     fs::remove(queries / "Incoming/Today");
     WriteFile(queries / "Mine", defaultQuery);
+    WriteFile(reports / "outgoing.rpt", defaultTemplate + "\n");
     ASSERT_EQ(RunWindowUntilTerminated(program, environment, home.File("errors.txt"), errors), 0) << errors;
     EXPECT_NE(ReadFile(settings).find("Kept=1"), std::string::npos) << ReadFile(settings);
     EXPECT_FALSE(fs::exists(queries / "Incoming/Today"));
     EXPECT_EQ(ReadFile(queries / "Mine"), defaultQuery);
+    EXPECT_EQ(ReadFile(reports / "outgoing.rpt"), defaultTemplate + "\n");
 }
 
 TEST(ProgramFolders, RunFromTheBuildTreeEverythingLiesBesideTheProgram)
@@ -199,6 +211,7 @@ TEST(ProgramFolders, RunFromTheBuildTreeEverythingLiesBesideTheProgram)
     EXPECT_FALSE(folders.IsInstalled());
     EXPECT_EQ(folders.GetSettingsFile(), ORVANE_BIN_DIR "/Orvane.ini");
     EXPECT_EQ(folders.GetQueriesDirectory(), ORVANE_BIN_DIR "/Queries");
+    EXPECT_EQ(folders.GetReportsDirectory(), ORVANE_BIN_DIR "/Reports");
     EXPECT_EQ(folders.GetHelpFile(), ORVANE_BIN_DIR "/doc/index.html");
     EXPECT_TRUE(fs::is_regular_file(folders.GetHelpFile()));
     std::string error;
