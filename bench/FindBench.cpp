@@ -2,8 +2,8 @@
 // record list does when the find text changes) beside the load of the same rows in the same run,
 // and beside grep -Fic of the same text over the same rows exported as TSV (the yardstick).
 // Texts: a word every row contains ("desk"), one a few percent contain ("invoice"), one no row
-// contains ("zqx"). Keystrokes: the first text after an unfiltered list (the rows' folded copy
-// is made then), a text that does not extend the last one (the whole copy is searched), and the
+// contains ("zqx"). The find bar's opening (the rows' folded copy is made then), and keystrokes:
+// the first text (or one that does not extend the last: the whole copy is searched), and the
 // last letter of a text typed on (only the last text's rows are searched). grep writes its
 // count into a file, not to /dev/null: GNU grep given /dev/null as output stops at the first
 // match, as -q does, and would read only the file's first lines. Its count is checked against
@@ -159,42 +159,44 @@ void BM_LoadRows(benchmark::State& state)
 void Label(benchmark::State& state, const CResultList& list)
 {
     const char* text = kTexts[state.range(0)];
-    const size_t shown = list.GetRows().size();
-    char memory[64];
-    snprintf(memory, sizeof memory, ", %.1f bytes a row kept", double(list.GetFilterMemorySize()) / g_records);
-    state.SetLabel(std::string(text) + ": " + std::to_string(shown) + " rows" + memory);
+    state.SetLabel(std::string(text) + ": " + std::to_string(list.GetRows().size()) + " rows");
     state.SetItemsProcessed(state.iterations() * g_records);
 }
 
-// The first text typed into the bar: the folded copy is made, then searched.
+// Ctrl+F: the find bar opens and the rows' folded copy is made, before any key.
+void BM_OpenFindBar(benchmark::State& state)
+{
+    CResultList& list = Shared().sink.list;
+    for (auto _ : state) {
+        list.BeginFind();
+        state.PauseTiming();
+        list.EndFind();
+        state.ResumeTiming();
+    }
+    list.BeginFind();
+    char memory[64];
+    snprintf(memory, sizeof memory, "%.1f bytes a row kept", double(list.GetFilterMemorySize()) / g_records);
+    state.SetLabel(memory);
+    list.EndFind();
+    state.SetItemsProcessed(state.iterations() * g_records);
+}
+
+// The first text typed into the open bar (or one that does not hold the last): the whole copy
+// is searched.
 void BM_FilterFirstText(benchmark::State& state)
 {
     CResultList& list = Shared().sink.list;
     const char* text = kTexts[state.range(0)];
+    list.BeginFind();
     for (auto _ : state) {
-        list.SetFilter(text);
         state.PauseTiming();
         list.SetFilter("");
         state.ResumeTiming();
-    }
-    list.SetFilter(text);
-    Label(state, list);
-    list.SetFilter("");
-}
-
-// A text that does not hold the last one: the whole copy is searched.
-void BM_FilterOtherText(benchmark::State& state)
-{
-    CResultList& list = Shared().sink.list;
-    const char* text = kTexts[state.range(0)];
-    for (auto _ : state) {
-        state.PauseTiming();
-        list.SetFilter("#");
-        state.ResumeTiming();
         list.SetFilter(text);
     }
     Label(state, list);
     list.SetFilter("");
+    list.EndFind();
 }
 
 // The text's last letter typed on the text before it: only the rows of that text are searched.
@@ -203,15 +205,17 @@ void BM_FilterTypedOn(benchmark::State& state)
     CResultList& list = Shared().sink.list;
     const std::string text = kTexts[state.range(0)];
     const std::string before = text.substr(0, text.size() - 1);
+    list.BeginFind();
     for (auto _ : state) {
         state.PauseTiming();
-        list.SetFilter("#");
+        list.SetFilter("");
         list.SetFilter(before.c_str());
         state.ResumeTiming();
         list.SetFilter(text.c_str());
     }
     Label(state, list);
     list.SetFilter("");
+    list.EndFind();
 }
 
 std::string TsvPath() { return g_directory + "/find.tsv"; }
@@ -267,8 +271,8 @@ void BM_GrepFic(benchmark::State& state)
 }
 
 BENCHMARK(BM_LoadRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenFindBar)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilterFirstText)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FilterOtherText)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilterTypedOn)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepFic)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

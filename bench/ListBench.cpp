@@ -261,9 +261,9 @@ void ClickSort(benchmark::State& state, int column, int from)
     document.SetListView(nullptr);
 }
 
-// A find-bar keystroke in the list view: text typed into an unfiltered list (the model's rows
-// leave, the matching ones come in) and the view painted once; with clear, the other way: the
-// text taken away again and every row back.
+// A find-bar keystroke in the list view, the bar open: text typed into an unfiltered list (the
+// model's rows leave, the matching ones come in) and the view painted once; with clear, the
+// other way: the text taken away again and every row back.
 void FindInView(benchmark::State& state, const char* text, bool clear)
 {
     auto file = OpenQuery();
@@ -272,6 +272,7 @@ void FindInView(benchmark::State& state, const char* text, bool clear)
     view->resize(1000, 600);
     document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
     view->grab();
+    view->GetModel().BeginFind();
     const QString typed = QString::fromLatin1(text);
     int shown = 0;
     for (auto _ : state) {
@@ -290,6 +291,7 @@ void FindInView(benchmark::State& state, const char* text, bool clear)
         }
     }
     state.SetLabel(std::string(clear ? "cleared after " : "") + text + ": " + std::to_string(shown) + " rows");
+    view->GetModel().EndFind();
     view.reset();
 }
 

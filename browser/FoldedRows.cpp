@@ -1,6 +1,7 @@
 #include "browser/FoldedRows.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <exception>
@@ -21,6 +22,19 @@ constexpr unsigned kMostChunks = 8;
 constexpr size_t kNumberText = 11;
 // Rows looked at to guess a chunk's size before it is made.
 constexpr int kSampleRows = 256;
+
+// FoldCase as a table of this file's own: the copy folds every byte of every shown text, and a
+// call for each would cost more than the rest of the copy.
+const std::array<char, 256>& FoldTable()
+{
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> folded{};
+        for (unsigned byte = 0; byte < 256; ++byte)
+            folded[byte] = static_cast<char>(FoldCase(static_cast<char>(byte)));
+        return folded;
+    }();
+    return table;
+}
 
 struct CCellSlot {
     size_t offset;  // of the slot in the image
@@ -52,6 +66,7 @@ size_t MostRowBytes(const std::vector<CCellSlot>& slots)
 // Writes the row's folded cells at out; returns the end of what was written.
 char* FoldRow(const BYTE* image, const std::vector<CCellSlot>& slots, char* out)
 {
+    const std::array<char, 256>& fold = FoldTable();
     for (const CCellSlot& slot : slots) {
         if (slot.number) {
             out = std::to_chars(out, out + kNumberText - 1, ReadLittleEndian32(image + slot.offset)).ptr;
@@ -60,7 +75,7 @@ char* FoldRow(const BYTE* image, const std::vector<CCellSlot>& slots, char* out)
             const BYTE* text = image + slot.offset + 4;
             const BYTE* end = text + slot.size - 4;
             for (; text < end && *text; ++text)
-                *out++ = static_cast<char>(FoldCase(static_cast<char>(*text)));
+                *out++ = fold[*text];
         }
         *out++ = '\0';
     }
@@ -89,6 +104,8 @@ void BuildChunk(const CQueryResult& result, const std::vector<CCellSlot>& slots,
     chunk.starts[static_cast<size_t>(rows)] = used;
     chunk.text.resize(used + CFoldedRows::kPadding);
     memset(chunk.text.data() + used, 0, CFoldedRows::kPadding);
+    // The guess leaves room over; the copy is kept as long as the find bar filters.
+    chunk.text.shrink_to_fit();
 }
 
 }  // namespace

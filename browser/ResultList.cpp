@@ -67,22 +67,44 @@ BOOL CResultList::SetFilter(const char* text)
     return ApplyFilter();
 }
 
+BOOL CResultList::BeginFind()
+{
+    m_finding = TRUE;
+    return m_filter.empty() ? ApplyFilter() : TRUE;
+}
+
+void CResultList::EndFind()
+{
+    m_finding = FALSE;
+    if (m_filter.empty())
+        ReleaseFilterCopy();
+}
+
+void CResultList::MakeFilterCopy()
+{
+    if (m_result && m_folded.GetResult() != m_result)
+        m_folded.Build(*m_result, m_shownColumns);
+}
+
 BOOL CResultList::ApplyFilter()
 {
     m_shownRows.clear();
-    if (m_filter.empty() || !m_result) {
+    if (!m_result || (m_filter.empty() && !m_finding)) {
         ReleaseFilterCopy();
         return TRUE;
     }
     try {
+        if (m_filter.empty()) {
+            MakeFilterCopy();
+            return TRUE;
+        }
         const CRowFilter filter(m_filter.c_str());
         if (!filter.IsFoldedSearch()) {
             m_foundText.clear();
             filter.Select(*m_result, m_rows, m_shownColumns, m_shownRows);
             return TRUE;
         }
-        if (m_folded.GetResult() != m_result)
-            m_folded.Build(*m_result, m_shownColumns);
+        MakeFilterCopy();
         const std::string& folded = filter.GetFoldedText();
         const BOOL narrow = !m_foundText.empty() && folded.find(m_foundText) != std::string::npos;
         m_foundText.clear();

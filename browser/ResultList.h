@@ -60,12 +60,24 @@ public:
     // Show without a sort column.
     const std::string& GetSortName() const { return m_sortName; }
 
+    // The find bar opened: until EndFind the rows' folded texts are kept even without a
+    // filter, and made at once (and at each Show) rather than at the first text, so that no
+    // keystroke waits for them. FALSE (ERROR_OUTOFMEMORY) when the memory for them cannot be
+    // had now (the first text tries again).
+    BOOL BeginFind();
+    // The find bar closed: the folded texts go with the filter.
+    void EndFind();
+    BOOL IsFinding() const { return m_finding; }
+    // Frees the folded texts now (the next text or Show makes them again): for a list about to
+    // be replaced, so that two copies are not held at once.
+    void ReleaseFilterCopy();
     // The memory the filter keeps beside the rows (the folded texts), in bytes.
     size_t GetFilterMemorySize() const { return m_folded.GetMemorySize() + m_found.capacity(); }
 
 private:
     BOOL ApplyFilter();
-    void ReleaseFilterCopy();
+    // Makes the folded texts of the shown result when they are not there yet (throws bad_alloc).
+    void MakeFilterCopy();
 
     const CQueryResult* m_result = nullptr;
     std::vector<const CResultRow*> m_rows;
@@ -75,6 +87,7 @@ private:
     // For each row of the result, whether it contains m_foundText (folded); "" when unknown.
     std::vector<BYTE> m_found;
     std::string m_foundText;
+    BOOL m_finding = FALSE;
     std::vector<int> m_shownColumns;
     std::string m_sortName;
 };

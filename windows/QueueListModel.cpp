@@ -26,6 +26,10 @@ BOOL CQueueListModel::SetResult(const CQueryResult* result, BOOL keepColumns)
     const bool columnsChange = !result || !keepColumns || m_columns.empty();
     CResultList incoming;
     incoming.SetFilter(m_list.GetFilter().c_str());
+    if (m_list.IsFinding())
+        incoming.BeginFind();
+    // The old rows' folded texts go before the new ones are made.
+    m_list.ReleaseFilterCopy();
     const BOOL shown = incoming.Show(result);
     if (!shown)
         incoming.Show(nullptr);

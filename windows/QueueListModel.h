@@ -80,6 +80,9 @@ public:
     // The quick search: shows only the rows whose shown texts contain text (case folded as
     // the sort folds it); "" shows every row. The filter stays on for new results.
     void SetFilter(const QString& text);
+    // The find bar opened or closed (CResultList::BeginFind, EndFind).
+    void BeginFind() { m_list.BeginFind(); }
+    void EndFind() { m_list.EndFind(); }
     BOOL IsFiltered() const { return m_list.IsFiltered(); }
     // The rows shown, their columns and the count of every row.
     const CResultList& GetResultList() const { return m_list; }

@@ -204,6 +204,22 @@ TEST(RowFilterScan, FindsTheRowsOfALargeResultAtEveryPlace)
     ASSERT_TRUE(list.SetFilter(""));
     EXPECT_EQ(list.GetFilterMemorySize(), 0u);
     EXPECT_EQ(list.GetRows().size(), kRows);
+
+    // While the find bar is open the copy is there without a text, and again after a Show,
+    // until the bar closes.
+    ASSERT_TRUE(list.BeginFind());
+    EXPECT_GT(list.GetFilterMemorySize(), 0u);
+    ASSERT_TRUE(list.SetFilter("DESK"));
+    EXPECT_EQ(RecordsOf(list.GetRows()), marked);
+    ASSERT_TRUE(list.SetFilter(""));
+    EXPECT_GT(list.GetFilterMemorySize(), 0u);
+    list.Show(result.get());
+    EXPECT_GT(list.GetFilterMemorySize(), 0u);
+    ASSERT_TRUE(list.SetFilter("desk"));
+    EXPECT_EQ(RecordsOf(list.GetRows()), marked);
+    ASSERT_TRUE(list.SetFilter(""));
+    list.EndFind();
+    EXPECT_EQ(list.GetFilterMemorySize(), 0u);
 }
 
 }  // namespace

@@ -68,9 +68,12 @@ TEST_F(FindBarTest, TypingFiltersTheListAndEscapeShowsEveryRowAgain)
     ASSERT_NE(Bar(), nullptr);
     EXPECT_FALSE(Bar()->isVisible());
 
+    EXPECT_EQ(List().GetModel().GetResultList().GetFilterMemorySize(), 0u);
     QTest::keyClick(&List(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(Bar()->isVisible());
     EXPECT_TRUE(Field()->hasFocus());
+    // The open bar has the rows' folded texts ready before the first key.
+    EXPECT_GT(List().GetModel().GetResultList().GetFilterMemorySize(), 0u);
     QTest::keyClicks(Field(), "invo");
     EXPECT_EQ(List().GetModel().rowCount(), 3);
     EXPECT_EQ(RecordPane(), "3 of 5 Records");
@@ -80,6 +83,8 @@ TEST_F(FindBarTest, TypingFiltersTheListAndEscapeShowsEveryRowAgain)
     EXPECT_FALSE(Bar()->isVisible());
     EXPECT_EQ(Field()->text(), "");
     EXPECT_EQ(RecordPane(), "5 Records");
+    // Closed, the bar keeps nothing beside the rows.
+    EXPECT_EQ(List().GetModel().GetResultList().GetFilterMemorySize(), 0u);
 
     // From the tree, and Escape in the list closes it as well.
     frame->SetActiveView(frame->GetTreeView());
