@@ -181,8 +181,9 @@ void BM_OpenFindBar(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * g_records);
 }
 
-// The first text typed into the open bar (or one that does not hold the last): the whole copy
-// is searched.
+// A text typed into the open bar that does not hold the last one (as the first text): the whole
+// copy is searched. (Typed again after an empty text, a text would be looked for only in its
+// own last rows.)
 void BM_FilterFirstText(benchmark::State& state)
 {
     CResultList& list = Shared().sink.list;
@@ -190,7 +191,7 @@ void BM_FilterFirstText(benchmark::State& state)
     list.BeginFind();
     for (auto _ : state) {
         state.PauseTiming();
-        list.SetFilter("");
+        list.SetFilter("#");
         state.ResumeTiming();
         list.SetFilter(text);
     }
