@@ -1,8 +1,13 @@
 // The find bar over a million rows: one keystroke's filtering of the list's rows (what the
 // record list does when the find text changes) beside the load of the same rows in the same run,
 // and beside grep -Fic of the same text over the same rows exported as TSV (the yardstick).
-// Texts: a word most rows contain ("desk"), one a few percent contain ("invoice"), one no row
-// contains ("zqx"). --records=N for another count.
+// Texts: a word every row contains ("desk"), one a few percent contain ("invoice"), one no row
+// contains ("zqx"). The find bar's opening (the rows' folded copy is made then), and keystrokes:
+// the first text (or one that does not extend the last: the whole copy is searched), and the
+// last letter of a text typed on (only the last text's rows are searched). grep writes its
+// count into a file, not to /dev/null: GNU grep given /dev/null as output stops at the first
+// match, as -q does, and would read only the file's first lines. Its count is checked against
+// the filter's. --records=N for another count.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -151,27 +156,79 @@ void BM_LoadRows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * g_records);
 }
 
-void BM_FilterRows(benchmark::State& state)
+void Label(benchmark::State& state, const CResultList& list)
+{
+    const char* text = kTexts[state.range(0)];
+    state.SetLabel(std::string(text) + ": " + std::to_string(list.GetRows().size()) + " rows");
+    state.SetItemsProcessed(state.iterations() * g_records);
+}
+
+// Ctrl+F: the find bar opens and the rows' folded copy is made, before any key.
+void BM_OpenFindBar(benchmark::State& state)
+{
+    CResultList& list = Shared().sink.list;
+    for (auto _ : state) {
+        list.BeginFind();
+        state.PauseTiming();
+        list.EndFind();
+        state.ResumeTiming();
+    }
+    list.BeginFind();
+    char memory[64];
+    snprintf(memory, sizeof memory, "%.1f bytes a row kept", double(list.GetFilterMemorySize()) / g_records);
+    state.SetLabel(memory);
+    list.EndFind();
+    state.SetItemsProcessed(state.iterations() * g_records);
+}
+
+// A text typed into the open bar that does not hold the last one (as the first text): the whole
+// copy is searched. (Typed again after an empty text, a text would be looked for only in its
+// own last rows.)
+void BM_FilterFirstText(benchmark::State& state)
 {
     CResultList& list = Shared().sink.list;
     const char* text = kTexts[state.range(0)];
-    size_t shown = 0;
+    list.BeginFind();
     for (auto _ : state) {
+        state.PauseTiming();
+        list.SetFilter("#");
+        state.ResumeTiming();
         list.SetFilter(text);
-        shown = list.GetRows().size();
-        list.SetFilter("");
     }
-    state.SetLabel(std::string(text) + ": " + std::to_string(shown) + " rows");
-    state.SetItemsProcessed(state.iterations() * g_records);
+    Label(state, list);
+    list.SetFilter("");
+    list.EndFind();
+}
+
+// The text's last letter typed on the text before it: only the rows of that text are searched.
+void BM_FilterTypedOn(benchmark::State& state)
+{
+    CResultList& list = Shared().sink.list;
+    const std::string text = kTexts[state.range(0)];
+    const std::string before = text.substr(0, text.size() - 1);
+    list.BeginFind();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.SetFilter("");
+        list.SetFilter(before.c_str());
+        state.ResumeTiming();
+        list.SetFilter(text.c_str());
+    }
+    Label(state, list);
+    list.SetFilter("");
+    list.EndFind();
 }
 
 std::string TsvPath() { return g_directory + "/find.tsv"; }
 
-int RunGrep(const char* text)
+std::string CountPath() { return g_directory + "/grep-count.txt"; }
+
+// grep -Fic text over the TSV file; its count, or -1 when it did not run.
+long RunGrep(const char* text)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, CountPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const std::string path = TsvPath();
     char* argv[] = {const_cast<char*>("grep"), const_cast<char*>("-Fic"), const_cast<char*>(text),
                     const_cast<char*>(path.c_str()), nullptr};
@@ -180,20 +237,44 @@ int RunGrep(const char* text)
     if (posix_spawnp(&pid, "grep", &actions, nullptr, argv, environ) == 0)
         waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
-    return status;
+    // grep ends with 1 when no line matched, which is a count of 0.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return -1;
+    FILE* count = fopen(CountPath().c_str(), "rb");
+    long lines = -1;
+    if (count) {
+        if (fscanf(count, "%ld", &lines) != 1)
+            lines = -1;
+        fclose(count);
+    }
+    return lines;
 }
 
 void BM_GrepFic(benchmark::State& state)
 {
     const char* text = kTexts[state.range(0)];
+    CResultList& list = Shared().sink.list;
+    list.SetFilter(text);
+    const size_t shown = list.GetRows().size();
+    list.SetFilter("");
+    long lines = -1;
     for (auto _ : state)
-        RunGrep(text);
-    state.SetLabel(text);
+        lines = RunGrep(text);
+    // The TSV's header holds none of the texts.
+    if (lines < 0 || size_t(lines) != shown) {
+        state.SkipWithError(("grep counted " + std::to_string(lines) + " lines, the filter " +
+                             std::to_string(shown) + " rows").c_str());
+        return;
+    }
+    state.SetLabel(std::string(text) + ": " + std::to_string(lines) + " lines of " +
+                   std::to_string(std::filesystem::file_size(TsvPath()) >> 20) + " MB");
     state.SetItemsProcessed(state.iterations() * g_records);
 }
 
 BENCHMARK(BM_LoadRows)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FilterRows)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenFindBar)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterFirstText)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterTypedOn)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepFic)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool Prepare()

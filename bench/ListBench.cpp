@@ -312,6 +312,45 @@ void ClickSort(benchmark::State& state, int column, int from)
     document.SetListView(nullptr);
 }
 
+// A find-bar keystroke in the list view, the bar open: text typed into an unfiltered list (the
+// model's rows leave, the matching ones come in) and the view painted once; with clear, the
+// other way: the text taken away again and every row back.
+void FindInView(benchmark::State& state, const char* text, bool clear)
+{
+    auto file = OpenQuery();
+    CPxQueueDoc document;
+    auto view = std::make_unique<CPxQueueListView>(document, nullptr);
+    view->resize(1000, 600);
+    document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
+    view->grab();
+    view->GetModel().BeginFind();
+    const QString typed = QString::fromLatin1(text);
+    int shown = 0;
+    for (auto _ : state) {
+        view->GetModel().SetFilter(typed);
+        view->grab();
+        shown = view->GetModel().rowCount();
+        state.PauseTiming();
+        if (!clear) {
+            view->GetModel().SetFilter(QString());
+            view->grab();
+        }
+        state.ResumeTiming();
+        if (clear) {
+            view->GetModel().SetFilter(QString());
+            view->grab();
+        }
+    }
+    state.SetLabel(std::string(clear ? "cleared after " : "") + text + ": " + std::to_string(shown) + " rows");
+    view->GetModel().EndFind();
+    view.reset();
+}
+
+void FindCommonTextInView(benchmark::State& state) { FindInView(state, "customer", false); }
+void FindRareTextInView(benchmark::State& state) { FindInView(state, "invoice 99", false); }
+void FindAbsentTextInView(benchmark::State& state) { FindInView(state, "zqx", false); }
+void ClearFindInView(benchmark::State& state) { FindInView(state, "invoice 99", true); }
+
 void SortDateColumn(benchmark::State& state) { ClickSort(state, kDateColumn, kTextColumn); }
 void SortNumberColumn(benchmark::State& state) { ClickSort(state, kNumberColumn, kDateColumn); }
 void SortTextColumn(benchmark::State& state) { ClickSort(state, kTextColumn, kDateColumn); }
@@ -326,6 +365,10 @@ BENCHMARK(ShapelibRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK(SortDateColumn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(SortNumberColumn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(SortTextColumn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(FindCommonTextInView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(FindRareTextInView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(FindAbsentTextInView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ClearFindInView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -14,6 +14,7 @@ BOOL CResultList::Show(const CQueryResult* result, int sortColumn)
     m_rows.clear();
     m_shownRows.clear();
     m_shownColumns.clear();
+    ReleaseFilterCopy();
     if (!result)
         return TRUE;
     try {
@@ -66,19 +67,64 @@ BOOL CResultList::SetFilter(const char* text)
     return ApplyFilter();
 }
 
+BOOL CResultList::BeginFind()
+{
+    m_finding = TRUE;
+    return m_filter.empty() ? ApplyFilter() : TRUE;
+}
+
+void CResultList::EndFind()
+{
+    m_finding = FALSE;
+    if (m_filter.empty())
+        ReleaseFilterCopy();
+}
+
+void CResultList::MakeFilterCopy()
+{
+    if (m_result && m_folded.GetResult() != m_result)
+        m_folded.Build(*m_result, m_shownColumns);
+}
+
 BOOL CResultList::ApplyFilter()
 {
     m_shownRows.clear();
-    if (m_filter.empty() || !m_result)
+    if (!m_result || (m_filter.empty() && !m_finding)) {
+        ReleaseFilterCopy();
         return TRUE;
+    }
     try {
-        CRowFilter(m_filter.c_str()).Select(*m_result, m_rows, m_shownColumns, m_shownRows);
+        if (m_filter.empty()) {
+            MakeFilterCopy();
+            return TRUE;
+        }
+        const CRowFilter filter(m_filter.c_str());
+        if (!filter.IsFoldedSearch()) {
+            m_foundText.clear();
+            filter.Select(*m_result, m_rows, m_shownColumns, m_shownRows);
+            return TRUE;
+        }
+        MakeFilterCopy();
+        const std::string& folded = filter.GetFoldedText();
+        const BOOL narrow = !m_foundText.empty() && folded.find(m_foundText) != std::string::npos;
+        m_foundText.clear();
+        filter.Mark(m_folded, m_found, narrow);
+        m_foundText = folded;
+        CRowFilter::SelectMarked(*m_result, m_found, m_rows, m_shownRows);
     } catch (const std::bad_alloc&) {
         m_filter.clear();
         m_shownRows.clear();
+        ReleaseFilterCopy();
         return FailWith(ERROR_OUTOFMEMORY);
     }
     return TRUE;
+}
+
+void CResultList::ReleaseFilterCopy()
+{
+    m_folded.Clear();
+    std::vector<BYTE>().swap(m_found);
+    m_foundText.clear();
 }
 
 int CResultList::GetColumnWidth(size_t index) const

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/FoldedRows.h"
 #include "platform/Types.h"
 
 class CQueryResult;
@@ -35,7 +36,9 @@ public:
     // Shows only the rows whose shown cells contain text (UTF-8, case folded as the sort
     // folds it), in the list's order; "" shows every row again. The filter stays on through
     // Show and SortBy until it is changed. FALSE (ERROR_OUTOFMEMORY), showing every row, when
-    // the memory for the shown rows cannot be had.
+    // the memory for the shown rows cannot be had. While a filter is on, the list keeps the
+    // rows' folded texts (made at the first text after Show) and which rows the last text
+    // found, so that a text typed on from the last is looked for in those rows only.
     BOOL SetFilter(const char* text);
     BOOL IsFiltered() const { return !m_filter.empty(); }
     const std::string& GetFilter() const { return m_filter; }
@@ -57,13 +60,34 @@ public:
     // Show without a sort column.
     const std::string& GetSortName() const { return m_sortName; }
 
+    // The find bar opened: until EndFind the rows' folded texts are kept even without a
+    // filter, and made at once (and at each Show) rather than at the first text, so that no
+    // keystroke waits for them. FALSE (ERROR_OUTOFMEMORY) when the memory for them cannot be
+    // had now (the first text tries again).
+    BOOL BeginFind();
+    // The find bar closed: the folded texts go with the filter.
+    void EndFind();
+    BOOL IsFinding() const { return m_finding; }
+    // Frees the folded texts now (the next text or Show makes them again): for a list about to
+    // be replaced, so that two copies are not held at once.
+    void ReleaseFilterCopy();
+    // The memory the filter keeps beside the rows (the folded texts), in bytes.
+    size_t GetFilterMemorySize() const { return m_folded.GetMemorySize() + m_found.capacity(); }
+
 private:
     BOOL ApplyFilter();
+    // Makes the folded texts of the shown result when they are not there yet (throws bad_alloc).
+    void MakeFilterCopy();
 
     const CQueryResult* m_result = nullptr;
     std::vector<const CResultRow*> m_rows;
     std::string m_filter;
     std::vector<const CResultRow*> m_shownRows;
+    CFoldedRows m_folded;
+    // For each row of the result, whether it contains m_foundText (folded); "" when unknown.
+    std::vector<BYTE> m_found;
+    std::string m_foundText;
+    BOOL m_finding = FALSE;
     std::vector<int> m_shownColumns;
     std::string m_sortName;
 };

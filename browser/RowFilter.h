@@ -3,10 +3,11 @@
 // matched on the texts the list shows (a number as "%u" of its value, a date as the locale
 // formats it), read from the result block; the tables are never read again.
 //
-// A keystroke filters every row the list holds, so the common case is made fast: the images are
-// read in the block's order, and the text and date slots of a row, which lie in one span of its
-// image, are scanned 16 bytes at a time for places where the first and last byte of the text
-// match; only those places are compared.
+// A keystroke filters every row the list holds, so the common case, a text of ASCII only, is
+// answered from the rows' folded copy (CFoldedRows), scanned 16 bytes at a time for the places
+// where the text's first and last byte are; only those places are compared. Other texts are
+// looked for cell by cell: their cp1252 form in text and number cells, their UTF-8 form in date
+// cells, which are in the locale's own encoding.
 #pragma once
 
 #include <string>
@@ -14,13 +15,14 @@
 
 #include "platform/Types.h"
 
+class CFoldedRows;
 class CQueryResult;
 class CResultRow;
 
 class CRowFilter {
 public:
     // text: what the user typed, in UTF-8. A text that has no form in the tables' code page
-    // can still be found in date cells, which are in the locale's own encoding.
+    // can still be found in date cells.
     explicit CRowFilter(const char* text);
 
     // An empty text filters nothing.
@@ -29,31 +31,24 @@ public:
     void Select(const CQueryResult& result, const std::vector<const CResultRow*>& rows,
                 const std::vector<int>& shownColumns, std::vector<const CResultRow*>& matches) const;
 
-private:
-    struct CSlot {
-        DWORD offset;  // of the slot in the image; its text starts 4 bytes on
-        DWORD size;
-    };
-    struct CPlan {
-        std::vector<CSlot> textSlots;    // shown text and date cells (the scanned span)
-        std::vector<DWORD> numberSlots;  // shown number cells, matched on "%u" of their value
-        DWORD spanStart = 0;
-        DWORD spanEnd = 0;
-    };
+    // A text of ASCII only, which the folded copy answers (through Mark).
+    BOOL IsFoldedSearch() const { return m_foldedSearch; }
+    // The folded text looked for. A row that contains a text contains every part of it, so the
+    // rows of a text that holds an earlier one's folded text are among the earlier one's rows.
+    const std::string& GetFoldedText() const { return m_folded; }
+    // found[i]: whether row i of the copy's result contains the text. narrow: found holds the
+    // answer for a text that this one's folded text contains, and only those rows are looked at.
+    void Mark(const CFoldedRows& folded, std::vector<BYTE>& found, BOOL narrow) const;
+    // The rows (all of result) that found marks, in their order.
+    static void SelectMarked(const CQueryResult& result, const std::vector<BYTE>& found,
+                             const std::vector<const CResultRow*>& rows, std::vector<const CResultRow*>& matches);
 
-    CPlan MakePlan(const CQueryResult& result, const std::vector<int>& shownColumns) const;
-    BOOL Matches(const BYTE* image, const CPlan& plan) const;
-    BOOL MatchesFast(const BYTE* image, const CPlan& plan) const;
+private:
     BOOL MatchesByCell(const CResultRow& row, const std::vector<int>& shownColumns) const;
-    // The folded text occurs at image + at, inside one of the plan's text slots.
-    BOOL IsMatchAt(const BYTE* image, DWORD at, const CPlan& plan) const;
 
     std::string m_ansi;
     std::string m_native;
-    // Folded (lower-case) forms of m_ansi, for the fast scan.
     std::string m_folded;
     BOOL m_hasAnsi = FALSE;
-    // Text and date cells take the same bytes (a text of ASCII only), so one scan serves both.
-    BOOL m_fast = FALSE;
-    BOOL m_digitsOnly = FALSE;
+    BOOL m_foldedSearch = FALSE;
 };

@@ -76,8 +76,26 @@ CReportCommand::CReportCommand(CPxQueueDoc& document, CReportEngine& engine,
 {
 }
 
+namespace {
+
+// Set once at the start of the program, before any report command is made.
+std::string& DefaultReportsDirectory()
+{
+    static std::string directory;
+    return directory;
+}
+
+}  // namespace
+
+void CReportCommand::SetDefaultReportsDirectory(const std::string& directory)
+{
+    DefaultReportsDirectory() = directory;
+}
+
 std::string CReportCommand::GetDefaultReportsDirectory()
 {
+    if (!DefaultReportsDirectory().empty())
+        return DefaultReportsDirectory();
     CPath directory(Platform::GetProgramDirectory().c_str());
     directory.Append("Reports");
     return directory.GetText();

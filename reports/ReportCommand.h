@@ -29,10 +29,14 @@ class CReportCommand {
 public:
     CReportCommand(CPxQueueDoc& document, CReportEngine& engine, CTemporaryFiles& temporaryFiles);
 
-    // The directory templates are taken from: "Reports" beside the program unless set.
+    // The directory templates are taken from: the default unless set.
     void SetReportsDirectory(const std::string& directory) { m_reportsDirectory = directory; }
     const std::string& GetReportsDirectory() const { return m_reportsDirectory; }
+    // The program's Reports directory, for report commands and the Reports dialog: "Reports"
+    // beside the program, or what the program set (the installed window keeps the user's
+    // templates in an XDG folder).
     static std::string GetDefaultReportsDirectory();
+    static void SetDefaultReportsDirectory(const std::string& directory);
 
     // The template of Print and Print Preview: "incoming.rpt" or "outgoing.rpt" by the folder.
     std::string GetPrintTemplate() const;

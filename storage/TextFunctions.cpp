@@ -25,11 +25,6 @@ constexpr std::array<unsigned char, 256> kFolded = [] {
     return folded;
 }();
 
-unsigned char FoldCase(char c)
-{
-    return kFolded[static_cast<unsigned char>(c)];
-}
-
 bool StartsWithNoCase(const char* text, const char* part)
 {
     for (; *part; ++text, ++part) {
@@ -40,6 +35,11 @@ bool StartsWithNoCase(const char* text, const char* part)
 }
 
 }  // namespace
+
+unsigned char FoldCase(char c)
+{
+    return kFolded[static_cast<unsigned char>(c)];
+}
 
 const char* SkipBlanks(const char* text)
 {

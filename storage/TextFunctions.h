@@ -12,6 +12,9 @@ const char* SkipBlanks(const char* text);
 DWORD ParseUnsigned(const char* text);
 // Removes leading and trailing bytes 0x01-0x20 in place; returns text.
 char* TrimBlanks(char* text);
+// The case folding of FindNoCase and CompareNoCase: ASCII and Latin-1 capitals (0xC0-0xDE but
+// 0xD7) to their lower-case form 0x20 above; every other byte is itself.
+unsigned char FoldCase(char c);
 // The first place where part occurs, without regard to case in the user's locale; null when it
 // does not occur; an empty part gives the start of the text.
 const char* FindNoCase(const char* text, const char* part);

@@ -50,7 +50,10 @@ CListPane::CListPane(CPxQueueDoc& document, CPxQueueListView& list, QWidget* par
     list.installEventFilter(this);
     connect(m_findBar, &CFindBar::TextChanged, this,
             [this](const QString& text) { m_list.GetModel().SetFilter(text); });
-    connect(m_findBar, &CFindBar::Closed, this, [this] { m_list.setFocus(Qt::OtherFocusReason); });
+    connect(m_findBar, &CFindBar::Closed, this, [this] {
+        m_list.GetModel().EndFind();
+        m_list.setFocus(Qt::OtherFocusReason);
+    });
 }
 
 BOOL CListPane::OnCommand(UINT id)
@@ -81,6 +84,7 @@ BOOL CListPane::OnPaneCommand(UINT id)
 {
     switch (id) {
     case ID_EDIT_FIND:
+        m_list.GetModel().BeginFind();
         m_findBar->Open();
         return TRUE;
     case ID_FILE_EXPORT_LIST:

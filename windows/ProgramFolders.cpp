@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kSettingsName[] = "Orvane.ini";
 constexpr char kQueriesName[] = "Queries";
+constexpr char kReportsName[] = "Reports";
 
 // An XDG base directory: the variable when it holds an absolute path, else home + fallback.
 std::string BaseDirectory(const char* variable, const char* home, const char* fallback)
@@ -32,12 +33,15 @@ CProgramFolders::CProgramFolders(const std::string& programPath, const char* hom
     if (!m_installed) {
         m_settingsFile = programPath + ".ini";
         m_queriesDirectory = (directory / kQueriesName).string();
+        m_reportsDirectory = (directory / kReportsName).string();
         m_helpFile = (directory / "doc" / "index.html").string();
         return;
     }
     m_defaultsDirectory = (prefix / "share" / "orvane").string();
     m_settingsFile = BaseDirectory(configHome, home, "/.config") + "/orvane/" + kSettingsName;
-    m_queriesDirectory = BaseDirectory(dataHome, home, "/.local/share") + "/orvane/" + kQueriesName;
+    const std::string data = BaseDirectory(dataHome, home, "/.local/share") + "/orvane/";
+    m_queriesDirectory = data + kQueriesName;
+    m_reportsDirectory = data + kReportsName;
     m_helpFile = (prefix / "share" / "doc" / "orvane" / "index.html").string();
 }
 
@@ -68,13 +72,21 @@ BOOL CProgramFolders::CopyDefaults(std::string& error) const
             return FALSE;
         }
     }
-    if (!fs::exists(queries, code)) {
-        if (fs::is_directory(defaults / kQueriesName, code))
-            fs::copy(defaults / kQueriesName, queries, fs::copy_options::recursive, code);
+    struct CTree {
+        const char* name;
+        const std::string& path;
+        const char* what;
+    };
+    for (const CTree& tree : {CTree{kQueriesName, m_queriesDirectory, "queries"},
+                              CTree{kReportsName, m_reportsDirectory, "report templates"}}) {
+        if (fs::exists(tree.path, code))
+            continue;
+        if (fs::is_directory(defaults / tree.name, code))
+            fs::copy(defaults / tree.name, tree.path, fs::copy_options::recursive, code);
         else
-            fs::create_directory(queries, code);
+            fs::create_directory(tree.path, code);
         if (code) {
-            error = "cannot copy the default queries to " + m_queriesDirectory + ": " + code.message();
+            error = std::string("cannot copy the default ") + tree.what + " to " + tree.path + ": " + code.message();
             return FALSE;
         }
     }

@@ -1,10 +1,10 @@
-// Where the window keeps its settings file, its query files and its help. Run from the build
-// tree (or any folder that is not an installation) everything lies beside the program, as it
-// always has: Orvane.ini, Queries/, the manual in doc/. Installed under a prefix (the program
-// in <prefix>/bin, the defaults in <prefix>/share/orvane) the user's own copies live in the XDG
-// folders: $XDG_CONFIG_HOME/orvane/Orvane.ini and $XDG_DATA_HOME/orvane/Queries (~/.config and
-// ~/.local/share when unset), made from the installed defaults at the first start; the manual
-// is <prefix>/share/doc/orvane/index.html.
+// Where the window keeps its settings file, its query files, its report templates and its help.
+// Run from the build tree (or any folder that is not an installation) everything lies beside the
+// program, as it always has: Orvane.ini, Queries/, Reports/, the manual in doc/. Installed under
+// a prefix (the program in <prefix>/bin, the defaults in <prefix>/share/orvane) the user's own
+// copies live in the XDG folders: $XDG_CONFIG_HOME/orvane/Orvane.ini, $XDG_DATA_HOME/orvane/Queries
+// and $XDG_DATA_HOME/orvane/Reports (~/.config and ~/.local/share when unset), made from the
+// installed defaults at the first start; the manual is <prefix>/share/doc/orvane/index.html.
 #pragma once
 
 #include <string>
@@ -23,10 +23,12 @@ public:
     BOOL IsInstalled() const { return m_installed; }
     const std::string& GetSettingsFile() const { return m_settingsFile; }
     const std::string& GetQueriesDirectory() const { return m_queriesDirectory; }
+    const std::string& GetReportsDirectory() const { return m_reportsDirectory; }
     const std::string& GetHelpFile() const { return m_helpFile; }
 
     // Installed: makes the user's folders and copies the defaults that the user has no copy
-    // of yet (the settings file, the query tree); what the user has is never written over.
+    // of yet (the settings file, the query tree, the report templates); what the user has is
+    // never written over.
     // FALSE with a message when a folder cannot be made or a default cannot be copied.
     BOOL CopyDefaults(std::string& error) const;
 
@@ -35,5 +37,6 @@ private:
     std::string m_defaultsDirectory;
     std::string m_settingsFile;
     std::string m_queriesDirectory;
+    std::string m_reportsDirectory;
     std::string m_helpFile;
 };

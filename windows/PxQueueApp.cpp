@@ -8,10 +8,12 @@
 #include "platform/Locale.h"
 #include "platform/NativePath.h"
 #include "platform/UserInterface.h"
+#include "reports/ReportCommand.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 #include "windows/MainFrame.h"
 #include "windows/ResourceImages.h"
+#include "windows/TerminationSignals.h"
 
 CPxQueueApp::CPxQueueApp(int& argc, char** argv)
     : m_application(argc, argv), m_folders(CProgramFolders::FromEnvironment(Platform::GetProgramPath()))
@@ -19,6 +21,7 @@ CPxQueueApp::CPxQueueApp(int& argc, char** argv)
     RecordOwnModule(&GetOrvaneModule());
     m_settings.Assign(m_folders.GetSettingsFile().c_str());
     m_commands = std::make_unique<CApplicationCommands>(m_folders.GetHelpFile());
+    CReportCommand::SetDefaultReportsDirectory(m_folders.GetReportsDirectory());
     Platform::SetSettingsFilePath(m_settings.GetText());
     Platform::CLocale::SetCurrent(Platform::CLocale::FromEnvironment());
     QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));
@@ -81,6 +84,8 @@ BOOL CPxQueueApp::InitInstance()
 
 int CPxQueueApp::Run()
 {
+    CTerminationSignals termination(nullptr);
+    termination.Install();
     return QApplication::exec();
 }
 

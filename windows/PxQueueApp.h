@@ -30,7 +30,7 @@ public:
     // the report engine. FALSE when start-up fails (the report engine cannot be opened: said on
     // standard error); the program then ends.
     BOOL InitInstance();
-    // The event loop; its exit code.
+    // The event loop; its exit code. SIGTERM, SIGINT and SIGHUP end it as File, Exit does.
     int Run();
     // Closes what start-up opened, the report engine last; returns the program's exit status.
     int ExitInstance(int status);

@@ -1,6 +1,7 @@
 #include "windows/QueueListModel.h"
 
 #include <cstring>
+#include <new>
 
 #include "query/QueryResult.h"
 #include "storage/Utf8Text.h"
@@ -26,6 +27,10 @@ BOOL CQueueListModel::SetResult(const CQueryResult* result, BOOL keepColumns)
     const bool columnsChange = !result || !keepColumns || m_columns.empty();
     CResultList incoming;
     incoming.SetFilter(m_list.GetFilter().c_str());
+    if (m_list.IsFinding())
+        incoming.BeginFind();
+    // The old rows' folded texts go before the new ones are made.
+    m_list.ReleaseFilterCopy();
     const BOOL shown = incoming.Show(result);
     if (!shown)
         incoming.Show(nullptr);
@@ -202,15 +207,35 @@ void CQueueListModel::SetFilter(const QString& text)
     const std::string filter = text.toStdString();
     if (filter == m_list.GetFilter())
         return;
-    // The rows leave and the matching ones come back, without a reset: the header keeps its
-    // widths.
-    const int before = rowCount();
-    if (before > 0)
-        beginRemoveRows(QModelIndex(), 0, before - 1);
+    // The view goes on seeing a copy of the rows it shows while the list filters anew. When the
+    // filter leaves the same rows (a text every row holds), nothing leaves the view: it keeps its
+    // selection and scroll position. Otherwise the rows leave and the matching ones come back,
+    // without a reset, so the header keeps its widths. Without memory for the copy, the rows
+    // leave before the list filters.
+    const int shown = rowCount();
+    std::vector<const CResultRow*> before;
+    try {
+        before = m_list.GetRows();
+    } catch (const std::bad_alloc&) {
+        before.clear();
+    }
+    const bool copied = before.size() == static_cast<size_t>(shown);
+    if (copied) {
+        m_rowsBefore = &before;
+        m_list.SetFilter(filter.c_str());
+        if (m_list.GetRows() == before) {
+            m_rowsBefore = nullptr;
+            return;
+        }
+    }
+    if (shown > 0)
+        beginRemoveRows(QModelIndex(), 0, shown - 1);
     m_rowsHidden = true;
-    if (before > 0)
+    m_rowsBefore = nullptr;
+    if (shown > 0)
         endRemoveRows();
-    m_list.SetFilter(filter.c_str());
+    if (!copied)
+        m_list.SetFilter(filter.c_str());
     const int after = static_cast<int>(Rows().size());
     if (after > 0)
         beginInsertRows(QModelIndex(), 0, after - 1);

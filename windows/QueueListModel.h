@@ -80,6 +80,9 @@ public:
     // The quick search: shows only the rows whose shown texts contain text (case folded as
     // the sort folds it); "" shows every row. The filter stays on for new results.
     void SetFilter(const QString& text);
+    // The find bar opened or closed (CResultList::BeginFind, EndFind).
+    void BeginFind() { m_list.BeginFind(); }
+    void EndFind() { m_list.EndFind(); }
     BOOL IsFiltered() const { return m_list.IsFiltered(); }
     // The rows shown, their columns and the count of every row.
     const CResultList& GetResultList() const { return m_list; }
@@ -100,7 +103,7 @@ private:
     void FindIconColumns();
     void MakeColumns();
     void SortRows(int resultColumn);
-    const std::vector<const CResultRow*>& Rows() const { return m_list.GetRows(); }
+    const std::vector<const CResultRow*>& Rows() const { return m_rowsBefore ? *m_rowsBefore : m_list.GetRows(); }
     QString CellText(const CResultRow& row, int resultColumn) const;
 
     const CQueryResult* m_result = nullptr;
@@ -108,7 +111,9 @@ private:
     std::vector<CListColumn> m_columns;
     std::unordered_set<const CResultRow*> m_read;
     QList<QPixmap> m_icons;
-    // While the filter changes: the rows have left the view and the matching ones not yet come.
+    // While the filter changes: the rows the view still shows, until they have left it; then
+    // none, until the matching ones have come.
+    const std::vector<const CResultRow*>* m_rowsBefore = nullptr;
     bool m_rowsHidden = false;
     // Result columns the icon rule reads; -1 when the result has none of that name.
     int m_completedColumn = -1;

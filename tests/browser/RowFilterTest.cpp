@@ -93,8 +93,33 @@ TEST_F(RowFilter, ListFilterSurvivesSortsRemovalsAndNewResults)
     EXPECT_EQ(RecordsOf(list.GetRows()), (std::vector<DWORD>{1, 2, 0}));
 }
 
+// What a search of each shown cell finds: the rows of rows (in their order) with text in a
+// shown cell, cp1252 in text and number cells, UTF-8 in date cells.
+std::vector<DWORD> FoundByCell(const std::vector<const CResultRow*>& rows, const std::vector<int>& shownColumns,
+                               const std::string& text)
+{
+    std::string ansi;
+    const bool mappable = CUtf8Text::ToAnsi(text.c_str(), ansi);
+    std::vector<DWORD> records;
+    for (const CResultRow* row : rows) {
+        bool found = false;
+        char number[24];
+        for (const int column : shownColumns) {
+            const CResultCell cell = row->GetCell(column);
+            const char* needle = cell.GetTypeCode() == 3 ? text.c_str() : ansi.c_str();
+            if ((cell.GetTypeCode() == 3 || mappable) && FindNoCase(cell.GetDisplayText(number, sizeof number), needle))
+                found = true;
+        }
+        if (found)
+            records.push_back(row->GetRecordNumber());
+    }
+    return records;
+}
+
 // Every text of many rows against every part of them, and parts of none, in many cases and
-// places: the scan over the row images must find what a search of each shown cell finds.
+// places: the scan over the rows' folded copy must find what a search of each shown cell finds,
+// whether the text is new or typed on letter by letter from an earlier one (when only the
+// earlier text's rows are looked at).
 TEST(RowFilterScan, FindsWhatASearchOfEachShownCellFinds)
 {
     CResultBlockBuilder builder;
@@ -128,25 +153,73 @@ TEST(RowFilterScan, FindsWhatASearchOfEachShownCellFinds)
     for (const std::string& ansiPart : parts) {
         std::string part;
         CUtf8Text::AppendAnsi(part, ansiPart.c_str());
-        std::string ansi;
-        const bool mappable = CUtf8Text::ToAnsi(part.c_str(), ansi);
-        std::vector<DWORD> expected;
-        for (const CResultRow* row : list.GetAllRows()) {
-            bool found = false;
-            char number[24];
-            for (const int column : list.GetShownColumns()) {
-                const CResultCell cell = row->GetCell(column);
-                const char* needle = cell.GetTypeCode() == 3 ? part.c_str() : ansi.c_str();
-                if ((cell.GetTypeCode() == 3 || mappable) && FindNoCase(cell.GetDisplayText(number, sizeof number), needle))
-                    found = true;
-            }
-            if (found)
-                expected.push_back(row->GetRecordNumber());
-        }
+        const std::vector<DWORD> expected = FoundByCell(list.GetAllRows(), list.GetShownColumns(), part);
         std::vector<const CResultRow*> matches;
         CRowFilter(part.c_str()).Select(*result, list.GetAllRows(), list.GetShownColumns(), matches);
         EXPECT_EQ(RecordsOf(matches), expected) << part;
+
+        // Typed into the list a letter at a time, after the last part's text.
+        for (size_t length = 1; length <= part.size(); ++length) {
+            if (length < part.size() && (static_cast<unsigned char>(part[length]) & 0xC0) == 0x80)
+                continue;  // inside a UTF-8 sequence
+            const std::string typed = part.substr(0, length);
+            ASSERT_TRUE(list.SetFilter(typed.c_str()));
+            EXPECT_EQ(RecordsOf(list.GetRows()), FoundByCell(list.GetAllRows(), list.GetShownColumns(), typed)) << typed;
+        }
+        EXPECT_EQ(RecordsOf(list.GetRows()), expected) << part;
     }
+    // Letters taken away again widen the search to every row.
+    ASSERT_TRUE(list.SetFilter("invoice"));
+    ASSERT_TRUE(list.SetFilter("inv"));
+    EXPECT_EQ(RecordsOf(list.GetRows()), FoundByCell(list.GetAllRows(), list.GetShownColumns(), "inv"));
+}
+
+// A result large enough to be copied and searched in several chunks: rows at the chunks' edges
+// (the first, the last, and scattered ones), every one of them found, with nothing else.
+TEST(RowFilterScan, FindsTheRowsOfALargeResultAtEveryPlace)
+{
+    CResultBlockBuilder builder;
+    builder.AddColumn(0, "SUBJECT", 1, 0);
+    builder.AddColumn(1, "N_PAGES", 1, 0);
+    builder.AddColumn(3, "SUB_DATE/TIME", 1, 0);
+    constexpr DWORD kRows = 150000;
+    std::vector<DWORD> marked;
+    for (DWORD record = 0; record < kRows; ++record) {
+        const bool mark = record == 0 || record == kRows - 1 || record % 997 == 0 || record % 1009 == 1;
+        if (mark)
+            marked.push_back(record);
+        builder.AddRow(record, {{0, mark ? "Sales DESK" : "Order"}, {record % 40, ""}, {100, "1/2/2026"}});
+    }
+    const std::unique_ptr<CQueryResult> result = builder.Build();
+    CResultList list;
+    list.Show(result.get());  // all rows share one date: the list keeps the block's order
+    ASSERT_EQ(list.GetAllRows().size(), kRows);
+    ASSERT_TRUE(list.SetFilter("desk"));
+    EXPECT_EQ(RecordsOf(list.GetRows()), marked);
+    ASSERT_TRUE(list.SetFilter("desk!"));
+    EXPECT_TRUE(list.GetRows().empty());
+    ASSERT_TRUE(list.SetFilter("39"));
+    EXPECT_EQ(list.GetRows().size(), kRows / 40);
+    EXPECT_GT(list.GetFilterMemorySize(), 0u);
+    ASSERT_TRUE(list.SetFilter(""));
+    EXPECT_EQ(list.GetFilterMemorySize(), 0u);
+    EXPECT_EQ(list.GetRows().size(), kRows);
+
+    // While the find bar is open the copy is there without a text, and again after a Show,
+    // until the bar closes.
+    ASSERT_TRUE(list.BeginFind());
+    EXPECT_GT(list.GetFilterMemorySize(), 0u);
+    ASSERT_TRUE(list.SetFilter("DESK"));
+    EXPECT_EQ(RecordsOf(list.GetRows()), marked);
+    ASSERT_TRUE(list.SetFilter(""));
+    EXPECT_GT(list.GetFilterMemorySize(), 0u);
+    list.Show(result.get());
+    EXPECT_GT(list.GetFilterMemorySize(), 0u);
+    ASSERT_TRUE(list.SetFilter("desk"));
+    EXPECT_EQ(RecordsOf(list.GetRows()), marked);
+    ASSERT_TRUE(list.SetFilter(""));
+    list.EndFind();
+    EXPECT_EQ(list.GetFilterMemorySize(), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "reports/ReportCommand.h"
 #include "reports/ReportsDialog.h"
 #include "tests/QtTestSupport.h"
 #include "tests/reports/ReportsFixture.h"
@@ -90,6 +91,24 @@ TEST_F(ReportsDialogTest, WithoutTemplatesOrDirectoryOkStaysDisabled)
         EXPECT_EQ(FindControl<QListWidget>(&dialog, 1028)->count(), 0) << folder;
         EXPECT_FALSE(FindControl<QPushButton>(&dialog, 1)->isEnabled()) << folder;
     }
+}
+
+// The program's Reports directory, as the installed window sets it, is what a dialog and a
+// report command take when given none; without it, "Reports" beside the program.
+TEST_F(ReportsDialogTest, TheProgramsReportsDirectoryIsTheDefault)
+{
+    const std::string beside = CReportCommand::GetDefaultReportsDirectory();
+    CReportCommand::SetDefaultReportsDirectory(ReportsDirectory());
+    {
+        CReportsDialog dialog;
+        dialog.SetFileType(0);
+        dialog.show();
+        EXPECT_EQ(Items(*FindControl<QListWidget>(&dialog, 1028)), (QStringList{"o-daily.rpt", "o-weekly.rpt"}));
+        EXPECT_EQ(CReportCommand::GetDefaultReportsDirectory(), ReportsDirectory());
+    }
+    CReportCommand::SetDefaultReportsDirectory("");
+    EXPECT_EQ(CReportCommand::GetDefaultReportsDirectory(), beside);
+    EXPECT_EQ(Slashed(beside).substr(Slashed(beside).rfind('/')), "/Reports");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // types, the record count pane while it filters, Escape from the field or the list, and the
 // commands that then act on the rows shown.
 #include <QLabel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 
@@ -68,9 +70,12 @@ TEST_F(FindBarTest, TypingFiltersTheListAndEscapeShowsEveryRowAgain)
     ASSERT_NE(Bar(), nullptr);
     EXPECT_FALSE(Bar()->isVisible());
 
+    EXPECT_EQ(List().GetModel().GetResultList().GetFilterMemorySize(), 0u);
     QTest::keyClick(&List(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(Bar()->isVisible());
     EXPECT_TRUE(Field()->hasFocus());
+    // The open bar has the rows' folded texts ready before the first key.
+    EXPECT_GT(List().GetModel().GetResultList().GetFilterMemorySize(), 0u);
     QTest::keyClicks(Field(), "invo");
     EXPECT_EQ(List().GetModel().rowCount(), 3);
     EXPECT_EQ(RecordPane(), "3 of 5 Records");
@@ -80,6 +85,8 @@ TEST_F(FindBarTest, TypingFiltersTheListAndEscapeShowsEveryRowAgain)
     EXPECT_FALSE(Bar()->isVisible());
     EXPECT_EQ(Field()->text(), "");
     EXPECT_EQ(RecordPane(), "5 Records");
+    // Closed, the bar keeps nothing beside the rows.
+    EXPECT_EQ(List().GetModel().GetResultList().GetFilterMemorySize(), 0u);
 
     // From the tree, and Escape in the list closes it as well.
     frame->SetActiveView(frame->GetTreeView());
@@ -109,6 +116,30 @@ TEST_F(FindBarTest, SelectAllAndDeleteActOnTheShownRowsOnly)
         subjects.push_back(List().GetModel().data(List().GetModel().index(row, 0)).toString().toStdString());
     EXPECT_EQ(std::count(subjects.begin(), subjects.end(), "Letter"), 0);
     EXPECT_EQ(subjects.size(), 4u);
+}
+
+// A text that every row holds leaves the rows in the view: the selection and the current row
+// stay. A text that leaves fewer rows takes them out.
+TEST_F(FindBarTest, ATextEveryRowHoldsLeavesTheViewAsItWas)
+{
+    QItemSelectionModel& selection = *List().selectionModel();
+    selection.setCurrentIndex(List().GetModel().index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    frame->RunCommand(ID_EDIT_FIND);
+    QSignalSpy removed(&List().GetModel(), &QAbstractItemModel::rowsRemoved);
+    QTest::keyClicks(Field(), "E");
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(RecordPane(), "5 of 5 Records");
+    ASSERT_EQ(selection.selectedRows().size(), 1);
+    EXPECT_EQ(selection.selectedRows().front().row(), 3);
+    EXPECT_EQ(List().currentIndex().row(), 3);
+
+    QTest::keyClicks(Field(), "t");
+    EXPECT_EQ(removed.count(), 1);
+    ASSERT_EQ(List().GetModel().rowCount(), 1);
+    EXPECT_EQ(List().GetModel().data(List().GetModel().index(0, 0)).toString(), "Letter");
+    QTest::keyClick(Field(), Qt::Key_Backspace);
+    EXPECT_EQ(List().GetModel().rowCount(), 5);
+    EXPECT_EQ(RecordPane(), "5 of 5 Records");
 }
 
 TEST_F(FindBarTest, ExportListAndFindAreCommandsOfTheWindow)

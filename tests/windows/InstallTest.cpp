@@ -1,14 +1,23 @@
 // cmake --install into a temporary prefix: the files an installation holds, a desktop entry
 // that desktop-file-validate accepts, installed programs that find their libraries, and the
-// installed window's folders in a temporary home, made from the installed defaults once.
+// installed window's folders in a temporary home, made from the installed defaults once: by
+// the folder logic, and by the installed Orvane itself, started twice.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "tests/TestSupport.h"
+#include "tools/QueryFileWriter.h"
 #include "windows/ProgramFolders.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -61,7 +70,8 @@ TEST_F(InstallTest, ThePrefixHoldsProgramsLibrariesDesktopEntryIconsManualAndMan
                              "share/icons/hicolor/16x16/apps/orvane.png", "share/icons/hicolor/32x32/apps/orvane.png",
                              "share/icons/hicolor/48x48/apps/orvane.png", "share/doc/orvane/index.html",
                              "share/man/man1/orvane-query.1", "share/man/man1/orvane-report.1",
-                             "bin/orvane-report", "bin/Reports/outgoing.rpt"})
+                             "bin/orvane-report", "bin/Reports/outgoing.rpt", "share/orvane/Reports/outgoing.rpt",
+                             "share/orvane/Reports/incoming.rpt"})
         EXPECT_TRUE(fs::is_regular_file(Prefix() / file)) << file;
     EXPECT_TRUE(fs::is_directory(Prefix() / "share/orvane/Queries"));
 
@@ -87,11 +97,14 @@ TEST_F(InstallTest, TheInstalledWindowKeepsItsFoldersInTheUsersXdgFolders)
     EXPECT_TRUE(folders.IsInstalled());
     EXPECT_EQ(folders.GetSettingsFile(), home.File(".config/orvane/Orvane.ini"));
     EXPECT_EQ(folders.GetQueriesDirectory(), home.File(".local/share/orvane/Queries"));
+    EXPECT_EQ(folders.GetReportsDirectory(), home.File(".local/share/orvane/Reports"));
     EXPECT_EQ(folders.GetHelpFile(), (Prefix() / "share/doc/orvane/index.html").string());
     std::string error;
     ASSERT_TRUE(folders.CopyDefaults(error)) << error;
     EXPECT_EQ(ReadFile(home.File(".local/share/orvane/Queries/Outgoing/Pending")), "query");
     EXPECT_EQ(ReadFile(folders.GetSettingsFile()), "[MainWindow]\nSplitterWidth=250\n");
+    EXPECT_EQ(ReadFile(home.File(".local/share/orvane/Reports/outgoing.rpt")),
+              ReadFile(Prefix() / "share/orvane/Reports/outgoing.rpt"));
 
     // What the user has is kept at the next start.
     WriteFile(folders.GetSettingsFile(), "[MainWindow]\nSplitterWidth=90\n");
@@ -105,8 +118,90 @@ TEST_F(InstallTest, TheInstalledWindowKeepsItsFoldersInTheUsersXdgFolders)
     const CProgramFolders xdg(program, home.Path().c_str(), config.Path().c_str(), data.Path().c_str());
     EXPECT_EQ(xdg.GetSettingsFile(), config.File("orvane/Orvane.ini"));
     EXPECT_EQ(xdg.GetQueriesDirectory(), data.File("orvane/Queries"));
+    EXPECT_EQ(xdg.GetReportsDirectory(), data.File("orvane/Reports"));
     const CProgramFolders relative(program, home.Path().c_str(), "config", "data");
     EXPECT_EQ(relative.GetSettingsFile(), home.File(".config/orvane/Orvane.ini"));
+}
+
+// Starts program with environment, SIGTERM blocked, and sends it SIGTERM at once: the signal
+// waits until the program has started and unblocks it, and ends it as File, Exit does. Its exit
+// status (-1: not started, or ended otherwise); its standard error into errors.
+int RunWindowUntilTerminated(const std::string& program, const std::vector<std::string>& environment,
+                             const std::string& errorFile, std::string& errors)
+{
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    posix_spawnattr_setsigmask(&attributes, &blocked);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
+        return -1;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    errors = ReadFile(errorFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(InstallTest, TheInstalledWindowMakesTheUsersFoldersFromTheDefaultsOnceAndKeepsThem)
+{
+    ASSERT_TRUE(s_installed);
+    const fs::path defaults = Prefix() / "share/orvane";
+    CQueryFileWriter query(1);
+    query.AddTable("/srv/fax/recvlog.dbf");
+    query.AddColumn(0, 1, 100, 20, "RECV_CSID", "From");
+    fs::create_directories(defaults / "Queries/Incoming");
+    ASSERT_TRUE(query.Write((defaults / "Queries/Incoming/Today").c_str()));
+    const std::string defaultQuery = ReadFile(defaults / "Queries/Incoming/Today");
+    WriteFile(defaults / "Orvane.ini", "[Defaults]\nFrom=share\n");
+
+    CTempDirectory home;
+    const std::vector<std::string> environment = {
+        "HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.File("config"), "XDG_DATA_HOME=" + home.File("data"),
+        "XDG_RUNTIME_DIR=" + home.Path(), "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8",
+        std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")};
+    const std::string program = (Prefix() / "bin/Orvane").string();
+    const fs::path settings = home.File("config/orvane/Orvane.ini");
+    const fs::path queries = home.File("data/orvane/Queries");
+    std::string errors;
+    ASSERT_EQ(RunWindowUntilTerminated(program, environment, home.File("errors.txt"), errors), 0) << errors;
+    EXPECT_NE(ReadFile(settings).find("From=share"), std::string::npos) << ReadFile(settings);
+    EXPECT_EQ(ReadFile(queries / "Incoming/Today"), defaultQuery);
+    const fs::path reports = home.File("data/orvane/Reports");
+    const std::string defaultTemplate = ReadFile(defaults / "Reports/outgoing.rpt");
+    ASSERT_FALSE(defaultTemplate.empty());
+    EXPECT_EQ(ReadFile(reports / "outgoing.rpt"), defaultTemplate);
+    // The window kept its placement there as it ended.
+    EXPECT_NE(ReadFile(settings).find("[MainWindow]"), std::string::npos) << ReadFile(settings);
+    // Nothing went beside the installed program.
+    EXPECT_FALSE(fs::exists(Prefix() / "bin/Orvane.ini"));
+    EXPECT_FALSE(fs::exists(Prefix() / "bin/Queries"));
+
+    // What the user changed is what the next start finds.
+    WriteFile(settings, ReadFile(settings) + "[Mine]\nKept=1\n");
+    fs::remove(queries / "Incoming/Today");
+    WriteFile(queries / "Mine", defaultQuery);
+    WriteFile(reports / "outgoing.rpt", defaultTemplate + "\n");
+    ASSERT_EQ(RunWindowUntilTerminated(program, environment, home.File("errors.txt"), errors), 0) << errors;
+    EXPECT_NE(ReadFile(settings).find("Kept=1"), std::string::npos) << ReadFile(settings);
+    EXPECT_FALSE(fs::exists(queries / "Incoming/Today"));
+    EXPECT_EQ(ReadFile(queries / "Mine"), defaultQuery);
+    EXPECT_EQ(ReadFile(reports / "outgoing.rpt"), defaultTemplate + "\n");
 }
 
 TEST(ProgramFolders, RunFromTheBuildTreeEverythingLiesBesideTheProgram)
@@ -116,6 +211,7 @@ TEST(ProgramFolders, RunFromTheBuildTreeEverythingLiesBesideTheProgram)
     EXPECT_FALSE(folders.IsInstalled());
     EXPECT_EQ(folders.GetSettingsFile(), ORVANE_BIN_DIR "/Orvane.ini");
     EXPECT_EQ(folders.GetQueriesDirectory(), ORVANE_BIN_DIR "/Queries");
+    EXPECT_EQ(folders.GetReportsDirectory(), ORVANE_BIN_DIR "/Reports");
     EXPECT_EQ(folders.GetHelpFile(), ORVANE_BIN_DIR "/doc/index.html");
     EXPECT_TRUE(fs::is_regular_file(folders.GetHelpFile()));
     std::string error;

@@ -1,0 +1,183 @@
+#include "browser/FoldedRows.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "query/ByteOrder.h"
+#include "query/QueryResult.h"
+#include "storage/TextFunctions.h"
+
+namespace {
+
+constexpr int kNumberType = 1;
+// Below this many rows a chunk is not worth a thread of its own.
+constexpr int kRowsPerChunk = 1 << 16;
+constexpr unsigned kMostChunks = 8;
+// Room for a number cell's "%u" text and its zero.
+constexpr size_t kNumberText = 11;
+// Rows looked at to guess a chunk's size before it is made.
+constexpr int kSampleRows = 256;
+
+// FoldCase as a table of this file's own: the copy folds every byte of every shown text, and a
+// call for each would cost more than the rest of the copy.
+const std::array<char, 256>& FoldTable()
+{
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> folded{};
+        for (unsigned byte = 0; byte < 256; ++byte)
+            folded[byte] = static_cast<char>(FoldCase(static_cast<char>(byte)));
+        return folded;
+    }();
+    return table;
+}
+
+struct CCellSlot {
+    size_t offset;  // of the slot in the image
+    size_t size;
+    bool number;
+};
+
+std::vector<CCellSlot> ShownSlots(const CQueryResult& result, const std::vector<int>& shownColumns)
+{
+    std::vector<CCellSlot> slots;
+    for (const int index : shownColumns) {
+        const CResultColumn* column = result.GetColumn(index);
+        // A slot holds its 4-byte value first; one without room for a text shows nothing.
+        if (column && column->GetSlotSize() > 4)
+            slots.push_back({column->GetSlotOffset(), column->GetSlotSize(), column->GetTypeCode() == kNumberType});
+    }
+    return slots;
+}
+
+// The most bytes one row's cells can take.
+size_t MostRowBytes(const std::vector<CCellSlot>& slots)
+{
+    size_t bytes = 0;
+    for (const CCellSlot& slot : slots)
+        bytes += slot.number ? kNumberText : slot.size - 4 + 1;
+    return bytes;
+}
+
+// Writes the row's folded cells at out; returns the end of what was written.
+char* FoldRow(const BYTE* image, const std::vector<CCellSlot>& slots, char* out)
+{
+    const std::array<char, 256>& fold = FoldTable();
+    for (const CCellSlot& slot : slots) {
+        if (slot.number) {
+            out = std::to_chars(out, out + kNumberText - 1, ReadLittleEndian32(image + slot.offset)).ptr;
+        } else {
+            // What follows the text's zero in the slot is not shown.
+            const BYTE* text = image + slot.offset + 4;
+            const BYTE* end = text + slot.size - 4;
+            for (; text < end && *text; ++text)
+                *out++ = fold[*text];
+        }
+        *out++ = '\0';
+    }
+    return out;
+}
+
+void BuildChunk(const CQueryResult& result, const std::vector<CCellSlot>& slots, int rows, CFoldedRows::CChunk& chunk)
+{
+    const size_t most = MostRowBytes(slots);
+    std::vector<char> sample(most);
+    size_t sampled = 0;
+    const int sampleRows = std::min(rows, kSampleRows);
+    for (int i = 0; i < sampleRows; ++i)
+        sampled += static_cast<size_t>(FoldRow(result.GetRow(chunk.firstRow + i)->GetImage(), slots, sample.data()) - sample.data());
+    const size_t guess = sampleRows ? sampled / static_cast<size_t>(sampleRows) * static_cast<size_t>(rows) / 8 * 9 : 0;
+    chunk.starts.resize(static_cast<size_t>(rows) + 1);
+    chunk.text.resize(std::max(guess, most) + CFoldedRows::kPadding);
+    size_t used = 0;
+    for (int i = 0; i < rows; ++i) {
+        if (chunk.text.size() < used + most + CFoldedRows::kPadding)
+            chunk.text.resize(std::max(chunk.text.size() * 2, used + most + CFoldedRows::kPadding));
+        chunk.starts[static_cast<size_t>(i)] = used;
+        const char* end = FoldRow(result.GetRow(chunk.firstRow + i)->GetImage(), slots, chunk.text.data() + used);
+        used = static_cast<size_t>(end - chunk.text.data());
+    }
+    chunk.starts[static_cast<size_t>(rows)] = used;
+    chunk.text.resize(used + CFoldedRows::kPadding);
+    memset(chunk.text.data() + used, 0, CFoldedRows::kPadding);
+    // The guess leaves room over; the copy is kept as long as the find bar filters.
+    chunk.text.shrink_to_fit();
+}
+
+}  // namespace
+
+void CFoldedRows::Build(const CQueryResult& result, const std::vector<int>& shownColumns)
+{
+    Clear();
+    const std::vector<CCellSlot> slots = ShownSlots(result, shownColumns);
+    const int rows = result.GetRowCount();
+    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostChunks));
+    const int count = std::max(1, std::min(static_cast<int>(threads), (rows + kRowsPerChunk - 1) / kRowsPerChunk));
+    try {
+        m_chunks.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            m_chunks[static_cast<size_t>(i)].firstRow = static_cast<int>(static_cast<long long>(rows) * i / count);
+        RunOnChunks(m_chunks.size(), [&](size_t i) {
+            const int end = i + 1 < m_chunks.size() ? m_chunks[i + 1].firstRow : rows;
+            BuildChunk(result, slots, end - m_chunks[i].firstRow, m_chunks[i]);
+        });
+    } catch (...) {
+        Clear();
+        throw;
+    }
+    m_result = &result;
+}
+
+void CFoldedRows::Clear()
+{
+    m_result = nullptr;
+    std::vector<CChunk>().swap(m_chunks);
+}
+
+size_t CFoldedRows::GetMemorySize() const
+{
+    size_t bytes = m_chunks.capacity() * sizeof(CChunk);
+    for (const CChunk& chunk : m_chunks)
+        bytes += chunk.text.capacity() + chunk.starts.capacity() * sizeof(size_t);
+    return bytes;
+}
+
+void CFoldedRows::RunOnChunks(size_t count, const std::function<void(size_t)>& work)
+{
+    std::vector<std::exception_ptr> failures(count);
+    const auto run = [&](size_t i) {
+        try {
+            work(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    // The first chunk is done on this thread; a thread that cannot be started leaves its chunk
+    // to this thread too.
+    std::vector<size_t> here;
+    here.reserve(count + 1);
+    here.push_back(0);
+    for (size_t i = 1; i < count; ++i) {
+        try {
+            threads.emplace_back(run, i);
+        } catch (const std::system_error&) {
+            here.push_back(i);
+        }
+    }
+    for (const size_t i : here) {
+        if (i < count)
+            run(i);
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
