@@ -31,8 +31,7 @@ CPxQueueApp::CPxQueueApp(int& argc, char** argv)
 
 CPxQueueApp::~CPxQueueApp()
 {
-    if (m_document)
-        // Start-up may have ended before the document was made.
+    // Start-up may have ended before the document was made.
     if (m_document)
         m_document->GetRecordSet().SetPrompter(nullptr);
     m_prompter.reset();
