@@ -184,14 +184,16 @@ TEST_F(FrameStartupTest, EveryControlCarriesItsIdAndAnAccessibleName)
     for (const QWidget* widget : frame->findChildren<QWidget*>()) {
         bool numbered = false;
         widget->objectName().toUInt(&numbered);
-        if (numbered)
+        if (numbered) {
             EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+        }
     }
     for (const QAction* action : frame->findChildren<QAction*>()) {
         bool numbered = false;
         action->objectName().toUInt(&numbered);
-        if (numbered)
+        if (numbered) {
             EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString();
+        }
     }
 }
 
