@@ -10,7 +10,6 @@ namespace {
 
 constexpr DWORD MAGIC = 1234567;
 constexpr size_t HEADER_SIZE = 24;
-constexpr size_t COLUMN_RECORD_SIZE = 84;
 constexpr size_t NAME_SLOT = 30;
 constexpr size_t CAPTION_SLOT = 42;
 constexpr size_t NAME_LENGTH = 28;
