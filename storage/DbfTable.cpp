@@ -295,6 +295,9 @@ BOOL CDbfTable::Close()
     std::vector<BYTE>().swap(m_buffer);
     std::vector<DbfFieldInfo>().swap(m_fields);
     m_fieldCount = 0;
+    if (m_flushAtUnlock)
+        m_file.Flush();
+    m_flushAtUnlock = FALSE;
     m_file.Close();  // releases the handle's lock with it
     m_lockCount = 0;
     m_current = -1;
@@ -568,7 +571,12 @@ BOOL CDbfTable::Update()
     m_buffer[0] = kLiveFlag;
     if (!WriteAt(RecordOffset(DWORD(m_current)), m_buffer.data(), m_recordLength))
         return FALSE;
-    m_file.Flush();
+    // Under a caller's lock (a request filled under it) the flush waits for the last Unlock,
+    // so that other processes wait for the write only, never for the disk.
+    if (m_lockCount > 0)
+        m_flushAtUnlock = TRUE;
+    else
+        m_file.Flush();
     return TRUE;
 }
 
@@ -692,6 +700,10 @@ BOOL CDbfTable::Unlock()
     if (m_lockCount > 0) {
         --m_lockCount;
         unlocked = m_lockCount > 0 ? TRUE : m_file.Unlock(kLockOffset, kLockLength);
+        if (m_lockCount == 0 && m_flushAtUnlock) {
+            m_flushAtUnlock = FALSE;
+            m_file.Flush();
+        }
     }
     Platform::SetLastError(error);
     return unlocked;

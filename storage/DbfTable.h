@@ -126,6 +126,7 @@ protected:
     std::vector<BYTE> m_buffer;   // max(record length, header length) bytes
     long m_current = -1;
     int m_lockCount = 0;
+    BOOL m_flushAtUnlock = FALSE;  // an Update under the lock waits for the last Unlock's flush
     int m_retryPosition = 0;
     DWORD m_retryWaited = 0;  // of the current schedule entry
     BOOL m_repairTerminator = TRUE;
