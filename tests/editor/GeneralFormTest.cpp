@@ -99,7 +99,8 @@ TEST_F(GeneralFormTest, RenameMovesTheFileInItsDirectoryAndTellsItsOwner)
 
 TEST_F(GeneralFormTest, RefusedNamesMoveNothing)
 {
-    for (const char* name : {"", ".", "..", "a/b", "a\\b"}) {
+    // Control characters too, as the tree refuses them: C0, DEL and C1 (NEL in UTF-8).
+    for (const char* name : {"", ".", "..", "a/b", "a\\b", "tab\there", "del\x7f", "nel\xc2\x85"}) {
         SCOPED_TRACE(name);
         const std::string path = WriteQuery("Keep.qry", 0, {});
         CGeneralForm& form = Form(path);
