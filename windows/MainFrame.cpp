@@ -30,6 +30,7 @@
 #include "resources/ToolbarResource.h"
 #include "windows/CommandState.h"
 #include "windows/DesktopIds.h"
+#include "windows/KeyLockPanes.h"
 #include "windows/ListPane.h"
 #include "windows/LiveRefresh.h"
 #include "windows/OptionsDialog.h"
@@ -257,6 +258,7 @@ BOOL CMainFrame::CreateStatusBar()
     m_messagePane->setAccessibleName(QStringLiteral("Message"));
     bar->addWidget(m_messagePane, 1);
     // Each indicator is sized by its string; the record count's "0 of 0" only at creation.
+    std::map<UINT, QLabel*> locks;
     for (const UINT id : {ID_INDICATOR_RECORDS, ID_INDICATOR_CAPS, ID_INDICATOR_SCRL,
                           ID_INDICATOR_NUM}) {
         auto* pane = new QLabel(ModuleString(id), bar);
@@ -268,8 +270,10 @@ BOOL CMainFrame::CreateStatusBar()
         if (id == ID_INDICATOR_RECORDS)
             m_recordPane = pane;
         else
-            pane->clear();
+            locks[id] = pane;
     }
+    m_lockPanes = new CKeyLockPanes(CKeyboardLocks::ForPlatform(), locks[ID_INDICATOR_CAPS],
+                                    locks[ID_INDICATOR_NUM], locks[ID_INDICATOR_SCRL], this);
     return TRUE;
 }
 
