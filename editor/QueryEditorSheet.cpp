@@ -58,8 +58,26 @@ CQueryEditorPage* CQueryEditorSheet::GetPage(int index) const
     return index >= 0 && index < GetPageCount() ? m_pages[size_t(index)] : nullptr;
 }
 
+std::string CQueryEditorSheet::ReadOnlyNote(const std::string& path)
+{
+    return "The query file " + path + " is read-only. Its properties can be viewed but not saved.";
+}
+
+void CQueryEditorSheet::NoteReadOnly(const Platform::CFileHandle& queryFile)
+{
+    if (queryFile.CanWrite())
+        return;
+    m_readOnly = TRUE;
+    CQueryEditorFile::Show(ReadOnlyNote(queryFile.GetNativePath()).c_str());
+}
+
 void CQueryEditorSheet::accept()
 {
+    // Nothing is applied, not even a rename: the sheet stays open until it is cancelled.
+    if (m_readOnly) {
+        CQueryEditorFile::Show(READ_ONLY_TEXT);
+        return;
+    }
     // Each page re-reads the file before writing its own section, so the sections the pages
     // before it wrote are kept.
     for (size_t i = 0; i < m_pages.size(); ++i) {
@@ -87,6 +105,7 @@ std::unique_ptr<CQueryEditorSheet> CQueryEditorSheet::MakeFull(QWidget* parent,
     sheet->AddPage(new CQueryEditorPage2(queryFile, document));
     sheet->AddPage(
         new CQueryEditorPage3(queryFile, CFilterLayout::ForFileType(definition->GetFileType())));
+    sheet->NoteReadOnly(queryFile);
     return sheet;
 }
 
@@ -98,6 +117,7 @@ std::unique_ptr<CQueryEditorSheet> CQueryEditorSheet::MakeColumns(QWidget* paren
         return nullptr;
     auto sheet = std::make_unique<CQueryEditorSheet>(parent, ModuleText(103));
     sheet->AddPage(new CQueryEditorPage2(queryFile, document));
+    sheet->NoteReadOnly(queryFile);
     return sheet;
 }
 

@@ -32,8 +32,14 @@ public:
     CQueryEditorPage* GetPage(int index) const;
     QTabWidget* GetTabs() const { return m_tabs; }
 
+    // Shown when the sheet opens on a query file the user may only read.
+    static std::string ReadOnlyNote(const std::string& path);
+    static constexpr const char* READ_ONLY_TEXT =
+        "The query cannot be saved. The query file is read-only.";
+
     // The sheets of the two entry points, not yet shown; null when the file is no valid query
-    // (the message is shown).
+    // (the message is shown). A file open for reading alone gives a sheet that shows the query
+    // after a note saying so, and whose OK saves nothing: it says why and the sheet stays open.
     static std::unique_ptr<CQueryEditorSheet> MakeFull(QWidget* parent,
                                                        Platform::CFileHandle& queryFile,
                                                        CPxQueueDoc& document, RenameSink onRenamed);
@@ -50,6 +56,10 @@ public:
     void accept() override;
 
 private:
+    // Tells the user, and remembers, that the file cannot be written.
+    void NoteReadOnly(const Platform::CFileHandle& queryFile);
+
+    BOOL m_readOnly = FALSE;
     QTabWidget* m_tabs;
     std::vector<CQueryEditorPage*> m_pages;
 };

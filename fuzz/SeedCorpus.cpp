@@ -286,6 +286,65 @@ bool WriteSettingsSeeds()
     return written;
 }
 
+// Templates of both kinds over the sample table's fields; after a zero, new texts for their
+// named formulas in order.
+bool WriteTemplateSeeds()
+{
+    const std::string columns =
+        "# detail columns, grouped\n"
+        "table send\n"
+        "page 20\n"
+        "formula Title = \"Faxes \"\"sent\"\"\"\n"
+        "formula GroupItem = {PRI_DEST}\n"
+        "formula Count = RecordCount()\n"
+        "header {@Title}\n"
+        "header \"Printed \" + DateTime({SUB_DATE/TIME})\n"
+        "group {@GroupItem}\n"
+        "grouphead \"By \" + IfEmpty({@GroupItem}, \"(none)\")\n"
+        "column 12 \"Status\" StatusText({STATUS})\n"
+        "column 20 \"Sent\" Date({send.SUB_DATE})\n"
+        "column 8 \"Pages\" Unit({N_PAGES}, \" pp\")\n"
+        "column 30 \"Subject\" Choose({DEFERRED}, \"T\", \"later\", {SUBJECT})\n"
+        "footer \"Page \" + PageNumber()\n"
+        "summary {@Count} + \" faxes\"\n";
+    const std::string fields =
+        "table send\n"
+        "formula Title = \"One fax a page\"\n"
+        "formula Quality = SignalQuality({N_PAGES}, 9600)\n"
+        "heading \"Overview\"\n"
+        "field \"Status :\" StatusText({STATUS})\n"
+        "field \"Cost :\" Currency({N_PAGES})\n"
+        "heading \"Line\"\n"
+        "field \"Quality :\" {@Quality} + \" / \" + SignalStrength(12) + SignalNoise(3)\n"
+        "record page\n"
+        "summary RecordCount()\n";
+    // Longer than a page: a header, a block of fields, a summary.
+    std::string longHeader = "table send\npage 20\ncolumn 10 \"S\" {SUBJECT}\n";
+    std::string longBlock = "table send\npage 20\n";
+    std::string longSummary = "table send\npage 20\ncolumn 10 \"S\" {SUBJECT}\n";
+    for (int i = 0; i < 25; ++i) {
+        longHeader += "header \"h " + std::to_string(i) + "\"\n";
+        longBlock += "field \"f " + std::to_string(i) + "\" {SUBJECT}\n";
+        longSummary += "summary \"s " + std::to_string(i) + "\"\n";
+    }
+    const std::vector<std::pair<const char*, std::string>> seeds = {
+        {"long-header.rpt", longHeader},
+        {"long-block.rpt", longBlock},
+        {"long-summary.rpt", longSummary},
+        {"columns.rpt", columns},
+        {"fields.rpt", fields},
+        {"columns-replaced.rpt",
+         columns + std::string(1, '\0') + "\"Other title\"" + std::string(1, '\0') +
+             "{SUBJECT} + {@Count}" + std::string(1, '\0') + "{@Title}"},
+        {"fields-cycle.rpt", fields + std::string(1, '\0') + "{@Quality}" + std::string(1, '\0') +
+                                 "{@Title} + Date({COMP_DATE/TIME})"},
+    };
+    bool written = true;
+    for (const auto& [name, bytes] : seeds)
+        written &= WriteBytes("report_template", name, bytes);
+    return written;
+}
+
 // Scripts of the writing target: each step is an operation in the low three bits and its
 // argument above them (0 GoTo, 1 First and Next, 2 Blank, 3 SetText, 4 SetLogical, 5 SetDate,
 // 6 Append/Update/Delete, 7 Lock/Unlock).
@@ -324,7 +383,8 @@ int main(int argc, char** argv)
         return 2;
     }
     g_root = argv[1];
-    if (!WriteTableSeeds() || !WriteTableWriteSeeds() || !WriteQuerySeeds() || !WriteTextSeeds() || !WriteSettingsSeeds()) {
+    if (!WriteTableSeeds() || !WriteTableWriteSeeds() || !WriteQuerySeeds() || !WriteTextSeeds() || !WriteSettingsSeeds() ||
+        !WriteTemplateSeeds()) {
         fprintf(stderr, "%s: cannot write the seeds into %s\n", argv[0], argv[1]);
         return 1;
     }

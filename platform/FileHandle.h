@@ -52,6 +52,8 @@ public:
     // Opens or creates the file; closes a file this handle had open first.
     BOOL Open(const char* path, DWORD access, DWORD share, Disposition disposition);
     BOOL IsOpen() const { return m_fd >= 0; }
+    // Whether the handle is open for writing (a file the user may only read is opened without).
+    BOOL CanWrite() const { return IsOpen() && (m_access & ACCESS_WRITE) != 0; }
     // Closes the handle, releasing its sharing records and locks. TRUE when nothing was open.
     BOOL Close();
 

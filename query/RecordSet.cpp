@@ -15,6 +15,7 @@
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
+#include "query/ExtractFile.h"
 #include "query/LoadProgress.h"
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
@@ -37,8 +38,6 @@ constexpr size_t INITIAL_AREA = 64 * 1024;
 // From this size on the area asks for large pages: the sorts and the list walk its images in
 // any order.
 constexpr size_t LARGE_PAGE_AREA = 4 * 1024 * 1024;
-// Extract records are written in pieces of at most this many bytes.
-constexpr DWORD WRITE_PIECE = 1u << 30;
 // String table texts of the status words of the criteria text.
 constexpr DWORD STRING_PENDING = 102;
 constexpr DWORD STRING_SENT = 109;
@@ -414,17 +413,6 @@ DWORD TextLengthOfSlot(DWORD slotSize, DWORD textLength)
 void ShowMessage(const char* text)
 {
     Platform::GetUserInterface().MessageBox(text, nullptr, Platform::MB_OK);
-}
-
-// Appends to a byte vector; FALSE (ERROR_OUTOFMEMORY) when the memory cannot be had.
-BOOL AppendBytes(std::vector<BYTE>& bytes, const BYTE* data, size_t count)
-{
-    try {
-        bytes.insert(bytes.end(), data, data + count);
-    } catch (const std::bad_alloc&) {
-        return FailWith(ERROR_OUTOFMEMORY);
-    }
-    return TRUE;
 }
 
 }  // namespace
@@ -940,93 +928,56 @@ BOOL CRecordSet::Accept(CQueueTable& table) const
 
 BOOL CRecordSet::ExtractQuery(const char* extractPath)
 {
-    if (!m_definition || !m_definition->IsValid())
+    if (!m_definition || !m_definition->IsValid() || m_definition->GetTableCount() == 0)
         return FailWith(ERROR_INVALID_DATA);
-    std::vector<BYTE> records;
-    DWORD count = 0;
-    DWORD recordLength = 0;
-    const size_t tableCount = m_definition->GetTableCount();
-    for (size_t t = 0; t < tableCount; ++t) {
+    CQueueTable first(m_definition->GetTablePath(0), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
+    if (!first.Open())
+        return FALSE;
+    // The records go to the file as they are found; the extract keeps the first table's header.
+    CExtractFile extract(first);
+    if (!extract.Open(extractPath))
+        return FALSE;
+    if (!ExtractTable(first, extract))
+        return FALSE;
+    for (size_t t = 1; t < m_definition->GetTableCount(); ++t) {
         CQueueTable table(m_definition->GetTablePath(t), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
-        if (!table.Open())
-            return FALSE;
-        if (t == 0)
-            recordLength = table.GetRecordLength();
-        const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
-        BOOL collected = TRUE;
-        BOOL found = table.First();
-        for (; found && collected; found = table.Next()) {
-            if (!PassesAll(table, tests))
-                continue;
-            collected = CollectRecord(table, recordLength, records);
-            ++count;
-        }
-        // An extract cut short by a failed read is no extract of the query.
-        if (collected && !found && !IsEndOfTable(Platform::GetLastError()))
-            collected = FALSE;
-        table.Close();
-        if (!collected)
+        if (!table.Open() || !ExtractTable(table, extract))
             return FALSE;
     }
-    return WriteExtract(extractPath, records, count);
+    return extract.Finish();
+}
+
+BOOL CRecordSet::ExtractTable(CQueueTable& table, CExtractFile& extract) const
+{
+    const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
+    BOOL found = table.First();
+    for (; found; found = table.Next()) {
+        if (PassesAll(table, tests) && !extract.Add(table))
+            return FALSE;
+    }
+    // An extract cut short by a failed read is no extract of the query.
+    return IsEndOfTable(Platform::GetLastError());
 }
 
 BOOL CRecordSet::ExtractRecords(const char* extractPath, const std::vector<CQueueTable*>& tables)
 {
-    if (!m_definition || !m_definition->IsValid())
+    if (!m_definition || !m_definition->IsValid() || m_definition->GetTableCount() == 0)
         return FailWith(ERROR_INVALID_DATA);
-    std::vector<BYTE> records;
-    DWORD recordLength = 0;
-    for (size_t i = 0; i < tables.size(); ++i) {
-        if (!tables[i])
+    for (const CQueueTable* table : tables) {
+        if (!table)
             return FailWith(ERROR_INVALID_HANDLE);
-        if (i == 0)
-            recordLength = tables[i]->GetRecordLength();
-        if (!CollectRecord(*tables[i], recordLength, records))
+    }
+    CQueueTable first(m_definition->GetTablePath(0), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
+    if (!first.Open())
+        return FALSE;
+    CExtractFile extract(first);
+    if (!extract.Open(extractPath))
+        return FALSE;
+    for (const CQueueTable* table : tables) {
+        if (!extract.Add(*table))
             return FALSE;
     }
-    return WriteExtract(extractPath, records, static_cast<DWORD>(tables.size()));
-}
-
-BOOL CRecordSet::CollectRecord(const CQueueTable& table, DWORD recordLength,
-                               std::vector<BYTE>& records)
-{
-    // Records of another layout than the first table's would not match the extract's header.
-    const BYTE* record = table.GetRecordBuffer();
-    if (!record || table.GetRecordLength() != recordLength)
-        return FailWith(ERROR_INVALID_DATA);
-    return AppendBytes(records, record, recordLength);
-}
-
-BOOL CRecordSet::WriteExtract(const char* extractPath, const std::vector<BYTE>& records,
-                              DWORD count)
-{
-    if (m_definition->GetTableCount() == 0)
-        return FailWith(ERROR_INVALID_DATA);
-    CQueueTable table(m_definition->GetTablePath(0), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
-    if (!table.Open())
-        return FALSE;
-    if (records.size() != uint64_t(count) * table.GetRecordLength())
-        return FailWith(ERROR_INVALID_DATA);
-    Platform::CFileHandle extract;
-    if (!extract.Open(extractPath, Platform::ACCESS_READ | Platform::ACCESS_WRITE, 0,
-                      Platform::Disposition::OpenExisting))
-        return FALSE;
-    BOOL written = table.WriteHeaderCopy(extract, count);
-    for (size_t offset = 0; written && offset < records.size();) {
-        const DWORD piece =
-            static_cast<DWORD>(std::min<size_t>(records.size() - offset, WRITE_PIECE));
-        DWORD done = 0;
-        written = extract.Write(records.data() + offset, piece, &done);
-        if (written && done != piece)
-            written = FailWith(ERROR_CAN_NOT_COMPLETE);
-        offset += piece;
-    }
-    if (!written) {
-        CloseKeepError(extract);
-        return FALSE;
-    }
-    return extract.Close();
+    return extract.Finish();
 }
 
 void CRecordSet::GetCriteriaText(CStringBuffer& text) const

@@ -27,6 +27,7 @@
 
 class CCriteriaGroup;
 class CDateTimeTexts;
+class CExtractFile;
 class CLoadProgress;
 class CCriterion;
 class CQueryColumn;
@@ -130,8 +131,9 @@ public:
 
     // Extracts into an existing dBase file that the caller created: the header of the
     // definition's first table, then the raw records. ExtractQuery takes every record that the
-    // run's criteria accept; ExtractRecords the current record of each table (each positioned
-    // on its record, of the first table's layout). FALSE on any failure.
+    // run's criteria accept, writing them as it finds them; ExtractRecords the current record of
+    // each table (each positioned on its record, of the first table's layout). FALSE on any
+    // failure, with the file cut back to nothing.
     BOOL ExtractQuery(const char* extractPath);
     BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueTable*>& tables);
 
@@ -174,9 +176,9 @@ private:
     std::vector<CSlotFill> PlanFills(const CQueueTable& table, const std::vector<DWORD>& slotSizes) const;
     void FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<CSlotFill>& fills,
                    CDateTimeTexts& dateTexts, BYTE* image);
-    static BOOL CollectRecord(const CQueueTable& table, DWORD recordLength,
-                              std::vector<BYTE>& records);
-    BOOL WriteExtract(const char* extractPath, const std::vector<BYTE>& records, DWORD count);
+    // The table's records that the criteria accept, added to the extract; FALSE when one
+    // cannot be added or a read fails before the end of the table.
+    BOOL ExtractTable(CQueueTable& table, CExtractFile& extract) const;
     DWORD StatusWord(const CCriterion& status) const;
     static const char* OperatorWord(int op);
     static std::string AnswerText(const CCriterion& criterion);

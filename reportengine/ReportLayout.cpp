@@ -43,12 +43,13 @@ bool CReportLayout::NextPage(CReportPage& page)
     if (m_summaryDone)
         return false;
     StartPage(page);
+    const size_t top = page.body.size();
     if (!m_data->GetTemplate().GetColumns().empty())
         AddColumnRows(page);
     else
         AddFieldBlocks(page);
     if (m_next >= rows.size())
-        AddSummary(page);
+        AddSummary(page, page.body.size() > top);
     return true;
 }
 
@@ -146,11 +147,14 @@ void CReportLayout::AddFieldBlocks(CReportPage& page)
     }
 }
 
-void CReportLayout::AddSummary(CReportPage& page)
+void CReportLayout::AddSummary(CReportPage& page, bool holdsRecords)
 {
     const auto& summary = m_data->GetTemplate().GetSummary();
-    if (!summary.empty() && !Fits(page, summary.size() + 1))
-        return;  // the summary goes onto a page of its own
+    // A summary that does not fit after the records goes onto a page of its own, and there it
+    // stands whole even when it is longer than the page, as a long header does: a page more
+    // would not hold it either.
+    if (!summary.empty() && holdsRecords && !Fits(page, summary.size() + 1))
+        return;
     if (!summary.empty())
         AddLine(page.body, CReportLine::Style::Normal, std::string());
     for (const CFormula& line : summary)

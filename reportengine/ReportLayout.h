@@ -30,7 +30,8 @@ private:
     bool Fits(const CReportPage& page, size_t lines) const;
     void AddColumnRows(CReportPage& page);
     void AddFieldBlocks(CReportPage& page);
-    void AddSummary(CReportPage& page);
+    // holdsRecords: the page has records on it already.
+    void AddSummary(CReportPage& page, bool holdsRecords);
 
     std::shared_ptr<const CReportData> m_data;
     int m_width = 0;

@@ -17,6 +17,9 @@ namespace {
 constexpr DWORD kRetrySchedule[] = {100, 200, 400, 1000, 0};
 constexpr int kRetryEntries = sizeof kRetrySchedule / sizeof kRetrySchedule[0];
 constexpr DWORD kLockPollMs = 10;
+// An append's search under the lock starts with a block this small, so that the lock is held
+// only as long as the search needs.
+constexpr DWORD kLockedSearchBytes = 16 * 1024;
 
 constexpr DWORD kHeaderSize = 32;
 constexpr DWORD kDescriptorSize = 32;
@@ -292,6 +295,9 @@ BOOL CDbfTable::Close()
     std::vector<BYTE>().swap(m_buffer);
     std::vector<DbfFieldInfo>().swap(m_fields);
     m_fieldCount = 0;
+    if (m_flushAtUnlock)
+        m_file.Flush();
+    m_flushAtUnlock = FALSE;
     m_file.Close();  // releases the handle's lock with it
     m_lockCount = 0;
     m_current = -1;
@@ -489,11 +495,21 @@ BOOL CDbfTable::Append()
     if (!IsOpen() || m_buffer.empty())
         return FailWith(ERROR_INVALID_HANDLE);
     DropReadAhead();
+    // The free record is looked for before the lock is taken, and only checked under it: other
+    // processes are kept out for a few records' reads, not for a read of the whole table. A
+    // handle that holds the lock already looks under it.
+    DWORD candidate = 0;
+    if (m_lockCount == 0 && !FindCandidate(candidate))
+        candidate = 0;
     if (!Lock())
         return FALSE;
     BOOL done = ReadHeader();
     if (done) {
-        const DWORD target = FindFreeRecord();
+        // Records that were freed before the candidate since it was found are left for the
+        // next append; none that is in use is taken.
+        DWORD target = m_recordCount;
+        if (!FindFreeRecord(std::min(candidate, m_recordCount), kLockedSearchBytes, target))
+            target = m_recordCount;
         done = WriteAt(RecordOffset(target), m_buffer.data(), m_recordLength);
         if (done && target == m_recordCount)
             done = WriteHeaderWithCount(m_recordCount + 1);
@@ -508,24 +524,41 @@ BOOL CDbfTable::Append()
     return done;
 }
 
-DWORD CDbfTable::FindFreeRecord()
+BOOL CDbfTable::FindCandidate(DWORD& candidate)
 {
-    // Flag bytes are read a block of records at a time; a block that cannot be read ends the
-    // search at the end of the table.
-    DWORD found = m_recordCount;
-    for (DWORD first = 0; first < m_recordCount && found == m_recordCount;) {
-        if (!ReadRecordBlock(first))
-            break;
-        for (long i = 0; i < m_aheadCount; ++i) {
+    const DWORD error = Platform::GetLastError();
+    const BOOL found = ReadHeader() && FindFreeRecord(0, READ_AHEAD_BYTES, candidate);
+    Platform::SetLastError(error);
+    return found;
+}
+
+BOOL CDbfTable::FindFreeRecord(DWORD from, DWORD blockBytes, DWORD& found)
+{
+    // Flag bytes are read a block of records at a time, each block twice the last up to the
+    // read-ahead size: a free record near the start costs one small read, a long search few.
+    found = m_recordCount;
+    DWORD perBlock = std::max<DWORD>(1, blockBytes / m_recordLength);
+    const DWORD largest = std::max<DWORD>(perBlock, READ_AHEAD_BYTES / m_recordLength);
+    BOOL read = TRUE;
+    for (DWORD first = from; read && first < m_recordCount && found == m_recordCount;
+         perBlock = std::min(perBlock * 2, largest)) {
+        const DWORD bytes = std::min(perBlock, m_recordCount - first) * m_recordLength;
+        if (m_ahead.size() < bytes)
+            m_ahead.resize(bytes);
+        // A block cut short by the end of the file still holds its complete records.
+        DWORD done = 0;
+        read = Transfer(FALSE, RecordOffset(first), m_ahead.data(), bytes, m_recordLength, &done);
+        const DWORD records = read ? done / m_recordLength : 0;
+        for (DWORD i = 0; i < records; ++i) {
             if (m_ahead[size_t(i) * m_recordLength] != kLiveFlag) {
-                found = first + DWORD(i);
+                found = first + i;
                 break;
             }
         }
-        first += DWORD(m_aheadCount);
+        first += records;
     }
     DropReadAhead();
-    return found;
+    return read;
 }
 
 BOOL CDbfTable::Update()
@@ -538,7 +571,12 @@ BOOL CDbfTable::Update()
     m_buffer[0] = kLiveFlag;
     if (!WriteAt(RecordOffset(DWORD(m_current)), m_buffer.data(), m_recordLength))
         return FALSE;
-    m_file.Flush();
+    // Under a caller's lock (a request filled under it) the flush waits for the last Unlock,
+    // so that other processes wait for the write only, never for the disk.
+    if (m_lockCount > 0)
+        m_flushAtUnlock = TRUE;
+    else
+        m_file.Flush();
     return TRUE;
 }
 
@@ -662,6 +700,10 @@ BOOL CDbfTable::Unlock()
     if (m_lockCount > 0) {
         --m_lockCount;
         unlocked = m_lockCount > 0 ? TRUE : m_file.Unlock(kLockOffset, kLockLength);
+        if (m_lockCount == 0 && m_flushAtUnlock) {
+            m_flushAtUnlock = FALSE;
+            m_file.Flush();
+        }
     }
     Platform::SetLastError(error);
     return unlocked;

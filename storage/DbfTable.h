@@ -91,8 +91,13 @@ protected:
     // Reads records from first on (up to the read-ahead size and the record count) into the
     // read-ahead block.
     BOOL ReadRecordBlock(DWORD first);
-    // The first record whose flag is not a blank, or the record count.
-    DWORD FindFreeRecord();
+    // The first record from `from` on whose flag is not a blank, or the record count, read in
+    // blocks that start at blockBytes and grow; FALSE when a block could not be read (found
+    // then holds the record count).
+    BOOL FindFreeRecord(DWORD from, DWORD blockBytes, DWORD& found);
+    // Where an append's search under the lock starts: the first free record of a search
+    // without the lock. FALSE, the last error kept, when that search could not be made.
+    BOOL FindCandidate(DWORD& candidate);
     BOOL MarkDeleted();
     BOOL TruncateFrom(DWORD record);
     // Writes the header with the given count; on failure the header values stay as they were.
@@ -121,6 +126,7 @@ protected:
     std::vector<BYTE> m_buffer;   // max(record length, header length) bytes
     long m_current = -1;
     int m_lockCount = 0;
+    BOOL m_flushAtUnlock = FALSE;  // an Update under the lock waits for the last Unlock's flush
     int m_retryPosition = 0;
     DWORD m_retryWaited = 0;  // of the current schedule entry
     BOOL m_repairTerminator = TRUE;

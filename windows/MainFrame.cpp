@@ -30,6 +30,7 @@
 #include "resources/ToolbarResource.h"
 #include "windows/CommandState.h"
 #include "windows/DesktopIds.h"
+#include "windows/KeyLockPanes.h"
 #include "windows/ListPane.h"
 #include "windows/LoadProgressBar.h"
 #include "windows/LiveRefresh.h"
@@ -265,6 +266,7 @@ BOOL CMainFrame::CreateStatusBar()
     m_loadProgress->hide();
     m_document.GetRecordSet().SetProgress(m_loadProgress);
     // Each indicator is sized by its string; the record count's "0 of 0" only at creation.
+    std::map<UINT, QLabel*> locks;
     for (const UINT id : {ID_INDICATOR_RECORDS, ID_INDICATOR_CAPS, ID_INDICATOR_SCRL,
                           ID_INDICATOR_NUM}) {
         auto* pane = new QLabel(ModuleString(id), bar);
@@ -276,8 +278,10 @@ BOOL CMainFrame::CreateStatusBar()
         if (id == ID_INDICATOR_RECORDS)
             m_recordPane = pane;
         else
-            pane->clear();
+            locks[id] = pane;
     }
+    m_lockPanes = new CKeyLockPanes(CKeyboardLocks::ForPlatform(), locks[ID_INDICATOR_CAPS],
+                                    locks[ID_INDICATOR_NUM], locks[ID_INDICATOR_SCRL], this);
     return TRUE;
 }
 

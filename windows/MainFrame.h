@@ -13,6 +13,7 @@
 #include "storage/SettingsFile.h"
 #include "windows/CommandTarget.h"
 
+class CKeyLockPanes;
 class CListPane;
 class CLoadProgressBar;
 class CLiveRefresh;
@@ -62,6 +63,8 @@ public:
     // The application's report engine, for Reports, Print, Print Preview and Print Properties
     // (not owned; null: they stay disabled). Call after Create.
     void SetReportEngine(CReportEngine* engine);
+    // The CAP, NUM and SCRL panes of the status bar. Call after Create.
+    CKeyLockPanes* GetKeyLockPanes() const { return m_lockPanes; }
     // The view that receives commands first: the last of tree and list to have the focus.
     CCommandTarget* GetActiveView() const;
     void SetActiveView(QWidget* view);
@@ -116,4 +119,5 @@ private:
     CLoadProgressBar* m_loadProgress = nullptr;
     QWidget* m_activeView = nullptr;
     CReportEngine* m_reportEngine = nullptr;
+    CKeyLockPanes* m_lockPanes = nullptr;
 };

@@ -8,9 +8,9 @@
 
 #include "browser/PxQueueDoc.h"
 #include "editor/QueryEditorSheet.h"
+#include "editor/QueryRename.h"
 #include "platform/DirectorySearch.h"
 #include "platform/FileSystem.h"
-#include "platform/LastError.h"
 #include "platform/UserInterface.h"
 #include "query/QueryDefinition.h"
 #include "resources/OrvaneModule.h"
@@ -24,17 +24,8 @@
 
 namespace {
 
-using Platform::ACCESS_READ;
-using Platform::ACCESS_WRITE;
-using Platform::Disposition;
-using Platform::SHARE_READ;
-using Platform::SHARE_WRITE;
-
 constexpr char kRootLabel[] = "FAX Queues";
 constexpr char kSplitterWidthKey[] = "MainWindow\0SplitterWidth";
-// Everyone may read and write a listed query while it is open, but nobody may move or delete it:
-// a rename needs the file to itself, so it fails while another copy of the program lists it.
-constexpr DWORD kQuerySharing = SHARE_READ | SHARE_WRITE;
 constexpr int kFileRole = Qt::UserRole;
 
 // Images of bitmap 150.
@@ -74,31 +65,9 @@ QIcon MakeIcon(const QList<QPixmap>& images, int normal, int selected)
     return icon;
 }
 
-// Opens a query file for reading and writing with read and write sharing, or for reading alone
-// when the user may only read it.
 BOOL OpenQueryFile(CPxQueueTreeView::CQueryFile& file)
 {
-    if (file.handle.Open(file.path.c_str(), ACCESS_READ | ACCESS_WRITE, kQuerySharing,
-                         Disposition::OpenExisting)) {
-        file.readOnly = FALSE;
-        return TRUE;
-    }
-    if (Platform::GetLastError() != ERROR_ACCESS_DENIED)
-        return FALSE;
-    file.readOnly = TRUE;
-    return file.handle.Open(file.path.c_str(), ACCESS_READ, kQuerySharing,
-                            Disposition::OpenExisting);
-}
-
-// A name the file can take in its own directory: not empty, not "." or "..", no separator and
-// no control character.
-BOOL IsPlainFileName(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return FALSE;
-    return std::none_of(name.begin(), name.end(), [](QChar c) {
-        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control;
-    });
+    return CQueryRename::Open(file.handle, file.path, file.readOnly);
 }
 
 // Folders before files, each in name order (without regard to case, then exactly).
@@ -357,36 +326,23 @@ BOOL CPxQueueTreeView::RenameItem(QTreeWidgetItem* item, const QString& name)
         return FALSE;
     if (name == item->text(0))
         return TRUE;
-    if (!IsPlainFileName(name)) {
-        ShowMessage("The query cannot be renamed. \"" + name.toStdString() +
-                    "\" is not a valid file name.");
+    // A name that could never be taken is told before the file's own refusal.
+    const std::string newName = name.toStdString();
+    if (!CQueryRename::IsAcceptableName(newName)) {
+        ShowMessage(CQueryRename::RefusedText(newName));
         return FALSE;
     }
     if (!CanRename(*file))
         return FALSE;
-    const std::string oldPath = file->path;
-    CPath newPath(oldPath.c_str());
-    newPath.RemoveFileName();
-    newPath.Append(name.toUtf8().constData());
-
-    file->handle.Close();
-    if (!Platform::MoveFile(oldPath.c_str(), newPath.GetText())) {
-        const DWORD error = Platform::GetLastError();
-        OpenQueryFile(*file);
-        if (error == ERROR_ALREADY_EXISTS)
-            ShowMessage("The query cannot be renamed. A file named " + name.toStdString() +
-                        " already exists.");
-        else
-            ShowMessage("The query cannot be renamed. The query is in use by another user.");
+    if (CQueryRename::Rename(file->handle, newName, &file->readOnly) !=
+        CQueryRename::Result::Renamed)
         return FALSE;
-    }
-    file->path = newPath.GetText();
-    OpenQueryFile(*file);
+    file->path = CQueryRename::PathFor(file->path, newName);
     item->setText(0, name);
     // The caption names the loaded query.
     const CQueryDefinition* shown = m_document.GetDefinition();
     if (shown && shown->GetFile() == &file->handle)
-        m_document.SetTitle(newPath.GetFileName());
+        m_document.SetTitle(newName.c_str());
     return TRUE;
 }
 

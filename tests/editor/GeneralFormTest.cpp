@@ -74,6 +74,28 @@ TEST_F(GeneralFormTest, TablesAndTypeAreStoredInTheListsOrder)
     EXPECT_EQ(type, 1u);
 }
 
+// A table list that cannot be written fails the apply with the reason; the file keeps its list.
+TEST_F(GeneralFormTest, AFailedWriteFailsTheApply)
+{
+    const std::string path = WriteQuery("q", 0, {"c.dbf"});
+    const std::string before = ReadWholeFile(path);
+    CGeneralForm& form = Form(path);
+    ASSERT_TRUE(form.AddTable("/srv/fax/B.dbf"));
+    static std::string target;
+    target = QueryFile(path).GetNativePath();
+    Platform::SetWriteFaultHook([](const std::string& native, uint64_t, DWORD) -> DWORD {
+        return native == target ? ERROR_DISK_FULL : 0;
+    });
+    int focus = 0;
+    const BOOL applied = form.Apply(focus);
+    Platform::SetWriteFaultHook(nullptr);
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(focus, CGeneralForm::ID_SELECTED_FILES);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("The query could not be saved - " + target, 0), 0u);
+    EXPECT_EQ(ReadWholeFile(path), before);
+}
+
 TEST_F(GeneralFormTest, APathOutsideTheWindowsCharacterSetIsRefused)
 {
     CGeneralForm& form = Form(WriteQuery("q", 0, {}));
@@ -99,7 +121,8 @@ TEST_F(GeneralFormTest, RenameMovesTheFileInItsDirectoryAndTellsItsOwner)
 
 TEST_F(GeneralFormTest, RefusedNamesMoveNothing)
 {
-    for (const char* name : {"", ".", "..", "a/b", "a\\b"}) {
+    // Control characters too, as the tree refuses them: C0, DEL and C1 (NEL in UTF-8).
+    for (const char* name : {"", ".", "..", "a/b", "a\\b", "tab\there", "del\x7f", "nel\xc2\x85"}) {
         SCOPED_TRACE(name);
         const std::string path = WriteQuery("Keep.qry", 0, {});
         CGeneralForm& form = Form(path);

@@ -262,3 +262,47 @@ TEST_F(EditorSheetTest, APromptBoxDisablesItsRowsInputs)
 }
 
 }  // namespace
+
+// A query file open for reading alone (the user may not write it): both sheets say so when they
+// open, show the query, and their OK saves nothing - no rename, no section - but says why and
+// keeps the sheet open until it is cancelled.
+TEST_F(EditorSheetTest, AQueryFileOpenForReadingAloneIsShownButNeverSaved)
+{
+    const std::string path = WriteQuery("Locked.qry", 0, {Table("send.dbf", {})});
+    const std::string before = ReadWholeFile(path);
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full editor" : "columns editor");
+        Platform::CFileHandle file;
+        ASSERT_TRUE(file.Open(path.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE,
+                              Platform::Disposition::OpenExisting));
+        ui.messages.clear();
+        m_sheet = full ? CQueryEditorSheet::MakeFull(
+                             nullptr, file, document,
+                             [this](const std::string& name) { renamed.push_back(name); })
+                       : CQueryEditorSheet::MakeColumns(nullptr, file, document);
+        ASSERT_NE(m_sheet, nullptr);
+        EXPECT_EQ(ui.messages, Strings{CQueryEditorSheet::ReadOnlyNote(path)});
+        m_sheet->show();
+        if (full) {
+            QLineEdit* name = Control<QLineEdit>(1027);
+            EXPECT_EQ(name->text(), "Locked.qry");
+            name->selectAll();
+            QTest::keyClicks(name, "Moved.qry");
+            m_sheet->GetTabs()->setCurrentIndex(1);
+        }
+        QListWidget* shown = Control<QListWidget>(1014);
+        ASSERT_GE(shown->count(), 2);
+        shown->item(0)->setSelected(true);
+        QTest::mouseClick(Control<QPushButton>(1016), Qt::LeftButton);
+
+        ClickOk();
+        EXPECT_TRUE(m_sheet->isVisible());
+        EXPECT_EQ(ui.messages.back(), CQueryEditorSheet::READ_ONLY_TEXT);
+        EXPECT_EQ(ReadWholeFile(path), before);
+        EXPECT_FALSE(PathExists(directory.File("Moved.qry")));
+        EXPECT_TRUE(renamed.empty());
+        QTest::mouseClick(Control<QPushButton>(2), Qt::LeftButton);
+        EXPECT_FALSE(m_sheet->isVisible());
+        EXPECT_TRUE(file.IsOpen());
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "platform/LastError.h"
 #include "tests/query/RecordSetFixture.h"
 
 namespace {
@@ -89,6 +90,95 @@ TEST_F(RecordSetExtract, ExtractQueryWritesTheAcceptedRecordsOfEveryTable)
         EXPECT_EQ(status, 0);
         EXPECT_EQ(output, "Invoice 1 2\ninvoice 2 5\n");
     }
+}
+
+// The raw image of the accepted records as the engine reads them: each live record whose
+// subject begins with prefix, in file order.
+std::string AcceptedRecords(const std::string& path, const std::string& prefix, DWORD& count)
+{
+    CQueueTable table(path.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
+    std::string records;
+    EXPECT_TRUE(table.Open());
+    const int field = table.FindField("SUBJECT");
+    for (BOOL found = table.First(); found; found = table.Next()) {
+        char text[64];
+        table.GetText(field, text, 63);
+        if (std::string(text).rfind(prefix, 0) == 0) {
+            records.append(reinterpret_cast<const char*>(table.GetRecordBuffer()),
+                           table.GetRecordLength());
+            ++count;
+        }
+    }
+    return records;
+}
+
+// More records than one piece of the extract's writes, over two tables with deleted and
+// rejected records: the file is the first table's header with the count, then the accepted
+// records byte for byte.
+TEST_F(RecordSetExtract, ALargeExtractIsTheHeaderAndTheAcceptedRecordsByteForByte)
+{
+    std::vector<CSendRow> rows(24000);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].subject = (i % 3 ? "keep " : "drop ") + std::to_string(i);
+        rows[i].pages = std::to_string(i % 100);
+        rows[i].deleted = i % 7 == 0;
+    }
+    const std::string first = Table("first.dbf", rows);
+    const std::string second = Table("second.dbf", {{.subject = "keep b"}, {.subject = "drop b"}});
+    auto definition = Query({first, second}, {{"SUBJECT", "?", "keep"}});
+    CRecordSet recordSet(nullptr);
+    ASSERT_NE(recordSet.Run(definition.get(), TRUE, TRUE, TRUE), nullptr);
+    const std::string extract = EmptyExtract();
+    ASSERT_TRUE(recordSet.ExtractQuery(extract.c_str()));
+
+    DWORD count = 0;
+    const std::string records = AcceptedRecords(first, "keep", count) + AcceptedRecords(second, "keep", count);
+    ASSERT_GT(records.size(), size_t(1) << 20);
+    const std::string source = ReadWholeFile(first);
+    const size_t headerLength = static_cast<BYTE>(source[8]) | static_cast<BYTE>(source[9]) << 8;
+    std::string header = source.substr(0, headerLength);
+    for (int i = 0; i < 4; ++i)
+        header[4 + i] = char((count >> (8 * i)) & 0xFF);
+    const std::string bytes = ReadWholeFile(extract);
+    EXPECT_EQ(bytes.size(), header.size() + records.size());
+    EXPECT_TRUE(bytes == header + records);
+}
+
+// A failure once records have been written - a write that fails past the first piece, a
+// later table of another layout - fails the extract and leaves the file empty, never a part
+// of an extract.
+TEST_F(RecordSetExtract, AFailureAfterRecordsWereWrittenLeavesNoPartialExtract)
+{
+    std::vector<CSendRow> rows(24000);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].subject = "s" + std::to_string(i);
+    const std::string table = Table("send.dbf", rows);
+    CDbfWriter other;
+    other.AddField("SUBJECT", 'C', 12);
+    const std::string otherTable = directory.File("other.dbf");
+    ASSERT_TRUE(other.Write(otherTable.c_str(), {{"x"}}));
+    CRecordSet recordSet(nullptr);
+
+    auto mixed = Query({table, otherTable}, {});
+    ASSERT_NE(recordSet.Run(mixed.get(), TRUE, TRUE, TRUE), nullptr);
+    const std::string extract = EmptyExtract("mixed.dbf");
+    EXPECT_FALSE(recordSet.ExtractQuery(extract.c_str()));
+    EXPECT_EQ(Platform::GetLastError(), ERROR_INVALID_DATA);
+    EXPECT_EQ(ReadWholeFile(extract).size(), 0u);
+
+    auto plain = Query({table}, {});
+    ASSERT_NE(recordSet.Run(plain.get(), TRUE, TRUE, TRUE), nullptr);
+    static std::string target;
+    target = EmptyExtract("faulty.dbf");
+    Platform::SetWriteFaultHook([](const std::string& native, uint64_t offset, DWORD count) -> DWORD {
+        return native == target && count > 0 && offset > (1u << 20) ? ERROR_DISK_FULL : 0;
+    });
+    const BOOL extracted = recordSet.ExtractQuery(target.c_str());
+    const DWORD error = Platform::GetLastError();
+    Platform::SetWriteFaultHook(nullptr);
+    EXPECT_FALSE(extracted);
+    EXPECT_EQ(error, ERROR_DISK_FULL);
+    EXPECT_EQ(ReadWholeFile(target).size(), 0u);
 }
 
 TEST_F(RecordSetExtract, ExtractRecordsWritesEachTablesCurrentRecord)

@@ -113,6 +113,43 @@ TEST_F(ReportLayoutTest, CopiesRepeatEveryPageAndATableWithoutRecordsHasOnePage)
                                         "", "0 faxes"}));
 }
 
+// A summary longer than a page: after the records it takes a page of its own and stands there
+// whole; the report ends (it once made pages without end, so the pages are counted up to a
+// bound here).
+TEST_F(ReportLayoutTest, ASummaryLongerThanAPageTakesOnePageOfItsOwn)
+{
+    std::string text = "table send\npage 20\ncolumn 8 \"Fax\" {PRI_DEST}\n";
+    for (int i = 0; i < 25; ++i)
+        text += "summary \"line " + std::to_string(i) + "\"\n";
+    for (const bool withRecords : {true, false}) {
+        SCOPED_TRACE(withRecords ? "after records" : "no records");
+        std::unique_ptr<CReportJob> job = OpenJob(text, withRecords ? WriteFaxes() : WriteTable({}));
+        ASSERT_TRUE(job);
+        ASSERT_TRUE(job->OutputToWindow("Summary", 0, 0, CReportJob::kUseDefault,
+                                        CReportJob::kUseDefault, 0, nullptr));
+        ASSERT_TRUE(job->Start(1)) << job->GetErrorText();
+        ASSERT_TRUE(renderer.preview);
+        std::vector<CReportPage> pages;
+        CReportPage page;
+        while (pages.size() < 10 && renderer.preview->NextPage(page))
+            pages.push_back(page);
+        ASSERT_EQ(pages.size(), withRecords ? 2u : 1u);
+        std::vector<std::string> summary;
+        for (const CReportLine& line : pages.back().body) {
+            if (line.text.rfind("line ", 0) == 0)
+                summary.push_back(line.text);
+        }
+        ASSERT_EQ(summary.size(), 25u);
+        EXPECT_EQ(summary.back(), "line 24");
+        EXPECT_EQ(pages.back().body.back().text, "line 24");
+        if (withRecords) {
+            const auto& first = pages.front().body;
+            EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                                    [](const CReportLine& line) { return line.text == "333"; }));
+        }
+    }
+}
+
 TEST_F(ReportLayoutTest, APreviewKeepsItsPagesAfterTheJobAndTheTableAreGone)
 {
     const std::string table = WriteFaxes();

@@ -183,6 +183,54 @@ TEST(DbfProcessTest, ConcurrentAppendsLoseAndDuplicateNothing)
     }
 }
 
+// Appends records "<writer>-<n>" for n from 0 to count - 1 and deletes each odd one again
+// straight away, so that every writer keeps freeing records that all of them reuse.
+ORVANE_CHILD(DbfAppendAndDelete)
+{
+    CQueueTable table(args.at(0).c_str(), kReadWrite, kShareReadWrite);
+    if (!table.Open())
+        return kChildFailed;
+    const int count = std::stoi(args.at(2));
+    for (int n = 0; n < count; ++n) {
+        const std::string id = args.at(1) + "-" + std::to_string(n);
+        if (!table.Blank() || !table.SetText(0, id.c_str()) || !table.Append() ||
+            (n % 2 == 1 && !table.Delete())) {
+            fprintf(stderr, "%s failed with %u\n", id.c_str(), Platform::GetLastError());
+            return kChildFailed;
+        }
+    }
+    return kChildOk;
+}
+
+TEST(DbfProcessTest, AppendsThatReuseRecordsFreedByOthersLoseAndDuplicateNothing)
+{
+    CTempDirectory dir;
+    const std::string path = dir.File("table.dbf");
+    WriteNameTable(path, {});
+    constexpr int kWriters = 4;
+    constexpr int kRecords = 400;
+
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < kWriters; ++writer)
+        children.push_back(SpawnChild("DbfAppendAndDelete",
+                                      {path, std::to_string(writer), std::to_string(kRecords)}));
+    for (pid_t child : children)
+        EXPECT_EQ(WaitChild(child), kChildOk);
+
+    CQueueTable table(path.c_str(), Platform::ACCESS_READ, kShareReadWrite);
+    ASSERT_TRUE(table.Open());
+    const std::vector<std::string> ids = ScanTexts(table);
+    const std::multiset<std::string> kept(ids.begin(), ids.end());
+    EXPECT_EQ(ids.size(), size_t(kWriters * kRecords / 2));
+    for (int writer = 0; writer < kWriters; ++writer) {
+        for (int n = 0; n < kRecords; ++n)
+            EXPECT_EQ(kept.count(std::to_string(writer) + "-" + std::to_string(n)), n % 2 ? 0u : 1u)
+                << writer << "-" << n;
+    }
+    // The freed records were taken again: the table holds few more than the records kept.
+    EXPECT_LE(table.GetRecordCount(), DWORD(kWriters * kRecords / 2 + kWriters));
+}
+
 // Locks one record's bytes, tells the parent by the signal file, keeps the lock for the given
 // milliseconds (well inside a reader's retries) and lets go.
 ORVANE_CHILD(DbfLockRecordAWhile)

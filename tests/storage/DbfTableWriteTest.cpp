@@ -127,6 +127,58 @@ TEST_F(DbfWriteTest, ReusedSlotLeavesCountSizeAndHeaderDateAlone)
     EXPECT_EQ(FileRecord(1).substr(0, 4), " NEW");
 }
 
+// The free record is found wherever it lies: in the first of the small blocks searched under
+// the lock, just past one, past the first read-ahead block, at the very end, or nowhere; with
+// the lock taken by the append itself or held by the caller around it.
+TEST_F(DbfWriteTest, AppendFindsTheFirstFreeRecordAcrossSearchBlocks)
+{
+    const int kLockedBlock = 16 * 1024 / int(kRecordLength);
+    const int kAheadBlock = int(CDbfTable::READ_AHEAD_BYTES / kRecordLength);
+    const int kCount = kAheadBlock + 100;
+    std::vector<std::string> names;
+    for (int i = 0; i < kCount; ++i)
+        names.push_back("N" + std::to_string(i));
+    struct Case {
+        std::vector<int> deleted;
+        int expected;
+    };
+    const Case cases[] = {
+        {{}, kCount},
+        {{0, 5}, 0},
+        {{kLockedBlock - 1}, kLockedBlock - 1},
+        {{kLockedBlock, kAheadBlock + 3}, kLockedBlock},
+        {{kAheadBlock - 1}, kAheadBlock - 1},
+        {{kAheadBlock}, kAheadBlock},
+        {{kCount - 1}, kCount - 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool callerLocks : {false, true}) {
+            SCOPED_TRACE("first free " + std::to_string(c.expected) +
+                         (callerLocks ? ", locked by the caller" : ""));
+            m_table.Close();
+            Make(names, c.deleted);
+            if (callerLocks)
+                ASSERT_TRUE(m_table.Lock());
+            ASSERT_TRUE(m_table.Blank());
+            ASSERT_TRUE(m_table.SetText(0, "NEW"));
+            ASSERT_TRUE(m_table.Append());
+            if (callerLocks)
+                ASSERT_TRUE(m_table.Unlock());
+            EXPECT_EQ(m_table.GetCurrentRecord(), c.expected);
+            const int records = c.expected == kCount ? kCount + 1 : kCount;
+            EXPECT_EQ(m_table.GetRecordCount(), DWORD(records));
+            const std::string bytes = Bytes();
+            EXPECT_EQ(StoredCount(bytes), DWORD(records));
+            EXPECT_EQ(bytes.substr(kHeaderLength + size_t(c.expected) * kRecordLength, 4), " NEW");
+            // Every other deleted record stays deleted.
+            for (const int d : c.deleted) {
+                if (d != c.expected)
+                    EXPECT_EQ(RecordFlag(bytes, kHeaderLength, kRecordLength, DWORD(d)), '*');
+            }
+        }
+    }
+}
+
 TEST_F(DbfWriteTest, AppendStraightAfterOpenReservesARecordThatReadsAsDeleted)
 {
     Make({"A", "B"});

@@ -256,6 +256,50 @@ TEST_F(SubmitCopyTest, WriteFailures)
     EXPECT_TRUE(LiveRecords(pending).empty());
 }
 
+// args: pending table, locked signal, release signal. Holds the table's lock, as another user's
+// submission or the fax server would, until told to let go.
+ORVANE_CHILD(HoldPendingLock)
+{
+    CQueueTable table(args.at(0).c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                      Platform::SHARE_READ | Platform::SHARE_WRITE);
+    if (!table.Open() || !table.Lock())
+        return 1;
+    WriteWholeFile(args.at(1), "");
+    for (int waited = 0; !PathExists(args.at(2)); waited += 5) {
+        if (waited > 30000)
+            return 2;
+        Platform::Sleep(5);
+    }
+    table.Unlock();
+    return 0;
+}
+
+// A pending table locked by another process past the whole retry schedule: the submission
+// fails and writes nothing - no request, no reserved record - and goes through once the lock
+// is gone.
+TEST_F(SubmitCopyTest, PendingLockedPastTheScheduleFailsAndWritesNothing)
+{
+    MakePending();
+    const CTestRecord fax = With(kFax, {{"SEND_FILE", Doc("LETTER.TIF", "x")}});
+    const std::string before = ReadWholeFile(pending);
+    const std::string locked = temp.File("locked");
+    const std::string release = temp.File("release");
+    const pid_t holder = SpawnChild("HoldPendingLock", {pending, locked, release});
+    ASSERT_GT(holder, 0);
+    for (int waited = 0; !PathExists(locked) && waited < 30000; waited += 5)
+        Platform::Sleep(5);
+    ASSERT_TRUE(PathExists(locked));
+
+    EXPECT_FALSE(SubmitFax(fax));
+    WriteWholeFile(release, "");
+    EXPECT_EQ(WaitChild(holder), 0);
+    EXPECT_EQ(ReadWholeFile(pending), before);
+    EXPECT_FALSE(PathExists(attach));
+
+    EXPECT_TRUE(SubmitFax(fax));
+    EXPECT_EQ(LiveRecords(pending).size(), 1u);
+}
+
 // A fax that lies in the pending queue itself is copied beside itself; it is not locked apart.
 TEST_F(SubmitCopyTest, SourceInThePendingQueue)
 {
