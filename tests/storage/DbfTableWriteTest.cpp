@@ -157,13 +157,15 @@ TEST_F(DbfWriteTest, AppendFindsTheFirstFreeRecordAcrossSearchBlocks)
                          (callerLocks ? ", locked by the caller" : ""));
             m_table.Close();
             Make(names, c.deleted);
-            if (callerLocks)
+            if (callerLocks) {
                 ASSERT_TRUE(m_table.Lock());
+            }
             ASSERT_TRUE(m_table.Blank());
             ASSERT_TRUE(m_table.SetText(0, "NEW"));
             ASSERT_TRUE(m_table.Append());
-            if (callerLocks)
+            if (callerLocks) {
                 ASSERT_TRUE(m_table.Unlock());
+            }
             EXPECT_EQ(m_table.GetCurrentRecord(), c.expected);
             const int records = c.expected == kCount ? kCount + 1 : kCount;
             EXPECT_EQ(m_table.GetRecordCount(), DWORD(records));
@@ -172,8 +174,9 @@ TEST_F(DbfWriteTest, AppendFindsTheFirstFreeRecordAcrossSearchBlocks)
             EXPECT_EQ(bytes.substr(kHeaderLength + size_t(c.expected) * kRecordLength, 4), " NEW");
             // Every other deleted record stays deleted.
             for (const int d : c.deleted) {
-                if (d != c.expected)
+                if (d != c.expected) {
                     EXPECT_EQ(RecordFlag(bytes, kHeaderLength, kRecordLength, DWORD(d)), '*');
+                }
             }
         }
     }
