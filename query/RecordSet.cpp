@@ -204,6 +204,7 @@ struct CCriterionTest {
     int op;
     DWORD value; // DATE, NUMBER, LOGICAL: the criterion value
     BOOL isStatus;
+    std::string folded;  // TEXT: the answer folded, for the searches
 };
 
 // The tests of every group, in order. A group's tests end at its first criterion with an empty
@@ -230,6 +231,8 @@ std::vector<CCriterionTest> PrepareTests(const CQueueTable& table,
             case 'C':
                 test.field = table.FindField(criterion->GetName());
                 test.isStatus = strcmp(criterion->GetName(), "STATUS") == 0;
+                test.folded = criterion->GetAnswer();
+                FoldNoCase(test.folded.data());
                 break;
             case 'D':
             case 'T':
@@ -253,24 +256,35 @@ std::vector<CCriterionTest> PrepareTests(const CQueueTable& table,
     return tests;
 }
 
+// The criteria read a field's text as GetText cuts it to 255 bytes.
+constexpr int CRITERION_TEXT_LENGTH = 255;
+
 BOOL PassesText(const CQueueTable& table, const CCriterionTest& test)
 {
-    // The table hands out the text without blanks before or after it.
-    char text[256];
-    if (!table.GetText(test.field, text, 255))
-        return FALSE;
-    if (test.isStatus && !*text)
-        strcpy(text, "0");
-    const char* answer = test.criterion->GetAnswer();
+    // The table hands out the text without blanks before or after it, where it lies in the
+    // record; a field that has no such span (a date) gives its text in a copy.
+    const char* text;
+    size_t length;
+    char copy[CRITERION_TEXT_LENGTH + 1];
+    if (!table.GetTextSpan(test.field, CRITERION_TEXT_LENGTH, text, length)) {
+        if (!table.GetText(test.field, copy, CRITERION_TEXT_LENGTH))
+            return FALSE;
+        text = copy;
+        length = strlen(copy);
+    }
+    if (test.isStatus && length == 0) {
+        text = "0";
+        length = 1;
+    }
     switch (test.op) {
     case CCriterion::OPERATOR_CONTAINS:
-        return FindNoCase(text, answer) != nullptr;
+        return FindFoldedPart(text, length, test.folded.data(), test.folded.size()) != nullptr;
     case CCriterion::OPERATOR_NOT_CONTAINS:
-        return FindNoCase(text, answer) == nullptr;
+        return FindFoldedPart(text, length, test.folded.data(), test.folded.size()) == nullptr;
     case CCriterion::OPERATOR_NONE:
         return TRUE;
     default:
-        return Ordered(test.op, CompareNoCase(text, answer));
+        return Ordered(test.op, CompareNoCase(text, length, test.criterion->GetAnswer()));
     }
 }
 
