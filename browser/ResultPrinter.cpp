@@ -1,5 +1,6 @@
 #include "browser/ResultPrinter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -187,12 +188,14 @@ void CResultPrinter::PrintJsonRow(const CResultRow& row)
 
 void CResultPrinter::AppendField(const char* text, BOOL ansi)
 {
-    if (ansi) {
-        AppendField(text, strlen(text), TRUE);
+    const size_t length = strlen(text);
+    // Texts of this system's own (file names, dates in the user's locale) are UTF-8 already,
+    // but for the odd byte that is not: only a text with bytes beyond ASCII goes through the
+    // converter.
+    if (ansi || std::none_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        AppendField(text, length, ansi);
         return;
     }
-    // Texts of this system's own (file names, dates in the user's locale) are UTF-8 already,
-    // but for the odd byte that is not.
     m_text.clear();
     CUtf8Text::AppendNative(m_text, text);
     AppendField(m_text.data(), m_text.size(), FALSE);

@@ -820,10 +820,19 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
             if (n > 0 && m_document)
                 m_document->GetStatusText(table, text, std::min(n, static_cast<int>(fill.area)), value);
             break;
-        case CSlotFill::TEXT:
-            if (n > 0)
-                table.GetText(fill.field, text, std::min(n, static_cast<int>(fill.area) - 1));
-            break;
+        case CSlotFill::TEXT: {
+            // The field's text is copied from where it lies, its length known: the slot is
+            // cleared behind it without looking for its end.
+            const char* span;
+            size_t length;
+            if (n <= 0 || !table.GetTextSpan(fill.field, std::min(n, static_cast<int>(fill.area) - 1), span, length))
+                break;
+            memcpy(text, span, length);
+            memset(text + length, 0, fill.area - length);
+            WriteLittleEndian32(slot, value);
+            slot += fill.area + 4;
+            continue;
+        }
         case CSlotFill::DATE_TEXT:
             // A date's text keeps one character less than the size it is given.
             if (n > 0)
