@@ -806,6 +806,13 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
 {
     WriteLittleEndian32(image, static_cast<DWORD>(table.GetCurrentRecord()));
     WriteLittleEndian32(image + 4, tableIndex);
+    // The places of the dates' texts are asked for first: each is a cache miss, and so they
+    // overlap one another and the filling of the slots before them.
+    for (const CSlotFill& fill : fills) {
+        SYSTEMTIME date;
+        if (fill.kind == CSlotFill::DATE && fill.length > 0 && table.GetDate(fill.field, date))
+            dateTexts.Prefetch(date, FALSE);
+    }
     BYTE* slot = image + CQueryResult::IMAGE_HEADER_SIZE;
     for (const CSlotFill& fill : fills) {
         char* text = reinterpret_cast<char*>(slot + 4);

@@ -47,13 +47,38 @@ const char* CDateTimeTexts::Find(CEntry<ROOM>& entry, const SYSTEMTIME& time, bo
     return entry.text;
 }
 
+bool CDateTimeTexts::HasPlaces(const SYSTEMTIME& time)
+{
+    // Places for the parts a date field gives; anything else goes the long way.
+    return time.wYear >= FIRST_YEAR && time.wYear <= LAST_YEAR && time.wMonth <= 15 && time.wDay <= 31 &&
+           time.wHour <= 63 && time.wMinute <= 63 && time.wSecond <= 63 && time.wMilliseconds == 0;
+}
+
+size_t CDateTimeTexts::DayIndex(const SYSTEMTIME& time)
+{
+    return (size_t(time.wYear - FIRST_YEAR) * 16 + time.wMonth) * 32 + time.wDay;
+}
+
+size_t CDateTimeTexts::TimeIndex(const SYSTEMTIME& time)
+{
+    return (size_t(time.wHour) * 64 + time.wMinute) * 64 + time.wSecond;
+}
+
+void CDateTimeTexts::Prefetch(const SYSTEMTIME& time, BOOL dateOnly)
+{
+    if (!HasPlaces(time))
+        return;
+    if (m_days)
+        __builtin_prefetch(m_days + DayIndex(time));
+    if (m_times && !dateOnly)
+        __builtin_prefetch(m_times + TimeIndex(time));
+}
+
 char* CDateTimeTexts::Format(const SYSTEMTIME& time, char* output, int size, BOOL dateOnly)
 {
     if (!output || size <= 0)
         return output;
-    // Places for the parts a date field gives; anything else goes the long way.
-    if (time.wYear < FIRST_YEAR || time.wYear > LAST_YEAR || time.wMonth > 15 || time.wDay > 31 ||
-        time.wHour > 63 || time.wMinute > 63 || time.wSecond > 63 || time.wMilliseconds != 0)
+    if (!HasPlaces(time))
         return FormatDateTime(time, output, size, dateOnly);
     CDayEntry* days = Days();
     CTimeEntry* times = dateOnly ? nullptr : Times();
@@ -61,11 +86,8 @@ char* CDateTimeTexts::Format(const SYSTEMTIME& time, char* output, int size, BOO
         return FormatDateTime(time, output, size, dateOnly);
     int dayLength = 0;
     int clockLength = 0;
-    const char* day = Find(days[(size_t(time.wYear - FIRST_YEAR) * 16 + time.wMonth) * 32 + time.wDay], time,
-                           true, dayLength);
-    const char* clock = dateOnly ? nullptr
-                                 : Find(times[(size_t(time.wHour) * 64 + time.wMinute) * 64 + time.wSecond],
-                                        time, false, clockLength);
+    const char* day = Find(days[DayIndex(time)], time, true, dayLength);
+    const char* clock = dateOnly ? nullptr : Find(times[TimeIndex(time)], time, false, clockLength);
     if (!day || (!dateOnly && !clock))
         return FormatDateTime(time, output, size, dateOnly);
 

@@ -16,6 +16,9 @@ public:
 
     // As FormatDateTime (time, output, size, dateOnly).
     char* Format(const SYSTEMTIME& time, char* output, int size, BOOL dateOnly);
+    // Asks for the places of time's texts ahead of Format: a scan of many records meets its
+    // times in any order, and each one's place is a cache miss that can overlap other work.
+    void Prefetch(const SYSTEMTIME& time, BOOL dateOnly);
 
 private:
     // The days of these years, and every time of day, have a place of their own: a lookup is
@@ -43,6 +46,10 @@ private:
     // it is too long to keep.
     template <size_t ROOM>
     static const char* Find(CEntry<ROOM>& entry, const SYSTEMTIME& time, bool date, int& length);
+    // Whether time has places here; their indexes.
+    static bool HasPlaces(const SYSTEMTIME& time);
+    static size_t DayIndex(const SYSTEMTIME& time);
+    static size_t TimeIndex(const SYSTEMTIME& time);
     // The places, allocated on first use; null when the memory cannot be had.
     CDayEntry* Days();
     CTimeEntry* Times();
