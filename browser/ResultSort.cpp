@@ -218,6 +218,15 @@ void SortByValues(std::vector<CSortKey>& keys, std::vector<const CResultRow*>& r
     ApplyOrder(keys, rows);
 }
 
+// Puts rows in the order of tieDate, newest first, equal dates in their order, and leaves in
+// keys[i].low the new place of the row that was at i.
+void RankByDate(std::vector<CSortKey>& keys, std::vector<const CResultRow*>& rows, const CResultColumn& tieDate)
+{
+    SortByValues(keys, rows, tieDate, nullptr);
+    for (size_t rank = 0; rank < keys.size(); ++rank)
+        keys[keys[rank].position].low = static_cast<DWORD>(rank);
+}
+
 // Sorts rows by column with tieDate (a date column, or null) newest first breaking the ties
 // that column leaves; dateTie says whether a date column's ties are broken too. false when
 // the memory for the keys cannot be had, with the rows as they were or, for a text, in the
@@ -239,15 +248,19 @@ bool SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& colum
         return true;
     }
     // Texts that tie go by the date: the rows are put in its order first (equal dates keep
-    // theirs), and then a row's place breaks the ties of its text exactly as date and place
-    // did before.
+    // theirs), and a row's place in that order then breaks the ties of its text exactly as
+    // date and place did.
     if (breakTies)
-        SortByValues(keys, rows, *tieDate, nullptr);
+        RankByDate(keys, rows, *tieDate);
+    // Texts are read in the rows' earlier order, which for a new list is their order in the
+    // block; each key goes where its row was, holding the row's rank.
     for (size_t i = 0; i < rows.size(); ++i) {
+        const DWORD rank = breakTies ? keys[i].low : static_cast<DWORD>(i);
+        const CResultRow& row = breakTies ? *rows[rank] : *rows[i];
         if (i + kPrefetchRows < rows.size())
-            PrefetchSlot(*rows[i + kPrefetchRows], offset);
-        SetTextOrder(keys[i], SlotText(*rows[i], offset));
-        keys[i].position = static_cast<DWORD>(i);
+            PrefetchSlot(breakTies ? *rows[keys[i + kPrefetchRows].low] : *rows[i + kPrefetchRows], offset);
+        SetTextOrder(keys[i], SlotText(row, offset));
+        keys[i].position = rank;
     }
     std::sort(keys.begin(), keys.end(), KeyBefore);
     try {

@@ -288,15 +288,27 @@ BOOL PassesText(const CQueueTable& table, const CCriterionTest& test)
     }
 }
 
-BOOL PassesDate(const CQueueTable& table, const CCriterionTest& test)
+// The value of a record's date field, read once for all the criteria on it (a range is two).
+struct CRecordDate {
+    int field = -1;
+    BOOL present = FALSE;
+    DWORD seconds = 0;
+};
+
+BOOL PassesDate(const CQueueTable& table, const CCriterionTest& test, CRecordDate& read)
 {
-    SYSTEMTIME date;
-    const BOOL present = table.GetDate(test.field, date);
+    if (read.field != test.field) {
+        SYSTEMTIME date;
+        read.field = test.field;
+        read.present = table.GetDate(test.field, date);
+        read.seconds = read.present ? FieldDateSeconds(date) : 0;
+    }
+    const BOOL present = read.present;
     if (test.op == CCriterion::OPERATOR_NONE)
         return !present;
     if (!present)
         return FALSE;
-    const DWORD seconds = FieldDateSeconds(date);
+    const DWORD seconds = read.seconds;
     if (test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS)
         return seconds == test.value;
     return Ordered(test.op, CompareValues(seconds, test.value));
@@ -323,13 +335,13 @@ BOOL PassesLogical(const CQueueTable& table, const CCriterionTest& test)
     }
 }
 
-BOOL Passes(const CQueueTable& table, const CCriterionTest& test)
+BOOL Passes(const CQueueTable& table, const CCriterionTest& test, CRecordDate& date)
 {
     switch (test.kind) {
     case CCriterionTest::TEXT:
         return PassesText(table, test);
     case CCriterionTest::DATE:
-        return PassesDate(table, test);
+        return PassesDate(table, test, date);
     case CCriterionTest::NUMBER:
         return PassesNumber(table, test);
     case CCriterionTest::LOGICAL:
@@ -340,8 +352,9 @@ BOOL Passes(const CQueueTable& table, const CCriterionTest& test)
 
 BOOL PassesAll(const CQueueTable& table, const std::vector<CCriterionTest>& tests)
 {
+    CRecordDate date;
     for (const CCriterionTest& test : tests) {
-        if (!Passes(table, test))
+        if (!Passes(table, test, date))
             return FALSE;
     }
     return TRUE;
