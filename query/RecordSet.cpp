@@ -11,7 +11,9 @@
 #include "platform/Clock.h"
 #include "platform/LastError.h"
 #include "platform/Memory.h"
+#include "platform/Process.h"
 #include "platform/UserInterface.h"
+#include "query/BlockWorkers.h"
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
@@ -359,6 +361,77 @@ BOOL PassesAll(const CQueueTable& table, const std::vector<CCriterionTest>& test
     }
     return TRUE;
 }
+
+// The criteria of a large table's scan, tested on the records of each read-ahead block in
+// parallel parts as the scan reaches the block, and then handed out record by record as the
+// scan goes through it. The block stays as it was read until the scan moves past it, so each
+// record is tested on exactly the bytes the scan then reads; without the threads or outside a
+// block the records are tested one by one.
+class CBlockTests {
+public:
+    // Tables below this many records are tested one by one: the threads would cost more.
+    static constexpr DWORD PARALLEL_RECORDS = 16384;
+    // At most this many parts: the scan's reads do not get faster with more.
+    static constexpr DWORD MOST_PARTS = 8;
+    // Fewer records than this left in a block are tested on the scanning thread alone.
+    static constexpr DWORD SMALLEST_SHARE = 256;
+
+    CBlockTests(const CQueueTable& table, const std::vector<CCriterionTest>& tests) : m_tests(tests)
+    {
+        const DWORD parts = std::min(Platform::GetUsableProcessorCount(), MOST_PARTS);
+        if (tests.empty() || parts < 2 || table.GetRecordCount() < PARALLEL_RECORDS)
+            return;
+        try {
+            m_workers = std::make_unique<CBlockWorkers>(parts);
+            for (size_t part = 0; part < m_workers->GetPartCount(); ++part) {
+                m_readers.push_back(std::make_unique<CQueueTable>(nullptr, 0, 0));
+                if (!m_readers.back()->ReadRecordsOf(table))
+                    throw std::bad_alloc();
+            }
+        } catch (const std::exception&) {
+            // Without the threads, or the memory for them, the records are tested one by one.
+            m_readers.clear();
+            m_workers.reset();
+        }
+    }
+
+    BOOL Passes(const CQueueTable& table)
+    {
+        if (!m_workers)
+            return PassesAll(table, m_tests);
+        const long record = table.GetCurrentRecord();
+        if (record < m_first || record >= m_first + static_cast<long>(m_passes.size())) {
+            DWORD count;
+            const BYTE* last;
+            const BYTE* records = table.GetBlockRecords(count, last);
+            if (!records || count < SMALLEST_SHARE)
+                return PassesAll(table, m_tests);
+            TestBlock(records, count, last, table.GetRecordLength());
+            m_first = record;
+        }
+        return m_passes[size_t(record - m_first)];
+    }
+
+private:
+    void TestBlock(const BYTE* records, DWORD count, const BYTE* last, DWORD recordLength)
+    {
+        m_passes.assign(count, 0);
+        m_workers->Run(count, [&](size_t part, size_t begin, size_t end) {
+            CQueueTable& reader = *m_readers[part];
+            for (size_t i = begin; i < end; ++i) {
+                reader.ReadRecordAt(records + i * recordLength, last);
+                m_passes[i] = PassesAll(reader, m_tests) ? 1 : 0;
+            }
+        });
+    }
+
+    const std::vector<CCriterionTest>& m_tests;
+    std::unique_ptr<CBlockWorkers> m_workers;
+    std::vector<std::unique_ptr<CQueueTable>> m_readers;
+    // The verdicts of records m_first on, one byte each so that parts never share a word.
+    std::vector<BYTE> m_passes;
+    long m_first = 0;
+};
 
 // Date texts are made in a work area of this size; no date and time text comes near it.
 constexpr int DATE_WORK_SIZE = 256;
@@ -738,12 +811,13 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
     const std::vector<CSlotFill> fills = PlanFills(table, slotSizes);
     CDateTimeTexts dateTexts;
     const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
+    CBlockTests blockTests(table, tests);
     if (m_document)
         m_document->PrepareStatusTexts(&table);
 
     BOOL found = table.First();
     for (; found; found = table.Next()) {
-        if (!PassesAll(table, tests))
+        if (!blockTests.Passes(table))
             continue;
         BYTE* image = area.Append(imageSize);
         if (!image) {
@@ -819,13 +893,21 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
 {
     WriteLittleEndian32(image, static_cast<DWORD>(table.GetCurrentRecord()));
     WriteLittleEndian32(image + 4, tableIndex);
-    // The places of the dates' texts are asked for first: each is a cache miss, and so they
-    // overlap one another and the filling of the slots before them.
+    // The dates are read first and the places of their texts asked for: each is a cache miss,
+    // and so they overlap one another and the filling of the slots before them.
+    constexpr size_t READ_DATES = 8;
+    SYSTEMTIME dates[READ_DATES];
+    BOOL present[READ_DATES];
+    size_t dateCount = 0;
     for (const CSlotFill& fill : fills) {
-        SYSTEMTIME date;
-        if (fill.kind == CSlotFill::DATE && fill.length > 0 && table.GetDate(fill.field, date))
-            dateTexts.Prefetch(date, FALSE);
+        if (fill.kind != CSlotFill::DATE || dateCount == READ_DATES)
+            continue;
+        present[dateCount] = table.GetDate(fill.field, dates[dateCount]);
+        if (present[dateCount] && fill.length > 0)
+            dateTexts.Prefetch(dates[dateCount], FALSE);
+        ++dateCount;
     }
+    size_t dateIndex = 0;
     BYTE* slot = image + CQueryResult::IMAGE_HEADER_SIZE;
     for (const CSlotFill& fill : fills) {
         char* text = reinterpret_cast<char*>(slot + 4);
@@ -869,8 +951,11 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
         }
         case CSlotFill::DATE: {
             SYSTEMTIME date;
-            if (!table.GetDate(fill.field, date))
+            const size_t read = dateIndex++;
+            if (read < dateCount ? !present[read] : !table.GetDate(fill.field, date))
                 break;
+            if (read < dateCount)
+                date = dates[read];
             value = FieldDateSeconds(date);
             if (n > 0) {
                 char work[DATE_WORK_SIZE];
