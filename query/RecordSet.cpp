@@ -11,9 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/LastError.h"
 #include "platform/Memory.h"
-#include "platform/Process.h"
 #include "platform/UserInterface.h"
-#include "query/BlockWorkers.h"
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
@@ -361,77 +359,6 @@ BOOL PassesAll(const CQueueTable& table, const std::vector<CCriterionTest>& test
     }
     return TRUE;
 }
-
-// The criteria of a large table's scan, tested on the records of each read-ahead block in
-// parallel parts as the scan reaches the block, and then handed out record by record as the
-// scan goes through it. The block stays as it was read until the scan moves past it, so each
-// record is tested on exactly the bytes the scan then reads; without the threads or outside a
-// block the records are tested one by one.
-class CBlockTests {
-public:
-    // Tables below this many records are tested one by one: the threads would cost more.
-    static constexpr DWORD PARALLEL_RECORDS = 16384;
-    // At most this many parts: the scan's reads do not get faster with more.
-    static constexpr DWORD MOST_PARTS = 8;
-    // Fewer records than this left in a block are tested on the scanning thread alone.
-    static constexpr DWORD SMALLEST_SHARE = 256;
-
-    CBlockTests(const CQueueTable& table, const std::vector<CCriterionTest>& tests) : m_tests(tests)
-    {
-        const DWORD parts = std::min(Platform::GetUsableProcessorCount(), MOST_PARTS);
-        if (tests.empty() || parts < 2 || table.GetRecordCount() < PARALLEL_RECORDS)
-            return;
-        try {
-            m_workers = std::make_unique<CBlockWorkers>(parts);
-            for (size_t part = 0; part < m_workers->GetPartCount(); ++part) {
-                m_readers.push_back(std::make_unique<CQueueTable>(nullptr, 0, 0));
-                if (!m_readers.back()->ReadRecordsOf(table))
-                    throw std::bad_alloc();
-            }
-        } catch (const std::exception&) {
-            // Without the threads, or the memory for them, the records are tested one by one.
-            m_readers.clear();
-            m_workers.reset();
-        }
-    }
-
-    BOOL Passes(const CQueueTable& table)
-    {
-        if (!m_workers)
-            return PassesAll(table, m_tests);
-        const long record = table.GetCurrentRecord();
-        if (record < m_first || record >= m_first + static_cast<long>(m_passes.size())) {
-            DWORD count;
-            const BYTE* last;
-            const BYTE* records = table.GetBlockRecords(count, last);
-            if (!records || count < SMALLEST_SHARE)
-                return PassesAll(table, m_tests);
-            TestBlock(records, count, last, table.GetRecordLength());
-            m_first = record;
-        }
-        return m_passes[size_t(record - m_first)];
-    }
-
-private:
-    void TestBlock(const BYTE* records, DWORD count, const BYTE* last, DWORD recordLength)
-    {
-        m_passes.assign(count, 0);
-        m_workers->Run(count, [&](size_t part, size_t begin, size_t end) {
-            CQueueTable& reader = *m_readers[part];
-            for (size_t i = begin; i < end; ++i) {
-                reader.ReadRecordAt(records + i * recordLength, last);
-                m_passes[i] = PassesAll(reader, m_tests) ? 1 : 0;
-            }
-        });
-    }
-
-    const std::vector<CCriterionTest>& m_tests;
-    std::unique_ptr<CBlockWorkers> m_workers;
-    std::vector<std::unique_ptr<CQueueTable>> m_readers;
-    // The verdicts of records m_first on, one byte each so that parts never share a word.
-    std::vector<BYTE> m_passes;
-    long m_first = 0;
-};
 
 // Date texts are made in a work area of this size; no date and time text comes near it.
 constexpr int DATE_WORK_SIZE = 256;
@@ -811,13 +738,12 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
     const std::vector<CSlotFill> fills = PlanFills(table, slotSizes);
     CDateTimeTexts dateTexts;
     const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
-    CBlockTests blockTests(table, tests);
     if (m_document)
         m_document->PrepareStatusTexts(&table);
 
     BOOL found = table.First();
     for (; found; found = table.Next()) {
-        if (!blockTests.Passes(table))
+        if (!PassesAll(table, tests))
             continue;
         BYTE* image = area.Append(imageSize);
         if (!image) {

@@ -287,7 +287,7 @@ BOOL CDbfTable::Open(const char* fileName, DWORD access, DWORD share)
 BOOL CDbfTable::Close()
 {
     const DWORD error = Platform::GetLastError();
-    // The record goes with the table: nothing to keep of it (and a reader's is not its own).
+    // The record goes with the table: nothing to keep of it.
     m_record = m_buffer.data();
     DropReadAhead();
     std::vector<BYTE>().swap(m_ahead);
@@ -458,38 +458,6 @@ void CDbfTable::OwnRecord()
     memcpy(m_buffer.data(), m_record, m_recordLength);
     m_record = m_buffer.data();
     m_last = m_buffer.data() + m_buffer.size();
-}
-
-const BYTE* CDbfTable::GetBlockRecords(DWORD& count, const BYTE*& last) const
-{
-    count = 0;
-    last = nullptr;
-    if (m_buffer.empty() || m_record == m_buffer.data() || m_current < m_aheadFirst ||
-        m_current >= m_aheadFirst + m_aheadCount)
-        return nullptr;
-    count = DWORD(m_aheadFirst + m_aheadCount - m_current);
-    last = m_last;
-    return m_record;
-}
-
-BOOL CDbfTable::ReadRecordsOf(const CDbfTable& source)
-{
-    if (IsOpen() || source.m_buffer.empty())
-        return FailWith(ERROR_INVALID_FUNCTION);
-    m_fields = source.m_fields;
-    m_fieldCount = source.m_fieldCount;
-    m_recordLength = source.m_recordLength;
-    m_headerLength = source.m_headerLength;
-    m_buffer.assign(source.m_buffer.size(), 0);
-    m_record = m_buffer.data();
-    m_last = m_buffer.data() + m_buffer.size();
-    return TRUE;
-}
-
-void CDbfTable::ReadRecordAt(const BYTE* record, const BYTE* last)
-{
-    m_record = record;
-    m_last = last;
 }
 
 BYTE* CDbfTable::GetRecordBuffer()

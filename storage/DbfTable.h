@@ -76,16 +76,6 @@ public:
     DWORD GetRecordLength() const { return m_recordLength; }
     DWORD GetHeaderLength() const { return m_headerLength; }
 
-    // The current record and those after it in the scan's read-ahead block, as they lie there:
-    // count records, each GetRecordLength() bytes, with readable bytes up to last. Null when the
-    // current record is not read in place. Valid until the scan moves past the block.
-    const BYTE* GetBlockRecords(DWORD& count, const BYTE*& last) const;
-    // Makes this table, which has no file, a reader of source's records: the same fields, its
-    // current record set by ReadRecordAt to one that source handed out. Readers let records
-    // of one block be looked at on several threads.
-    BOOL ReadRecordsOf(const CDbfTable& source);
-    void ReadRecordAt(const BYTE* record, const BYTE* last);
-
     BOOL ReadAt(uint64_t offset, void* buffer, DWORD count);
     BOOL WriteAt(uint64_t offset, const void* buffer, DWORD count);
 

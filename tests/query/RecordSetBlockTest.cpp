@@ -1,5 +1,5 @@
-// Criteria on a table large enough that the scan tests each read-ahead block's records on
-// several threads: the records kept are exactly those the criteria accept one by one.
+// Criteria on a table of several read-ahead blocks, tested on each record where it lies in its
+// block: the records kept are exactly those the criteria accept read one by one.
 #include <gtest/gtest.h>
 
 #include <string>

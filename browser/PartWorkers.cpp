@@ -1,19 +1,19 @@
-#include "query/BlockWorkers.h"
+#include "browser/PartWorkers.h"
 
 #include <system_error>
 
-CBlockWorkers::CBlockWorkers(size_t parts)
+CPartWorkers::CPartWorkers(size_t parts)
 {
     for (size_t part = 1; part < parts; ++part) {
         try {
-            m_threads.emplace_back(&CBlockWorkers::Serve, this, part);
+            m_threads.emplace_back(&CPartWorkers::Serve, this, part);
         } catch (const std::system_error&) {
             break;
         }
     }
 }
 
-CBlockWorkers::~CBlockWorkers()
+CPartWorkers::~CPartWorkers()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -24,14 +24,14 @@ CBlockWorkers::~CBlockWorkers()
         thread.join();
 }
 
-void CBlockWorkers::GetRange(size_t part, size_t& begin, size_t& end) const
+void CPartWorkers::GetRange(size_t part, size_t& begin, size_t& end) const
 {
     const size_t parts = GetPartCount();
     begin = m_count * part / parts;
     end = m_count * (part + 1) / parts;
 }
 
-void CBlockWorkers::Run(size_t count, const std::function<void(size_t, size_t, size_t)>& work)
+void CPartWorkers::Run(size_t count, const std::function<void(size_t, size_t, size_t)>& work)
 {
     if (m_threads.empty()) {
         work(0, 0, count);
@@ -54,7 +54,7 @@ void CBlockWorkers::Run(size_t count, const std::function<void(size_t, size_t, s
     m_work = nullptr;
 }
 
-void CBlockWorkers::Serve(size_t part)
+void CPartWorkers::Serve(size_t part)
 {
     size_t served = 0;
     for (;;) {

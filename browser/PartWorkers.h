@@ -1,6 +1,6 @@
-// A few threads that share out work on the records of one read-ahead block while the scan
-// holds it: the caller takes the first part and waits for the others, so the scan goes on
-// exactly as it would have, block by block, only sooner.
+// A few threads that share out one piece of work at a time: the caller takes the first part
+// and waits for the others, so that what follows sees all of it done, as if one thread had
+// done it.
 #pragma once
 
 #include <condition_variable>
@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-class CBlockWorkers {
+class CPartWorkers {
 public:
     // Up to parts - 1 threads besides the caller; fewer when the system will not start more.
-    explicit CBlockWorkers(size_t parts);
-    ~CBlockWorkers();
-    CBlockWorkers(const CBlockWorkers&) = delete;
-    CBlockWorkers& operator=(const CBlockWorkers&) = delete;
+    explicit CPartWorkers(size_t parts);
+    ~CPartWorkers();
+    CPartWorkers(const CPartWorkers&) = delete;
+    CPartWorkers& operator=(const CPartWorkers&) = delete;
 
     // The number of parts Run shares work into: the threads and the caller.
     size_t GetPartCount() const { return m_threads.size() + 1; }
