@@ -205,6 +205,8 @@ struct CCriterionTest {
     DWORD value; // DATE, NUMBER, LOGICAL: the criterion value
     BOOL isStatus;
     std::string folded;  // TEXT: the answer folded, for the searches
+    // TEXT: the search may look through the field's bytes as they lie (see SearchField).
+    BOOL searchField;
 };
 
 // The tests of every group, in order. A group's tests end at its first criterion with an empty
@@ -226,13 +228,16 @@ std::vector<CCriterionTest> PrepareTests(const CQueueTable& table,
             const int field = table.FindField(lookup.c_str());
             if (field < 0)
                 continue;
-            CCriterionTest test = {criterion, CCriterionTest::TEXT, field, op, 0, FALSE};
+            CCriterionTest test = {criterion, CCriterionTest::TEXT, field, op, 0, FALSE, {}, FALSE};
             switch (table.GetFieldType(field)) {
             case 'C':
                 test.field = table.FindField(criterion->GetName());
                 test.isStatus = strcmp(criterion->GetName(), "STATUS") == 0;
                 test.folded = criterion->GetAnswer();
                 FoldNoCase(test.folded.data());
+                test.searchField = !test.isStatus && !test.folded.empty() &&
+                                   static_cast<unsigned char>(test.folded.front()) > 0x20 &&
+                                   static_cast<unsigned char>(test.folded.back()) > 0x20;
                 break;
             case 'D':
             case 'T':
@@ -259,8 +264,28 @@ std::vector<CCriterionTest> PrepareTests(const CQueueTable& table,
 // The criteria read a field's text as GetText cuts it to 255 bytes.
 constexpr int CRITERION_TEXT_LENGTH = 255;
 
+// Whether the field's text holds the answer, looked for in the field's bytes as they lie: an
+// answer that begins and ends with bytes above 0x20 can only occur inside the text the table
+// hands out (which only blanks and control bytes surround), unless a NUL, which ends the text,
+// comes before the end of its first occurrence.
+BOOL SearchField(const CQueueTable& table, const CCriterionTest& test, BOOL& found)
+{
+    const char* bytes;
+    size_t length;
+    if (!table.GetFieldBytes(test.field, bytes, length))
+        return FALSE;
+    const char* match = FindFoldedPart(bytes, length, test.folded.data(), test.folded.size());
+    found = match && !memchr(bytes, 0, size_t(match - bytes) + test.folded.size());
+    return TRUE;
+}
+
 BOOL PassesText(const CQueueTable& table, const CCriterionTest& test)
 {
+    const bool search = test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS;
+    BOOL found;
+    if (search && test.searchField && SearchField(table, test, found))
+        return test.op == CCriterion::OPERATOR_CONTAINS ? found : !found;
+
     // The table hands out the text without blanks before or after it, where it lies in the
     // record; a field that has no such span (a date) gives its text in a copy.
     const char* text;

@@ -62,6 +62,8 @@ public:
     // The text GetText would copy with maxLength, as a span of the current record: no copy and
     // no terminator. FALSE, with an empty span, for a date field or one that is none.
     BOOL GetTextSpan(int index, int maxLength, const char*& text, size_t& length) const;
+    // The bytes of a field that is no date as they lie in the current record, blanks and all.
+    BOOL GetFieldBytes(int index, const char*& bytes, size_t& length) const;
     DWORD GetInteger(int index) const;
     BOOL GetLogical(int index) const;
     BOOL GetDate(int index, SYSTEMTIME& time) const;
