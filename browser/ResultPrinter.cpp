@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "browser/PartWorkers.h"
 #include "browser/ResultList.h"
@@ -172,10 +173,19 @@ void CResultPrinter::PrintRows(const CResultList& list, const std::vector<const 
     const size_t round = ROUND_ROWS * printers.size();
     for (size_t first = 0; first < rows.size(); first += round) {
         const size_t count = std::min(round, rows.size() - first);
+        // A part that runs out of memory says so, and the printing then fails here as it does
+        // on one thread: no exception may leave a part while the others still run.
+        std::vector<BYTE> outOfMemory(printers.size(), 0);
         workers->Run(count, [&](size_t part, size_t begin, size_t end) {
-            printers[part]->m_buffer.clear();
-            printers[part]->AppendRows(list, rows, first + begin, first + end);
+            try {
+                printers[part]->m_buffer.clear();
+                printers[part]->AppendRows(list, rows, first + begin, first + end);
+            } catch (const std::bad_alloc&) {
+                outOfMemory[part] = 1;
+            }
         });
+        if (std::find(outOfMemory.begin(), outOfMemory.end(), 1) != outOfMemory.end())
+            throw std::bad_alloc();
         for (const std::unique_ptr<CResultPrinter>& printer : printers) {
             std::swap(m_buffer, printer->m_buffer);
             Drain(TRUE);
