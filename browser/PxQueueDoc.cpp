@@ -283,14 +283,12 @@ void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWOR
     if (!buffer || size <= 0)
         return;
     const int fileType = GetFileType();
-    CStatusFields fields = m_statusFields;
-    if (fields.table != &table)
-        fields = FindStatusFields(table);
+    const BOOL prepared = m_statusFields.table == &table;
+    const CStatusFields fields = prepared ? m_statusFields : FindStatusFields(table);
     SYSTEMTIME completed;
     const char* text;
     char work[STATUS_TEXT_SIZE];
-    const BOOL unfinished = !table.GetDate(fields.completed, completed);
-    if (fileType == 0 && code == 0 && unfinished) {
+    if (fileType == 0 && code == 0 && !table.GetDate(fields.completed, completed)) {
         if (table.GetLogical(fields.deferred)) {
             text = "Deferred";
         } else {
@@ -301,7 +299,7 @@ void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWOR
     } else if (code != 0) {
         // The library leaves buffers below its minimum size untouched, so it writes into a work
         // area that is then cut to the caller's size.
-        text = statusShortString(code, work, sizeof work);
+        text = prepared ? GetCodeText(code, work, sizeof work) : statusShortString(code, work, sizeof work);
     } else {
         text = fileType == 1 ? "Received" : "Sent";
     }
@@ -319,6 +317,23 @@ void CPxQueueDoc::OnResultReleasing()
 void CPxQueueDoc::PrepareStatusTexts(const CQueueTable* table)
 {
     m_statusFields = table ? FindStatusFields(*table) : CStatusFields();
+    m_codeTexts.clear();
+    if (table)
+        m_codeTexts.resize(STATUS_CACHE_SLOTS);
+}
+
+const char* CPxQueueDoc::GetCodeText(DWORD code, char* work, int size)
+{
+    CCodeText& slot = m_codeTexts[code % STATUS_CACHE_SLOTS];
+    if (slot.text.empty() || slot.code != code) {
+        const char* text = statusShortString(code, work, size);
+        // An empty text is not kept: it would read as a free slot.
+        if (!*text)
+            return text;
+        slot.code = code;
+        slot.text = text;
+    }
+    return slot.text.c_str();
 }
 
 CPxQueueDoc::CStatusFields CPxQueueDoc::FindStatusFields(const CQueueTable& table)

@@ -114,4 +114,14 @@ private:
     };
     CStatusFields m_statusFields;
     static CStatusFields FindStatusFields(const CQueueTable& table);
+    // The status library's texts of the codes met during the scan of m_statusFields' table: a
+    // code's text depends on the code alone, and a large table has few distinct codes. Slots
+    // by code, STATUS_CACHE_SLOTS of them; an empty text marks a free slot.
+    static constexpr size_t STATUS_CACHE_SLOTS = 64;
+    struct CCodeText {
+        DWORD code = 0;
+        std::string text;
+    };
+    std::vector<CCodeText> m_codeTexts;
+    const char* GetCodeText(DWORD code, char* work, int size);
 };

@@ -1,9 +1,14 @@
 #include "browser/ResultPrinter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <new>
 
+#include "browser/PartWorkers.h"
 #include "browser/ResultList.h"
+#include "platform/Process.h"
 #include "storage/Utf8Text.h"
 #include "query/QueryResult.h"
 
@@ -113,7 +118,25 @@ void CResultPrinter::PrintDelimited(const CResultList& list, const std::vector<c
         AppendField(result.GetColumn(shown[i])->GetCaption(), TRUE);
     }
     EndLine();
-    for (size_t r = 0; r < rows.size(); ++r) {
+    PrintRows(list, rows);
+}
+
+void CResultPrinter::AppendRows(const CResultList& list, const std::vector<const CResultRow*>& rows, size_t begin,
+                                size_t end)
+{
+    const CQueryResult& result = *list.GetResult();
+    if (m_format == Format::Json) {
+        for (size_t r = begin; r < end; ++r) {
+            Prefetch(rows, r, result.GetImageSize());
+            m_buffer += r == 0 ? "\n" : ",\n";
+            PrintJsonRow(*rows[r]);
+            Drain(FALSE);
+        }
+        return;
+    }
+    const std::vector<int>& shown = list.GetShownColumns();
+    const char separator = m_format == Format::Tsv ? '\t' : ',';
+    for (size_t r = begin; r < end; ++r) {
         Prefetch(rows, r, result.GetImageSize());
         const CResultRow* row = rows[r];
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -123,6 +146,51 @@ void CResultPrinter::PrintDelimited(const CResultList& list, const std::vector<c
         }
         EndLine();
         Drain(FALSE);
+    }
+}
+
+void CResultPrinter::PrintRows(const CResultList& list, const std::vector<const CResultRow*>& rows)
+{
+    const size_t parts = std::min<size_t>(Platform::GetUsableProcessorCount(), MOST_PARTS);
+    if (parts < 2 || rows.size() < PARALLEL_ROWS) {
+        AppendRows(list, rows, 0, rows.size());
+        return;
+    }
+    // Rows are written a round at a time: each part writes its share of the round's rows into
+    // a buffer of its own, and the buffers go out in order, so the output is what one thread
+    // writes. Without the threads (or the memory for them) one thread writes it all.
+    std::unique_ptr<CPartWorkers> workers;
+    std::vector<std::unique_ptr<CResultPrinter>> printers;
+    try {
+        workers = std::make_unique<CPartWorkers>(parts);
+        for (size_t part = 0; part < workers->GetPartCount(); ++part)
+            printers.push_back(std::make_unique<CResultPrinter>(nullptr, m_format));
+    } catch (const std::exception&) {
+        AppendRows(list, rows, 0, rows.size());
+        return;
+    }
+    Drain(TRUE);
+    const size_t round = ROUND_ROWS * printers.size();
+    for (size_t first = 0; first < rows.size(); first += round) {
+        const size_t count = std::min(round, rows.size() - first);
+        // A part that runs out of memory says so, and the printing then fails here as it does
+        // on one thread: no exception may leave a part while the others still run.
+        std::vector<BYTE> outOfMemory(printers.size(), 0);
+        workers->Run(count, [&](size_t part, size_t begin, size_t end) {
+            try {
+                printers[part]->m_buffer.clear();
+                printers[part]->AppendRows(list, rows, first + begin, first + end);
+            } catch (const std::bad_alloc&) {
+                outOfMemory[part] = 1;
+            }
+        });
+        if (std::find(outOfMemory.begin(), outOfMemory.end(), 1) != outOfMemory.end())
+            throw std::bad_alloc();
+        for (const std::unique_ptr<CResultPrinter>& printer : printers) {
+            std::swap(m_buffer, printer->m_buffer);
+            Drain(TRUE);
+            std::swap(m_buffer, printer->m_buffer);
+        }
     }
 }
 
@@ -136,14 +204,7 @@ void CResultPrinter::PrintJson(const CResultList& list, const std::vector<const 
     m_buffer += ",\n";
     PrintJsonColumns(list);
     m_buffer += "  \"rows\": [";
-    const char* separator = "\n";
-    for (size_t r = 0; r < rows.size(); ++r) {
-        Prefetch(rows, r, list.GetResult()->GetImageSize());
-        m_buffer += separator;
-        separator = ",\n";
-        PrintJsonRow(*rows[r]);
-        Drain(FALSE);
-    }
+    PrintRows(list, rows);
     m_buffer += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
 }
 
@@ -187,12 +248,14 @@ void CResultPrinter::PrintJsonRow(const CResultRow& row)
 
 void CResultPrinter::AppendField(const char* text, BOOL ansi)
 {
-    if (ansi) {
-        AppendField(text, strlen(text), TRUE);
+    const size_t length = strlen(text);
+    // Texts of this system's own (file names, dates in the user's locale) are UTF-8 already,
+    // but for the odd byte that is not: only a text with bytes beyond ASCII goes through the
+    // converter.
+    if (ansi || std::none_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        AppendField(text, length, ansi);
         return;
     }
-    // Texts of this system's own (file names, dates in the user's locale) are UTF-8 already,
-    // but for the odd byte that is not.
     m_text.clear();
     CUtf8Text::AppendNative(m_text, text);
     AppendField(m_text.data(), m_text.size(), FALSE);
@@ -273,7 +336,8 @@ void CResultPrinter::EndLine()
 
 void CResultPrinter::Drain(BOOL force)
 {
-    if (m_buffer.empty() || (!force && m_buffer.size() < DRAIN_SIZE))
+    // A part's printer has no output: its buffer goes out through the printer it works for.
+    if (!m_output || m_buffer.empty() || (!force && m_buffer.size() < DRAIN_SIZE))
         return;
     if (!m_failed && fwrite(m_buffer.data(), 1, m_buffer.size(), m_output) != m_buffer.size())
         m_failed = TRUE;

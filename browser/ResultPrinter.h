@@ -42,6 +42,14 @@ private:
     void PrintDelimited(const CResultList& list, const std::vector<const CResultRow*>& rows);
     void PrintJson(const CResultList& list, const std::vector<const CResultRow*>& rows,
                    const char* queryName, DWORD fileType);
+    // Rows at least this many are written by several threads, ROUND_ROWS rows a part a round,
+    // with at most MOST_PARTS parts.
+    static constexpr size_t PARALLEL_ROWS = 8192;
+    static constexpr size_t ROUND_ROWS = 2048;
+    static constexpr size_t MOST_PARTS = 4;
+    // The rows' lines (tsv, csv) or objects (json, each after its separator).
+    void PrintRows(const CResultList& list, const std::vector<const CResultRow*>& rows);
+    void AppendRows(const CResultList& list, const std::vector<const CResultRow*>& rows, size_t begin, size_t end);
     void PrintJsonColumns(const CResultList& list);
     void PrintJsonRow(const CResultRow& row);
     // Appends a text as a field of the format: a tsv field, a csv field (quoted where it must

@@ -81,17 +81,21 @@ const char* CResultSort::GetSortName(const CQueryResult& result, int column)
 
 namespace {
 
-// One row's sort key, taken out of its image once: the column's order as two unsigned 64-bit
-// values (a text's folded first 16 bytes, or a number or a date turned so that newer is
-// smaller, and 0), the date tie-break turned likewise, and the row's place, which makes the
-// order total and so the sort stable. 24 bytes a row while the sort runs.
+// One row's sort key, taken out of its image once, 16 bytes a row while the sort runs: for a
+// text its folded first 12 bytes (8 in high, 4 in low) and the row's place; for a number or a
+// date its value (turned so that newer is smaller) in the high half of high and the tie-break
+// date, turned likewise, in the low half. The place makes the order total, so the sort is
+// stable. A text sort whose ties go by a date first puts the rows in the order of that date
+// (the same sort on numbers), so that a row's place then carries its tie-break as well.
 struct CSortKey {
     uint64_t high;
-    uint64_t low;
-    DWORD tie;
+    DWORD low;
     DWORD position;
 };
-static_assert(sizeof(CSortKey) == 24);
+static_assert(sizeof(CSortKey) == 16);
+
+// The bytes of a text a key holds.
+constexpr size_t kKeyTextBytes = 12;
 
 // How far ahead of the row being keyed its image is asked for: rows lie in list order, which
 // is random order in the block.
@@ -117,12 +121,12 @@ void PrefetchSlot(const CResultRow& row, DWORD offset)
     __builtin_prefetch(row.GetImage() + offset);
 }
 
-// A text's folded 16 bytes from its start: past the end both words read 0, as GetFoldedPrefix
-// does, and the second is not read when the text ends in the first 8 bytes.
+// A text's folded 12 bytes from its start: past the end they read 0, as GetFoldedPrefix
+// gives them, and bytes 8-11 are not read when the text ends in the first 8.
 void SetTextOrder(CSortKey& key, const char* text)
 {
     key.high = GetFoldedPrefix(text);
-    key.low = (key.high & 0xFF) != 0 ? GetFoldedPrefix(text + 8) : 0;
+    key.low = (key.high & 0xFF) != 0 ? static_cast<DWORD>(GetFoldedPrefix(text + 8) >> 32) : 0;
 }
 
 bool KeyBefore(const CSortKey& a, const CSortKey& b)
@@ -131,19 +135,17 @@ bool KeyBefore(const CSortKey& a, const CSortKey& b)
         return a.high < b.high;
     if (a.low != b.low)
         return a.low < b.low;
-    if (a.tie != b.tie)
-        return a.tie < b.tie;
     return a.position < b.position;
 }
 
-// Keys whose texts agree in all 16 bytes a key holds and go on past them.
+// Keys whose texts agree in all 12 bytes a key holds and go on past them.
 bool SameUnfinishedText(const CSortKey& a, const CSortKey& b)
 {
     return a.high == b.high && a.low == b.low && (a.low & 0xFF) != 0;
 }
 
-// After the keys are sorted on their first 16 folded bytes, each run of texts that agree
-// there and go on is keyed again on its next 16 bytes and sorted again, until no run is left:
+// After the keys are sorted on their first 12 folded bytes, each run of texts that agree
+// there and go on is keyed again on its next 12 bytes and sorted again, until no run is left:
 // each round reads each row of a run once, where comparing the rest of two texts would read
 // two rows' images for every comparison.
 void SortTextRuns(std::vector<CSortKey>& keys, const std::vector<const CResultRow*>& rows, DWORD offset)
@@ -164,7 +166,7 @@ void SortTextRuns(std::vector<CSortKey>& keys, const std::vector<const CResultRo
             i = j;
         }
     };
-    addRuns(0, keys.size(), 16);
+    addRuns(0, keys.size(), kKeyTextBytes);
     while (!runs.empty()) {
         const CRun run = runs.back();
         runs.pop_back();
@@ -175,7 +177,7 @@ void SortTextRuns(std::vector<CSortKey>& keys, const std::vector<const CResultRo
         }
         std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run.begin),
                   keys.begin() + static_cast<std::ptrdiff_t>(run.end), KeyBefore);
-        addRuns(run.begin, run.end, run.depth + 16);
+        addRuns(run.begin, run.end, run.depth + kKeyTextBytes);
     }
 }
 
@@ -187,9 +189,48 @@ const CResultColumn* GetTieColumn(const CQueryResult& result)
     return result.GetColumn(result.GetReceiveDateColumn());
 }
 
+// The rows in the order of the sorted keys. The keys' first field takes the row pointers in
+// their new order, then the rows take them back: no second array.
+void ApplyOrder(std::vector<CSortKey>& keys, std::vector<const CResultRow*>& rows)
+{
+    for (CSortKey& key : keys)
+        key.high = reinterpret_cast<uintptr_t>(rows[key.position]);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = reinterpret_cast<const CResultRow*>(static_cast<uintptr_t>(keys[i].high));
+}
+
+// Sorts rows by the value of a number or date column (turned newest first for a date), ties
+// by tieDate newest first when given, then by place.
+void SortByValues(std::vector<CSortKey>& keys, std::vector<const CResultRow*>& rows, const CResultColumn& column,
+                  const CResultColumn* tieDate)
+{
+    const bool date = column.GetTypeCode() == 3;
+    const DWORD offset = column.GetSlotOffset();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + kPrefetchRows < rows.size())
+            PrefetchSlot(*rows[i + kPrefetchRows], offset);
+        const CResultRow& row = *rows[i];
+        const DWORD value = date ? NewestFirst(SlotValue(row, offset)) : SlotValue(row, offset);
+        const DWORD tie = tieDate ? NewestFirst(SlotValue(row, tieDate->GetSlotOffset())) : 0;
+        keys[i] = {uint64_t(value) << 32 | tie, 0, static_cast<DWORD>(i)};
+    }
+    std::sort(keys.begin(), keys.end(), KeyBefore);
+    ApplyOrder(keys, rows);
+}
+
+// Puts rows in the order of tieDate, newest first, equal dates in their order, and leaves in
+// keys[i].low the new place of the row that was at i.
+void RankByDate(std::vector<CSortKey>& keys, std::vector<const CResultRow*>& rows, const CResultColumn& tieDate)
+{
+    SortByValues(keys, rows, tieDate, nullptr);
+    for (size_t rank = 0; rank < keys.size(); ++rank)
+        keys[keys[rank].position].low = static_cast<DWORD>(rank);
+}
+
 // Sorts rows by column with tieDate (a date column, or null) newest first breaking the ties
-// that column leaves; dateTie says whether a date column's ties are broken too. false, with
-// the rows as they were, when the memory for the keys cannot be had.
+// that column leaves; dateTie says whether a date column's ties are broken too. false when
+// the memory for the keys cannot be had, with the rows as they were or, for a text, in the
+// order of tieDate: a stable sort by the comparison gives the same order from either.
 bool SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& column,
                 const CResultColumn* tieDate, bool dateTie)
 {
@@ -202,34 +243,32 @@ bool SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& colum
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (type != 0) {
+        SortByValues(keys, rows, column, breakTies ? tieDate : nullptr);
+        return true;
+    }
+    // Texts that tie go by the date: the rows are put in its order first (equal dates keep
+    // theirs), and a row's place in that order then breaks the ties of its text exactly as
+    // date and place did.
+    if (breakTies)
+        RankByDate(keys, rows, *tieDate);
+    // Texts are read in the rows' earlier order, which for a new list is their order in the
+    // block; each key goes where its row was, holding the row's rank.
     for (size_t i = 0; i < rows.size(); ++i) {
+        const DWORD rank = breakTies ? keys[i].low : static_cast<DWORD>(i);
+        const CResultRow& row = breakTies ? *rows[rank] : *rows[i];
         if (i + kPrefetchRows < rows.size())
-            PrefetchSlot(*rows[i + kPrefetchRows], offset);
-        const CResultRow& row = *rows[i];
-        CSortKey& key = keys[i];
-        if (type == 0) {
-            SetTextOrder(key, SlotText(row, offset));
-        } else {
-            key.high = type == 3 ? NewestFirst(SlotValue(row, offset)) : SlotValue(row, offset);
-            key.low = 0;
-        }
-        key.tie = breakTies ? NewestFirst(SlotValue(row, tieDate->GetSlotOffset())) : 0;
-        key.position = static_cast<DWORD>(i);
+            PrefetchSlot(breakTies ? *rows[keys[i + kPrefetchRows].low] : *rows[i + kPrefetchRows], offset);
+        SetTextOrder(keys[i], SlotText(row, offset));
+        keys[i].position = rank;
     }
     std::sort(keys.begin(), keys.end(), KeyBefore);
-    if (type == 0) {
-        try {
-            SortTextRuns(keys, rows, offset);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+    try {
+        SortTextRuns(keys, rows, offset);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    // The keys' first field takes the row pointers in their new order, then the rows take them
-    // back: no second array.
-    for (CSortKey& key : keys)
-        key.high = reinterpret_cast<uintptr_t>(rows[key.position]);
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = reinterpret_cast<const CResultRow*>(static_cast<uintptr_t>(keys[i].high));
+    ApplyOrder(keys, rows);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -7,6 +8,15 @@ namespace Platform {
 DWORD GetCurrentProcessId()
 {
     return static_cast<DWORD>(getpid());
+}
+
+DWORD GetUsableProcessorCount()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    const int count = CPU_COUNT(&set);
+    return count > 0 ? static_cast<DWORD>(count) : 1;
 }
 
 void UseBinaryStandardOutput()

@@ -7,6 +7,10 @@ namespace Platform {
 
 DWORD GetCurrentProcessId();
 
+// The processors this process may run on (at least 1): those of its affinity, not all the
+// machine's, so that work shared out among threads fits what a pinned process has.
+DWORD GetUsableProcessorCount();
+
 // Standard output takes the bytes as they are written: on Windows it is switched out of text
 // mode, which would write every line break as CR LF; elsewhere there is nothing to switch.
 void UseBinaryStandardOutput();

@@ -204,6 +204,9 @@ struct CCriterionTest {
     int op;
     DWORD value; // DATE, NUMBER, LOGICAL: the criterion value
     BOOL isStatus;
+    std::string folded;  // TEXT: the answer folded, for the searches
+    // TEXT: the search may look through the field's bytes as they lie (see SearchField).
+    BOOL searchField;
 };
 
 // The tests of every group, in order. A group's tests end at its first criterion with an empty
@@ -225,11 +228,16 @@ std::vector<CCriterionTest> PrepareTests(const CQueueTable& table,
             const int field = table.FindField(lookup.c_str());
             if (field < 0)
                 continue;
-            CCriterionTest test = {criterion, CCriterionTest::TEXT, field, op, 0, FALSE};
+            CCriterionTest test = {criterion, CCriterionTest::TEXT, field, op, 0, FALSE, {}, FALSE};
             switch (table.GetFieldType(field)) {
             case 'C':
                 test.field = table.FindField(criterion->GetName());
                 test.isStatus = strcmp(criterion->GetName(), "STATUS") == 0;
+                test.folded = criterion->GetAnswer();
+                FoldNoCase(test.folded.data());
+                test.searchField = !test.isStatus && !test.folded.empty() &&
+                                   static_cast<unsigned char>(test.folded.front()) > 0x20 &&
+                                   static_cast<unsigned char>(test.folded.back()) > 0x20;
                 break;
             case 'D':
             case 'T':
@@ -253,36 +261,79 @@ std::vector<CCriterionTest> PrepareTests(const CQueueTable& table,
     return tests;
 }
 
+// The criteria read a field's text as GetText cuts it to 255 bytes.
+constexpr int CRITERION_TEXT_LENGTH = 255;
+
+// Whether the field's text holds the answer, looked for in the field's bytes as they lie: an
+// answer that begins and ends with bytes above 0x20 can only occur inside the text the table
+// hands out (which only blanks and control bytes surround), unless a NUL, which ends the text,
+// comes before the end of its first occurrence.
+BOOL SearchField(const CQueueTable& table, const CCriterionTest& test, BOOL& found)
+{
+    const char* bytes;
+    size_t length;
+    if (!table.GetFieldBytes(test.field, bytes, length))
+        return FALSE;
+    const char* match = FindFoldedPart(bytes, length, test.folded.data(), test.folded.size());
+    found = match && !memchr(bytes, 0, size_t(match - bytes) + test.folded.size());
+    return TRUE;
+}
+
 BOOL PassesText(const CQueueTable& table, const CCriterionTest& test)
 {
-    // The table hands out the text without blanks before or after it.
-    char text[256];
-    if (!table.GetText(test.field, text, 255))
-        return FALSE;
-    if (test.isStatus && !*text)
-        strcpy(text, "0");
-    const char* answer = test.criterion->GetAnswer();
+    const bool search = test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS;
+    BOOL found;
+    if (search && test.searchField && SearchField(table, test, found))
+        return test.op == CCriterion::OPERATOR_CONTAINS ? found : !found;
+
+    // The table hands out the text without blanks before or after it, where it lies in the
+    // record; a field that has no such span (a date) gives its text in a copy.
+    const char* text;
+    size_t length;
+    char copy[CRITERION_TEXT_LENGTH + 1];
+    if (!table.GetTextSpan(test.field, CRITERION_TEXT_LENGTH, text, length)) {
+        if (!table.GetText(test.field, copy, CRITERION_TEXT_LENGTH))
+            return FALSE;
+        text = copy;
+        length = strlen(copy);
+    }
+    if (test.isStatus && length == 0) {
+        text = "0";
+        length = 1;
+    }
     switch (test.op) {
     case CCriterion::OPERATOR_CONTAINS:
-        return FindNoCase(text, answer) != nullptr;
+        return FindFoldedPart(text, length, test.folded.data(), test.folded.size()) != nullptr;
     case CCriterion::OPERATOR_NOT_CONTAINS:
-        return FindNoCase(text, answer) == nullptr;
+        return FindFoldedPart(text, length, test.folded.data(), test.folded.size()) == nullptr;
     case CCriterion::OPERATOR_NONE:
         return TRUE;
     default:
-        return Ordered(test.op, CompareNoCase(text, answer));
+        return Ordered(test.op, CompareNoCase(text, length, test.criterion->GetAnswer()));
     }
 }
 
-BOOL PassesDate(const CQueueTable& table, const CCriterionTest& test)
+// The value of a record's date field, read once for all the criteria on it (a range is two).
+struct CRecordDate {
+    int field = -1;
+    BOOL present = FALSE;
+    DWORD seconds = 0;
+};
+
+BOOL PassesDate(const CQueueTable& table, const CCriterionTest& test, CRecordDate& read)
 {
-    SYSTEMTIME date;
-    const BOOL present = table.GetDate(test.field, date);
+    if (read.field != test.field) {
+        SYSTEMTIME date;
+        read.field = test.field;
+        read.present = table.GetDate(test.field, date);
+        read.seconds = read.present ? FieldDateSeconds(date) : 0;
+    }
+    const BOOL present = read.present;
     if (test.op == CCriterion::OPERATOR_NONE)
         return !present;
     if (!present)
         return FALSE;
-    const DWORD seconds = FieldDateSeconds(date);
+    const DWORD seconds = read.seconds;
     if (test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS)
         return seconds == test.value;
     return Ordered(test.op, CompareValues(seconds, test.value));
@@ -309,13 +360,13 @@ BOOL PassesLogical(const CQueueTable& table, const CCriterionTest& test)
     }
 }
 
-BOOL Passes(const CQueueTable& table, const CCriterionTest& test)
+BOOL Passes(const CQueueTable& table, const CCriterionTest& test, CRecordDate& date)
 {
     switch (test.kind) {
     case CCriterionTest::TEXT:
         return PassesText(table, test);
     case CCriterionTest::DATE:
-        return PassesDate(table, test);
+        return PassesDate(table, test, date);
     case CCriterionTest::NUMBER:
         return PassesNumber(table, test);
     case CCriterionTest::LOGICAL:
@@ -326,8 +377,9 @@ BOOL Passes(const CQueueTable& table, const CCriterionTest& test)
 
 BOOL PassesAll(const CQueueTable& table, const std::vector<CCriterionTest>& tests)
 {
+    CRecordDate date;
     for (const CCriterionTest& test : tests) {
-        if (!Passes(table, test))
+        if (!Passes(table, test, date))
             return FALSE;
     }
     return TRUE;
@@ -866,6 +918,21 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
 {
     WriteLittleEndian32(image, static_cast<DWORD>(table.GetCurrentRecord()));
     WriteLittleEndian32(image + 4, tableIndex);
+    // The dates are read first and the places of their texts asked for: each is a cache miss,
+    // and so they overlap one another and the filling of the slots before them.
+    constexpr size_t READ_DATES = 8;
+    SYSTEMTIME dates[READ_DATES];
+    BOOL present[READ_DATES];
+    size_t dateCount = 0;
+    for (const CSlotFill& fill : fills) {
+        if (fill.kind != CSlotFill::DATE || dateCount == READ_DATES)
+            continue;
+        present[dateCount] = table.GetDate(fill.field, dates[dateCount]);
+        if (present[dateCount] && fill.length > 0)
+            dateTexts.Prefetch(dates[dateCount], FALSE);
+        ++dateCount;
+    }
+    size_t dateIndex = 0;
     BYTE* slot = image + CQueryResult::IMAGE_HEADER_SIZE;
     for (const CSlotFill& fill : fills) {
         char* text = reinterpret_cast<char*>(slot + 4);
@@ -880,10 +947,19 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
             if (n > 0 && m_document)
                 m_document->GetStatusText(table, text, std::min(n, static_cast<int>(fill.area)), value);
             break;
-        case CSlotFill::TEXT:
-            if (n > 0)
-                table.GetText(fill.field, text, std::min(n, static_cast<int>(fill.area) - 1));
-            break;
+        case CSlotFill::TEXT: {
+            // The field's text is copied from where it lies, its length known: the slot is
+            // cleared behind it without looking for its end.
+            const char* span;
+            size_t length;
+            if (n <= 0 || !table.GetTextSpan(fill.field, std::min(n, static_cast<int>(fill.area) - 1), span, length))
+                break;
+            memcpy(text, span, length);
+            memset(text + length, 0, fill.area - length);
+            WriteLittleEndian32(slot, value);
+            slot += fill.area + 4;
+            continue;
+        }
         case CSlotFill::DATE_TEXT:
             // A date's text keeps one character less than the size it is given.
             if (n > 0)
@@ -900,8 +976,11 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
         }
         case CSlotFill::DATE: {
             SYSTEMTIME date;
-            if (!table.GetDate(fill.field, date))
+            const size_t read = dateIndex++;
+            if (read < dateCount ? !present[read] : !table.GetDate(fill.field, date))
                 break;
+            if (read < dateCount)
+                date = dates[read];
             value = FieldDateSeconds(date);
             if (n > 0) {
                 char work[DATE_WORK_SIZE];

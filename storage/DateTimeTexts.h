@@ -1,35 +1,59 @@
 // Date and time texts exactly as FormatDateTime makes them, for a scan that formats the dates
-// of many records: the user's locale is asked once for each day and each time of day met (the
-// last few thousand of each are kept), not once per record. Made for one scan: a change of the
-// locale after its first use is not seen.
+// of many records: the user's locale is asked once for each day and each time of day met, not
+// once per record. Made for one scan: a change of the locale after its first use is not seen.
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 #include "platform/Types.h"
 
 class CDateTimeTexts {
 public:
+    CDateTimeTexts() = default;
+    ~CDateTimeTexts();
+    CDateTimeTexts(const CDateTimeTexts&) = delete;
+    CDateTimeTexts& operator=(const CDateTimeTexts&) = delete;
+
     // As FormatDateTime (time, output, size, dateOnly).
     char* Format(const SYSTEMTIME& time, char* output, int size, BOOL dateOnly);
+    // Asks for the places of time's texts ahead of Format: a scan of many records meets its
+    // times in any order, and each one's place is a cache miss that can overlap other work.
+    void Prefetch(const SYSTEMTIME& time, BOOL dateOnly);
 
 private:
-    static constexpr size_t SLOTS = 4096;
-    static constexpr size_t TEXT_ROOM = 48;
-    static constexpr DWORD NO_KEY = 0xFFFFFFFFu;
+    // The days of these years, and every time of day, have a place of their own: a lookup is
+    // one index, where a hashed table of a few thousand missed on most times of a large scan.
+    // The places are pages the system gives zeroed when first touched, so only the days and
+    // times met cost memory.
+    static constexpr WORD FIRST_YEAR = 1601;
+    static constexpr WORD LAST_YEAR = 2099;
+    static constexpr size_t DAY_PLACES = size_t(LAST_YEAR - FIRST_YEAR + 1) * 16 * 32;
+    static constexpr size_t TIME_PLACES = size_t(64) * 64 * 64;
 
-    // One day's or one time of day's text; length 0 when the locale cannot format it.
+    // One day's or one time of day's text: state 0 when not yet asked for, KEPT_TOO_LONG when
+    // the text does not fit the entry, else its length + 1 (a length of 0 when the locale cannot
+    // format it).
+    template <size_t ROOM>
     struct CEntry {
-        DWORD key = NO_KEY;
-        int length = 0;
-        char text[TEXT_ROOM];
+        BYTE state;
+        char text[ROOM - 1];
     };
+    using CDayEntry = CEntry<32>;
+    using CTimeEntry = CEntry<16>;
+    static constexpr BYTE TOO_LONG = 0xFF;
 
-    // The entry of key, formatted now unless it is kept; null when its text is too long to
-    // keep.
-    const CEntry* Find(std::vector<CEntry>& entries, DWORD key, const SYSTEMTIME& time, bool date);
+    // The text of the entry (its length in length), formatted now unless it is kept; null when
+    // it is too long to keep.
+    template <size_t ROOM>
+    static const char* Find(CEntry<ROOM>& entry, const SYSTEMTIME& time, bool date, int& length);
+    // Whether time has places here; their indexes.
+    static bool HasPlaces(const SYSTEMTIME& time);
+    static size_t DayIndex(const SYSTEMTIME& time);
+    static size_t TimeIndex(const SYSTEMTIME& time);
+    // The places, allocated on first use; null when the memory cannot be had.
+    CDayEntry* Days();
+    CTimeEntry* Times();
 
-    std::vector<CEntry> m_dates;
-    std::vector<CEntry> m_times;
+    CDayEntry* m_days = nullptr;
+    CTimeEntry* m_times = nullptr;
 };

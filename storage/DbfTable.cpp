@@ -290,9 +290,13 @@ BOOL CDbfTable::Open(const char* fileName, DWORD access, DWORD share)
 BOOL CDbfTable::Close()
 {
     const DWORD error = Platform::GetLastError();
+    // The record goes with the table: nothing to keep of it.
+    m_record = m_buffer.data();
     DropReadAhead();
     std::vector<BYTE>().swap(m_ahead);
     std::vector<BYTE>().swap(m_buffer);
+    m_record = nullptr;
+    m_last = nullptr;
     std::vector<DbfFieldInfo>().swap(m_fields);
     m_fieldCount = 0;
     if (m_flushAtUnlock)
@@ -350,6 +354,8 @@ BOOL CDbfTable::CheckHeader()
 BOOL CDbfTable::ReadDescriptors()
 {
     m_buffer.assign(std::max(m_recordLength, m_headerLength), 0);
+    m_record = m_buffer.data();
+    m_last = m_buffer.data() + m_buffer.size();
     return ReadAt(kHeaderSize, m_buffer.data(), m_headerLength - kHeaderSize);
 }
 
@@ -414,16 +420,28 @@ BOOL CDbfTable::GoTo(long record)
         DropReadAhead();
     if (m_buffer.empty())
         return FailWith(ERROR_INVALID_HANDLE);
-    // A failed GoTo leaves a buffer that reads as deleted.
-    m_buffer[0] = kDeletedFlag;
-    if (record < 0 || uint64_t(record) >= m_recordCount)
+    if (record < 0 || uint64_t(record) >= m_recordCount) {
+        MarkNoRecord();
         return FailWith(ERROR_NO_MORE_ITEMS);
+    }
+    if (!fromScan) {
+        m_record = m_buffer.data();
+        m_last = m_buffer.data() + m_buffer.size();
+    }
     const BOOL read = fromScan ? ReadFromScan(record)
                                : ReadAt(RecordOffset(DWORD(record)), m_buffer.data(), m_recordLength);
-    if (!read)
+    if (!read) {
+        MarkNoRecord();
         return FALSE;
+    }
     m_current = record;
     return TRUE;
+}
+
+void CDbfTable::MarkNoRecord()
+{
+    OwnRecord();
+    m_buffer[0] = kDeletedFlag;
 }
 
 BOOL CDbfTable::ReadFromScan(long record)
@@ -432,9 +450,28 @@ BOOL CDbfTable::ReadFromScan(long record)
         if (!ReadRecordBlock(DWORD(record)))
             return FALSE;
     }
-    memcpy(m_buffer.data(), m_ahead.data() + size_t(record - m_aheadFirst) * m_recordLength,
-           m_recordLength);
+    // The record is read where it lies: criteria and images read it there, and only what
+    // changes it copies it (OwnRecord).
+    m_record = m_ahead.data() + size_t(record - m_aheadFirst) * m_recordLength;
+    m_last = m_ahead.data() + m_ahead.size();
     return TRUE;
+}
+
+void CDbfTable::OwnRecord()
+{
+    if (m_buffer.empty() || m_record == m_buffer.data())
+        return;
+    memcpy(m_buffer.data(), m_record, m_recordLength);
+    m_record = m_buffer.data();
+    m_last = m_buffer.data() + m_buffer.size();
+}
+
+BYTE* CDbfTable::GetRecordBuffer()
+{
+    if (m_buffer.empty())
+        return nullptr;
+    OwnRecord();
+    return m_buffer.data();
 }
 
 BOOL CDbfTable::ReadRecordBlock(DWORD first)
@@ -443,8 +480,8 @@ BOOL CDbfTable::ReadRecordBlock(DWORD first)
     const DWORD records =
         std::min(std::max<DWORD>(1, READ_AHEAD_BYTES / m_recordLength), m_recordCount - first);
     const DWORD bytes = records * m_recordLength;
-    if (m_ahead.size() < bytes)
-        m_ahead.resize(bytes);
+    if (m_ahead.size() < bytes + AHEAD_PAD)
+        m_ahead.resize(bytes + AHEAD_PAD);
     // A block cut short by the end of the file still hands out its complete records.
     DWORD done = 0;
     if (!Transfer(FALSE, RecordOffset(first), m_ahead.data(), bytes, m_recordLength, &done))
@@ -456,6 +493,7 @@ BOOL CDbfTable::ReadRecordBlock(DWORD first)
 
 void CDbfTable::DropReadAhead()
 {
+    OwnRecord();
     m_aheadFirst = 0;
     m_aheadCount = 0;
 }
@@ -477,7 +515,7 @@ BOOL CDbfTable::Next()
         m_inScan = FALSE;
         if (!moved)
             return FALSE;
-        if (m_buffer[0] == kLiveFlag)
+        if (m_record[0] == kLiveFlag)
             return TRUE;
     }
 }
@@ -486,6 +524,8 @@ BOOL CDbfTable::Blank()
 {
     if (m_buffer.empty())
         return FailWith(ERROR_INVALID_HANDLE);
+    m_record = m_buffer.data();
+    m_last = m_buffer.data() + m_buffer.size();
     std::fill(m_buffer.begin(), m_buffer.end(), kLiveFlag);
     return TRUE;
 }
@@ -783,20 +823,51 @@ BOOL CDbfTable::GetText(int index, char* buffer, int maxLength) const
             }
         }
     } else {
-        // Scans run through every field of every record: the text is found a word at a time.
-        const BYTE* start = m_buffer.data() + field.offset;
-        const BYTE* end = start + field.length;
-        const BYTE* last = m_buffer.data() + m_buffer.size();
-        const BYTE* text = SkipLeadingBlanks(start, end, last);
-        const BYTE* textEnd = TextEnd(text, text + std::min(size_t(end - text), size_t(maxLength)), last);
-        // A NUL ends the text for every reader: one before the end of the text cuts it short.
-        if (const BYTE* nul = FindNul(text, textEnd, last); nul != textEnd)
-            textEnd = TextEnd(text, nul, last);
-        const size_t length = size_t(textEnd - text);
+        const BYTE* text;
+        size_t length;
+        FindText(field, maxLength, text, length);
         CopyText(buffer, text, length);
         buffer[length] = 0;
     }
     Platform::SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+void CDbfTable::FindText(const DbfFieldInfo& field, int maxLength, const BYTE*& text,
+                         size_t& length) const
+{
+    // Scans run through every field of every record: the text is found a word at a time.
+    const BYTE* start = m_record + field.offset;
+    const BYTE* end = start + field.length;
+    text = SkipLeadingBlanks(start, end, m_last);
+    const BYTE* textEnd = TextEnd(text, text + std::min(size_t(end - text), size_t(maxLength)), m_last);
+    // A NUL ends the text for every reader: one before the end of the text cuts it short.
+    if (const BYTE* nul = FindNul(text, textEnd, m_last); nul != textEnd)
+        textEnd = TextEnd(text, nul, m_last);
+    length = size_t(textEnd - text);
+}
+
+BOOL CDbfTable::GetTextSpan(int index, int maxLength, const char*& text, size_t& length) const
+{
+    text = "";
+    length = 0;
+    if (maxLength <= 0 || !IsField(m_buffer, index, m_fieldCount) ||
+        m_fields[index].type == 'D' || m_fields[index].type == 'T')
+        return FALSE;
+    const BYTE* start;
+    FindText(m_fields[index], maxLength, start, length);
+    text = reinterpret_cast<const char*>(start);
+    return TRUE;
+}
+
+BOOL CDbfTable::GetFieldBytes(int index, const char*& bytes, size_t& length) const
+{
+    bytes = "";
+    length = 0;
+    if (!IsField(m_buffer, index, m_fieldCount) || m_fields[index].type == 'D' || m_fields[index].type == 'T')
+        return FALSE;
+    bytes = reinterpret_cast<const char*>(m_record + m_fields[index].offset);
+    length = size_t(m_fields[index].length);
     return TRUE;
 }
 
@@ -807,7 +878,7 @@ DWORD CDbfTable::GetInteger(int index) const
         return 0;
     }
     const DbfFieldInfo& field = m_fields[index];
-    const DWORD value = ReadUnsigned(m_buffer.data() + field.offset, field.length);
+    const DWORD value = ReadUnsigned(m_record + field.offset, field.length);
     Platform::SetLastError(ERROR_SUCCESS);
     return value;
 }
@@ -817,7 +888,7 @@ BOOL CDbfTable::GetLogical(int index) const
     if (!CheckField(index))
         return FALSE;
     const DbfFieldInfo& field = m_fields[index];
-    const BYTE* text = m_buffer.data() + field.offset;
+    const BYTE* text = m_record + field.offset;
     const BYTE first = field.length > 0 ? text[0] : 0;
     const BOOL value = first == 'T' || first == 't' || first == 'Y' || first == 'y' ||
                        ReadUnsigned(text, field.length) != 0;
@@ -842,8 +913,8 @@ BOOL CDbfTable::GetDate(int index, SYSTEMTIME& time) const
 BOOL CDbfTable::ReadDate(const DbfFieldInfo& field, SYSTEMTIME& time) const
 {
     time = SYSTEMTIME{};
-    const BYTE* text = m_buffer.data() + field.offset;
-    const BYTE* last = m_buffer.data() + m_buffer.size();
+    const BYTE* text = m_record + field.offset;
+    const BYTE* last = m_last;
     const int length = field.length;
     unsigned year;
     unsigned month;
@@ -891,6 +962,7 @@ BOOL CDbfTable::SetText(int index, const char* text)
 {
     if (!CheckField(index))
         return FALSE;
+    OwnRecord();
     const DbfFieldInfo& field = m_fields[index];
     BYTE* target = m_buffer.data() + field.offset;
     memset(target, ' ', size_t(field.length));
@@ -903,6 +975,7 @@ BOOL CDbfTable::SetLogical(int index, BOOL value)
 {
     if (!CheckField(index))
         return FALSE;
+    OwnRecord();
     const DbfFieldInfo& field = m_fields[index];
     BYTE* target = m_buffer.data() + field.offset;
     memset(target, ' ', size_t(field.length));
@@ -915,6 +988,7 @@ BOOL CDbfTable::SetDate(int index, const SYSTEMTIME& time)
 {
     if (!CheckField(index))
         return FALSE;
+    OwnRecord();
     const DbfFieldInfo& field = m_fields[index];
     if (field.type != 'D' && field.type != 'T')
         return FailWith(ERROR_INVALID_FUNCTION);

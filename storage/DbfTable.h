@@ -59,6 +59,11 @@ public:
     int GetFieldDisplayWidth(int index) const;
 
     BOOL GetText(int index, char* buffer, int maxLength) const;
+    // The text GetText would copy with maxLength, as a span of the current record: no copy and
+    // no terminator. FALSE, with an empty span, for a date field or one that is none.
+    BOOL GetTextSpan(int index, int maxLength, const char*& text, size_t& length) const;
+    // The bytes of a field that is no date as they lie in the current record, blanks and all.
+    BOOL GetFieldBytes(int index, const char*& bytes, size_t& length) const;
     DWORD GetInteger(int index) const;
     BOOL GetLogical(int index) const;
     BOOL GetDate(int index, SYSTEMTIME& time) const;
@@ -66,8 +71,10 @@ public:
     BOOL SetLogical(int index, BOOL value);
     BOOL SetDate(int index, const SYSTEMTIME& time);
 
-    BYTE* GetRecordBuffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
-    const BYTE* GetRecordBuffer() const { return m_buffer.empty() ? nullptr : m_buffer.data(); }
+    // The current record's bytes. A scan reads them where they lie in its read-ahead block; the
+    // writable form copies them into the record buffer first.
+    BYTE* GetRecordBuffer();
+    const BYTE* GetRecordBuffer() const { return m_buffer.empty() ? nullptr : m_record; }
     DWORD GetRecordLength() const { return m_recordLength; }
     DWORD GetHeaderLength() const { return m_headerLength; }
 
@@ -79,6 +86,13 @@ protected:
     BOOL WriteHeader();
     BOOL CheckField(int index) const;
     void DropReadAhead();
+    // Copies a record read in place into the record buffer, so that it outlives the block and
+    // can be changed.
+    void OwnRecord();
+    // A failed GoTo leaves a buffer that reads as deleted.
+    void MarkNoRecord();
+    // The unterminated text of a text field, as GetText cuts it.
+    void FindText(const DbfFieldInfo& field, int maxLength, const BYTE*& text, size_t& length) const;
     BOOL ReadFromScan(long record);
 
     // The date (and for 'T' the time) of a date field; FALSE, all zero, when it is empty.
@@ -124,6 +138,10 @@ protected:
     std::vector<DbfFieldInfo> m_fields;
     int m_fieldCount = 0;
     std::vector<BYTE> m_buffer;   // max(record length, header length) bytes
+    // The current record: the record buffer, or a record inside the read-ahead block; m_last
+    // ends the bytes readable around it (word loads near a field's end stay below it).
+    const BYTE* m_record = nullptr;
+    const BYTE* m_last = nullptr;
     long m_current = -1;
     int m_lockCount = 0;
     BOOL m_flushAtUnlock = FALSE;  // an Update under the lock waits for the last Unlock's flush
@@ -132,7 +150,9 @@ protected:
     BOOL m_repairTerminator = TRUE;
 
     // Read-ahead of a scan: records [m_aheadFirst, m_aheadFirst + m_aheadCount) as read by one
-    // positioned read; used only by GoTo calls that come from Next.
+    // positioned read, followed by AHEAD_PAD spare bytes; used only by GoTo calls that come
+    // from Next.
+    static constexpr size_t AHEAD_PAD = 16;
     std::vector<BYTE> m_ahead;
     long m_aheadFirst = 0;
     long m_aheadCount = 0;

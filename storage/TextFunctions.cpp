@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -86,6 +87,85 @@ const char* FindNoCase(const char* text, const char* part)
             return text;
     }
     return nullptr;
+}
+
+namespace {
+
+// The upper-case form of a folded byte, or the byte itself when it has none.
+unsigned char UpperOf(unsigned char folded)
+{
+    return folded >= 0x20 && kFolded[folded - 0x20] == folded ? static_cast<unsigned char>(folded - 0x20) : folded;
+}
+
+// Eight bytes as one word, the first byte in the lowest bits.
+uint64_t LoadBytes(const char* bytes)
+{
+    uint64_t word;
+    memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+// The high bit of the lowest zero byte of word is set exactly; those of higher bytes may be set
+// for bytes that are not zero (a borrow), so each place found is checked again.
+uint64_t ZeroBytes(uint64_t word)
+{
+    return (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
+}
+
+bool MatchesFolded(const char* text, const char* part, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (kFolded[static_cast<unsigned char>(text[i])] != static_cast<unsigned char>(part[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* FindFoldedPart(const char* text, size_t length, const char* part, size_t partLength)
+{
+    if (partLength == 0)
+        return text;
+    if (partLength > length)
+        return nullptr;
+    // The places where the first character may match are found eight bytes at a time.
+    const unsigned char first = static_cast<unsigned char>(part[0]);
+    const uint64_t lower = 0x0101010101010101ULL * first;
+    const uint64_t upper = 0x0101010101010101ULL * UpperOf(first);
+    const size_t starts = length - partLength + 1;
+    size_t at = 0;
+    for (; at + 8 <= starts; at += 8) {
+        const uint64_t word = LoadBytes(text + at);
+        for (uint64_t found = ZeroBytes(word ^ lower) | ZeroBytes(word ^ upper); found; found &= found - 1) {
+            const char* place = text + at + __builtin_ctzll(found) / 8;
+            if (MatchesFolded(place, part, partLength))
+                return place;
+        }
+    }
+    for (; at < starts; ++at) {
+        if (MatchesFolded(text + at, part, partLength))
+            return text + at;
+    }
+    return nullptr;
+}
+
+void FoldNoCase(char* text)
+{
+    for (; *text; ++text)
+        *text = static_cast<char>(FoldCase(*text));
+}
+
+int CompareNoCase(const char* a, size_t length, const char* b)
+{
+    for (size_t i = 0;; ++i) {
+        const int left = i < length ? FoldCase(a[i]) : 0;
+        const int right = FoldCase(b[i]);
+        if (left != right || left == 0)
+            return left - right;
+    }
 }
 
 uint64_t GetFoldedPrefix(const char* text)

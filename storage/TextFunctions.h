@@ -1,6 +1,7 @@
 // Small text and number functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Types.h"
@@ -18,6 +19,13 @@ unsigned char FoldCase(char c);
 // The first place where part occurs, without regard to case in the user's locale; null when it
 // does not occur; an empty part gives the start of the text.
 const char* FindNoCase(const char* text, const char* part);
+// FindNoCase over the length bytes at text, which need no terminator, for a part already
+// folded by FoldNoCase (partLength bytes): the text searched need not be copied first.
+const char* FindFoldedPart(const char* text, size_t length, const char* part, size_t partLength);
+// The text with every byte folded as FindNoCase and CompareNoCase fold them.
+void FoldNoCase(char* text);
+// CompareNoCase of the length bytes at a, which need no terminator, with the text b.
+int CompareNoCase(const char* a, size_t length, const char* b);
 // The case-insensitive order of two texts with the same folding as FindNoCase (ASCII and
 // Latin-1 letters), then bytes as unsigned values: below, at or above 0 as a is before, equal
 // to or after b. Null counts as empty.

@@ -14,6 +14,15 @@ DWORD GetCurrentProcessId()
     return static_cast<DWORD>(::GetCurrentProcessId());
 }
 
+DWORD GetUsableProcessorCount()
+{
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (!GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) || process == 0)
+        return 1;
+    return static_cast<DWORD>(__builtin_popcountll(static_cast<unsigned long long>(process)));
+}
+
 void UseBinaryStandardOutput()
 {
     fflush(stdout);

@@ -174,3 +174,44 @@ TEST_F(RecordSetAccept, ABlankTextStatusCountsAsZero)
 }
 
 }  // namespace
+
+// A text criterion sees the field's text as the table hands it out: blanks and control bytes
+// around it gone, cut at a NUL. Answers with and without blanks at their ends.
+TEST(RecordSetAcceptText, ContainsSeesTheTextAsTheTableHandsItOut)
+{
+    CTempDirectory directory;
+    const std::string path = directory.File("texts.dbf");
+    WriteSendTable(path, {{.subject = "  invoice  "},
+                          {.subject = std::string("pre\0invoice", 11)},
+                          {.subject = std::string("invoice\0tail", 12)},
+                          {.subject = "\x01\x02Invoice"},
+                          {.subject = "x invoice y"}});
+    CQueueTable table(path.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
+    ASSERT_TRUE(table.Open());
+    struct CTextCase {
+        int op;
+        const char* answer;
+        std::vector<bool> accepted;  // record by record
+    };
+    const CTextCase cases[] = {
+        {CCriterion::OPERATOR_CONTAINS, "invoice", {true, false, true, true, true}},
+        {CCriterion::OPERATOR_CONTAINS, "INVOICE", {true, false, true, true, true}},
+        {CCriterion::OPERATOR_CONTAINS, "tail", {false, false, false, false, false}},
+        {CCriterion::OPERATOR_CONTAINS, "pre", {false, true, false, false, false}},
+        {CCriterion::OPERATOR_CONTAINS, " invoice", {false, false, false, false, true}},
+        {CCriterion::OPERATOR_CONTAINS, "invoice ", {false, false, false, false, true}},
+        {CCriterion::OPERATOR_NOT_CONTAINS, "invoice", {false, true, false, false, false}},
+        {CCriterion::OPERATOR_EQUAL, "invoice", {true, false, true, true, false}},
+    };
+    for (const CTextCase& c : cases) {
+        CRecordSet recordSet(nullptr);
+        CCriterion* criterion = recordSet.AddCriterion("SUBJECT");
+        criterion->SetOperator(c.op);
+        criterion->SetAnswer(c.answer);
+        for (long record = 0; record < 5; ++record) {
+            ASSERT_TRUE(table.GoTo(record));
+            EXPECT_EQ(recordSet.Accept(table) != FALSE, c.accepted[size_t(record)])
+                << "op " << c.op << " '" << c.answer << "' record " << record;
+        }
+    }
+}

@@ -153,3 +153,38 @@ TEST_F(DbfReadAheadTest, BlockCutShortByAnotherHandleEndsTheScanCleanly)
     EXPECT_EQ(m_reader.GetRecordBuffer()[0], '*');
     EXPECT_EQ(ScanTexts(m_reader), (std::vector<std::string>{"N0", "N1", "N2"}));
 }
+
+TEST_F(DbfReadAheadTest, ARecordReachedByAScanIsChangedAndWrittenWhole)
+{
+    // Two fields: a change to one of them must write the record the scan reached, with its
+    // other field, not whatever the record buffer held before.
+    CDbfWriter writer;
+    writer.AddField("NAME", 'C', 10);
+    writer.AddField("CITY", 'C', 10);
+    ASSERT_TRUE(writer.Create(m_path.c_str()));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(writer.AddRecord({"N" + std::to_string(i), "C" + std::to_string(i)}));
+    ASSERT_TRUE(writer.Close());
+    ASSERT_TRUE(m_reader.Open());
+    ASSERT_TRUE(m_reader.GoTo(40));  // the record buffer now holds record 40
+    ASSERT_TRUE(m_reader.First());
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(m_reader.Next());
+    ASSERT_TRUE(m_reader.SetText(0, "X7"));
+    ASSERT_TRUE(m_reader.Update());
+    ASSERT_TRUE(m_reader.Next());
+    BYTE* buffer = m_reader.GetRecordBuffer();
+    ASSERT_NE(buffer, nullptr);
+    buffer[1] = 'Y';  // "N8" becomes "Y8" through the writable buffer
+    ASSERT_TRUE(m_reader.Update());
+
+    CQueueTable check(m_path.c_str(), kReadWrite, kShareReadWrite);
+    ASSERT_TRUE(check.Open());
+    const std::pair<long, std::vector<std::string>> expected[] = {
+        {6, {"N6", "C6"}}, {7, {"X7", "C7"}}, {8, {"Y8", "C8"}}, {40, {"N40", "C40"}}};
+    for (const auto& [record, texts] : expected) {
+        ASSERT_TRUE(check.GoTo(record));
+        EXPECT_EQ(FieldText(check, 0), texts[0]) << record;
+        EXPECT_EQ(FieldText(check, 1), texts[1]) << record;
+    }
+}

@@ -120,6 +120,34 @@ TEST(TextFunctions, FindNoCase)
     EXPECT_EQ(FindNoCase("", "a"), nullptr);
 }
 
+// The forms on texts without a terminator answer as FindNoCase and CompareNoCase answer on the
+// same texts: matches on each side of an eight-byte word, at the very end, in either case of
+// ASCII and cp1252 letters, and bytes that fold to nothing (0xD7, 0xF7, 0xDF, 0xFF).
+TEST(TextFunctions, BoundedFormsAnswerAsTheTerminatedOnes)
+{
+    const char* const texts[] = {
+        "", "a", "Invoice", "xxxxxxxinvoice", "xxxxxxxxINVOICE", "xxxxxxInVoIcE yy", "invoic", "in voice invoice",
+        "iiiiiiiiiiiiiiiiiinvoice", "\xC4nderung", "\xE4NDERUNG \xD7\xF7", "\xDF\xFF\xDF", "0", "3200", "  10 "};
+    const char* const parts[] = {"", "i", "invoice", "INVOICE", "e", "\xE4nderung", "\xC4", "\xF7", "\xD7",
+                                 "\xFF", "\xDF", "0", "32", "voice invoice", "xxxxxxxxinvoice!"};
+    for (const char* text : texts) {
+        for (const char* part : parts) {
+            SCOPED_TRACE(std::string(text) + " / " + part);
+            std::string folded = part;
+            FoldNoCase(folded.data());
+            // The text is copied to where nothing follows it, so that a read past its end shows.
+            const std::string bounded(text);
+            const char* found = FindFoldedPart(bounded.data(), bounded.size(), folded.data(), folded.size());
+            const char* expected = FindNoCase(text, part);
+            EXPECT_EQ(found ? found - bounded.data() : -1, expected ? expected - text : -1);
+            const int order = CompareNoCase(bounded.data(), bounded.size(), part);
+            const int expectedOrder = CompareNoCase(text, part);
+            EXPECT_EQ(order < 0, expectedOrder < 0);
+            EXPECT_EQ(order > 0, expectedOrder > 0);
+        }
+    }
+}
+
 TEST(TextFunctions, NumberTexts)
 {
     char buffer[12];

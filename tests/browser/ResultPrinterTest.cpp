@@ -1,0 +1,88 @@
+// A result too large for one thread to print: in every format the output is the one the
+// printer gives for the same rows printed a few thousand at a time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "browser/ResultList.h"
+#include "browser/ResultPrinter.h"
+#include "tests/browser/ResultBlockBuilder.h"
+
+namespace {
+
+// What the printer writes for rows, read back from a temporary file.
+std::string PrintToText(CResultPrinter::Format format, const CResultList& list,
+                        const std::vector<const CResultRow*>& rows)
+{
+    FILE* output = tmpfile();
+    EXPECT_NE(output, nullptr);
+    if (!output)
+        return "";
+    CResultPrinter printer(output, format);
+    EXPECT_TRUE(printer.Print(list, rows, "large.pxq", 0));
+    std::string text;
+    rewind(output);
+    char piece[65536];
+    for (size_t read; (read = fread(piece, 1, sizeof piece, output)) > 0;)
+        text.append(piece, read);
+    fclose(output);
+    return text;
+}
+
+TEST(ResultPrinterLarge, PrintsWhatItPrintsForTheSameRowsInPieces)
+{
+    // Texts that each format escapes or quotes, cp1252 letters, numbers and dates.
+    const char* const texts[] = {"plain", "tab\there", "comma, quote \"x\"", "back\\slash", "line\r\nbreak",
+                                 "\xC4nderung \x80", ""};
+    CResultBlockBuilder builder;
+    builder.AddColumn(0, "SUBJECT");
+    builder.AddColumn(1, "N_PAGES");
+    builder.AddColumn(3, "SUB_DATE/TIME");
+    builder.AddColumn(0, "USER_ID", 0);
+    constexpr DWORD kRows = 20000;
+    for (DWORD i = 0; i < kRows; ++i)
+        builder.AddRow(i, {{0, texts[i % std::size(texts)] + std::to_string(i)},
+                           {i * 7, ""},
+                           {886400000 + i % 977, i % 3 ? "2/13/1998 08:05:09" : ""},
+                           {0, "u" + std::to_string(i % 11)}});
+    const std::unique_ptr<CQueryResult> result = builder.Build();
+    CResultList list;
+    ASSERT_TRUE(list.Show(result.get()));
+    const std::vector<const CResultRow*>& rows = list.GetRows();
+    ASSERT_EQ(rows.size(), kRows);
+
+    constexpr size_t kPiece = 3000;
+    for (const CResultPrinter::Format format :
+         {CResultPrinter::Format::Tsv, CResultPrinter::Format::Csv, CResultPrinter::Format::Json}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        std::string expected;
+        std::string suffix;
+        for (size_t first = 0; first < rows.size(); first += kPiece) {
+            const std::vector<const CResultRow*> piece(rows.begin() + first,
+                                                       rows.begin() + std::min(first + kPiece, rows.size()));
+            const std::string text = PrintToText(format, list, piece);
+            if (format == CResultPrinter::Format::Json) {
+                // The objects of the piece's rows lie between the rows' opening and the end.
+                const std::string opening = "\"rows\": [\n";
+                const size_t begin = text.find(opening) + opening.size();
+                suffix = "\n  ]\n}\n";
+                ASSERT_EQ(text.compare(text.size() - suffix.size(), suffix.size(), suffix), 0);
+                if (first == 0)
+                    expected = text.substr(0, begin);
+                else
+                    expected += ",\n";
+                expected += text.substr(begin, text.size() - suffix.size() - begin);
+            } else {
+                // Every piece begins with the header line.
+                const size_t body = text.find('\n') + 1;
+                expected += first == 0 ? text : text.substr(body);
+            }
+        }
+        expected += suffix;
+        EXPECT_EQ(PrintToText(format, list, rows), expected);
+    }
+}
+
+}  // namespace
