@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
-#include <system_error>
-#include <thread>
 
+#include "browser/PartWorkers.h"
+#include "platform/Process.h"
 #include "query/ByteOrder.h"
 #include "query/QueryResult.h"
 #include "storage/TextFunctions.h"
@@ -115,7 +115,7 @@ void CFoldedRows::Build(const CQueryResult& result, const std::vector<int>& show
     Clear();
     const std::vector<CCellSlot> slots = ShownSlots(result, shownColumns);
     const int rows = result.GetRowCount();
-    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostChunks));
+    const unsigned threads = std::max<unsigned>(1, std::min<unsigned>(Platform::GetUsableProcessorCount(), kMostChunks));
     const int count = std::max(1, std::min(static_cast<int>(threads), (rows + kRowsPerChunk - 1) / kRowsPerChunk));
     try {
         m_chunks.resize(static_cast<size_t>(count));
@@ -149,33 +149,16 @@ size_t CFoldedRows::GetMemorySize() const
 void CFoldedRows::RunOnChunks(size_t count, const std::function<void(size_t)>& work)
 {
     std::vector<std::exception_ptr> failures(count);
-    const auto run = [&](size_t i) {
-        try {
-            work(i);
-        } catch (...) {
-            failures[i] = std::current_exception();
+    CPartWorkers workers(count);
+    workers.Run(count, [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            try {
+                work(i);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
         }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(count);
-    // The first chunk is done on this thread; a thread that cannot be started leaves its chunk
-    // to this thread too.
-    std::vector<size_t> here;
-    here.reserve(count + 1);
-    here.push_back(0);
-    for (size_t i = 1; i < count; ++i) {
-        try {
-            threads.emplace_back(run, i);
-        } catch (const std::system_error&) {
-            here.push_back(i);
-        }
-    }
-    for (const size_t i : here) {
-        if (i < count)
-            run(i);
-    }
-    for (std::thread& thread : threads)
-        thread.join();
+    });
     for (const std::exception_ptr& failure : failures) {
         if (failure)
             std::rethrow_exception(failure);
