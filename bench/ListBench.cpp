@@ -3,8 +3,9 @@
 // once), beside the record set's run alone and shapelib reading the same fields of every record,
 // in the same run; header-click sorts of a date, a number and a text column; the heap the
 // list takes beyond the record images, per row; and the load with the status bar's progress
-// shown throughout (painting every few dozen milliseconds) against the load without, taken in
-// turns within each iteration so that both meet the same load on the machine.
+// shown throughout (painting every few dozen milliseconds) against the load without, and the
+// same for a report's extract of the query, taken in turns within each iteration so that both
+// meet the same load on the machine.
 //
 // The table and query file are made once and kept in the temporary directory, keyed by the
 // record count; --records=N (before the benchmark flags) picks another count.
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "platform/NativePath.h"
 #include "query/QueryDefinition.h"
 #include "query/QueryResult.h"
+#include "storage/StringBuffer.h"
 #include "tools/DbfWriter.h"
 #include "tools/QueryFileWriter.h"
 #include "windows/LoadProgressBar.h"
@@ -227,48 +230,96 @@ void DocumentIntoView(benchmark::State& state)
     state.counters["heap_bytes_per_row_beyond_images"] = beyond;
 }
 
-// The document's run into the list model, once without a progress and once with the window's
-// progress bar shown from the first records on; the figures are the two times and their ratio.
-void LoadWithProgressShown(benchmark::State& state)
-{
-    auto file = OpenQuery();
+// A shown window with the load progress bar in its status bar, shown from the first records on.
+struct CProgressWindow {
+    CProgressWindow()
+    {
+        bar = new CLoadProgressBar(window, window.statusBar());
+        window.statusBar()->addPermanentWidget(bar);
+        bar->SetShowDelay(0);
+        window.resize(800, 200);
+        window.show();
+        QApplication::processEvents();
+    }
+
     QMainWindow window;
-    auto* bar = new CLoadProgressBar(window, window.statusBar());
-    window.statusBar()->addPermanentWidget(bar);
-    bar->SetShowDelay(0);
-    window.resize(800, 200);
-    window.show();
-    QApplication::processEvents();
-    const auto load = [&](bool progress) {
-        CPxQueueDoc document;
-        CModelSink sink;
-        document.SetListView(&sink);
-        if (progress)
-            document.GetRecordSet().SetProgress(bar);
-        const auto start = std::chrono::steady_clock::now();
-        document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (sink.model.rowCount() == 0)
-            state.SkipWithError("the list is empty");
-        document.SetListView(nullptr);
-        return seconds;
-    };
+    CLoadProgressBar* bar;
+};
+
+// Times run(false) (without the progress) and run(true) (with it) in turns, each order in turn
+// so that neither always meets a warmer cache; the figures are the two times and their ratio.
+void CompareInTurns(benchmark::State& state, const std::function<double(bool)>& run)
+{
     double without = 0;
     double with = 0;
     int turn = 0;
     for (auto _ : state) {
-        // Each order in turn, so neither always runs on a warmer cache.
         if (turn++ % 2 == 0) {
-            without += load(false);
-            with += load(true);
+            without += run(false);
+            with += run(true);
         } else {
-            with += load(true);
-            without += load(false);
+            with += run(true);
+            without += run(false);
         }
     }
     state.counters["without_progress_ms"] = without * 1000 / turn;
     state.counters["with_progress_ms"] = with * 1000 / turn;
     state.counters["ratio"] = with / without;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The document's run into the list model, without a progress and with the window's progress bar.
+void LoadWithProgressShown(benchmark::State& state)
+{
+    auto file = OpenQuery();
+    CProgressWindow window;
+    CompareInTurns(state, [&](bool progress) {
+        CPxQueueDoc document;
+        CModelSink sink;
+        document.SetListView(&sink);
+        if (progress)
+            document.GetRecordSet().SetProgress(window.bar);
+        const auto start = std::chrono::steady_clock::now();
+        document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
+        const double seconds = SecondsSince(start);
+        if (sink.model.rowCount() == 0)
+            state.SkipWithError("the list is empty");
+        document.SetListView(nullptr);
+        return seconds;
+    });
+}
+
+// A report's extract of the loaded query into a temporary file, without a progress and with
+// the window's progress bar.
+void ExtractWithProgressShown(benchmark::State& state)
+{
+    auto file = OpenQuery();
+    CProgressWindow window;
+    CPxQueueDoc document;
+    CModelSink sink;
+    document.SetListView(&sink);
+    document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
+    CompareInTurns(state, [&](bool progress) {
+        document.GetRecordSet().SetProgress(progress ? window.bar : nullptr);
+        CStringBuffer extract;
+        if (!document.CreateTempExtractFile(extract)) {
+            state.SkipWithError("no temporary extract file");
+            return 0.0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const BOOL extracted = document.ExtractQuery(extract.GetText());
+        const double seconds = SecondsSince(start);
+        if (!extracted || std::filesystem::file_size(extract.GetText()) == 0)
+            state.SkipWithError("the extract failed");
+        std::filesystem::remove(extract.GetText());
+        return seconds;
+    });
+    document.GetRecordSet().SetProgress(nullptr);
+    document.SetListView(nullptr);
 }
 
 void ShapelibRead(benchmark::State& state)
@@ -361,6 +412,7 @@ BENCHMARK(RecordSetRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK(DocumentIntoModel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(DocumentIntoView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(LoadWithProgressShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(ExtractWithProgressShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(ShapelibRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(SortDateColumn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(SortNumberColumn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -514,16 +514,72 @@ struct CRecordSet::CImageArea {
     }
 };
 
+// How far a reading of the query's tables (a load or an extract) has come, for the progress:
+// the records of the tables already read, deleted ones included, of the sum of their counts.
+// The progress hears of it every PROGRESS_STEP records, which costs a scan one decrement and
+// branch per record.
+struct CRecordSet::CScanProgress {
+    explicit CScanProgress(CLoadProgress* listener) : progress(listener) {}
+
+    // The reading begins, with counts holding each table's record count as planned.
+    void Begin()
+    {
+        for (const DWORD count : counts)
+            total += count;
+        if (progress) {
+            begun = TRUE;
+            progress->OnLoadBegin(total);
+        }
+    }
+    // The scan of table index goes to count records, the count its First read: the total
+    // follows a table that grew since it was planned.
+    void BeginTable(size_t index, uint64_t count)
+    {
+        total = total - counts[index] + count;
+        counts[index] = static_cast<DWORD>(count);
+        tableCount = count;
+        untilStep = PROGRESS_STEP;
+    }
+    // Before each record of the scan is used; FALSE when the progress asks to stop, the records
+    // read then counted up to this one.
+    BOOL Step(const CQueueTable& table)
+    {
+        if (!progress || --untilStep != 0)
+            return TRUE;
+        untilStep = PROGRESS_STEP;
+        const uint64_t position = std::min(static_cast<uint64_t>(table.GetCurrentRecord()) + 1, tableCount);
+        if (progress->OnLoadProgress(read + position, total))
+            return TRUE;
+        stopped = TRUE;
+        read += position;
+        return FALSE;
+    }
+    // The scan of the table ended (not stopped) having read records of it.
+    void EndTable(uint64_t records) { read += std::min(records, tableCount); }
+    // The reading ended, however it ended.
+    void End()
+    {
+        if (begun)
+            progress->OnLoadEnd(read, total);
+    }
+
+    CLoadProgress* progress;  // null: nobody is told
+    uint64_t read = 0;
+    uint64_t total = 0;
+    std::vector<DWORD> counts;
+    uint64_t tableCount = 0;  // the count of the table being scanned
+    DWORD untilStep = PROGRESS_STEP;
+    BOOL begun = FALSE;  // the progress was told of the reading
+    BOOL stopped = FALSE;
+};
+
 // A load under way: the area of its images, where its reading was cut short, and how far it
 // has read of how much.
-struct CRecordSet::CLoadState {
+struct CRecordSet::CLoadState : CScanProgress {
+    explicit CLoadState(CLoadProgress* listener) : CScanProgress(listener) {}
+
     CImageArea area;
     CLoadCut cut;
-    uint64_t read = 0;   // the records of the tables already read, deleted ones included
-    uint64_t total = 0;  // the sum of the tables' record counts
-    std::vector<DWORD> counts;  // each table's record count as planned
-    BOOL begun = FALSE;  // the progress was told of the load
-    BOOL stopped = FALSE;
 };
 
 // One column's part of an image, for the table being scanned: what to take from which field,
@@ -705,10 +761,9 @@ void CRecordSet::NoteCut(CLoadCut& cut, size_t tableIndex, DWORD error)
 
 BOOL CRecordSet::Load()
 {
-    CLoadState state;
+    CLoadState state(m_progress);
     const BOOL built = BuildBlock(state);
-    if (m_progress && state.begun)
-        m_progress->OnLoadEnd(state.read, state.total);
+    state.End();
     if (state.stopped) {
         m_cancelled = TRUE;
         m_stopped = TRUE;
@@ -727,12 +782,7 @@ BOOL CRecordSet::BuildBlock(CLoadState& state)
     std::vector<DWORD> slotSizes;
     if (!PlanSlots(slotSizes, state.counts))
         return FALSE;
-    for (const DWORD count : state.counts)
-        state.total += count;
-    if (m_progress) {
-        state.begun = TRUE;
-        m_progress->OnLoadBegin(state.total);
-    }
+    state.Begin();
     uint64_t imageSize = CQueryResult::IMAGE_HEADER_SIZE;
     for (const DWORD slotSize : slotSizes)
         imageSize += slotSize;
@@ -815,21 +865,11 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
         m_document->PrepareStatusTexts(&table);
 
     BOOL found = table.First();
-    // The count First read is the one the scan goes to; the total follows a table that grew.
     const uint64_t count = table.GetRecordCount();
-    state.total = state.total - state.counts[tableIndex] + count;
-    state.counts[tableIndex] = static_cast<DWORD>(count);
-    DWORD untilProgress = PROGRESS_STEP;
+    state.BeginTable(tableIndex, count);
     for (; found; found = table.Next()) {
-        if (m_progress && --untilProgress == 0) {
-            untilProgress = PROGRESS_STEP;
-            const uint64_t position = static_cast<uint64_t>(table.GetCurrentRecord()) + 1;
-            if (!m_progress->OnLoadProgress(state.read + std::min(position, count), state.total)) {
-                state.stopped = TRUE;
-                state.read += std::min(position, count);
-                break;
-            }
-        }
+        if (!state.Step(table))
+            break;
         if (!PassesAll(table, tests))
             continue;
         BYTE* image = state.area.Append(imageSize);
@@ -846,7 +886,7 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
         // A scan cut short read up to its current record.
         const BOOL cutHere = state.cut.cut && state.cut.table == tableIndex;
         const uint64_t position = static_cast<uint64_t>(std::max(table.GetCurrentRecord(), -1L) + 1);
-        state.read += cutHere ? std::min(position, count) : count;
+        state.EndTable(cutHere ? position : count);
     }
     if (m_document)
         m_document->PrepareStatusTexts(nullptr);
@@ -1007,35 +1047,67 @@ BOOL CRecordSet::Accept(CQueueTable& table) const
 
 BOOL CRecordSet::ExtractQuery(const char* extractPath)
 {
+    // The extract reads the definition and the criteria, as a load does.
+    if (m_loading)
+        return FailWith(ERROR_INVALID_FUNCTION);
     if (!m_definition || !m_definition->IsValid() || m_definition->GetTableCount() == 0)
         return FailWith(ERROR_INVALID_DATA);
-    CQueueTable first(m_definition->GetTablePath(0), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
-    if (!first.Open())
-        return FALSE;
-    // The records go to the file as they are found; the extract keeps the first table's header.
-    CExtractFile extract(first);
+    CScanProgress scan(m_progress);
+    m_loading = TRUE;
+    const BOOL extracted = WriteExtract(extractPath, scan);
+    const DWORD error = Platform::GetLastError();
+    scan.End();
+    m_loading = FALSE;
+    if (scan.stopped)
+        return FailWith(ERROR_CANCELLED);
+    Platform::SetLastError(error);
+    return extracted;
+}
+
+BOOL CRecordSet::WriteExtract(const char* extractPath, CScanProgress& scan) const
+{
+    // Every table is opened first: the progress is told the sum of their counts at the start.
+    std::vector<std::unique_ptr<CQueueTable>> tables;
+    for (size_t t = 0; t < m_definition->GetTableCount(); ++t) {
+        tables.push_back(std::make_unique<CQueueTable>(m_definition->GetTablePath(t), Platform::ACCESS_READ,
+                                                       Platform::SHARE_READ_WRITE));
+        if (!tables.back()->Open())
+            return FALSE;
+        scan.counts.push_back(tables.back()->GetRecordCount());
+    }
+    scan.Begin();
+    // The records go to the file as they are found; the extract keeps the first table's header,
+    // so that table stays open to the end.
+    CExtractFile extract(*tables.front());
     if (!extract.Open(extractPath))
         return FALSE;
-    if (!ExtractTable(first, extract))
-        return FALSE;
-    for (size_t t = 1; t < m_definition->GetTableCount(); ++t) {
-        CQueueTable table(m_definition->GetTablePath(t), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
-        if (!table.Open() || !ExtractTable(table, extract))
+    for (size_t t = 0; t < tables.size(); ++t) {
+        if (!ExtractTable(t, *tables[t], extract, scan))
             return FALSE;
+        if (t > 0)
+            tables[t].reset();
     }
     return extract.Finish();
 }
 
-BOOL CRecordSet::ExtractTable(CQueueTable& table, CExtractFile& extract) const
+BOOL CRecordSet::ExtractTable(size_t tableIndex, CQueueTable& table, CExtractFile& extract,
+                              CScanProgress& scan) const
 {
     const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
     BOOL found = table.First();
+    const uint64_t count = table.GetRecordCount();
+    scan.BeginTable(tableIndex, count);
     for (; found; found = table.Next()) {
+        if (!scan.Step(table))
+            return FALSE;
         if (PassesAll(table, tests) && !extract.Add(table))
             return FALSE;
     }
     // An extract cut short by a failed read is no extract of the query.
-    return IsEndOfTable(Platform::GetLastError());
+    if (!IsEndOfTable(Platform::GetLastError()))
+        return FALSE;
+    scan.EndTable(count);
+    return TRUE;
 }
 
 BOOL CRecordSet::ExtractRecords(const char* extractPath, const std::vector<CQueueTable*>& tables)

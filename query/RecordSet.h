@@ -88,7 +88,7 @@ public:
     // was stopped during its load.
     BOOL WasCancelled() const { return m_cancelled; }
     BOOL WasStopped() const { return m_stopped; }
-    // Whether a load runs now.
+    // Whether a load, or an extract of ExtractQuery, runs now.
     BOOL IsLoading() const { return m_loading; }
     // How the last run's load ended. A cut names the first table (its index in the
     // definition's list) whose reading stopped before its end, and why: the error of a read
@@ -133,7 +133,9 @@ public:
     // definition's first table, then the raw records. ExtractQuery takes every record that the
     // run's criteria accept, writing them as it finds them; ExtractRecords the current record of
     // each table (each positioned on its record, of the first table's layout). FALSE on any
-    // failure, with the file cut back to nothing.
+    // failure, with the file cut back to nothing. ExtractQuery reads the tables again: the
+    // progress hears of it as of a load (IsLoading meanwhile) and may stop it (ERROR_CANCELLED);
+    // refused (ERROR_INVALID_FUNCTION) while a load or extract runs.
     BOOL ExtractQuery(const char* extractPath);
     BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueTable*>& tables);
 
@@ -147,6 +149,7 @@ public:
 
 private:
     struct CImageArea;
+    struct CScanProgress;
     struct CLoadState;
 
     void ReloadCriteria();
@@ -176,9 +179,13 @@ private:
     std::vector<CSlotFill> PlanFills(const CQueueTable& table, const std::vector<DWORD>& slotSizes) const;
     void FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<CSlotFill>& fills,
                    CDateTimeTexts& dateTexts, BYTE* image);
-    // The table's records that the criteria accept, added to the extract; FALSE when one
-    // cannot be added or a read fails before the end of the table.
-    BOOL ExtractTable(CQueueTable& table, CExtractFile& extract) const;
+    // The extract of every table of the definition, its reading told to scan.
+    BOOL WriteExtract(const char* extractPath, CScanProgress& scan) const;
+    // The records of table (the definition's tableIndex) that the criteria accept, added to the
+    // extract; FALSE when one cannot be added, a read fails before the end of the table, or the
+    // progress stops the reading.
+    BOOL ExtractTable(size_t tableIndex, CQueueTable& table, CExtractFile& extract,
+                      CScanProgress& scan) const;
     DWORD StatusWord(const CCriterion& status) const;
     static const char* OperatorWord(int op);
     static std::string AnswerText(const CCriterion& criterion);

@@ -9,6 +9,7 @@
 #include "browser/SendRecord.h"
 #include "platform/NativePath.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/UserInterface.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportJob.h"
@@ -272,14 +273,21 @@ BOOL CReportCommand::RunReport(BOOL toPrinter, WORD copies, const char* template
     CJobPtr job = OpenJob(path);
     if (!job)
         return FALSE;
-    const std::string title =
-        GetQueryName() + (name.find('-') == std::string::npos ? " - Print" : " - Report");
+    const char* kind = name.find('-') == std::string::npos ? " - Print" : " - Report";
+    const std::string title = GetQueryName() + kind;
 
     CStringBuffer extract;
     if (!m_document.CreateTempExtractFile(extract))
         return Say("Unable to create temporary DBase file.");
     if (!m_document.ExtractQuery(extract.GetText())) {
+        const BOOL stopped = Platform::GetLastError() == ERROR_CANCELLED;
         Platform::DeleteFile(extract.GetText());
+        // Stopped by the user: no report, and nothing to apologise for.
+        if (stopped) {
+            Platform::GetUserInterface().SetStatusText(
+                (std::string(m_document.GetTitle()) + kind + " cancelled").c_str());
+            return FALSE;
+        }
         return Say("Unable to prepare temporary DBase file.");
     }
     m_temporaryFiles.Add(extract.GetText());

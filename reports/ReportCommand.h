@@ -43,6 +43,8 @@ public:
 
     // The folder report of the current query on template (a file name in the Reports
     // directory): on the printer with copies, or in a preview window. TRUE when it was made.
+    // An extract stopped through the record set's progress makes no report and no message: the
+    // status text says "NAME - Print cancelled" (or " - Report cancelled" for a report).
     BOOL RunReport(BOOL toPrinter, WORD copies, const char* templateName, const char* sortName);
     // Print: asks for the copies (the print dialog), then prints the folder's print template.
     BOOL Print(const char* sortName);

@@ -1,5 +1,6 @@
 // The status bar's part for a long load. The record set loads on the interface thread and tells
-// this bar its progress every few thousand records. Once a load has run for about half a second
+// this bar its progress every few thousand records; a report's extract, its second reading of
+// the tables, is shown and stopped the same way. Once a load has run for about half a second
 // the bar shows the records read of the tables' counts and a Cancel button, and from then on
 // lets the event loop paint the window every few dozen milliseconds.
 //

@@ -185,4 +185,64 @@ TEST_F(RecordSetProgress, ARunAskedForDuringALoadIsRefusedAndTheLoadGoesOn)
     EXPECT_EQ(recordSet.GetDefinition(), definition.get());
 }
 
+TEST_F(RecordSetProgress, AnExtractIsToldAsALoadAndAStoppedOneLeavesAnEmptyFile)
+{
+    std::vector<CSendRow> first = Rows(5000, "a");
+    first[10].deleted = true;
+    const std::string a = Table("a.dbf", first);
+    const std::string b = Table("b.dbf", Rows(4100, "b"));
+    auto definition = Query({a, b}, "q.pxq");
+    auto other = Query({b}, "other.pxq");
+    CRecordingProgress progress;
+    CRecordSet recordSet(nullptr);
+    ASSERT_NE(recordSet.Run(definition.get(), FALSE, TRUE, TRUE), nullptr);
+    const CQueryResult* result = recordSet.GetResult();
+    recordSet.SetProgress(&progress);
+    // The extract holds the record set as a load does: no run may start meanwhile.
+    bool refused = false;
+    progress.during = [&] {
+        EXPECT_TRUE(recordSet.IsLoading());
+        refused = recordSet.Run(other.get(), FALSE, TRUE, TRUE) == nullptr &&
+                  Platform::GetLastError() == ERROR_INVALID_FUNCTION;
+    };
+
+    const std::string extract = directory.File("extract.dbf");
+    WriteWholeFile(extract, "");
+    ASSERT_TRUE(recordSet.ExtractQuery(extract.c_str()));
+    EXPECT_TRUE(refused);
+    const uint64_t total = 5000 + 4100;
+    EXPECT_EQ(progress.calls, (std::vector<CProgressCall>{
+                                  {'b', 0, total}, {'p', 4097, total}, {'p', 5000 + 4096, total}, {'e', total, total}}));
+    CQueueTable written(extract.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ);
+    ASSERT_TRUE(written.Open());
+    EXPECT_EQ(written.GetRecordCount(), 4999u + 4100u);
+    written.Close();
+
+    struct CStop {
+        const char* when;
+        int call;  // the progress call that stops the extract
+        std::vector<CProgressCall> calls;
+    };
+    const CStop stops[] = {
+        {"in the first table", 1, {{'b', 0, total}, {'p', 4097, total}, {'e', 4097, total}}},
+        {"in the second table", 2,
+         {{'b', 0, total}, {'p', 4097, total}, {'p', 5000 + 4096, total}, {'e', 5000 + 4096, total}}},
+    };
+    for (const CStop& stop : stops) {
+        SCOPED_TRACE(stop.when);
+        progress.calls.clear();
+        progress.during = [&] { progress.stop = static_cast<int>(progress.calls.size()) - 1 == stop.call; };
+        progress.stop = FALSE;
+        // Over a finished extract: the stop cuts the file back to nothing.
+        EXPECT_FALSE(recordSet.ExtractQuery(extract.c_str()));
+        EXPECT_EQ(Platform::GetLastError(), ERROR_CANCELLED);
+        EXPECT_EQ(progress.calls, stop.calls);
+        EXPECT_EQ(ReadWholeFile(extract), "");
+        EXPECT_FALSE(recordSet.IsLoading());
+        // The result and the run's state are the load's, untouched.
+        EXPECT_EQ(recordSet.GetResult(), result);
+        EXPECT_FALSE(recordSet.WasStopped());
+    }
+}
+
 }  // namespace

@@ -112,6 +112,21 @@ TEST_F(OrvaneReportTest, ProgressIsToldOnStandardErrorOnlyWhenAskedFor)
         << shown.errors;
     EXPECT_EQ(match[1].str(), match[2].str());
     EXPECT_GT(std::stoul(match[1].str()), 0u);
+    // The tables are read twice, for the query and for the report's extract: both readings end
+    // with a line of the whole count, and every line has the same form.
+    size_t whole = 0;
+    size_t start = 0;
+    while (start < shown.errors.size()) {
+        const size_t end = shown.errors.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = shown.errors.substr(start, end + 1 - start);
+        std::smatch counts;
+        ASSERT_TRUE(std::regex_match(line, counts, std::regex("orvane-report: ([0-9]+) of ([0-9]+) records read\n")))
+            << line;
+        whole += counts[1].str() == match[1].str() && counts[2].str() == match[2].str();
+        start = end + 1;
+    }
+    EXPECT_EQ(whole, 2u) << shown.errors;
     EXPECT_FALSE(PdfText(Pdf("shown.pdf")).empty());
     const CRun help = Report({"--help"});
     EXPECT_NE(help.output.find("[--progress]"), std::string::npos);

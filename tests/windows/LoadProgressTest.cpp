@@ -2,18 +2,26 @@
 // load runs, gone after; Escape or a click on Cancel stopping it with the previous rows,
 // selection and record count left as they were; every other input refused meanwhile; a load
 // left to finish replacing the rows; a close during the load stopping it and closing after.
+// The same for the second reading of the tables that Print, Print Preview and the Reports
+// dialog's reports make (their extract): a stopped one makes no report and leaves no file.
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "platform/FileHandle.h"
 #include "query/QueryDefinition.h"
 #include "query/RecordSet.h"
 #include "resources/ResourceIds.h"
+#include "storage/DbfTable.h"
+#include "reports/ReportsDialog.h"
 #include "tests/browser/RecordTestTables.h"
+#include "tests/reports/RecordingEngine.h"
 #include "tests/windows/WindowFixture.h"
 #include "windows/ApplicationCommands.h"
 #include "windows/DesktopIds.h"
@@ -104,7 +112,38 @@ protected:
         QTest::keyClick(&List(), Qt::Key_F5);
     }
 
+    // The next Reports dialog chooses its first template.
+    static void ChooseFirstReport()
+    {
+        QTimer::singleShot(0, [] {
+            auto* dialog = dynamic_cast<CReportsDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QListWidget*>(QStringLiteral("1028"))->item(0)->setSelected(true);
+            dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        });
+    }
+    // A report command as the user gives it; Print and Print Preview reach the list queued.
+    void RunReportCommand(UINT id)
+    {
+        if (id == ID_FILE_REPORTS)
+            ChooseFirstReport();
+        frame->UpdateCommands();
+        ASSERT_TRUE(frame->IsCommandEnabled(id));
+        frame->RunCommand(id);
+        QApplication::processEvents();
+    }
+    bool Logged(const std::string& prefix) const
+    {
+        return std::any_of(engine.script.log.begin(), engine.script.log.end(),
+                           [&prefix](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    }
+    static bool IsEmptyDirectory(const std::string& path)
+    {
+        return std::filesystem::is_empty(std::filesystem::path(path));
+    }
+
     CApplicationCommands commands{dir.File("Orvane.HLP")};
+    CRecordingEngine engine;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<Platform::CFileHandle> file;
     std::function<void()> duringLoad;
@@ -188,6 +227,105 @@ TEST_F(LoadProgressTest, ClosingTheWindowDuringALoadStopsItAndClosesAfterwards)
     EXPECT_FALSE(closedDuringLoad);
     EXPECT_EQ(Model().rowCount(), 3);
     EXPECT_TRUE(frame->isVisible());
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(LoadProgressTest, AStoppedReportExtractMakesNoReportAndLeavesTheListAsItWas)
+{
+    CTempDirectory temporary;
+    CEnvironmentVariable temporaryDirectory(kTempDirectoryVariable, temporary.Path());
+    frame->SetReportEngine(&engine);
+    const std::vector<std::string> before = Subjects();
+    // The list shows three rows; the report's extract reads the table as it is now.
+    WriteFaxes(kBigTable);
+
+    struct CCase {
+        const char* how;
+        UINT command;
+        std::function<void()> cancel;
+        const char* status;
+    };
+    const CCase cases[] = {
+        {"Print Preview, Escape", ID_FILE_PRINT_PREVIEW, [this] { QTest::keyClick(&List(), Qt::Key_Escape); },
+         "Daily - Print cancelled"},
+        {"Print, a click on Cancel", ID_FILE_PRINT,
+         [this] { QTest::mouseClick(FindControl<QPushButton>(frame.get(), IDC_LOAD_CANCEL), Qt::LeftButton); },
+         "Daily - Print cancelled"},
+        {"a report of the Reports dialog, Escape", ID_FILE_REPORTS,
+         [this] { QTest::keyClick(&List(), Qt::Key_Escape); }, "Daily - Report cancelled"},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        shownCount = 0;
+        engine.script.log.clear();
+        ui.statusTexts.clear();
+        bool extracting = false;
+        duringLoad = [&] {
+            extracting = document.GetRecordSet().IsLoading();
+            // Other input waits as during a load.
+            QTest::keyClick(&List(), Qt::Key_Down);
+            EXPECT_EQ(List().currentIndex().row(), 1);
+            c.cancel();
+        };
+        RunReportCommand(c.command);
+        EXPECT_EQ(shownCount, 1);
+        EXPECT_TRUE(extracting);
+        EXPECT_TRUE(barVisibleWhileLoading);
+        EXPECT_EQ(shownText, QStringLiteral("%1 of %2 records read").arg(CRecordSet::PROGRESS_STEP).arg(kBigTable));
+        EXPECT_FALSE(Progress().isVisible());
+        EXPECT_FALSE(Progress().IsLoading());
+        EXPECT_FALSE(document.GetRecordSet().IsLoading());
+        // The job was opened for the report and deleted unused: no preview, no printer job.
+        ASSERT_FALSE(engine.script.log.empty());
+        EXPECT_TRUE(Logged("OpenJob("));
+        EXPECT_FALSE(Logged("SetTableLocation"));
+        EXPECT_FALSE(Logged("Output"));
+        EXPECT_FALSE(Logged("Start"));
+        EXPECT_EQ(engine.script.log.back(), "delete");
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_NE(std::find(ui.statusTexts.begin(), ui.statusTexts.end(), c.status), ui.statusTexts.end());
+        EXPECT_TRUE(IsEmptyDirectory(temporary.Path()));
+        EXPECT_EQ(Subjects(), before);
+        EXPECT_EQ(SelectedRows(), (std::vector<int>{1}));
+        EXPECT_EQ(RecordPane(), "3 Records");
+    }
+}
+
+TEST_F(LoadProgressTest, AReportExtractLeftToFinishShowsItsProgressAndMakesTheReport)
+{
+    CTempDirectory temporary;
+    CEnvironmentVariable temporaryDirectory(kTempDirectoryVariable, temporary.Path());
+    frame->SetReportEngine(&engine);
+    WriteFaxes(kBigTable);
+    RunReportCommand(ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(shownCount, 1);
+    EXPECT_FALSE(Progress().isVisible());
+    EXPECT_TRUE(Logged("OutputToWindow(Daily - Print"));
+    EXPECT_TRUE(Logged("Start(1)"));
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    // The extract holds the whole table; the list still shows what it showed.
+    CQueueTable extract(engine.script.location.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ);
+    ASSERT_TRUE(extract.Open());
+    EXPECT_EQ(extract.GetRecordCount(), static_cast<DWORD>(kBigTable));
+    EXPECT_EQ(RecordPane(), "3 Records");
+}
+
+TEST_F(LoadProgressTest, ClosingTheWindowDuringAReportExtractMakesNoReportAndClosesAfterwards)
+{
+    CTempDirectory temporary;
+    CEnvironmentVariable temporaryDirectory(kTempDirectoryVariable, temporary.Path());
+    frame->SetReportEngine(&engine);
+    WriteFaxes(kBigTable);
+    bool closedDuringExtract = true;
+    duringLoad = [&] { closedDuringExtract = frame->close(); };
+    frame->UpdateCommands();
+    frame->RunCommand(ID_FILE_PRINT_PREVIEW);
+    // The command runs from the event loop, and the close is queued behind it.
+    QApplication::processEvents();
+    EXPECT_FALSE(closedDuringExtract);
+    EXPECT_FALSE(Logged("Output"));
+    EXPECT_TRUE(IsEmptyDirectory(temporary.Path()));
     QApplication::processEvents();
     EXPECT_FALSE(frame->isVisible());
 }
