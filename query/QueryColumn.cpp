@@ -10,7 +10,6 @@ namespace {
 constexpr size_t TYPE_POSITION = 0;
 constexpr size_t SHOWN_POSITION = 1;
 constexpr size_t WIDTH_POSITION = 4;
-constexpr size_t TEXT_LENGTH_POSITION = 8;
 constexpr size_t NAME_POSITION = 12;
 constexpr size_t CAPTION_POSITION = 42;
 

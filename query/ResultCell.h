@@ -11,9 +11,8 @@ class CResultCell {
 public:
     CResultCell() = default;
     // slot: the column's slot in an image (32-bit value, then a zero-terminated text filling
-    // the rest); slotSize is at least 5.
-    CResultCell(BYTE typeCode, const BYTE* slot, DWORD slotSize)
-        : m_slot(slot), m_slotSize(slotSize), m_typeCode(typeCode) {}
+    // the rest).
+    CResultCell(BYTE typeCode, const BYTE* slot) : m_slot(slot), m_typeCode(typeCode) {}
 
     // FALSE for the absent cell (a row without such a column).
     BOOL IsPresent() const { return m_slot != nullptr; }
@@ -30,6 +29,5 @@ public:
 
 private:
     const BYTE* m_slot = nullptr;
-    DWORD m_slotSize = 0;
     BYTE m_typeCode = 0;
 };

@@ -23,8 +23,7 @@ CResultCell CResultRow::GetCell(int index) const
     const CResultColumn* column = m_result->GetColumn(index);
     if (!column)
         return CResultCell();
-    return CResultCell(static_cast<BYTE>(column->GetTypeCode()), m_image + column->GetSlotOffset(),
-                       column->GetSlotSize());
+    return CResultCell(static_cast<BYTE>(column->GetTypeCode()), m_image + column->GetSlotOffset());
 }
 
 CResultCell CResultRow::GetSubmitDateCell() const
