@@ -23,7 +23,7 @@ void AppendUnsigned(std::string& output, DWORD value)
 {
     char digits[NUMBER_TEXT_SIZE];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    output.append(digits, end.ptr);
+    output.append(digits, size_t(end.ptr - digits));
 }
 
 // The bytes below 0x80 that a field of each format cannot take as they stand.
@@ -270,13 +270,15 @@ void CResultPrinter::AppendField(const char* text, size_t length, BOOL ansi)
     const bool* special = SPECIAL_BYTES[static_cast<int>(m_format)].special;
     const char* end = text + length;
     const char* run = text;
+    // Runs are appended by their length: a pair of pointers goes through the string's general
+    // replace, which costs more than the copy of a short run.
     for (const char* next = text; next < end;) {
         const unsigned char byte = static_cast<unsigned char>(*next);
         if (byte < 0x80 ? !special[byte] : !ansi) {
             ++next;
             continue;
         }
-        m_buffer.append(run, next);
+        m_buffer.append(run, size_t(next - run));
         if (byte >= 0x80) {
             const char* high = next;
             while (next < end && static_cast<unsigned char>(*next) >= 0x80)
@@ -288,7 +290,7 @@ void CResultPrinter::AppendField(const char* text, size_t length, BOOL ansi)
         }
         run = next;
     }
-    m_buffer.append(run, end);
+    m_buffer.append(run, size_t(end - run));
     if (quoted)
         m_buffer += '"';
 }

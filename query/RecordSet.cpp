@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -197,6 +198,7 @@ int CompareValues(DWORD record, DWORD criterion)
 // from the answer once, so the scan of a table only reads and compares.
 struct CCriterionTest {
     enum Kind { TEXT, DATE, NUMBER, LOGICAL };
+    static constexpr size_t SHORT_VERDICTS = 64;
 
     const CCriterion* criterion;
     Kind kind;
@@ -207,6 +209,12 @@ struct CCriterionTest {
     std::string folded;  // TEXT: the answer folded, for the searches
     // TEXT: the search may look through the field's bytes as they lie (see SearchField).
     BOOL searchField;
+    // TEXT on a field of at most 8 bytes (a status): the verdict depends on those bytes alone,
+    // and such a field holds a few values over a whole table, so verdicts are kept by them.
+    // shortLength 0: not kept. verdicts: 0 none, else the verdict + 1.
+    size_t shortLength;
+    std::array<uint64_t, SHORT_VERDICTS> shortBytes;
+    std::array<BYTE, SHORT_VERDICTS> verdicts;
 };
 
 // The tests of every group, in order. A group's tests end at its first criterion with an empty
@@ -228,7 +236,7 @@ std::vector<CCriterionTest> PrepareTests(const CQueueTable& table,
             const int field = table.FindField(lookup.c_str());
             if (field < 0)
                 continue;
-            CCriterionTest test = {criterion, CCriterionTest::TEXT, field, op, 0, FALSE, {}, FALSE};
+            CCriterionTest test = {criterion, CCriterionTest::TEXT, field, op, 0, FALSE, {}, FALSE, 0, {}, {}};
             switch (table.GetFieldType(field)) {
             case 'C':
                 test.field = table.FindField(criterion->GetName());
@@ -238,6 +246,8 @@ std::vector<CCriterionTest> PrepareTests(const CQueueTable& table,
                 test.searchField = !test.isStatus && !test.folded.empty() &&
                                    static_cast<unsigned char>(test.folded.front()) > 0x20 &&
                                    static_cast<unsigned char>(test.folded.back()) > 0x20;
+                if (const DbfFieldInfo* info = table.GetFieldInfo(test.field); info && info->length <= 8)
+                    test.shortLength = size_t(info->length);
                 break;
             case 'D':
             case 'T':
@@ -279,7 +289,7 @@ BOOL SearchField(const CQueueTable& table, const CCriterionTest& test, BOOL& fou
     return TRUE;
 }
 
-BOOL PassesText(const CQueueTable& table, const CCriterionTest& test)
+BOOL TextVerdict(const CQueueTable& table, const CCriterionTest& test)
 {
     const bool search = test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS;
     BOOL found;
@@ -311,6 +321,26 @@ BOOL PassesText(const CQueueTable& table, const CCriterionTest& test)
     default:
         return Ordered(test.op, CompareNoCase(text, length, test.criterion->GetAnswer()));
     }
+}
+
+BOOL PassesText(const CQueueTable& table, CCriterionTest& test)
+{
+    const char* bytes;
+    size_t length;
+    if (test.shortLength == 0 || !table.GetFieldBytes(test.field, bytes, length) || length != test.shortLength)
+        return TextVerdict(table, test);
+    // Byte by byte: a call to copy the one to eight bytes costs more than the test it saves.
+    uint64_t key = 0;
+    for (size_t i = 0; i < length; ++i)
+        key |= uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    const size_t slot = size_t((key * 0x9E3779B97F4A7C15ULL) >> 58);
+    static_assert(CCriterionTest::SHORT_VERDICTS == 64);
+    if (test.verdicts[slot] != 0 && test.shortBytes[slot] == key)
+        return test.verdicts[slot] - 1;
+    const BOOL passes = TextVerdict(table, test);
+    test.shortBytes[slot] = key;
+    test.verdicts[slot] = BYTE(passes ? 2 : 1);
+    return passes;
 }
 
 // The value of a record's date field, read once for all the criteria on it (a range is two).
@@ -360,7 +390,7 @@ BOOL PassesLogical(const CQueueTable& table, const CCriterionTest& test)
     }
 }
 
-BOOL Passes(const CQueueTable& table, const CCriterionTest& test, CRecordDate& date)
+BOOL Passes(const CQueueTable& table, CCriterionTest& test, CRecordDate& date)
 {
     switch (test.kind) {
     case CCriterionTest::TEXT:
@@ -375,10 +405,10 @@ BOOL Passes(const CQueueTable& table, const CCriterionTest& test, CRecordDate& d
     return TRUE;
 }
 
-BOOL PassesAll(const CQueueTable& table, const std::vector<CCriterionTest>& tests)
+BOOL PassesAll(const CQueueTable& table, std::vector<CCriterionTest>& tests)
 {
     CRecordDate date;
-    for (const CCriterionTest& test : tests) {
+    for (CCriterionTest& test : tests) {
         if (!Passes(table, test, date))
             return FALSE;
     }
@@ -860,7 +890,7 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
         return FALSE;
     const std::vector<CSlotFill> fills = PlanFills(table, slotSizes);
     CDateTimeTexts dateTexts;
-    const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
+    std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
     if (m_document)
         m_document->PrepareStatusTexts(&table);
 
@@ -1042,7 +1072,8 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
 
 BOOL CRecordSet::Accept(CQueueTable& table) const
 {
-    return PassesAll(table, PrepareTests(table, m_groups));
+    std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
+    return PassesAll(table, tests);
 }
 
 BOOL CRecordSet::ExtractQuery(const char* extractPath)
@@ -1093,7 +1124,7 @@ BOOL CRecordSet::WriteExtract(const char* extractPath, CScanProgress& scan) cons
 BOOL CRecordSet::ExtractTable(size_t tableIndex, CQueueTable& table, CExtractFile& extract,
                               CScanProgress& scan) const
 {
-    const std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
+    std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
     BOOL found = table.First();
     const uint64_t count = table.GetRecordCount();
     scan.BeginTable(tableIndex, count);
