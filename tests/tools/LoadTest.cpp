@@ -342,9 +342,11 @@ TEST(LoadTest, RequestsSurviveConcurrentWritersReadersAndTheFaxServer)
     const int requests = kWriters * kRequestsPerWriter;
     const auto began = std::chrono::steady_clock::now();
 
+    // The server ends when it has worked off every request; its time limit only keeps a broken
+    // run from hanging, so it is generous enough for a loaded machine and a sanitizer build.
     const pid_t server = SpawnChild(
         "LoadFaxServer", {temp.File("faxsim.txt"), share, "--operations", std::to_string(requests),
-                          "--seconds", "30", "--pace", "0", "--receive", "0", "--seed", "7"});
+                          "--seconds", "240", "--pace", "0", "--receive", "0", "--seed", "7"});
     std::vector<pid_t> readers;
     for (int r = 1; r <= kReaders; ++r)
         readers.push_back(SpawnChild(
