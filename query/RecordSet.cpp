@@ -215,6 +215,10 @@ struct CCriterionTest {
     size_t shortLength;
     std::array<uint64_t, SHORT_VERDICTS> shortBytes;
     std::array<BYTE, SHORT_VERDICTS> verdicts;
+    // DATE: plain days (see PlainDay) up to lastDayBelow have all their seconds below the
+    // value, those from firstDayAbove on all above it; learnt from the days worked out in full.
+    DWORD lastDayBelow = 0;
+    DWORD firstDayAbove = UINT32_MAX;
 };
 
 // The tests of every group, in order. A group's tests end at its first criterion with an empty
@@ -343,30 +347,97 @@ BOOL PassesText(const CQueueTable& table, CCriterionTest& test)
     return passes;
 }
 
-// The value of a record's date field, read once for all the criteria on it (a range is two).
+// The day of a date field's bytes as YYYYMMDD when they are eight digits of a year from 1971 to
+// 2099, a month and a day the month has; 0 otherwise. Such a day reads as it stands, its seconds
+// are never held to a limit, and later days have larger numbers and larger seconds.
+DWORD PlainDay(const char* bytes, size_t length)
+{
+    if (length != 8)
+        return 0;
+    DWORD digits[8];
+    for (size_t i = 0; i < 8; ++i) {
+        digits[i] = DWORD(static_cast<unsigned char>(bytes[i])) - '0';
+        if (digits[i] > 9)
+            return 0;
+    }
+    const DWORD year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const DWORD month = digits[4] * 10 + digits[5];
+    const DWORD day = digits[6] * 10 + digits[7];
+    if (year < 1971 || year > 2099 || month < 1 || month > 12 || day < 1)
+        return 0;
+    int64_t start;
+    WORD days = 28;
+    if (day > days && (!CMonthStarts::Get().Find(WORD(year), WORD(month), start, days) || day > days))
+        return 0;
+    return year * 10000 + month * 100 + day;
+}
+
+// The verdict of a date test (other than "no date") on a record that has a date, whose seconds
+// compare with the test's value as order says.
+BOOL DateVerdict(const CCriterionTest& test, int order)
+{
+    if (test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS)
+        return order == 0;
+    return Ordered(test.op, order);
+}
+
+// Notes a plain day whose seconds, from its 00:00:00 to its 23:59:59, all lie on one side of the
+// test's value: every plain day before it (or after it) lies there too.
+void LearnDay(CCriterionTest& test, DWORD day)
+{
+    SYSTEMTIME time = {WORD(day / 10000), WORD(day / 100 % 100), 0, WORD(day % 100), 0, 0, 0, 0};
+    if (FieldDateSeconds(time) > test.value) {
+        test.firstDayAbove = std::min(test.firstDayAbove, day);
+        return;
+    }
+    time.wHour = 23;
+    time.wMinute = 59;
+    time.wSecond = 59;
+    if (FieldDateSeconds(time) < test.value)
+        test.lastDayBelow = std::max(test.lastDayBelow, day);
+}
+
+// The value of a record's date field, read once for all the criteria on it (a range is two):
+// its plain day (0 if none), and its seconds once a test needs them.
 struct CRecordDate {
     int field = -1;
+    DWORD day = 0;
+    BOOL read = FALSE;
     BOOL present = FALSE;
     DWORD seconds = 0;
 };
 
-BOOL PassesDate(const CQueueTable& table, const CCriterionTest& test, CRecordDate& read)
+BOOL PassesDate(const CQueueTable& table, CCriterionTest& test, CRecordDate& read)
 {
     if (read.field != test.field) {
-        SYSTEMTIME date;
+        read = CRecordDate{};
         read.field = test.field;
+        const char* bytes;
+        size_t length;
+        if (table.GetDateBytes(test.field, bytes, length))
+            read.day = PlainDay(bytes, length);
+    }
+    // Most records are decided by their day alone; the days around the value, and dates that are
+    // not plain days, are worked out in full.
+    const bool plain = read.day != 0 && test.op != CCriterion::OPERATOR_NONE;
+    if (plain && read.day <= test.lastDayBelow)
+        return DateVerdict(test, -1);
+    if (plain && read.day >= test.firstDayAbove)
+        return DateVerdict(test, 1);
+    if (!read.read) {
+        SYSTEMTIME date;
+        read.read = TRUE;
         read.present = table.GetDate(test.field, date);
         read.seconds = read.present ? FieldDateSeconds(date) : 0;
     }
+    if (plain)
+        LearnDay(test, read.day);
     const BOOL present = read.present;
     if (test.op == CCriterion::OPERATOR_NONE)
         return !present;
     if (!present)
         return FALSE;
-    const DWORD seconds = read.seconds;
-    if (test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS)
-        return seconds == test.value;
-    return Ordered(test.op, CompareValues(seconds, test.value));
+    return DateVerdict(test, CompareValues(read.seconds, test.value));
 }
 
 BOOL PassesNumber(const CQueueTable& table, const CCriterionTest& test)

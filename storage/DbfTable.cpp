@@ -871,6 +871,17 @@ BOOL CDbfTable::GetFieldBytes(int index, const char*& bytes, size_t& length) con
     return TRUE;
 }
 
+BOOL CDbfTable::GetDateBytes(int index, const char*& bytes, size_t& length) const
+{
+    bytes = "";
+    length = 0;
+    if (!IsField(m_buffer, index, m_fieldCount) || (m_fields[index].type != 'D' && m_fields[index].type != 'T'))
+        return FALSE;
+    bytes = reinterpret_cast<const char*>(m_record + m_fields[index].offset);
+    length = size_t(m_fields[index].length);
+    return TRUE;
+}
+
 DWORD CDbfTable::GetInteger(int index) const
 {
     if (!IsField(m_buffer, index, m_fieldCount)) {

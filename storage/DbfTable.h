@@ -64,6 +64,9 @@ public:
     BOOL GetTextSpan(int index, int maxLength, const char*& text, size_t& length) const;
     // The bytes of a field that is no date as they lie in the current record, blanks and all.
     BOOL GetFieldBytes(int index, const char*& bytes, size_t& length) const;
+    // The date part of a date field as it lies in the current record (the time of a date/time
+    // field follows it).
+    BOOL GetDateBytes(int index, const char*& bytes, size_t& length) const;
     DWORD GetInteger(int index) const;
     BOOL GetLogical(int index) const;
     BOOL GetDate(int index, SYSTEMTIME& time) const;
