@@ -10,25 +10,7 @@
 
 namespace {
 
-class RecordSetBlock : public CRecordSetTest {
-protected:
-    std::unique_ptr<CQueryDefinition> Query(const std::string& table,
-                                            const std::vector<std::vector<const char*>>& criteria)
-    {
-        CQueryFileWriter writer(0);
-        writer.AddTable(table.c_str());
-        writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");
-        for (const auto& criterion : criteria)
-            writer.AddCriterion(criterion[0], criterion[1], criterion[2]);
-        const std::string path = directory.File("block" + std::to_string(++queries) + ".pxq");
-        EXPECT_TRUE(writer.Write(path.c_str()));
-        file = OpenQueryFile(path);
-        return std::make_unique<CQueryDefinition>(file.get());
-    }
-
-    std::unique_ptr<Platform::CFileHandle> file;
-    int queries = 0;
-};
+class RecordSetBlock : public CRecordSetTest {};
 
 TEST_F(RecordSetBlock, ALargeTableKeepsWhatTheCriteriaAcceptRecordByRecord)
 {
@@ -57,23 +39,13 @@ TEST_F(RecordSetBlock, ALargeTableKeepsWhatTheCriteriaAcceptRecordByRecord)
     };
     for (const auto& criteria : cases) {
         SCOPED_TRACE(std::string(criteria[0][0]) + " " + criteria[0][1] + " " + criteria[0][2]);
-        auto definition = Query(table, criteria);
-        CRecordSet recordSet(nullptr);
-        const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
-        ASSERT_NE(result, nullptr);
-        EXPECT_FALSE(recordSet.GetLoadCut().cut);
+        auto definition = CriteriaQuery(table, criteria, 30);
         std::vector<DWORD> kept;
-        for (int i = 0; i < result->GetRowCount(); ++i)
-            kept.push_back(result->GetRow(i)->GetRecordNumber());
-
         std::vector<DWORD> accepted;
-        CQueueTable reader(table.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
-        ASSERT_TRUE(reader.Open());
-        for (DWORD record = 0; record < reader.GetRecordCount(); ++record) {
-            ASSERT_TRUE(reader.GoTo(static_cast<long>(record)));
-            if (reader.GetRecordBuffer()[0] == ' ' && recordSet.Accept(reader))
-                accepted.push_back(record);
-        }
+        DWORD records = 0;
+        KeptAndAccepted(table, *definition, kept, accepted, records);
+        if (HasFatalFailure())
+            return;
         EXPECT_FALSE(accepted.empty());
         EXPECT_EQ(kept, accepted);
     }

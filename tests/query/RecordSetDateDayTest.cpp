@@ -56,23 +56,6 @@ protected:
         }
         return Table("days.dbf", rows);
     }
-
-    std::unique_ptr<CQueryDefinition> Query(const std::string& table,
-                                            const std::vector<std::vector<const char*>>& criteria)
-    {
-        CQueryFileWriter writer(0);
-        writer.AddTable(table.c_str());
-        writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");
-        for (const auto& criterion : criteria)
-            writer.AddCriterion(criterion[0], criterion[1], criterion[2]);
-        const std::string path = directory.File("days" + std::to_string(++queries) + ".pxq");
-        EXPECT_TRUE(writer.Write(path.c_str()));
-        file = OpenQueryFile(path);
-        return std::make_unique<CQueryDefinition>(file.get());
-    }
-
-    std::unique_ptr<Platform::CFileHandle> file;
-    int queries = 0;
 };
 
 TEST_F(RecordSetDateDay, KeepsWhatTheCriteriaAcceptRecordByRecord)
@@ -98,25 +81,15 @@ TEST_F(RecordSetDateDay, KeepsWhatTheCriteriaAcceptRecordByRecord)
         for (const auto& criterion : criteria)
             trace += std::string(criterion[0]) + " " + criterion[1] + " " + criterion[2] + "; ";
         SCOPED_TRACE(trace);
-        auto definition = Query(table, criteria);
-        CRecordSet recordSet(nullptr);
-        const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
-        ASSERT_NE(result, nullptr);
+        auto definition = CriteriaQuery(table, criteria, 30);
         std::vector<DWORD> kept;
-        for (int i = 0; i < result->GetRowCount(); ++i)
-            kept.push_back(result->GetRow(i)->GetRecordNumber());
-        std::sort(kept.begin(), kept.end());
-
         std::vector<DWORD> accepted;
-        CQueueTable reader(table.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
-        ASSERT_TRUE(reader.Open());
-        for (DWORD record = 0; record < reader.GetRecordCount(); ++record) {
-            ASSERT_TRUE(reader.GoTo(static_cast<long>(record)));
-            if (recordSet.Accept(reader))
-                accepted.push_back(record);
-        }
+        DWORD records = 0;
+        KeptAndAccepted(table, *definition, kept, accepted, records);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(kept, accepted);
-        between += !accepted.empty() && accepted.size() < size_t(reader.GetRecordCount());
+        between += !accepted.empty() && accepted.size() < size_t(records);
     }
     // Most cases keep some records and leave others.
     EXPECT_GT(between, cases.size() * 2 / 3);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "query/Criterion.h"
 #include "query/QueryDefinition.h"
 #include "query/QueryPrompter.h"
+#include "query/QueryResult.h"
 #include "query/RecordSet.h"
 #include "storage/DbfTable.h"
 #include "storage/StringBuffer.h"
@@ -139,6 +141,49 @@ protected:
         return path;
     }
 
+    // A query of table with the criteria ({name, operator, value} each) showing SUBJECT; the
+    // query file stays open until the next one.
+    std::unique_ptr<CQueryDefinition> CriteriaQuery(const std::string& table,
+                                                    const std::vector<std::vector<const char*>>& criteria,
+                                                    DWORD subjectLength)
+    {
+        CQueryFileWriter writer(0);
+        writer.AddTable(table.c_str());
+        writer.AddColumn(0, 1, 100, subjectLength, "SUBJECT", "Subject");
+        for (const auto& criterion : criteria)
+            writer.AddCriterion(criterion[0], criterion[1], criterion[2]);
+        const std::string path = directory.File("criteria" + std::to_string(++criteriaQueries) + ".pxq");
+        EXPECT_TRUE(writer.Write(path.c_str()));
+        criteriaFile = OpenQueryFile(path);
+        return std::make_unique<CQueryDefinition>(criteriaFile.get());
+    }
+
+    // The record numbers a scan of definition keeps, in record order, and those its criteria
+    // accept when the live records of table are read one by one; records: the table's count.
+    void KeptAndAccepted(const std::string& table, CQueryDefinition& definition, std::vector<DWORD>& kept,
+                         std::vector<DWORD>& accepted, DWORD& records)
+    {
+        CRecordSet recordSet(nullptr);
+        const CQueryResult* result = recordSet.Run(&definition, TRUE, TRUE, TRUE);
+        ASSERT_NE(result, nullptr);
+        EXPECT_FALSE(recordSet.GetLoadCut().cut);
+        kept.clear();
+        for (int i = 0; i < result->GetRowCount(); ++i)
+            kept.push_back(result->GetRow(i)->GetRecordNumber());
+        std::sort(kept.begin(), kept.end());
+        accepted.clear();
+        CQueueTable reader(table.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
+        ASSERT_TRUE(reader.Open());
+        records = reader.GetRecordCount();
+        for (DWORD record = 0; record < records; ++record) {
+            ASSERT_TRUE(reader.GoTo(static_cast<long>(record)));
+            if (reader.GetRecordBuffer()[0] == ' ' && recordSet.Accept(reader))
+                accepted.push_back(record);
+        }
+    }
+
     CTempDirectory directory;
     Platform::CRecordingUserInterface ui;
+    std::unique_ptr<Platform::CFileHandle> criteriaFile;
+    int criteriaQueries = 0;
 };

@@ -38,23 +38,6 @@ protected:
         EXPECT_TRUE(writer.Write(path.c_str(), records));
         return path;
     }
-
-    std::unique_ptr<CQueryDefinition> Query(const std::string& table,
-                                            const std::vector<std::vector<const char*>>& criteria)
-    {
-        CQueryFileWriter writer(0);
-        writer.AddTable(table.c_str());
-        writer.AddColumn(0, 1, 100, 20, "SUBJECT", "Subject");
-        for (const auto& criterion : criteria)
-            writer.AddCriterion(criterion[0], criterion[1], criterion[2]);
-        const std::string path = directory.File("short" + std::to_string(++queries) + ".pxq");
-        EXPECT_TRUE(writer.Write(path.c_str()));
-        file = OpenQueryFile(path);
-        return std::make_unique<CQueryDefinition>(file.get());
-    }
-
-    std::unique_ptr<Platform::CFileHandle> file;
-    int queries = 0;
 };
 
 TEST_F(RecordSetShortField, ManyValuesKeepWhatTheCriteriaAcceptRecordByRecord)
@@ -75,25 +58,15 @@ TEST_F(RecordSetShortField, ManyValuesKeepWhatTheCriteriaAcceptRecordByRecord)
     };
     for (const auto& criteria : cases) {
         SCOPED_TRACE(std::string(criteria[0][0]) + " " + criteria[0][1] + " " + criteria[0][2]);
-        auto definition = Query(table, criteria);
-        CRecordSet recordSet(nullptr);
-        const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
-        ASSERT_NE(result, nullptr);
+        auto definition = CriteriaQuery(table, criteria, 20);
         std::vector<DWORD> kept;
-        for (int i = 0; i < result->GetRowCount(); ++i)
-            kept.push_back(result->GetRow(i)->GetRecordNumber());
-        std::sort(kept.begin(), kept.end());
-
         std::vector<DWORD> accepted;
-        CQueueTable reader(table.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
-        ASSERT_TRUE(reader.Open());
-        for (DWORD record = 0; record < reader.GetRecordCount(); ++record) {
-            ASSERT_TRUE(reader.GoTo(static_cast<long>(record)));
-            if (recordSet.Accept(reader))
-                accepted.push_back(record);
-        }
+        DWORD records = 0;
+        KeptAndAccepted(table, *definition, kept, accepted, records);
+        if (HasFatalFailure())
+            return;
         EXPECT_FALSE(accepted.empty());
-        EXPECT_LT(accepted.size(), size_t(reader.GetRecordCount()));
+        EXPECT_LT(accepted.size(), size_t(records));
         EXPECT_EQ(kept, accepted);
     }
 }
