@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "platform/DocumentFile.h"
+#include "platform/FileHandle.h"
+#include "platform/LastError.h"
+#include "platform/Shell.h"
 
 namespace Platform {
 
@@ -88,6 +91,30 @@ BOOL IsRunnableDocumentType(const char* mimeType)
             return TRUE;
     }
     return FALSE;
+}
+
+BOOL RefuseDocument()
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+BOOL CheckDocumentHeadAndType(CFileHandle& file, const char* typePath)
+{
+    std::string head(kDocumentHeadBytes, '\0');
+    DWORD done = 0;
+    if (!file.ReadAt(0, head.data(), kDocumentHeadBytes, &done))
+        return FALSE;
+    head.resize(done);
+    file.Close();
+    if (IsRunnableContent(head))
+        return RefuseDocument();
+    // Without a registered type (or a way to ask for one) the content and the name decide.
+    std::string type;
+    if (QueryDocumentType(typePath, type) && IsRunnableDocumentType(type.c_str()))
+        return RefuseDocument();
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
 }
 
 }  // namespace Platform

@@ -18,4 +18,14 @@ bool IsRunnableContent(const std::string& head);
 
 bool EndsWithNoCase(const std::string& text, const char* end);
 
+// The document-file rule's refusal: FALSE with ERROR_ACCESS_DENIED.
+BOOL RefuseDocument();
+
+class CFileHandle;
+
+// The last steps of the rule on every system: the open file's first bytes (the file is closed
+// after them) and the type the desktop registers for typePath. TRUE with ERROR_SUCCESS when
+// neither makes it a program; a read that fails is FALSE with its error.
+BOOL CheckDocumentHeadAndType(CFileHandle& file, const char* typePath);
+
 }  // namespace Platform

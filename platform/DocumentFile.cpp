@@ -13,16 +13,6 @@
 
 namespace Platform {
 
-namespace {
-
-BOOL Refuse()
-{
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-}
-
-}  // namespace
-
 BOOL CheckDocumentFile(const char* path)
 {
     std::string native;
@@ -44,29 +34,15 @@ BOOL CheckDocumentFile(const char* path)
         return FALSE;
     }
     if (!S_ISREG(status.st_mode) || EndsWithNoCase(native, ".desktop"))
-        return Refuse();
+        return RefuseDocument();
 
     CFileHandle file;
     if (!file.Open(native.c_str(), ACCESS_READ, SHARE_READ | SHARE_WRITE, Disposition::OpenExisting))
         return FALSE;
     // The entry may have been replaced since it was looked at.
     if (fstat(file.GetDescriptor(), &status) != 0 || !S_ISREG(status.st_mode))
-        return Refuse();
-    std::string head(kDocumentHeadBytes, '\0');
-    DWORD done = 0;
-    if (!file.ReadAt(0, head.data(), kDocumentHeadBytes, &done))
-        return FALSE;
-    head.resize(done);
-    file.Close();
-    if (IsRunnableContent(head))
-        return Refuse();
-
-    // Without xdg-mime the desktop cannot tell the type either; the content decides.
-    std::string type;
-    if (QueryDocumentType(native.c_str(), type) && IsRunnableDocumentType(type.c_str()))
-        return Refuse();
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
+        return RefuseDocument();
+    return CheckDocumentHeadAndType(file, native.c_str());
 }
 
 }  // namespace Platform

@@ -31,12 +31,6 @@ constexpr const char* kRunnableExtensions[] = {
     ".appref-ms", ".gadget", ".library-ms", ".settingcontent-ms", ".desktop", ".dll", ".sys",
 };
 
-BOOL Refuse()
-{
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-}
-
 // The last component of a path, after its last separator or drive colon.
 std::string LastComponent(const std::string& path)
 {
@@ -97,39 +91,25 @@ BOOL CheckDocumentFile(const char* path)
     if (!ToNativePath(path, native))
         return FALSE;
     if (IsAmbiguousName(LastComponent(native)) || NamesVariables(native))
-        return Refuse();
+        return RefuseDocument();
     // Opened first: a device or pipe name is refused by the open without being touched.
     CFileHandle file;
     if (!file.Open(native.c_str(), ACCESS_READ, SHARE_READ | SHARE_WRITE, Disposition::OpenExisting))
-        return GetLastError() == ERROR_BAD_FILE_TYPE ? Refuse() : FALSE;
+        return GetLastError() == ERROR_BAD_FILE_TYPE ? RefuseDocument() : FALSE;
     // A symbolic link or junction is not the file itself, as on every other system.
     const WIN32_DWORD attributes = GetFileAttributesA(native.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES ||
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
-        return Refuse();
+        return RefuseDocument();
     std::string onDisk;
     if (!GetResolvedPath(native.c_str(), onDisk))
         return FALSE;
     const std::string name = LastComponent(onDisk);
     if (IsAmbiguousName(name) || NamesVariables(onDisk) || HasRunnableExtension(name) ||
         HasRunnableExtension(LastComponent(native)))
-        return Refuse();
+        return RefuseDocument();
 
-    std::string head(kDocumentHeadBytes, '\0');
-    DWORD done = 0;
-    if (!file.ReadAt(0, head.data(), kDocumentHeadBytes, &done))
-        return FALSE;
-    head.resize(done);
-    file.Close();
-    if (IsRunnableContent(head))
-        return Refuse();
-
-    // The type registered for the extension; without one the content and the name decide.
-    std::string type;
-    if (QueryDocumentType(onDisk.c_str(), type) && IsRunnableDocumentType(type.c_str()))
-        return Refuse();
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
+    return CheckDocumentHeadAndType(file, onDisk.c_str());
 }
 
 }  // namespace Platform
