@@ -136,17 +136,21 @@ TEST(DbfProcessTest, ReaderGivesUpWhenTheLockOutlastsTheSchedule)
     ASSERT_TRUE(table.Unlock());
 }
 
-// Appends records "<writer>-<n>" for n from 0 to count - 1, each in a blank record.
+// Appends records "<writer>-<n>" for n from 0 to count - 1, each in a blank record; with
+// "delete-odd" it deletes each odd one again straight away, so that every writer keeps freeing
+// records that all of them reuse.
 ORVANE_CHILD(DbfAppendMany)
 {
     CQueueTable table(args.at(0).c_str(), kReadWrite, kShareReadWrite);
     if (!table.Open())
         return kChildFailed;
     const int count = std::stoi(args.at(2));
+    const bool deleteOdd = args.size() > 3 && args.at(3) == "delete-odd";
     for (int n = 0; n < count; ++n) {
         const std::string id = args.at(1) + "-" + std::to_string(n);
-        if (!table.Blank() || !table.SetText(0, id.c_str()) || !table.Append()) {
-            fprintf(stderr, "append %s failed with %u\n", id.c_str(), Platform::GetLastError());
+        if (!table.Blank() || !table.SetText(0, id.c_str()) || !table.Append() ||
+            (deleteOdd && n % 2 == 1 && !table.Delete())) {
+            fprintf(stderr, "%s failed with %u\n", id.c_str(), Platform::GetLastError());
             return kChildFailed;
         }
     }
@@ -183,25 +187,6 @@ TEST(DbfProcessTest, ConcurrentAppendsLoseAndDuplicateNothing)
     }
 }
 
-// Appends records "<writer>-<n>" for n from 0 to count - 1 and deletes each odd one again
-// straight away, so that every writer keeps freeing records that all of them reuse.
-ORVANE_CHILD(DbfAppendAndDelete)
-{
-    CQueueTable table(args.at(0).c_str(), kReadWrite, kShareReadWrite);
-    if (!table.Open())
-        return kChildFailed;
-    const int count = std::stoi(args.at(2));
-    for (int n = 0; n < count; ++n) {
-        const std::string id = args.at(1) + "-" + std::to_string(n);
-        if (!table.Blank() || !table.SetText(0, id.c_str()) || !table.Append() ||
-            (n % 2 == 1 && !table.Delete())) {
-            fprintf(stderr, "%s failed with %u\n", id.c_str(), Platform::GetLastError());
-            return kChildFailed;
-        }
-    }
-    return kChildOk;
-}
-
 TEST(DbfProcessTest, AppendsThatReuseRecordsFreedByOthersLoseAndDuplicateNothing)
 {
     CTempDirectory dir;
@@ -212,8 +197,8 @@ TEST(DbfProcessTest, AppendsThatReuseRecordsFreedByOthersLoseAndDuplicateNothing
 
     std::vector<pid_t> children;
     for (int writer = 0; writer < kWriters; ++writer)
-        children.push_back(SpawnChild("DbfAppendAndDelete",
-                                      {path, std::to_string(writer), std::to_string(kRecords)}));
+        children.push_back(SpawnChild("DbfAppendMany",
+                                      {path, std::to_string(writer), std::to_string(kRecords), "delete-odd"}));
     for (pid_t child : children)
         EXPECT_EQ(WaitChild(child), kChildOk);
 
