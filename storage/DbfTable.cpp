@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/LastError.h"
+#include "storage/ByteWord.h"
 #include "storage/DateTimeFormat.h"
 #include "storage/KeepError.h"
 
@@ -87,16 +88,6 @@ void PutDigits(BYTE* field, int available, int position, int width, unsigned val
     }
 }
 
-// Eight bytes as one word, the first byte in the lowest bits.
-uint64_t LoadWord(const BYTE* bytes)
-{
-    uint64_t word;
-    memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    return word;
-}
-
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
 
@@ -122,15 +113,15 @@ uint64_t LoadPart(const BYTE* bytes, size_t count, const BYTE* last)
     static_assert(kMinHeaderLength >= 16);
     const unsigned unused = unsigned(8 - count) * 8;
     if (last - bytes >= 8)
-        return LoadWord(bytes) << unused >> unused;
-    return LoadWord(bytes + count - 8) >> unused;
+        return LoadByteWord(bytes) << unused >> unused;
+    return LoadByteWord(bytes + count - 8) >> unused;
 }
 
 // The first byte above 0x20 in [text, end), or end.
 const BYTE* SkipLeadingBlanks(const BYTE* text, const BYTE* end, const BYTE* last)
 {
     for (; end - text >= 8; text += 8) {
-        if (const uint64_t found = TextBytes(LoadWord(text)))
+        if (const uint64_t found = TextBytes(LoadByteWord(text)))
             return text + __builtin_ctzll(found) / 8;
     }
     if (text == end)
@@ -145,7 +136,7 @@ const BYTE* SkipLeadingBlanks(const BYTE* text, const BYTE* end, const BYTE* las
 const BYTE* TextEnd(const BYTE* text, const BYTE* end, const BYTE* last)
 {
     for (; end - text >= 8; end -= 8) {
-        if (const uint64_t found = TextBytes(LoadWord(end - 8)))
+        if (const uint64_t found = TextBytes(LoadByteWord(end - 8)))
             return end - 8 + (63 - __builtin_clzll(found)) / 8 + 1;
     }
     if (end == text)
@@ -158,7 +149,7 @@ const BYTE* TextEnd(const BYTE* text, const BYTE* end, const BYTE* last)
 const BYTE* FindNul(const BYTE* text, const BYTE* end, const BYTE* last)
 {
     for (; end - text >= 8; text += 8) {
-        if (const uint64_t nul = NulBytes(LoadWord(text)))
+        if (const uint64_t nul = NulBytes(LoadByteWord(text)))
             return text + __builtin_ctzll(nul) / 8;
     }
     if (text == end)
@@ -930,7 +921,7 @@ BOOL CDbfTable::ReadDate(const DbfFieldInfo& field, SYSTEMTIME& time) const
     unsigned year;
     unsigned month;
     unsigned day;
-    if (length == 8 && AllDigits(LoadWord(text))) {
+    if (length == 8 && AllDigits(LoadByteWord(text))) {
         // A complete date, as scans mostly meet: no number ends early.
         year = std::min(TwoDigits(text) * 100 + TwoDigits(text + 2), 2099u);
         month = std::min(TwoDigits(text + 4), 12u);

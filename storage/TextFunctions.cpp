@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "storage/ByteWord.h"
+
 namespace {
 
 bool IsBlank(char c)
@@ -97,16 +99,6 @@ unsigned char UpperOf(unsigned char folded)
     return folded >= 0x20 && kFolded[folded - 0x20] == folded ? static_cast<unsigned char>(folded - 0x20) : folded;
 }
 
-// Eight bytes as one word, the first byte in the lowest bits.
-uint64_t LoadBytes(const char* bytes)
-{
-    uint64_t word;
-    memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    return word;
-}
-
 // The high bit of the lowest zero byte of word is set exactly; those of higher bytes may be set
 // for bytes that are not zero (a borrow), so each place found is checked again.
 uint64_t ZeroBytes(uint64_t word)
@@ -138,7 +130,7 @@ const char* FindFoldedPart(const char* text, size_t length, const char* part, si
     const size_t starts = length - partLength + 1;
     size_t at = 0;
     for (; at + 8 <= starts; at += 8) {
-        const uint64_t word = LoadBytes(text + at);
+        const uint64_t word = LoadByteWord(text + at);
         for (uint64_t found = ZeroBytes(word ^ lower) | ZeroBytes(word ^ upper); found; found &= found - 1) {
             const char* place = text + at + __builtin_ctzll(found) / 8;
             if (MatchesFolded(place, part, partLength))
