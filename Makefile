@@ -66,9 +66,12 @@ package: build
 # run by ctest through Wine (in a prefix of the build's own, made once with wineboot -i).
 WINDOWS_BUILD ?= build-windows
 
+# Qt for Windows comes from cmake/windows-qt: built once from Debian's source of the host's Qt
+# into a cache outside the build trees ($$XDG_CACHE_HOME/orvane, ~/.cache when unset).
 windows: deps
+	qt=$$(cmake/windows-qt | tail -n 1) && \
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DORVANE_QT_PREFIX="$$qt" $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD)
 
 # The cross-build test compares with the Linux build, so that is made too.
