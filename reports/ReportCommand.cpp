@@ -46,7 +46,11 @@ std::string ReportDateText()
 {
     const time_t now = time(nullptr);
     struct tm local {};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     char text[128];
     if (strftime(text, sizeof text, "%x %X", &local) == 0)
         text[0] = '\0';

@@ -1,19 +1,23 @@
 #include "windows/LiveRefresh.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 
+#if defined(_WIN32)
+#include <QSystemTrayIcon>
+#endif
 #if defined(ORVANE_HAVE_DBUS)
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
 #endif
 
+#include <chrono>
+#include <filesystem>
 #include <set>
+#include <system_error>
 #include <utility>
 
 #include "browser/PxQueueDoc.h"
@@ -89,14 +93,18 @@ BOOL CLiveRefresh::ReadStates(std::vector<CTableState>& states) const
     for (size_t i = 0; i < definition.GetTableCount(); ++i) {
         CQueueTable table(definition.GetTablePath(i), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
         std::string native;
-        struct stat status {};
-        if (!table.Open() || !Platform::ToNativePath(definition.GetTablePath(i), native) ||
-            stat(native.c_str(), &status) != 0)
+        if (!table.Open() || !Platform::ToNativePath(definition.GetTablePath(i), native))
             return FALSE;
+        std::error_code error;
         CTableState state;
         state.records = table.GetRecordCount();
-        state.size = static_cast<uint64_t>(status.st_size);
-        state.modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+        state.size = std::filesystem::file_size(native, error);
+        if (error)
+            return FALSE;
+        const auto modified = std::filesystem::last_write_time(native, error);
+        if (error)
+            return FALSE;
+        state.modified = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
         states.push_back(state);
     }
     return TRUE;
@@ -177,6 +185,26 @@ void CLiveRefresh::AnnounceReceived(int count)
             QString::fromUtf8(kProgramTitle), text, QStringList(), QVariantMap(), -1);
         if (reply.isValid())
             return;
+    }
+#elif defined(_WIN32)
+    // Windows: the balloon of the program's icon in the notification area, which stays there
+    // until the user comes back to the window through it.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (!m_trayIcon) {
+            m_trayIcon = new QSystemTrayIcon(m_frame.windowIcon(), this);
+            m_trayIcon->setToolTip(QString::fromUtf8(kProgramTitle));
+            const auto showFrame = [this] {
+                m_trayIcon->hide();
+                m_frame.showNormal();
+                m_frame.raise();
+                m_frame.activateWindow();
+            };
+            connect(m_trayIcon, &QSystemTrayIcon::activated, this, showFrame);
+            connect(m_trayIcon, &QSystemTrayIcon::messageClicked, this, showFrame);
+        }
+        m_trayIcon->show();
+        m_trayIcon->showMessage(QString::fromUtf8(kProgramTitle), text, QSystemTrayIcon::Information);
+        return;
     }
 #endif
     m_frame.SetStatusText(text);

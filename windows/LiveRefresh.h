@@ -5,7 +5,8 @@
 // dialog or menu is open or a load runs, when no result is shown, or when a table cannot be opened
 // just now (a refresh would then empty the list). Only reads: the tables are opened as a query
 // opens them. Faxes received while the window is in the background are announced through the
-// desktop's notification service, or in the status bar where there is none.
+// desktop's notification service (on Windows the balloon of the notification area's icon), or in
+// the status bar where there is none.
 #pragma once
 
 #include <QObject>
@@ -19,6 +20,7 @@
 #include "storage/SettingsFile.h"
 
 class CMainFrame;
+class QSystemTrayIcon;
 
 class CLiveRefresh : public QObject {
     Q_OBJECT
@@ -60,4 +62,5 @@ private:
     const void* m_definition = nullptr;
     std::vector<CTableState> m_states;
     std::string m_lastNotice;
+    QSystemTrayIcon* m_trayIcon = nullptr;  // Windows: made at the first announcement
 };

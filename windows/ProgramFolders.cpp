@@ -12,6 +12,38 @@ constexpr char kSettingsName[] = "Orvane.ini";
 constexpr char kQueriesName[] = "Queries";
 constexpr char kReportsName[] = "Reports";
 
+}  // namespace
+
+#ifdef _WIN32
+
+CProgramFolders::CProgramFolders(const std::string& programPath, const char* appData)
+{
+    const fs::path directory = fs::path(programPath).parent_path();
+    std::error_code error;
+    m_installed = fs::is_directory(directory / "Defaults", error);
+    m_helpFile = (directory / "doc" / "index.html").string();
+    if (!m_installed) {
+        m_settingsFile = fs::path(programPath).replace_extension(".ini").string();
+        m_queriesDirectory = (directory / kQueriesName).string();
+        m_reportsDirectory = (directory / kReportsName).string();
+        return;
+    }
+    m_defaultsDirectory = (directory / "Defaults").string();
+    const fs::path user = fs::path(appData && *appData ? appData : ".") / "Orvane";
+    m_settingsFile = (user / kSettingsName).string();
+    m_queriesDirectory = (user / kQueriesName).string();
+    m_reportsDirectory = (user / kReportsName).string();
+}
+
+CProgramFolders CProgramFolders::FromEnvironment(const std::string& programPath)
+{
+    return CProgramFolders(programPath, getenv("APPDATA"));
+}
+
+#else
+
+namespace {
+
 // An XDG base directory: the variable when it holds an absolute path, else home + fallback.
 std::string BaseDirectory(const char* variable, const char* home, const char* fallback)
 {
@@ -49,6 +81,8 @@ CProgramFolders CProgramFolders::FromEnvironment(const std::string& programPath)
 {
     return CProgramFolders(programPath, getenv("HOME"), getenv("XDG_CONFIG_HOME"), getenv("XDG_DATA_HOME"));
 }
+
+#endif
 
 BOOL CProgramFolders::CopyDefaults(std::string& error) const
 {

@@ -5,6 +5,9 @@
 // copies live in the XDG folders: $XDG_CONFIG_HOME/orvane/Orvane.ini, $XDG_DATA_HOME/orvane/Queries
 // and $XDG_DATA_HOME/orvane/Reports (~/.config and ~/.local/share when unset), made from the
 // installed defaults at the first start; the manual is <prefix>/share/doc/orvane/index.html.
+// On Windows the installer lays the program out as Program Files\Orvane\Orvane.exe with the
+// defaults in Defaults\ beside it; installed so, the user's copies live in %APPDATA%\Orvane
+// (Orvane.ini, Queries\, Reports\), and the manual is doc\index.html beside the program.
 #pragma once
 
 #include <string>
@@ -13,10 +16,16 @@
 
 class CProgramFolders {
 public:
+#ifdef _WIN32
+    // programPath: the program's own file. appData: the user's application data folder
+    // (%APPDATA%), passed in (null or empty: unset) so that tests need not change the environment.
+    CProgramFolders(const std::string& programPath, const char* appData);
+#else
     // programPath: the program's own file. The XDG variables and HOME are passed in (null or
     // empty: unset), so that tests need not change the environment.
     CProgramFolders(const std::string& programPath, const char* home, const char* configHome,
                     const char* dataHome);
+#endif
     // The same with this process's environment.
     static CProgramFolders FromEnvironment(const std::string& programPath);
 

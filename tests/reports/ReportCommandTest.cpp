@@ -220,7 +220,7 @@ TEST_F(ReportCommandTest, AnExtractPathTooLongForTheLocationRecordIsAnError)
         deep += "/" + std::string(40, 'd');
         ASSERT_TRUE(Platform::CreateDirectory(deep.c_str()));
     }
-    setenv("TMPDIR", deep.c_str(), 1);
+    SetEnvironmentValue(kTempDirectoryVariable, deep.c_str());
     EXPECT_FALSE(command.PrintPreview(""));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("The temporary DBase file's path is too long for the report - " +

@@ -20,7 +20,9 @@
 #include "storage/OwnModule.h"
 #include "submission/ResubmitDialog.h"
 #include "tests/QtTestSupport.h"
+#ifndef _WIN32
 #include "tests/platform/ShellStubs.h"
+#endif
 #include "tests/submission/SubmissionFixture.h"
 
 namespace {
@@ -277,8 +279,10 @@ TEST_F(ResubmitDialogTest, CancelReleasesTheFaxes)
     other.Unlock();
 }
 
+#ifndef _WIN32
 // View opens the selected document through the desktop, under the rule that keeps programs and
-// scripts from it; nothing selected, nothing opened.
+// scripts from it; nothing selected, nothing opened. (Linux: the desktop's programs are stubs on
+// PATH; Windows opens through ShellExecuteEx, which the platform suite tests.)
 TEST_F(ResubmitDialogTest, ViewOpensTheSelectedDocument)
 {
     CShellStubs stubs;
@@ -311,5 +315,6 @@ TEST_F(ResubmitDialogTest, ViewOpensTheSelectedDocument)
               std::vector<std::string>{"There is no application associated for that extension"});
     Platform::SetShellWaits(1500, 5000);
 }
+#endif
 
 }  // namespace

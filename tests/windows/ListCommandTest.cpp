@@ -146,6 +146,9 @@ TEST_F(ListCommandTest, ARightClickOnARowShowsMenu130WithItsOwnActions)
     EXPECT_EQ(view->GetContextRow(), Model().GetRow(RowOf(1, "pending")));
 }
 
+#ifndef _WIN32
+// Linux: the desktop's programs (xdg-open, lp) are stubs on PATH that record their arguments;
+// Windows opens and prints through ShellExecuteEx, which the platform suite tests.
 TEST_F(ListCommandTest, DisplayingAReceivedFaxOpensItAndMarksItRead)
 {
     ListReceived("FAX0001.TIF");
@@ -238,6 +241,7 @@ TEST_F(ListCommandTest, DisplayOfAnOutgoingFaxWithoutFileOrWithItsSendFile)
     EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{document}));
     EXPECT_EQ(StoredText(sendLog, 1, "VIEWED"), "T");
 }
+#endif
 
 TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
 {
