@@ -432,6 +432,10 @@ const char* const kWhyNoLinuxPeers =
     "their output (the Linux build runs these tests, and the cross-build test compares the tables "
     "both builds write)";
 
+const char* const kWhyNoPdfText =
+    "pdftotext is a Linux program: Wine starts it from a Windows process, but gives no process "
+    "handle to wait for it and its exit status by (the Linux build reads the same reports' text)";
+
 const void* AddressInPlatformLibrary()
 {
     return GetModuleHandleA("OrvanePlatform.dll");

@@ -45,6 +45,9 @@ protected:
                               "/tests/LeakSuppressions.txt");
         CRun run;
         run.status = RunProgram(argv, &environment, &run.output, &run.errors);
+        // Windows ends the lines of standard error, a text stream there, with CR LF.
+        for (size_t at; (at = run.errors.find("\r\n")) != std::string::npos;)
+            run.errors.erase(at, 1);
         return run;
     }
 
@@ -69,6 +72,8 @@ TEST_F(OrvaneReportTest, AFolderReportOfADemoQuery)
                              Query("Outgoing/Failed"), "o-by-status.rpt"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText(Pdf("failed.pdf"));
     EXPECT_NE(text.find("Outgoing Report - (Failed)"), std::string::npos) << text;
     EXPECT_NE(text.find("[Status is Failed]"), std::string::npos);
@@ -84,6 +89,8 @@ TEST_F(OrvaneReportTest, PromptedCriteriaTakeTheAnswersOfTheCommandLine)
     const CRun answered = Report({"--answer", "PRI_DEST=+44", "--pdf", Pdf("uk.pdf"),
                                   Query("Search/Outgoing by Fax Number"), "outgoing.rpt"});
     ASSERT_EQ(answered.status, 0) << answered.errors;
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText(Pdf("uk.pdf"));
     EXPECT_NE(text.find("contains +44]"), std::string::npos) << text;
     EXPECT_EQ(text.find("+1 "), std::string::npos);
@@ -127,7 +134,8 @@ TEST_F(OrvaneReportTest, ProgressIsToldOnStandardErrorOnlyWhenAskedFor)
         start = end + 1;
     }
     EXPECT_EQ(whole, 2u) << shown.errors;
-    EXPECT_FALSE(PdfText(Pdf("shown.pdf")).empty());
+    if (!kWhyNoPdfText)
+        EXPECT_FALSE(PdfText(Pdf("shown.pdf")).empty());
     const CRun help = Report({"--help"});
     EXPECT_NE(help.output.find("[--progress]"), std::string::npos);
 }
@@ -144,7 +152,8 @@ TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)
     const CRun run = Report({"--pdf", Pdf("in.pdf"), Query("All Incoming"),
                              s_directory->File("share") + "/Reports/i-by-line.rpt"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(PdfText(Pdf("in.pdf")).find("Incoming Report - (All Incoming)"), std::string::npos);
+    if (!kWhyNoPdfText)
+        EXPECT_NE(PdfText(Pdf("in.pdf")).find("Incoming Report - (All Incoming)"), std::string::npos);
 }
 
 struct CFailure {

@@ -68,6 +68,8 @@ TEST_F(ReportPdfTest, APrintShowsTitleCriteriaAndGroupsInSortOrder)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry", {{"PRI_DEST", "?", "555"}}));
     ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "PRI_DEST")) << ::testing::PrintToString(ui.messages);
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText();
     EXPECT_NE(text.find("Print Outgoing - (Sent.qry)"), std::string::npos) << text;
     EXPECT_NE(text.find("[Fax Number contains 555]"), std::string::npos) << text;
@@ -93,6 +95,8 @@ TEST_F(ReportPdfTest, CopiesArePaintedOneAfterTheOther)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     ASSERT_TRUE(command.RunReport(TRUE, 3, "o-by-status.rpt", ""));
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText();
     EXPECT_EQ(PageCount(text), 3u);
     size_t titles = 0;
@@ -108,6 +112,8 @@ TEST_F(ReportPdfTest, APropertyPrintHasEveryFieldAFaxAPage)
     ui.printCopies = 2;
     // Newest first: Price list (pending, deferred), Invoice "12" (failed, urgent, 1205).
     ASSERT_TRUE(command.PrintProperties({list.GetList().GetRows()[0], list.GetList().GetRows()[1]}));
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = Squeezed(PdfText());
     EXPECT_EQ(PageCount(text), 4u);
     const std::string first = text.substr(0, text.find('\f'));
@@ -139,7 +145,8 @@ TEST_F(ReportPdfTest, WithoutAPrinterThePdfGoesWhereTheSettingsFileSays)
     const std::string path = printer.GetLastPdfFile().toStdString();
     EXPECT_EQ(path.rfind(directory.File("chosen") + "/Print Outgoing - (Sent.qry) ", 0), 0u) << path;
     EXPECT_TRUE(Platform::IsRegularFile(path.c_str()));
-    EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Report written to " + path}));
+    ASSERT_EQ(ui.statusTexts.size(), 1u);
+    EXPECT_EQ(Slashed(ui.statusTexts[0]), "Report written to " + Slashed(path));
 }
 
 TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)

@@ -50,6 +50,16 @@ protected:
 
     std::string TempDirectory() const { return directory.File("tmp"); }
     std::string ReportsDirectory() const { return directory.File("Reports"); }
+    // A template's path as the report command joins it: with the separator of the directory's
+    // form ("\\" for the drive paths of Windows).
+    std::string TemplatePath(const char* name) const
+    {
+#ifdef _WIN32
+        return ReportsDirectory() + "\\" + name;
+#else
+        return ReportsDirectory() + "/" + name;
+#endif
+    }
 
     // The files in the test's temporary directory.
     std::vector<std::string> TemporaryFilesLeft() const

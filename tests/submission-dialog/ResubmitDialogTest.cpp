@@ -55,7 +55,7 @@ protected:
         QStringList texts;
         auto* list = Find<QListWidget>(1001);
         for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
+            texts << QString::fromStdString(Slashed(list->item(i)->text().toStdString()));
         return texts;
     }
     void Grab(const std::string& name)
@@ -160,7 +160,7 @@ TEST_F(ResubmitDialogTest, OneReceivedFaxCopied)
     const std::vector<CTestRecord> requests = LiveRecords(pending);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].at("PRI_DEST"), "5550000");
-    EXPECT_EQ(requests[0].at("SEND_FILE").rfind(attach + "/", 0), 0u);
+    EXPECT_EQ(Slashed(requests[0].at("SEND_FILE")).rfind(attach + "/", 0), 0u);
     EXPECT_EQ(ReadWholeFile(requests[0].at("SEND_FILE")), "received");
 }
 

@@ -94,6 +94,8 @@ TEST_F(ListReportTest, PrintTakesTheCopiesAndPrintPropertiesTheSelection)
     ui.printCopies = 2;
     view->OnContextCommand(ID_FAX_PRINT_PROPERTIES);
     const std::string prop = std::string(ORVANE_BIN_DIR) + "/Reports/outgoing_prop.rpt";
+    ASSERT_FALSE(engine.script.log.empty());
+    engine.script.log.front() = Slashed(engine.script.log.front());
     EXPECT_EQ(engine.script.log,
               (std::vector<std::string>{"OpenJob(" + prop + ")", "GetTableLocation(0)",
                                         "SetTableLocation(0)", "OutputToPrinter(2)", "Start(1)",
@@ -148,7 +150,7 @@ TEST_F(FrameReportTest, ReportsShowsTheDialogAndMakesTheChosenReport)
     frame->RunCommand(ID_FILE_REPORTS);
     ASSERT_TRUE(chosen.startsWith(QStringLiteral("o-")));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_EQ(engine.script.log.front(),
+    EXPECT_EQ(Slashed(engine.script.log.front()),
               std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/" + chosen.toStdString() + ")");
     EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(),
                         "OutputToWindow(Daily - Report, 10, 10, default, default, 0, none)"),
@@ -179,7 +181,7 @@ TEST_F(FrameReportTest, PrintPreviewFromTheTreeMakesTheListsReportAndNothingElse
     QApplication::processEvents();
     watch.stop();
     EXPECT_EQ(opened.toStdString(), "");
-    EXPECT_EQ(engine.script.log.front(), std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/outgoing.rpt)");
+    EXPECT_EQ(Slashed(engine.script.log.front()), std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/outgoing.rpt)");
     EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(),
                         "OutputToWindow(Daily - Print, 10, 10, default, default, 0, none)"),
               engine.script.log.end());
