@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := $(shell grep -v '^\#' packages.txt | grep -v '^$$')
 
-.PHONY: all deps configure build test bench demo package clean windows test-windows
+.PHONY: all deps configure build test bench demo package clean windows test-windows windows-demo windows-package
 
 all: build
 
@@ -78,6 +78,16 @@ windows: deps
 test-windows: windows build
 	cmake/wine-run $(CURDIR)/$(WINDOWS_BUILD)/wineprefix cmd /c exit
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$$(nproc) $(CTEST_FLAGS)
+
+# A picture of Orvane.exe on the demo share under Wine, in an X server of its own (Xvfb).
+windows-demo: windows
+	cmake/wine-run $(CURDIR)/$(WINDOWS_BUILD)/wineprefix cmd /c exit
+	/usr/bin/python3 tests/wine/WindowUnderWineTest.py $(WINDOWS_BUILD)/bin cmake/wine-run \
+	  $(CURDIR)/$(WINDOWS_BUILD)/wineprefix $(WINDOWS_BUILD)/demo-window $(WINDOWS_BUILD)/demo-window.png
+
+# The Windows installer (NSIS) and a zip of the programs, in $(WINDOWS_BUILD).
+windows-package: windows
+	cmake/windows-package $(WINDOWS_BUILD) $$(sed -n 's/^project(Orvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 clean:
 	rm -rf $(BUILD)
