@@ -2,7 +2,9 @@
 // text; every zero-ended piece after it is the new text of the template's next named formula,
 // as the program replaces Title and the group formulas before a report starts. A template that
 // reads and a data set that loads are laid out over a small send-log table, page by page: every
-// failure must come with its reason, and the layout must end.
+// failure must come with its reason, the layout must end, and every line it makes is UTF-8.
+// Some of the ctest sessions take inputs up to the template size limit, where formulas that
+// cost without bound would show.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportLayout.h"
 #include "reportengine/ReportTemplate.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -75,8 +78,13 @@ void LayOut(const CReportData& loaded)
         ++pages;
         FUZZ_CHECK(page.number == pages);
         FUZZ_CHECK(pages < kPageLimit);
-        for (const CReportLine& line : page.body)
+        for (const CReportLine& line : page.body) {
             FUZZ_CHECK(line.text.find('\0') == std::string::npos);
+            // Well-formed UTF-8 comes through the converter as it stands.
+            std::string utf8;
+            CUtf8Text::AppendNative(utf8, line.text.c_str());
+            FUZZ_CHECK(utf8 == line.text);
+        }
     }
     FUZZ_CHECK(pages >= 1);
 }
@@ -95,13 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CReportData report(reportTemplate);
     report.SetTablePath(SampleTable());
-    auto& formulas = report.GetTemplate().GetFormulas();
+    const auto& formulas = report.GetTemplate().GetFormulas();
     for (size_t i = 1; i < pieces.size(); ++i) {
         CheckFormulaText(pieces[i]);
         if (i - 1 >= formulas.size())
             continue;
         std::string reason;
-        if (!formulas[i - 1].second.Parse(pieces[i], reason))
+        if (!report.SetFormula(formulas[i - 1].first, pieces[i], reason))
             FUZZ_CHECK(!reason.empty());
     }
     for (const auto& formula : formulas) {

@@ -132,11 +132,10 @@ std::string CReportCommand::CleanSortName(const char* sortName)
 
 std::string CReportCommand::GetQueryName() const
 {
-    // The query file's name comes from this system's file names (UTF-8); formulas hold table
-    // text. A name that table text cannot hold stays as it is.
-    std::string ansi = m_document.GetTitle();
-    CUtf8Text::ToAnsi(m_document.GetTitle(), ansi);
-    return ansi;
+    // The query file's name comes from this system's file names, as the report's texts do.
+    std::string name;
+    CUtf8Text::AppendNative(name, m_document.GetTitle());
+    return name;
 }
 
 bool CReportCommand::ComputeFormula(const std::string& name, const std::string& templateName,
@@ -171,7 +170,9 @@ bool CReportCommand::ComputeFormula(const std::string& name, const std::string& 
         } else {
             CStringBuffer caption;
             m_document.GetFieldCaption(CaptionName(sortName), caption);
-            value = QuoteFormulaText(caption.GetText());
+            std::string text;
+            CUtf8Text::AppendAnsi(text, caption.GetText());
+            value = QuoteFormulaText(text.c_str());
         }
     } else {
         return false;
