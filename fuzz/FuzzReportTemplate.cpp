@@ -3,8 +3,12 @@
 // as the program replaces Title and the group formulas before a report starts. A template that
 // reads and a data set that loads are laid out over a small send-log table, page by page: every
 // failure must come with its reason, the layout must end, and every line it makes is UTF-8.
-// Some of the ctest sessions take inputs up to the template size limit, where formulas that
-// cost without bound would show.
+//
+// An input that starts with byte 1 is a pattern of a template as large as the size limit: the
+// text up to a byte 2 comes once, then the text up to the first zero again and again, with '#'
+// in each copy standing for its number (from 1) and '~' for the number before it. So chains of
+// thousands of formulas, deep calls and wide lines are reached, where a cost that grows faster
+// than the template would show.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +37,33 @@ const std::string& SampleTable()
         return table;
     }();
     return path;
+}
+
+constexpr char kPattern = '\1';
+constexpr char kRepeated = '\2';
+
+// The template a pattern stands for (see above), at most the size limit long.
+std::string ExpandPattern(const std::string& pattern)
+{
+    const size_t split = pattern.find(kRepeated, 1);
+    std::string text = pattern.substr(1, split == std::string::npos ? std::string::npos : split - 1);
+    const std::string repeated = split == std::string::npos ? std::string() : pattern.substr(split + 1);
+    if (repeated.empty())
+        return text;
+    for (unsigned number = 1;; ++number) {
+        std::string copy;
+        for (const char c : repeated) {
+            if (c == '#')
+                copy += std::to_string(number);
+            else if (c == '~')
+                copy += std::to_string(number - 1);
+            else
+                copy += c;
+        }
+        if (text.size() + copy.size() > CReportTemplate::kMaximumFileSize)
+            return text;
+        text += copy;
+    }
 }
 
 // The zero-ended pieces of the bytes; a last piece without its zero counts too.
@@ -93,8 +124,9 @@ void LayOut(const CReportData& loaded)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::vector<std::string> pieces =
-        SplitPieces(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> pieces = SplitPieces(reinterpret_cast<const char*>(data), size);
+    if (!pieces[0].empty() && pieces[0][0] == kPattern)
+        pieces[0] = ExpandPattern(pieces[0]);
     CReportTemplate reportTemplate;
     std::string error;
     if (!reportTemplate.Read(pieces[0], error)) {

@@ -176,9 +176,11 @@ TEST_F(FormulaCostTest, MoreTextThanARecordMayGiveIsRefusedBeforeAnyPage)
     std::string text = "table send\nformula Big = \"" + std::string(60000, 'x') + "\"\n";
     for (int i = 0; i < 20; ++i)
         text += "field \"v\" {@Big} + \"" + std::to_string(i % 10) + "\"\n";
-    EXPECT_EQ(Print(text, WriteRecords()),
-              std::vector<std::string>{Failed("The report's formulas and lines can give more than "
-                                              "1048576 bytes of text for one record.")});
+    const auto lines = Print(text, WriteRecords());
+    // A report made would show sixty thousand x's a line: only the start of the first line.
+    EXPECT_EQ(lines.front().substr(0, 200),
+              Failed("The report's formulas and lines can give more than 1048576 bytes of text "
+                     "for one record."));
     EXPECT_TRUE(renderer.pages.empty());
 }
 
