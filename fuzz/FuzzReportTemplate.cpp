@@ -46,8 +46,10 @@ constexpr char kRepeated = '\2';
 std::string ExpandPattern(const std::string& pattern)
 {
     const size_t split = pattern.find(kRepeated, 1);
-    std::string text = pattern.substr(1, split == std::string::npos ? std::string::npos : split - 1);
-    const std::string repeated = split == std::string::npos ? std::string() : pattern.substr(split + 1);
+    if (split == std::string::npos)
+        return pattern.substr(1);
+    std::string text = pattern.substr(1, split - 1);
+    const std::string repeated = pattern.substr(split + 1);
     if (repeated.empty())
         return text;
     for (unsigned number = 1;; ++number) {

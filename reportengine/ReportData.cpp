@@ -242,7 +242,8 @@ BOOL CReportData::ReadFields(std::string& error)
     }
     m_fields.clear();
     for (int i = 0; i < table.GetFieldCount(); ++i)
-        m_fields.push_back({table.GetFieldName(i), table.GetFieldType(i), table.GetFieldInfo(i)->length});
+        m_fields.push_back(
+            {table.GetFieldName(i), table.GetFieldType(i), table.GetFieldInfo(i)->length});
     m_fieldsRead = true;
     return TRUE;
 }

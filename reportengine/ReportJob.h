@@ -22,7 +22,8 @@ public:
     static constexpr WORD kSortDescending = 0;
     static constexpr WORD kSortAscending = 1;
     // The error text of a call that ran out of memory.
-    static constexpr const char* kOutOfMemoryText = "There is not enough memory to make the report.";
+    static constexpr const char* kOutOfMemoryText =
+        "There is not enough memory to make the report.";
 
     virtual ~CReportJob();
     CReportJob(const CReportJob&) = delete;

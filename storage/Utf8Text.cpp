@@ -165,8 +165,8 @@ size_t CUtf8Text::PrefixLength(const std::string& text, size_t characters)
 
 unsigned CUtf8Text::FoldedKey(const unsigned char*& text)
 {
-    if (!*text)
-        return 0;
+    if (*text < 0x80)
+        return *text ? FoldCase(static_cast<char>(*text++)) : 0;
     const size_t length = SequenceLength(text);
     if (length == 0)
         return FoldCase(static_cast<char>(*text++));
