@@ -257,8 +257,15 @@ BOOL CReportCommand::SetFormulas(CReportJob& job, const std::string& templateNam
         names.push_back(name);
     }
     for (const std::string& name : names) {
-        if (!job.CheckFormula(name.c_str()))
-            return Say(CErrorText(kOwnStrings + kStringFormulaIncorrect, name.c_str()).GetText());
+        if (!job.CheckFormula(name.c_str())) {
+            // What is wrong and on which line of the template, after the program's own words.
+            std::string message =
+                CErrorText(kOwnStrings + kStringFormulaIncorrect, name.c_str()).GetText();
+            const std::string reason = job.GetErrorText();
+            if (!reason.empty())
+                message += ": " + reason;
+            return Say(message);
+        }
     }
     return TRUE;
 }

@@ -204,6 +204,21 @@ TEST_F(ReportPdfTest, DatesInTheLocaleAndTheQueryNameReachAFolderReportAsTheirCh
     EXPECT_NE(text.find("M\u00fcller \u20ac 5"), std::string::npos) << text;
 }
 
+TEST_F(ReportPdfTest, AFormulaNestedTooDeeplyStopsTheReportNamingItsLine)
+{
+    // F1 refers to F0, F2 to F1 and so on: F65 nests 65 levels.
+    std::string text = "table send\nformula F0 = {SUBJECT}\n";
+    for (int i = 1; i < 70; ++i)
+        text += "formula F" + std::to_string(i) + " = {@F" + std::to_string(i - 1) + "}\n";
+    AddTemplate("o-deep.rpt", text + "field \"v\" {@F1}\n");
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    EXPECT_FALSE(command.RunReport(TRUE, 1, "o-deep.rpt", ""));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                               "Report formula \"F65\" is incorrect: Formula F65 of line 67 nests "
+                               "calls and formulas more than 64 levels deep."}));
+    EXPECT_TRUE(renderer.GetLastPdfFile().isEmpty());
+}
+
 TEST_F(ReportPdfTest, WithoutAPrinterThePdfGoesWhereTheSettingsFileSays)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())
