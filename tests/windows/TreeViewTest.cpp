@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "editor/QueryName.h"
+#include "editor/QueryRename.h"
 #include "platform/FileHandle.h"
 #include "platform/NativePath.h"
 #include "query/QueryDefinition.h"
@@ -244,37 +246,71 @@ TEST_F(TreeViewTest, RenameMovesTheFileRelabelsItsItemAndRenamesTheCaption)
     EXPECT_TRUE(again.IsValid());
 }
 
-TEST_F(TreeViewTest, RenameRefusesNamesThatAreNoPlainFileName)
+TEST_F(TreeViewTest, RenameRefusesNamesByTheNameRule)
 {
     WriteQuery("Query");
     WriteQuery("Other");
+    WriteQuery("Failed");
     auto tree = MakeTree();
     QTreeWidgetItem* item = FindLabel(*tree, "Query");
     const std::string before = ReadWholeFile(QueryPath("Other"));
 
     const struct {
         QString name;
-        const char* message;
+        std::string reason;
     } cases[] = {
-        {QString(), "The query cannot be renamed. \"\" is not a valid file name."},
-        {QStringLiteral("."), "The query cannot be renamed. \".\" is not a valid file name."},
-        {QStringLiteral(".."), "The query cannot be renamed. \"..\" is not a valid file name."},
-        {QStringLiteral("../Escaped"), "The query cannot be renamed. \"../Escaped\" is not a valid file name."},
-        {QStringLiteral("a\\b"), "The query cannot be renamed. \"a\\b\" is not a valid file name."},
-        {QStringLiteral("tab\there"), "The query cannot be renamed. \"tab\there\" is not a valid file name."},
-        {QStringLiteral("Other"), "The query cannot be renamed. A file named Other already exists."},
+        {QString(), CQueryName::EMPTY_TEXT},
+        {QStringLiteral(" "), CQueryName::EMPTY_TEXT},
+        {QStringLiteral("."), CQueryName::InvalidText(".")},
+        {QStringLiteral(".."), CQueryName::InvalidText("..")},
+        {QStringLiteral("../Escaped"), CQueryName::InvalidText("../Escaped")},
+        {QStringLiteral("a\\b"), CQueryName::InvalidText("a\\b")},
+        {QStringLiteral("tab\there"), CQueryName::InvalidText("tab\there")},
+        {QStringLiteral(".hidden"), CQueryName::LEADING_DOT_TEXT},
+        {QStringLiteral("Sent "), CQueryName::TRAILING_TEXT},
+        {QString(300, QLatin1Char('x')), CQueryName::TOO_LONG_TEXT},
+        {QStringLiteral("Other"), CQueryName::ExistsText("Other")},
+        {QStringLiteral("FAILED"), CQueryName::CaseClashText("FAILED", "Failed")},
     };
     for (const auto& c : cases) {
         ui.messages.clear();
         EXPECT_FALSE(tree->RenameItem(item, c.name)) << c.name.toStdString();
         ASSERT_EQ(ui.messages.size(), 1u) << c.name.toStdString();
-        EXPECT_EQ(ui.messages[0], c.message);
+        EXPECT_EQ(ui.messages[0], CQueryRename::RefusedText(c.reason));
         EXPECT_EQ(item->text(0), QStringLiteral("Query"));
         EXPECT_TRUE(Exists(QueryPath("Query")));
         EXPECT_TRUE(tree->GetQueryFile(item)->handle.IsOpen());
     }
     EXPECT_EQ(ReadWholeFile(QueryPath("Other")), before) << "another file is never replaced";
     EXPECT_FALSE(Exists(dir.File("Escaped")));
+}
+
+// A renamed query moves to its place in name order, staying selected and current, without
+// running again.
+TEST_F(TreeViewTest, ARenamedItemMovesToItsPlaceInNameOrder)
+{
+    Platform::CreateDirectory(QueryPath("daily").c_str());
+    WriteQuery("daily/Alpha");
+    WriteQuery("daily/Beta");
+    WriteQuery("Zulu");
+    auto tree = MakeTree();
+    QTreeWidgetItem* alpha = FindLabel(*tree, "Alpha");
+    tree->setCurrentItem(alpha);
+    const CQueryDefinition* shown = document.GetDefinition();
+    ui.statusTexts.clear();
+
+    ASSERT_TRUE(tree->RenameItem(alpha, QStringLiteral("gamma")));
+    EXPECT_EQ(Outline(*tree), (std::vector<std::string>{"FAX Queues", "  daily", "    Beta",
+                                                        "    gamma", "  Zulu"}));
+    EXPECT_EQ(tree->currentItem(), alpha);
+    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{alpha});
+    EXPECT_EQ(document.GetDefinition(), shown);
+    EXPECT_TRUE(ui.statusTexts.empty());
+
+    ASSERT_TRUE(tree->RenameItem(FindLabel(*tree, "Zulu"), QStringLiteral("Able")));
+    EXPECT_EQ(Outline(*tree), (std::vector<std::string>{"FAX Queues", "  daily", "    Beta",
+                                                        "    gamma", "  Able"}))
+        << "folders stay before files";
 }
 
 ORVANE_CHILD(TreeHoldQueryFile)
