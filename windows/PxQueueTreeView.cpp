@@ -570,15 +570,17 @@ BOOL CPxQueueTreeView::DeleteFolderItem(QTreeWidgetItem* item)
 
 void CPxQueueTreeView::RemoveItem(QTreeWidgetItem* item)
 {
-    // Another item selected in its place would run its query: the selection goes instead.
+    // A single-selection view selects the next item in place of a current one that goes, which
+    // would then stand selected without having run: the selection goes instead.
     const QSignalBlocker quiet(this);
+    const bool wasSelected = item->isSelected() || currentItem() == item;
     if (m_current == item)
         m_current = item->parent();
-    if (item->isSelected()) {
-        clearSelection();
+    delete item;
+    if (wasSelected) {
+        selectionModel()->clear();
         m_querySelected = FALSE;
     }
-    delete item;
 }
 
 BOOL CPxQueueTreeView::OnUpdateCommand(UINT id, CCommandState& state)
