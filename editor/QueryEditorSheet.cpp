@@ -47,7 +47,9 @@ CQueryEditorSheet::CQueryEditorSheet(QWidget* parent, const QString& caption)
 
 CQueryEditorSheet::~CQueryEditorSheet()
 {
-    // The pages hold the draft's handle: they go before it.
+    // The pages hold the draft's handle: they go before it, and a page that goes changes the
+    // current tab, which must not reach the half-destroyed sheet.
+    disconnect(m_tabs, nullptr, this, nullptr);
     for (CQueryEditorPage* page : m_pages)
         delete page;
 }
@@ -89,23 +91,10 @@ void CQueryEditorSheet::accept()
         AcceptEdit();
 }
 
-BOOL CQueryEditorSheet::CheckPages()
+BOOL CQueryEditorSheet::RunPages(BOOL (CQueryEditorPage::*step)())
 {
     for (CQueryEditorPage* page : m_pages) {
-        if (page->IsInitialised() && !page->Check()) {
-            ShowFailure(*page);
-            return FALSE;
-        }
-    }
-    return TRUE;
-}
-
-BOOL CQueryEditorSheet::ApplyPages()
-{
-    // Each page re-reads the file before writing its own section, so the sections the pages
-    // before it wrote are kept.
-    for (CQueryEditorPage* page : m_pages) {
-        if (page->IsInitialised() && !page->Apply()) {
+        if (page->IsInitialised() && !(page->*step)()) {
             ShowFailure(*page);
             return FALSE;
         }
@@ -121,10 +110,11 @@ void CQueryEditorSheet::AcceptEdit()
         return;
     }
     // Every shown page is checked before any writes: a refusal on the last page must not find
-    // the file renamed and its columns rewritten by the pages before it. What can fail after
-    // the checks is the file itself: a move that another user's use refuses (the General page,
-    // first, so nothing else is written) or a write.
-    if (CheckPages() && ApplyPages())
+    // the file renamed and its columns rewritten by the pages before it. Then each page
+    // re-reads the file before writing its own section, so the sections the pages before it
+    // wrote are kept; what can fail now is the file itself: a move that another user's use
+    // refuses (the General page, first, so nothing else is written) or a write.
+    if (RunPages(&CQueryEditorPage::Check) && RunPages(&CQueryEditorPage::Apply))
         QDialog::accept();
 }
 
@@ -134,7 +124,7 @@ void CQueryEditorSheet::AcceptNew()
     // A new query is written whole: every page is filled, shown or not.
     for (CQueryEditorPage* page : m_pages)
         page->EnsureInitialised();
-    if (!CheckPages())
+    if (!RunPages(&CQueryEditorPage::Check))
         return;
     const CGeneralForm& general = m_general->GetForm();
     const std::string path = general.GetNewPath();
@@ -149,7 +139,7 @@ void CQueryEditorSheet::AcceptNew()
         ShowFailure(*m_general);
         return;
     }
-    if (!ApplyPages()) {
+    if (!RunPages(&CQueryEditorPage::Apply)) {
         m_new->Abandon();
         return;
     }

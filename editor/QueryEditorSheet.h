@@ -81,9 +81,9 @@ private:
     // OK of the new-query editor: every page checked, then the query's file made and written
     // by the pages; a failure leaves no file and the sheet open.
     void AcceptNew();
-    // The first of pages whose check fails is shown; FALSE then.
-    BOOL CheckPages();
-    BOOL ApplyPages();
+    // Runs step (Check or Apply) on every initialised page in page order; the first that
+    // fails is shown, and the result is FALSE.
+    BOOL RunPages(BOOL (CQueryEditorPage::*step)());
     // The new query's draft follows the General page: type and tables written, the Columns page
     // filled again from them when they changed (keeping its choice).
     void SyncDraft();

@@ -181,6 +181,9 @@ TEST_F(GeneralFormTest, RefusedNamesMoveNothingAndKeepTheNameEditable)
 // another user's use of the file.
 TEST_F(GeneralFormTest, APathTheSystemFindsTooLongIsToldAsSuch)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses the deep folders first (its path limit is 260 characters)";
+#endif
     std::string deep = directory.File("");
     while (deep.size() < 3900) {
         deep += std::string(200, 'd') + "/";

@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "browser/PxQueueDoc.h"
 #include "editor/QueryEditorPage.h"
@@ -335,32 +334,6 @@ Strings Entries(const std::string& directory)
     return names;
 }
 
-// Drafts of new queries go to the test's own temporary folder while the object lives.
-class CTemporaryFolder {
-public:
-    explicit CTemporaryFolder(const std::string& path) : m_path(path)
-    {
-        const char* old = getenv("TMPDIR");
-        m_hadOld = old != nullptr;
-        m_old = old ? old : "";
-        Platform::CreateDirectory(path.c_str());
-        setenv("TMPDIR", path.c_str(), 1);
-    }
-    ~CTemporaryFolder()
-    {
-        if (m_hadOld)
-            setenv("TMPDIR", m_old.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-    std::string m_old;
-    bool m_hadOld = false;
-};
-
 // Renaming a query, removing a column and entering a date that is none: OK refuses the date
 // and writes nothing, neither the name nor the columns; Cancel then leaves the file as it was.
 TEST_F(EditorSheetTest, OkWritesNoPageUnlessEveryShownPagePasses)
@@ -403,7 +376,9 @@ protected:
     {
         EditorSheetTest::SetUp();
         Platform::CreateDirectory(directory.File("Archive").c_str());
-        temporary = std::make_unique<CTemporaryFolder>(directory.File("tmp"));
+        // Drafts of new queries go to the test's own temporary folder.
+        Platform::CreateDirectory(drafts.c_str());
+        temporary = std::make_unique<CEnvironmentVariable>("TMPDIR", drafts);
     }
     void TearDown() override
     {
@@ -441,7 +416,8 @@ protected:
         QTest::mouseClick(Control<QPushButton>(CColumnChoice::ID_ADD), Qt::LeftButton);
     }
 
-    std::unique_ptr<CTemporaryFolder> temporary;
+    const std::string drafts = directory.File("tmp");
+    std::unique_ptr<CEnvironmentVariable> temporary;
     std::string chosenTable;
 };
 
@@ -462,7 +438,7 @@ TEST_F(NewQuerySheetTest, ANewQueryIsWrittenOnlyOnOkWithItsNameFolderTypeColumns
     QComboBox* saveIn = Control<QComboBox>(CGeneralForm::ID_SAVE_IN);
     ASSERT_EQ(saveIn->count(), 2);
     EXPECT_EQ(saveIn->currentText(), "FAX Queues/Archive");
-    EXPECT_EQ(Entries(temporary->Path()).size(), 1u) << "the draft";
+    EXPECT_EQ(Entries(drafts).size(), 1u) << "the draft";
 
     ClickOk();
     EXPECT_TRUE(sheet.isVisible());
@@ -502,7 +478,7 @@ TEST_F(NewQuerySheetTest, ANewQueryIsWrittenOnlyOnOkWithItsNameFolderTypeColumns
     EXPECT_EQ(Entries(directory.Path()),
               (Strings{"Archive", "Late Faxes", "new-query.png", "send.dbf", "tmp"}));
     EXPECT_TRUE(Entries(directory.File("Archive")).empty());
-    EXPECT_TRUE(Entries(temporary->Path()).empty()) << "the draft is gone";
+    EXPECT_TRUE(Entries(drafts).empty()) << "the draft is gone";
     CQueryDefinition definition(&QueryFile(made));
     ASSERT_TRUE(definition.IsValid());
     EXPECT_EQ(definition.GetFileType(), 0u);
@@ -576,7 +552,7 @@ TEST_F(NewQuerySheetTest, ANameTakenInTheFolderIsRefusedAndCancelLeavesNothing)
     after.push_back("send.dbf");
     std::sort(after.begin(), after.end());
     EXPECT_EQ(Entries(directory.Path()), after);
-    EXPECT_TRUE(Entries(temporary->Path()).empty());
+    EXPECT_TRUE(Entries(drafts).empty());
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(EditorCommandTest, FileNewMakesAQueryInTheSelectedFolderThatTheTreeSelect
 {
     const std::string drafts = dir.File("tmp");
     Platform::CreateDirectory(drafts.c_str());
-    setenv("TMPDIR", drafts.c_str(), 1);
+    const CEnvironmentVariable temporary("TMPDIR", drafts);
     CPxQueueTreeView* tree = frame->GetTreeView();
     tree->setCurrentItem(Item("Archive"));
     frame->UpdateCommands();
@@ -196,7 +196,6 @@ TEST_F(EditorCommandTest, FileNewMakesAQueryInTheSelectedFolderThatTheTreeSelect
         EXPECT_FALSE(dialog.isVisible());
     });
     frame->RunCommand(ID_FILE_NEW);
-    unsetenv("TMPDIR");
 
     EXPECT_TRUE(opened);
     EXPECT_TRUE(ui.messages.empty());
@@ -215,7 +214,7 @@ TEST_F(EditorCommandTest, CancellingANewQueryLeavesNothingBehind)
 {
     const std::string drafts = dir.File("tmp");
     Platform::CreateDirectory(drafts.c_str());
-    setenv("TMPDIR", drafts.c_str(), 1);
+    const CEnvironmentVariable temporary("TMPDIR", drafts);
     CPxQueueTreeView* tree = frame->GetTreeView();
     tree->setCurrentItem(Item("Daily"));
     const int items = tree->topLevelItem(0)->childCount();
@@ -226,7 +225,6 @@ TEST_F(EditorCommandTest, CancellingANewQueryLeavesNothingBehind)
         QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDCANCEL), Qt::LeftButton);
     });
     EXPECT_TRUE(tree->OnCommand(ID_TREE_NEW_QUERY));
-    unsetenv("TMPDIR");
     EXPECT_TRUE(draft);
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), items);
     EXPECT_FALSE(Platform::IsRegularFile(QueryPath(CGeneralForm::NEW_NAME).c_str()));

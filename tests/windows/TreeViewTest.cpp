@@ -348,6 +348,7 @@ TEST_F(TreeViewTest, RenameIsRefusedWhileAnotherProgramHoldsTheFileWithoutDelete
 TEST_F(TreeViewTest, LabelEditorRenamesOnEnterAndEscapeChangesNothing)
 {
     WriteQuery("Draft");
+    WriteQuery("Middle");
     auto tree = MakeTree();
     tree->resize(300, 300);
     tree->show();
@@ -370,9 +371,16 @@ TEST_F(TreeViewTest, LabelEditorRenamesOnEnterAndEscapeChangesNothing)
     EXPECT_TRUE(Exists(QueryPath("Draft")));
     EXPECT_FALSE(Exists(QueryPath("Discarded")));
 
+    // The item moves to its place while its editor commits.
     edit("Final", Qt::Key_Return);
     EXPECT_EQ(item->text(0), QStringLiteral("Final"));
     EXPECT_TRUE(Exists(QueryPath("Final")));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Outline(*tree), (std::vector<std::string>{"FAX Queues", "  Final", "  Middle"}));
+    tree->setCurrentItem(item);
+    edit("Zed", Qt::Key_Return);
+    EXPECT_EQ(Outline(*tree), (std::vector<std::string>{"FAX Queues", "  Middle", "  Zed"}));
+    EXPECT_EQ(tree->currentItem(), item);
     EXPECT_TRUE(ui.messages.empty());
 }
 
