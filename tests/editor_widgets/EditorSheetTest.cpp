@@ -518,6 +518,19 @@ TEST_F(NewQuerySheetTest, TheColumnsPageFollowsTheTablesOfTheGeneralPage)
     EXPECT_EQ(available->count(), 1) << "the other field of the new first table";
 }
 
+// The sheet goes with its last page shown: its pages go first, each changing the current tab,
+// and the draft after them.
+TEST_F(NewQuerySheetTest, AnEditorClosedOnItsLastPageGoesWithItsDraft)
+{
+    CQueryEditorSheet& sheet = New(0);
+    AddTable(Table("send.dbf", {}));
+    sheet.GetTabs()->setCurrentIndex(2);
+    ASSERT_EQ(Entries(drafts).size(), 1u);
+    QTest::mouseClick(Control<QPushButton>(Platform::IDCANCEL), Qt::LeftButton);
+    m_sheet.reset();
+    EXPECT_TRUE(Entries(drafts).empty());
+}
+
 TEST_F(NewQuerySheetTest, ANameTakenInTheFolderIsRefusedAndCancelLeavesNothing)
 {
     WriteQuery("Daily", 0, {});

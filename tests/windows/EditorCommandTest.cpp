@@ -94,6 +94,9 @@ TEST_F(EditorCommandTest, PropertiesOfARightClickedQueryRenameThatQuery)
     EXPECT_TRUE(opened);
     // The item that owns the file takes the new name; the selected one keeps its own.
     EXPECT_NE(Item("Renamed"), nullptr);
+    // In its place in name order: after Prompted, last.
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->indexOfChild(Item("Renamed")), root->childCount() - 1);
     EXPECT_NE(Item("Daily"), nullptr);
     EXPECT_EQ(Item("Other"), nullptr);
     EXPECT_STREQ(document.GetTitle(), "Daily");
