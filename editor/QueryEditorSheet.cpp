@@ -168,11 +168,10 @@ void CQueryEditorSheet::SyncDraft()
 
 void CQueryEditorSheet::MatchFilterPage(int type)
 {
-    const DWORD kind = DWORD(type == CGeneralForm::TYPE_NONE ? 0 : type);
-    const CFilterLayout& layout = CFilterLayout::ForFileType(kind);
-    if (int(layout.fileType) == m_filterType)
+    const CFilterLayout& layout = CFilterLayout::ForFileType(DWORD(type));
+    if (layout.fileType == m_filterType)
         return;
-    m_filterType = int(layout.fileType);
+    m_filterType = layout.fileType;
     // The criteria of the other kind go with its page: a new query has only what is shown.
     const int index = int(m_pages.size()) - 1;
     CQueryEditorPage* old = m_pages.back();
@@ -235,7 +234,6 @@ std::unique_ptr<CQueryEditorSheet> CQueryEditorSheet::MakeNew(
         return nullptr;
     auto sheet = std::make_unique<CQueryEditorSheet>(parent, ModuleText(IDS_NEW_QUERY_CAPTION));
     sheet->m_new = std::move(draft);
-    sheet->m_document = &document;
     Platform::CFileHandle& file = sheet->m_new->GetFile();
     sheet->m_general = new CQueryEditorPage1(file, std::move(folders), folder);
     sheet->m_columns = new CQueryEditorPage2(file, document);
@@ -243,7 +241,7 @@ std::unique_ptr<CQueryEditorSheet> CQueryEditorSheet::MakeNew(
     sheet->AddPage(sheet->m_general);
     sheet->AddPage(sheet->m_columns);
     sheet->AddPage(new CQueryEditorPage3(file, CFilterLayout::Outgoing()));
-    sheet->m_filterType = int(CFilterLayout::Outgoing().fileType);
+    sheet->m_filterType = CFilterLayout::Outgoing().fileType;
     CQueryEditorSheet* raw = sheet.get();
     sheet->m_general->SetTypeSink([raw](int type) { raw->MatchFilterPage(type); });
     // Leaving the General page brings its tables and type to the pages after it.

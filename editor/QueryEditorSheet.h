@@ -4,10 +4,9 @@
 // ("New Query") the three pages of the full editor over a draft (CNewQueryFile), its General
 // page naming the query and its folder, its Filter page of the kind the File Type names, its
 // Columns page offering the fields of the first table the General page lists. Only OK makes
-// the query's file, in its folder. Pages are initialised
-// when first shown; OK checks the pages that were shown and writes nothing unless all of them
-// pass, then applies them in page order, stopping on the first whose apply fails; a failing
-// page is shown. Cancel writes nothing.
+// the query's file, in its folder. Pages are initialised when first shown; OK checks the pages
+// that were shown and writes nothing unless all of them pass, then applies them in page order,
+// stopping on the first whose apply fails; a failing page is shown. Cancel writes nothing.
 #pragma once
 
 #include <QDialog>
@@ -97,12 +96,12 @@ private:
     BOOL m_readOnly = FALSE;
     QTabWidget* m_tabs;
     std::vector<CQueryEditorPage*> m_pages;
-    // The new-query editor's: the draft, its pages, what the Columns page was filled from.
+    // The new-query editor's: the draft, its pages, the kind of its Filter page, what its
+    // Columns page was filled from (file type and first table).
     std::unique_ptr<CNewQueryFile> m_new;
     CQueryEditorPage1* m_general = nullptr;
     CQueryEditorPage2* m_columns = nullptr;
-    CPxQueueDoc* m_document = nullptr;
-    int m_filterType = 0;
+    DWORD m_filterType = 0;
     std::string m_columnsSource;
     std::string m_createdPath;
 };
