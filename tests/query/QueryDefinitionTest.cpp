@@ -316,7 +316,7 @@ TEST_F(QueryDefinitionTest, WriteEmptyMakesAQueryOfTheTypeWithNoSections)
         SCOPED_TRACE(type);
         Platform::CFileHandle file;
         const std::string path = m_directory.File("new" + std::to_string(type));
-        ASSERT_TRUE(file.Open(path.c_str(), READ_WRITE, 0, Platform::Disposition::CreateNew));
+        ASSERT_TRUE(file.Open(path.c_str(), READ_WRITE, ALL_SHARING, Platform::Disposition::CreateNew));
         ASSERT_TRUE(CQueryDefinition::WriteEmpty(file, type));
         EXPECT_EQ(ReadWholeFile(path), CQueryFileWriter(type).BuildImage());
         CQueryDefinition definition(&file);
