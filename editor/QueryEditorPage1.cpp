@@ -71,6 +71,9 @@ void CQueryEditorPage1::Build()
     if (m_saveIn) {
         Identify(m_saveIn, CGeneralForm::ID_SAVE_IN, "Save In:");
         form->addRow("Save In:", m_saveIn);
+        // The keyboard goes down the page as it reads.
+        setTabOrder(m_name, m_saveIn);
+        setTabOrder(m_saveIn, m_type);
         connect(m_saveIn, &QComboBox::activated, this,
                 [this](int index) { m_form.SetFolder(size_t(index)); });
     }

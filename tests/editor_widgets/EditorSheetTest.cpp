@@ -438,6 +438,8 @@ TEST_F(NewQuerySheetTest, ANewQueryIsWrittenOnlyOnOkWithItsNameFolderTypeColumns
     QComboBox* saveIn = Control<QComboBox>(CGeneralForm::ID_SAVE_IN);
     ASSERT_EQ(saveIn->count(), 2);
     EXPECT_EQ(saveIn->currentText(), "FAX Queues/Archive");
+    EXPECT_EQ(name->nextInFocusChain(), saveIn) << "the keyboard goes down the page";
+    EXPECT_EQ(saveIn->nextInFocusChain(), Control<QComboBox>(CGeneralForm::ID_FILE_TYPE));
     EXPECT_EQ(Entries(drafts).size(), 1u) << "the draft";
 
     ClickOk();
