@@ -65,7 +65,8 @@ protected:
 CTempDirectory* PackageTest::s_folder = nullptr;
 bool PackageTest::s_made = false;
 
-TEST_F(PackageTest, LintianFindsNoErrorInThePackageOrItsDebugSymbols)
+// One test, since making the package is most of its time.
+TEST_F(PackageTest, LintianFindsNoErrorAndTheFilesLieWhereDebianWantsThem)
 {
     ASSERT_TRUE(s_made);
     std::string output;
@@ -78,11 +79,8 @@ TEST_F(PackageTest, LintianFindsNoErrorInThePackageOrItsDebugSymbols)
     }
     EXPECT_TRUE(errors.empty()) << output;
     EXPECT_EQ(status, 0) << output;
-}
 
-TEST_F(PackageTest, FilesLieWhereDebianWantsThemAndTheBinariesAreStripped)
-{
-    ASSERT_TRUE(s_made);
+    // Where the files lie.
     const std::set<std::string> paths = Contents(kPackage);
     const struct {
         const char* path;
