@@ -5,7 +5,8 @@
 #include <strings.h>
 
 #include <cstring>
-#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/DesktopEntryHead.h"
 #include "platform/DocumentFile.h"
@@ -68,8 +69,8 @@ constexpr const char* kRunnableTypes[] = {
 };
 
 // Data written in a script's syntax: the database files JSON under application/javascript,
-// but nothing runs a JSON document. Its own family is judged through it, not past it.
-constexpr const char* kDataTypes[] = {
+// but nothing runs a JSON document. The walk up a type's ancestry stops at these.
+const std::vector<std::string> kDataTypes = {
     "application/json",
 };
 
@@ -77,15 +78,6 @@ constexpr const char* kDataTypes[] = {
 // nothing but comments and blank lines for longer is no document anyone sends.
 constexpr uint64_t kMostCommentBytes = 16u << 20;
 constexpr DWORD kCommentReadBytes = 64u << 10;
-
-bool IsListed(const std::string& type, const char* const* list, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        if (strcasecmp(type.c_str(), list[i]) == 0)
-            return true;
-    }
-    return false;
-}
 
 bool IsRunnableName(const CMimeDatabase& database, const std::string& type)
 {
@@ -135,11 +127,9 @@ BOOL IsRunnableDocumentType(const char* mimeType)
     if (!mimeType || !*mimeType)
         return FALSE;
     const CMimeDatabase database = CMimeDatabase::FromEnvironment();
-    for (const std::string& type : database.GetAncestry(mimeType)) {
+    for (const std::string& type : database.GetAncestry(mimeType, kDataTypes)) {
         if (IsRunnableName(database, type))
             return TRUE;
-        if (IsListed(type, kDataTypes, std::size(kDataTypes)))
-            return FALSE;
     }
     return FALSE;
 }

@@ -99,7 +99,7 @@ std::string CMimeDatabase::GetCanonical(const std::string& type) const
     return alias == m_aliases.end() ? lower : alias->second;
 }
 
-std::vector<std::string> CMimeDatabase::GetAncestry(const std::string& type) const
+std::vector<std::string> CMimeDatabase::GetAncestry(const std::string& type, const std::vector<std::string>& ends) const
 {
     std::vector<std::string> ancestry;
     std::set<std::string> seen;
@@ -110,6 +110,8 @@ std::vector<std::string> CMimeDatabase::GetAncestry(const std::string& type) con
         if (!seen.insert(current).second)
             continue;
         ancestry.push_back(current);
+        if (std::find(ends.begin(), ends.end(), current) != ends.end())
+            continue;
         const auto parents = m_parents.equal_range(current);
         for (auto parent = parents.first; parent != parents.second; ++parent)
             waiting.push_back(GetCanonical(parent->second));

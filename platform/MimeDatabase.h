@@ -22,8 +22,9 @@ public:
     // The canonical name of a type, lower-cased: the target of an alias, else the type itself.
     std::string GetCanonical(const std::string& type) const;
     // The canonical type and every type it is a subclass of, nearest first, each once (a loop in
-    // the files ends the walk).
-    std::vector<std::string> GetAncestry(const std::string& type) const;
+    // the files ends the walk). The types of ends (canonical names) are taken in, but the types
+    // they are subclasses of are not, unless another way leads there.
+    std::vector<std::string> GetAncestry(const std::string& type, const std::vector<std::string>& ends = {}) const;
 
 private:
     void ReadPairs(const std::string& path, bool aliases);

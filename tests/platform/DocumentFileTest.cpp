@@ -56,6 +56,8 @@ protected:
                        "application/javascript application/ecmascript\n"
                        "application/json application/javascript\n"
                        "application/geo+json application/json\n"
+                       "application/x-orvane-both application/json\n"
+                       "application/x-orvane-both application/x-shellscript\n"
                        "text/x-lua application/x-executable\n"
                        "text/tcl text/plain\n"
                        "application/x-theme application/x-desktop\n"
@@ -178,6 +180,7 @@ TEST_F(DocumentTypeFamilyTest, ScriptsAndBundlesAreRefusedByTheirFamilyAndAliase
         {"application/x-orvane-loop-a", false},  // related only to itself, in a loop
         {"application/json", false},            // data in a script's syntax
         {"application/geo+json", false},
+        {"application/x-orvane-both", true},    // data, and a script as well
         {"image/tiff", false},
         {"application/pdf", false},
         {"text/plain", false},
