@@ -5,13 +5,14 @@
 // yet and not deferred to a later time; cancelled requests - PRIORITY "0" - first, then the
 // most urgent and then the oldest), takes it under the queue's lock (marking it accepted). A
 // cancelled request goes into the send log as cancelled by the operator, undialled. Any other
-// is "dialled" - a
-// result drawn from the server's status codes, most of them success, busy lines and no answers
-// dialled again up to three times -, appends the result to the send log with its times, status,
-// tries, pages, measurements, cost, line and server and a fax image, and deletes the request
-// from the queue, again under its lock. Now and then a fax arrives instead: a TIFF file in
-// Received beside the receive log and a record for it. A request whose deletion failed is
-// deleted before anything else is done, so no request is sent twice.
+// is "dialled" - a result drawn from the server's status codes, most of them success, busy
+// lines and no answers dialled again up to three times -, appends the result to the send log
+// with its times (the first try never before the submission), status, tries, pages,
+// measurements, cost, line and server and a fax image (named by its full path, the network
+// name where the share has one), and deletes the request from the queue, again under its lock.
+// Now and then a fax arrives instead: a TIFF file in Received beside the receive log and a
+// record for it. A request whose deletion failed is deleted before anything else is done, so
+// no request is sent twice.
 #pragma once
 
 #include <cstdint>
