@@ -176,7 +176,12 @@ void CResubmitDialog::done(int result)
 
 void CResubmitDialog::Initialise()
 {
-    m_session.Open();
+    {
+        // The tables are read through their retries, which wait while another program holds
+        // one of them.
+        Platform::CWaitCursor wait;
+        m_session.Open();
+    }
     UpdateCaption();
     for (const char* priority : kPriorities)
         m_priority->addItem(tr(priority));

@@ -2,6 +2,7 @@
 
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
+#include "storage/DbfTable.h"
 #include "storage/ErrorText.h"
 #include "storage/MessageEscape.h"
 #include "storage/TextList.h"
@@ -26,6 +27,12 @@ const char* PriorityTextOf(const std::string& code)
     if (code == "I")
         return "Immediate";
     return "Routine";
+}
+
+int TextFieldWidth(const CDbfTable& table, const char* name)
+{
+    const DbfFieldInfo* field = table.GetFieldInfo(table.FindField(name));
+    return field && field->type == 'C' ? field->length : 0;
 }
 
 }  // namespace
@@ -71,16 +78,6 @@ int CResubmitSession::GetFieldWidth(const char* field) const
     const auto width = m_fieldWidths.find(field);
     return width == m_fieldWidths.end() ? 0 : width->second;
 }
-
-namespace {
-
-int TextFieldWidth(const CDbfTable& table, const char* name)
-{
-    const DbfFieldInfo* field = table.GetFieldInfo(table.FindField(name));
-    return field && field->type == 'C' ? field->length : 0;
-}
-
-}  // namespace
 
 // The send log beside the pending queue is the same fax server's table, so its widths are the
 // best guess while the pending queue cannot be read (another program holding it, say).
