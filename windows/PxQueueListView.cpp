@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,8 +76,13 @@ CPxQueueListView::~CPxQueueListView()
 void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
 {
     m_contextRow = nullptr;
+    m_notCurrent = false;
+    // The line in the list's place comes and goes with the result.
+    viewport()->update();
     if (!m_model.SetResult(result, keepColumns))
         ShowMessage("Not enough memory to list the records.");
+    // Read out with the list, since the line is painted, not a control.
+    setAccessibleDescription(GetPlaceholderText());
     if (!result)
         return;
     if (!keepColumns) {
@@ -84,6 +90,31 @@ void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
             header()->resizeSection(column, m_model.GetInitialWidth(column));
     }
     setFocus();
+}
+
+QString CPxQueueListView::GetPlaceholderText() const
+{
+    const std::string& failure = m_document.GetLoadFailureText();
+    if (failure.empty() || m_model.rowCount() > 0)
+        return QString();
+    QString text = QString::fromStdString(failure);
+    text[0] = text[0].toUpper();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text + QStringLiteral("\n\nView, Refresh (F5) tries again.");
+}
+
+void CPxQueueListView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    const QString text = GetPlaceholderText();
+    if (text.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const int margin = fontMetrics().height();
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 void CPxQueueListView::ReleaseResult()
