@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "storage/FileTime.h"
 #include "storage/TextFunctions.h"
 #include "storage/TextList.h"
@@ -69,6 +70,25 @@ BOOL CSendRecord::SetFieldText(const char* name, const char* value, BOOL write)
     const BOOL written = SetFieldValue(name, value, TRUE) && m_table->Update();
     m_table->Unlock();
     return written;
+}
+
+CSendRecord::CancelResult CSendRecord::Cancel()
+{
+    if (!LockListedRecord())
+        return CListedFax::IsGone(Platform::GetLastError()) ? CancelResult::NoLongerPending : CancelResult::Failed;
+    if (IsCompleted(*m_table)) {
+        m_table->Unlock();
+        return CancelResult::NoLongerPending;
+    }
+    const BOOL written = SetFieldValue("PRIORITY", "0", TRUE) && m_table->Update();
+    m_table->Unlock();
+    return written ? CancelResult::Cancelled : CancelResult::Failed;
+}
+
+BOOL CSendRecord::IsCompleted(const CQueueTable& table)
+{
+    SYSTEMTIME completed;
+    return table.GetDate(table.FindField("COMP_DATE/TIME"), completed);
 }
 
 BOOL CSendRecord::GetDisplayFile(std::string& path)

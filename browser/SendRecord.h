@@ -33,6 +33,15 @@ public:
     // Deletes the record and, with deleteFiles, the fax's four files (a send list with the
     // files it names). The result is the record's deletion.
     BOOL DeleteWithFiles(BOOL deleteFiles);
+    // The record list's Cancel: PRIORITY "0", written under the lock in a fresh read of the
+    // listed fax while it is still pending. NoLongerPending when the fax server has taken it
+    // (the slot holds nothing or another fax) or completed it; Failed leaves the reason in the
+    // last-error value (a table that cannot be read or locked, a user who may only read it).
+    enum class CancelResult { Cancelled, NoLongerPending, Failed };
+    CancelResult Cancel();
+    // Whether the table's current record has a completion date: sent or failed, no longer
+    // pending. What the commands and their enabling go by.
+    static BOOL IsCompleted(const CQueueTable& table);
     // Writes a copy of this fax into pending.dbf beside its table, with copies of its document
     // (or of every document of its send list) and key file in the Attach directory there.
     BOOL Submit() override;

@@ -22,7 +22,6 @@ public:
     static std::string Cut(const CRecordSet& recordSet);
     // The system's text for an error, or "error N" where it has none.
     static std::string Reason(DWORD error);
-
-private:
+    // A table path as the texts show it: UTF-8, control bytes escaped.
     static std::string ShownPath(const char* tablePath);
 };

@@ -8,14 +8,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
+#include "browser/ListedFax.h"
 #include "browser/PxQueueDoc.h"
 #include "browser/ReceiveRecord.h"
 #include "browser/SendRecord.h"
 #include "browser/SendSelectionState.h"
 #include "platform/DocumentFile.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/UserInterface.h"
+#include "query/LoadText.h"
+#include "query/ResultRow.h"
 #include "reports/ReportCommand.h"
 #include "windows/CommandState.h"
 #include "properties/ReceiveProperties.h"
@@ -366,6 +371,7 @@ void CPxQueueListView::Delete()
     Platform::CWaitCursor wait;
     const BOOL incoming = m_document.GetFileType() == kIncoming;
     const CQueryResult* shown = m_model.GetResult();
+    std::set<DWORD> failedTables;
     // Removing a row moves the ones after it up: every selected row is tried exactly once.
     int removed = 0;
     for (int selected : GetSelectedRows()) {
@@ -373,14 +379,23 @@ void CPxQueueListView::Delete()
             break;
         const int listRow = selected - removed;
         const CResultRow* row = m_model.GetRow(listRow);
+        // A table that cannot be read or locked now fails all its faxes alike: it was said once.
+        if (failedTables.count(row->GetTableIndex()))
+            continue;
         std::unique_ptr<CQueueRecord> record(MakeRecord(*row));
         const BOOL deleted = incoming ? record->Delete()
                                       : static_cast<CSendRecord*>(record.get())->DeleteWithFiles(TRUE);
-        record.reset();
+        const DWORD error = Platform::GetLastError();
         if (!deleted) {
-            ShowMessage("Delete fax failed");
+            if (CListedFax::IsGone(error)) {
+                ShowMessage("Delete fax failed");
+            } else {
+                failedTables.insert(row->GetTableIndex());
+                ShowMessage("Delete fax failed: " + TableNotChangedText(*record, error));
+            }
             continue;
         }
+        record.reset();
         if (m_contextRow == row)
             m_contextRow = nullptr;
         m_model.RemoveListRow(listRow);
@@ -392,16 +407,53 @@ void CPxQueueListView::Cancel()
 {
     if (m_document.GetFileType() == kIncoming)
         return;
-    BOOL cancelled = FALSE;
-    for (const CResultRow* row : GetSelectedResultRows()) {
+    const std::vector<const CResultRow*> rows = GetSelectedResultRows();
+    if (rows.empty())
+        return;
+    Platform::CWaitCursor wait;
+    int cancelled = 0;
+    int taken = 0;
+    std::set<DWORD> failedTables;
+    for (const CResultRow* row : rows) {
+        // A table that cannot be read or locked now fails all its faxes alike: it is said once.
+        if (failedTables.count(row->GetTableIndex()))
+            continue;
         CSendRecord record(&m_document, *row);
-        if (record.SetFieldText("PRIORITY", "0", TRUE))
-            cancelled = TRUE;
+        switch (record.Cancel()) {
+        case CSendRecord::CancelResult::Cancelled:
+            ++cancelled;
+            break;
+        case CSendRecord::CancelResult::NoLongerPending:
+            ++taken;
+            break;
+        case CSendRecord::CancelResult::Failed:
+            failedTables.insert(row->GetTableIndex());
+            ShowMessage("Cancel fax failed: " + TableNotChangedText(record, Platform::GetLastError()));
+            break;
+        }
     }
-    if (cancelled) {
-        Platform::CWaitCursor wait;
+    if (taken > 0)
+        ShowMessage(NoLongerPendingText(taken, static_cast<int>(rows.size())));
+    // The faxes cancelled read "Cancelled", those taken by the fax server leave the list.
+    if (cancelled > 0 || taken > 0)
         m_document.Refresh();
-    }
+}
+
+std::string CPxQueueListView::NoLongerPendingText(int taken, int selected)
+{
+    if (selected == 1)
+        return "The fax is no longer pending: the fax server has already taken it.";
+    if (taken == 1)
+        return "1 of the " + std::to_string(selected) +
+               " selected faxes is no longer pending: the fax server has already taken it.";
+    return std::to_string(taken) + " of the " + std::to_string(selected) +
+           " selected faxes are no longer pending: the fax server has already taken them.";
+}
+
+std::string CPxQueueListView::TableNotChangedText(const CQueueRecord& record, DWORD error)
+{
+    return "the queue table " + CLoadText::ShownPath(record.GetTablePath().GetText()) + " cannot be changed: " +
+           CLoadText::Reason(error);
 }
 
 // Resubmit hands over only faxes with a result: a STATUS that reads as 0 stops the command

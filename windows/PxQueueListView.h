@@ -87,6 +87,10 @@ private:
     BOOL DisplayOne(int row, Platform::ShellVerb verb);
     void Delete();
     void Cancel();
+    // What Cancel says of the selected faxes that the fax server has taken meanwhile.
+    static std::string NoLongerPendingText(int taken, int selected);
+    // "the queue table PATH cannot be changed: REASON", for a command that failed on a table.
+    static std::string TableNotChangedText(const CQueueRecord& record, DWORD error);
     void PrintProperties();
     // A query is current and the report engine is there.
     BOOL CanReport() const;
