@@ -56,6 +56,8 @@ public:
     const CPath& GetTablePath() const { return m_tablePath; }
     // The open table positioned on the record, or null when the file could not be opened.
     CQueueTable* GetTable() const { return m_table.get(); }
+    // Why there is no table: the error of opening it or of reading the record.
+    DWORD GetTableError() const { return m_tableError; }
 
     // The pending queue of this record's table: pending.dbf in the table's directory, in
     // network form (\\server\share\...) when the directory has one.

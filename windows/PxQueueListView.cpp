@@ -320,19 +320,38 @@ void CPxQueueListView::Display(Platform::ShellVerb verb)
         return;
     Platform::CWaitCursor wait;
     const CQueryResult* shown = m_model.GetResult();
+    std::set<DWORD> failedTables;
     for (int row : rows) {
         // The message boxes are modal, so nothing runs a query meanwhile; should the result go
         // all the same, the remaining rows went with it.
         if (m_model.GetResult() != shown)
             break;
-        DisplayOne(row, verb);
+        DisplayOne(row, verb, failedTables);
     }
 }
 
-BOOL CPxQueueListView::DisplayOne(int listRow, Platform::ShellVerb verb)
+BOOL CPxQueueListView::DisplayOne(int listRow, Platform::ShellVerb verb, std::set<DWORD>& failedTables)
 {
     const CResultRow* row = m_model.GetRow(listRow);
+    // A table that cannot be read now fails all its faxes alike: it was said once.
+    if (failedTables.count(row->GetTableIndex()))
+        return FALSE;
     std::unique_ptr<CQueueRecord> record(MakeRecord(*row));
+    // A record that cannot be read names no file: why is said, not "No file to display.".
+    if (!record->GetTable()) {
+        const char* table = record->GetTablePath().GetText();
+        const DWORD error = record->GetTableError();
+        std::string text = "The fax cannot be ";
+        text += verb == Platform::ShellVerb::Print ? "printed: " : "displayed: ";
+        if (CListedFax::IsGone(error)) {
+            text += "it is no longer in the queue table " + CLoadText::ShownPath(table) + ".";
+        } else {
+            failedTables.insert(row->GetTableIndex());
+            text += CLoadText::TableNotOpened(table, error);
+        }
+        ShowMessage(text);
+        return FALSE;
+    }
     std::string path;
     const BOOL allowed = record->GetDisplayFile(path);
     if (allowed && path.empty()) {

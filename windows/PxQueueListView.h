@@ -9,6 +9,7 @@
 
 #include <QTreeView>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ private:
     void OnDoubleClick(const QModelIndex& index);
 
     void Display(Platform::ShellVerb verb);
-    BOOL DisplayOne(int row, Platform::ShellVerb verb);
+    BOOL DisplayOne(int row, Platform::ShellVerb verb, std::set<DWORD>& failedTables);
     void Delete();
     void Cancel();
     // What Cancel says of the selected faxes that the fax server has taken meanwhile.

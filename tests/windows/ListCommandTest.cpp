@@ -393,7 +393,16 @@ TEST_F(ListCommandTest, WithTheSendLogLockedTheMenuGoesByTheListAndTheCommandsSa
     ui.messages.clear();
     view->OnContextCommand(ID_FAX_CANCEL);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Cancel fax failed: " + why}));
+    // Display and Print say why they find no file; two faxes of the table, one message.
+    Select({0, 1});
+    ui.messages.clear();
+    view->OnContextCommand(ID_FAX_DISPLAY);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"The fax cannot be displayed: the queue table " + sendLog +
+                                                     " cannot be opened: " +
+                                                     Platform::GetSystemMessageText(ERROR_LOCK_VIOLATION)}));
+    EXPECT_TRUE(stubs.CallsOf("xdg-open").empty());
     EXPECT_EQ(holder.Finish(), 0);
+    Select({RowOf(1, "pending")});
     EXPECT_EQ(ReadWholeFile(sendLog), before);
 
     // The lock gone, Cancel does its work.
