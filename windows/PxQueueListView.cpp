@@ -84,13 +84,15 @@ void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
     m_notCurrent = false;
     // The line in the list's place comes and goes with the result.
     viewport()->update();
+    // A list left without columns by a run that gave nothing makes them again, with their widths.
+    const bool columnsMade = !keepColumns || m_model.columnCount() == 0;
     if (!m_model.SetResult(result, keepColumns))
         ShowMessage("Not enough memory to list the records.");
     // Read out with the list, since the line is painted, not a control.
     setAccessibleDescription(GetPlaceholderText());
     if (!result)
         return;
-    if (!keepColumns) {
+    if (columnsMade) {
         for (int column = 0; column < m_model.columnCount(); ++column)
             header()->resizeSection(column, m_model.GetInitialWidth(column));
     }

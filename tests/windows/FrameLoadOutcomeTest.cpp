@@ -295,6 +295,9 @@ TEST_F(FrameLoadOutcomeTest, RefreshAndLiveRefreshOverAShareThatWentAway)
     EXPECT_TRUE(live.Check());
     EXPECT_EQ(Model().rowCount(), 3);
     EXPECT_EQ(RecordPane(), "3 Records");
+    // The columns come back with the query's widths, which leaving the query stores again.
+    EXPECT_EQ(List().header()->sectionSize(0), 150);
+    EXPECT_EQ(List().header()->sectionSize(1), 160);
 }
 
 TEST_F(FrameLoadOutcomeTest, ACancelledPromptOrLoadOfAnotherQueryLeavesTheQueryShown)
