@@ -63,6 +63,9 @@ public:
     // Why the current query shows no result: its last run failed (CLoadText's words, UTF-8);
     // "" while it shows one, and before any run.
     const std::string& GetLoadFailureText() const { return m_loadFailure; }
+    // Lets go of the current query, whose file is going away: its result is freed, the list
+    // emptied and the title cleared, as at start. FALSE, changing nothing, while a load runs.
+    BOOL CloseQuery();
     // A new definition from the open query file, run with only the rebuild-columns flag.
     BOOL ReloadColumns(Platform::CFileHandle& queryFile);
     // Stores the record list's column widths into the current query file.
