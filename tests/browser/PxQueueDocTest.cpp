@@ -234,6 +234,19 @@ TEST_F(PxQueueDoc, RefreshRunsAgainAndReportsInTheStatusBar)
     EXPECT_STREQ(count.GetText(), "1 Records");
 }
 
+TEST_F(PxQueueDoc, AQueryClosedAfterAFailedRunLeavesNoFailureBehind)
+{
+    const std::string query = WriteQuery("gone.pxq", 0, {directory.File("missing.dbf")});
+    document.SetListView(&list);
+    ASSERT_TRUE(document.RunQuery(Definition(query), TRUE, TRUE, TRUE, TRUE));
+    ASSERT_NE(document.GetLoadFailureText(), "");
+    EXPECT_TRUE(document.CloseQuery());
+    EXPECT_EQ(document.GetLoadFailureText(), "");
+    CStringBuffer count;
+    document.GetRecordCountText(count);
+    EXPECT_STREQ(count.GetText(), "0 Records");
+}
+
 TEST_F(PxQueueDoc, LeavingAQueryStoresTheListsColumnWidthsInItsFile)
 {
     const std::string table = Table("send.dbf", {{.subject = "one"}});
