@@ -47,6 +47,15 @@ public:
     // list names), which a new request of the same fax goes on naming: the fax image, the
     // archive copy and the key file go, and nothing that is one of the documents or holds one.
     BOOL DeleteKeepingDocuments();
+    // The record list's Cancel: PRIORITY "0", written under the lock in a fresh read of the
+    // listed fax while it is still pending. NoLongerPending when the fax server has taken it
+    // (the slot holds nothing or another fax) or completed it; Failed leaves the reason in the
+    // last-error value (a table that cannot be read or locked, a user who may only read it).
+    enum class CancelResult { Cancelled, NoLongerPending, Failed };
+    CancelResult Cancel();
+    // Whether the table's current record has a completion date: sent or failed, no longer
+    // pending. What the commands and their enabling go by.
+    static BOOL IsCompleted(const CQueueTable& table);
     // Writes a copy of this fax into pending.dbf beside its table, with copies of its document
     // (or of every document of its send list) and key file in the Attach directory there.
     BOOL Submit() override;
