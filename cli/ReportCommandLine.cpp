@@ -13,14 +13,17 @@
 #include "cli/QueryCommand.h"
 #include "cli/ReportConsole.h"
 #include "cli/ResultListSink.h"
+#include "platform/FileSystem.h"
 #include "platform/LastError.h"
+#include "platform/NativePath.h"
+#include "query/LoadText.h"
 #include "query/QueryDefinition.h"
 #include "reportengine/QtReportRenderer.h"
 #include "reportengine/ReportEngine.h"
 #include "reports/ReportCommand.h"
 #include "reports/TemporaryFiles.h"
 #include "storage/ErrorText.h"
-#include "storage/Utf8Text.h"
+#include "windows/ProgramFolders.h"
 
 namespace {
 
@@ -146,16 +149,12 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
     if (!prompter.GetRefusal().empty())
         return UsageError(prompter.GetRefusal());
     if (!list.GetList().GetResult()) {
-        CQueryCommand::ReportNoResult(PROGRAM, *document.GetDefinition());
+        CQueryCommand::ReportNoResult(PROGRAM, document.GetRecordSet());
         return EXIT_NO_RESULT;
     }
     // A report of part of the folder is not made: a schedule must not take it for the whole.
-    const CRecordSet::CLoadCut& cut = document.GetRecordSet().GetLoadCut();
-    if (cut.cut) {
-        std::string path;
-        CUtf8Text::AppendAnsi(path, document.GetDefinition()->GetTablePath(cut.table));
-        fprintf(stderr, "%s: reading the queue table %s was cut short: %s\n", PROGRAM, path.c_str(),
-                CErrorText(cut.error).GetText());
+    if (document.GetRecordSet().GetLoadCut().cut) {
+        fprintf(stderr, "%s: %s\n", PROGRAM, CLoadText::Cut(document.GetRecordSet()).c_str());
         return EXIT_NO_RESULT;
     }
     // The sort name of the click on the --sort column, as the list keeps it.
@@ -173,14 +172,27 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
     CReportCommand command(document, engine, temporaryFiles);
     // A bare template name is one of the program's templates; a path names its own directory.
     const size_t slash = m_templatePath.find_last_of('/');
-    if (slash != std::string::npos)
-        command.SetReportsDirectory(slash == 0 ? "/" : m_templatePath.substr(0, slash));
     const std::string templateName =
         slash == std::string::npos ? m_templatePath : m_templatePath.substr(slash + 1);
+    if (slash != std::string::npos)
+        command.SetReportsDirectory(slash == 0 ? "/" : m_templatePath.substr(0, slash));
+    else
+        command.SetReportsDirectory(GetReportsDirectoryOf(templateName));
     if (!command.RunReport(TRUE, static_cast<WORD>(m_copies), templateName.c_str(),
                            sortName.c_str()))
         return EXIT_REPORT_FAILED;
     return EXIT_DONE;
+}
+
+// The folder of a template named without one: the window's Reports folder (the user's own,
+// installed) when it holds the template, else the templates as shipped.
+std::string CReportCommandLine::GetReportsDirectoryOf(const std::string& templateName)
+{
+    const CProgramFolders folders = CProgramFolders::FromEnvironment(Platform::GetProgramPath());
+    const std::string own = folders.GetReportsDirectory() + "/" + templateName;
+    if (Platform::GetFileAttributes(own.c_str()) != Platform::INVALID_FILE_ATTRIBUTES)
+        return folders.GetReportsDirectory();
+    return folders.GetShippedReportsDirectory();
 }
 
 void CReportCommandLine::PrintUsage(FILE* output)
@@ -194,8 +206,9 @@ void CReportCommandLine::PrintUsage(FILE* output)
         "\n"
         "  QUERYFILE            the query file to run\n"
         "  TEMPLATE             the report template: a bare name (outgoing.rpt, o-by-status.rpt)\n"
-        "                       is taken from the Reports directory beside the program, a path\n"
-        "                       (./my-report.rpt) from its own directory\n"
+        "                       is taken from the Reports directory beside the program (installed:\n"
+        "                       the user's Reports folder that the queue manager keeps, else the\n"
+        "                       shipped templates), a path (./my-report.rpt) from its own directory\n"
         "\n"
         "Options:\n"
         "  --pdf OUT            the PDF file to write (replaced when it exists)\n"

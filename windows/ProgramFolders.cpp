@@ -84,6 +84,11 @@ CProgramFolders CProgramFolders::FromEnvironment(const std::string& programPath)
 
 #endif
 
+std::string CProgramFolders::GetShippedReportsDirectory() const
+{
+    return m_installed ? (fs::path(m_defaultsDirectory) / kReportsName).string() : m_reportsDirectory;
+}
+
 BOOL CProgramFolders::CopyDefaults(std::string& error) const
 {
     if (!m_installed)
