@@ -167,6 +167,10 @@ TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)
 // package, so that the machine need have none generated.
 TEST_F(OrvaneReportTest, AmountsInTheEnvironmentsLocaleKeepTheirCurrencySigns)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the locales are made by the C library's localedef and chosen through LOCPATH and LANG; "
+                    "Windows takes its locale from the system's settings";
+#endif
     const std::string costs = s_directory->File("costs.rpt");
     WriteWholeFile(costs, "table send\nformula SubmitDateTime = {SUB_DATE/TIME}\ncolumn 14 \"Cost\" Currency({CALL_COST})\n"
                           "column 30 \"Subject\" {SUBJECT}\n");

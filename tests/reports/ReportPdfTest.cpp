@@ -155,6 +155,8 @@ Platform::CLocale MoneyLocale(const char* symbol, bool symbolFirst, bool spaceBe
 // are, in the amounts, the dates, the criteria and the table's own texts.
 TEST_F(ReportPdfTest, LocaleTextsReachThePageAsTheirCharacters)
 {
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     Platform::CLocale greek = MoneyLocale("\u20ac", false, true, ",", ".");
     greek.shortDatePattern = "d/M/yyyy";
     greek.timePattern = "h:mm:ss tt";
@@ -193,6 +195,8 @@ TEST_F(ReportPdfTest, LocaleTextsReachThePageAsTheirCharacters)
 
 TEST_F(ReportPdfTest, DatesInTheLocaleAndTheQueryNameReachAFolderReportAsTheirCharacters)
 {
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     // The Bulgarian short date ends in the year's sign, which cp1252 has not.
     Platform::CLocale bulgarian;
     bulgarian.shortDatePattern = "d.MM.yyyy '\u0433.'";
