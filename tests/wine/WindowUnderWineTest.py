@@ -10,6 +10,8 @@
 3. window-probe.exe finds the top-level window by its title "Parvex Queue Manager" (FindWindow),
    takes its picture from the screen (written as PICTURE when given) and closes it as the title
    bar's button does: the program ends with status 0 and has kept its placement in Orvane.ini.
+4. Started again, it ends with the session (wineboot --end-session: WM_QUERYENDSESSION and
+   WM_ENDSESSION) and keeps its layout in Orvane.ini on the way.
 
 Exit status 0 when all holds, 1 with the failures on standard error, 77 (skipped, with the
 reason) when there is no Xvfb.
@@ -123,6 +125,25 @@ def main():
         settings = os.path.join(program, "Orvane.ini")
         if not os.path.exists(settings) or "Placement" not in open(settings, errors="replace").read():
             failures.append("Orvane.exe kept no placement in " + settings)
+        # Started again, the program ends with the session (wineboot --end-session sends every
+        # window WM_QUERYENDSESSION and WM_ENDSESSION) and keeps its layout on the way.
+        if os.path.exists(settings):
+            os.remove(settings)
+        window = subprocess.Popen([*wine, os.path.join(program, "Orvane.exe")], env=environment,
+                                  stdout=subprocess.DEVNULL, stderr=errors)
+        found = subprocess.run([*wine, os.path.join(windows_bin, "window-probe.exe"), TITLE, "180"],
+                               env=environment, capture_output=True)
+        if found.returncode != 0:
+            failures.append("window-probe, second start: " + found.stderr.decode(errors="replace"))
+        subprocess.run(["wineboot", "--end-session"], env=dict(environment, WINEPREFIX=wine_prefix),
+                       capture_output=True, timeout=120)
+        try:
+            window.wait(timeout=120)
+        except subprocess.TimeoutExpired:
+            window.kill()
+            failures.append("Orvane.exe still runs two minutes after the session's end")
+        if not os.path.exists(settings) or "SplitterWidth" not in open(settings, errors="replace").read():
+            failures.append("at the session's end Orvane.exe kept no layout in " + settings)
         if probe.returncode == 0:
             png = picture or os.path.join(work, "demo-window.png")
             png_from_bmp(bmp, png)
