@@ -72,11 +72,10 @@ def main():
         fail("the silent install ended with %d" % installing.returncode)
     for name in ("Orvane.exe", "orvane-query.exe", "orvane-report.exe", "Pyrite.dll", "Qt6Widgets.dll",
                  "platforms/qwindows.dll", "platforms/qoffscreen.dll", "Reports/outgoing.rpt",
-                 "doc/index.html", "Defaults/Reports/outgoing.rpt", "Uninstall.exe"):
+                 "doc/index.html", "Defaults/Reports/outgoing.rpt", "Defaults/Queries/All Outgoing",
+                 "Uninstall.exe"):
         if not os.path.isfile(os.path.join(installed, name)):
             fail("not installed: " + name)
-    if not os.path.isdir(os.path.join(installed, "Defaults", "Queries")):
-        fail("not installed: the default query tree")
     if not os.path.isfile(shortcut):
         fail("no Start menu entry " + shortcut)
     if not registered():
@@ -119,8 +118,8 @@ def main():
     if not user:
         fail("the installed Orvane.exe made no %APPDATA%\\Orvane from its defaults")
     else:
-        if not os.path.isdir(os.path.join(user, "Queries")):
-            fail("no Queries folder in " + user)
+        if not os.path.isfile(os.path.join(user, "Queries", "Outgoing", "Pending")):
+            fail("the sample queries were not copied into " + user)
         own = os.path.join(user, "Reports", "outgoing.rpt")
         with open(own, "a") as file:
             file.write("# the user's own change\n")
