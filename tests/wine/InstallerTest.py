@@ -20,6 +20,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 failures = []
@@ -54,8 +55,14 @@ def main():
     def settle():
         subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=wine_prefix))
 
-    def run(*args, **options):
-        return subprocess.run([*wine, *args], env=environment, capture_output=True, **options)
+    def run(*args):
+        # Output through files: a Wine server that the program happens to start would hold pipes
+        # open long after the program ends.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            status = subprocess.run([*wine, *args], env=environment, stdout=out, stderr=err).returncode
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(args, status, out.read(), err.read())
 
     drive = os.path.join(wine_prefix, "drive_c")
     installed = os.path.join(drive, "Program Files", "Orvane")

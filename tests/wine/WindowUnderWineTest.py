@@ -8,19 +8,24 @@
 2. Orvane.exe starts on Qt's windows platform in an X server of the test's own (Xvfb), in a copy
    of the build's Wine prefix (a prefix's desktop keeps the display it started with).
 3. window-probe.exe finds the top-level window by its title "Parvex Queue Manager" (FindWindow),
-   takes its picture from the screen (written as PICTURE when given) and closes it as the title
-   bar's button does: the program ends with status 0 and has kept its placement in Orvane.ini.
+   selects the query Outgoing/Pending in the tree and exports the list (File, Export List..., the
+   proposed file) with the keyboard (SendInput), takes its picture (written as PICTURE when
+   given) and closes it as the title bar's button does: the program ends with status 0 and has
+   kept its placement in Orvane.ini, and the list's export holds byte for byte what
+   orvane-query.exe prints for the query: the same rows, as many, in the same order.
 4. Started again, it ends with the session (wineboot --end-session: WM_QUERYENDSESSION and
    WM_ENDSESSION) and keeps its layout in Orvane.ini on the way.
 
 Exit status 0 when all holds, 1 with the failures on standard error, 77 (skipped, with the
 reason) when there is no Xvfb.
 """
+import glob
 import os
 import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import zlib
 
 TITLE = "Parvex Queue Manager"
@@ -77,6 +82,25 @@ def png_from_bmp(bmp, png):
                    + chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
 
 
+def settle(wine_prefix):
+    """Waits for the prefix's Wine server to end, which it does after its last program."""
+    subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=wine_prefix))
+
+
+def run(command, environment=None):
+    """A program under Wine, its output through files: a Wine server that the program happens to
+    start would hold pipes open long after the program ends."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        status = subprocess.run(command, env=environment, stdout=out, stderr=err).returncode
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(command, status, out.read(), err.read())
+
+
+def probe_window(wine, windows_bin, environment, *args):
+    return run([*wine, os.path.join(windows_bin, "window-probe.exe"), TITLE, "180", *args], environment)
+
+
 def main():
     if len(sys.argv) not in (5, 6):
         sys.exit(__doc__)
@@ -94,10 +118,13 @@ def main():
     shutil.copytree(prefix, wine_prefix, symlinks=True, ignore=shutil.ignore_patterns("Temp"))
     wine = [wine_run, wine_prefix]
     share = os.path.join(work, "share")
-    made = subprocess.run([*wine, os.path.join(program, "orvane-demo.exe"), windows_path(share),
-                           "--queries", windows_path(os.path.join(program, "Queries"))], capture_output=True)
+    made = run([*wine, os.path.join(program, "orvane-demo.exe"), windows_path(share),
+                "--queries", windows_path(os.path.join(program, "Queries"))])
     if made.returncode != 0:
         sys.exit("orvane-demo.exe failed: " + made.stderr.decode(errors="replace"))
+    # The prefix's server and desktop end with that program: the window's start makes them again
+    # with its display (a desktop made without one creates no windows).
+    settle(wine_prefix)
 
     server, display = start_x_server()
     environment = dict(os.environ, DISPLAY=display)
@@ -107,8 +134,11 @@ def main():
         window = subprocess.Popen([*wine, os.path.join(program, "Orvane.exe")], env=environment,
                                   stdout=subprocess.DEVNULL, stderr=errors)
         bmp = os.path.join(work, "window.bmp")
-        probe = subprocess.run([*wine, os.path.join(windows_bin, "window-probe.exe"), TITLE, "180",
-                                windows_path(bmp), "--close"], env=environment, capture_output=True)
+        # F6 to the tree, its first item, P for the first item named so (Outgoing/Pending, which
+        # runs); the File menu, Export List... (its mnemonic E, shared with Rename: selected, then
+        # Enter), and the save dialog's proposed name (Pending.csv in the user's folder).
+        keys = "F6,Home,P:4000,Alt+F:1000,E:500,Enter:3000,Enter:3000"
+        probe = probe_window(wine, windows_bin, environment, "--keys", keys, windows_path(bmp), "--close")
         report = probe.stdout.decode(errors="replace")
         if probe.returncode != 0:
             failures.append("window-probe: " + probe.stderr.decode(errors="replace") + report)
@@ -122,21 +152,37 @@ def main():
         if status != 0:
             errors.seek(0)
             failures.append("Orvane.exe ended with %s: %s" % (status, errors.read().decode(errors="replace")))
+        exported = glob.glob(os.path.join(wine_prefix, "drive_c", "users", "*", "Pending.csv"))
+        query = run([*wine, os.path.join(program, "orvane-query.exe"), "--format", "csv",
+                     windows_path(os.path.join(program, "Queries", "Outgoing", "Pending"))])
+        if not exported:
+            failures.append("the window exported no Pending.csv into the user's folder")
+        elif query.returncode != 0 or query.stdout.count(b"\n") < 2:
+            failures.append("orvane-query.exe on Outgoing/Pending: %d, %s" % (query.returncode, query.stderr))
+        else:
+            with open(exported[0], "rb") as file:
+                listed = file.read()
+            if listed != query.stdout:
+                failures.append("the window's list of Outgoing/Pending (%d lines) is not what orvane-query.exe "
+                                "prints (%d lines)" % (listed.count(b"\n"), query.stdout.count(b"\n")))
+            else:
+                print("The window lists %d records of Outgoing/Pending, as orvane-query.exe does"
+                      % (listed.count(b"\n") - 1))
         settings = os.path.join(program, "Orvane.ini")
         if not os.path.exists(settings) or "Placement" not in open(settings, errors="replace").read():
             failures.append("Orvane.exe kept no placement in " + settings)
+        settle(wine_prefix)
         # Started again, the program ends with the session (wineboot --end-session sends every
         # window WM_QUERYENDSESSION and WM_ENDSESSION) and keeps its layout on the way.
         if os.path.exists(settings):
             os.remove(settings)
         window = subprocess.Popen([*wine, os.path.join(program, "Orvane.exe")], env=environment,
                                   stdout=subprocess.DEVNULL, stderr=errors)
-        found = subprocess.run([*wine, os.path.join(windows_bin, "window-probe.exe"), TITLE, "180"],
-                               env=environment, capture_output=True)
+        found = probe_window(wine, windows_bin, environment)
         if found.returncode != 0:
             failures.append("window-probe, second start: " + found.stderr.decode(errors="replace"))
         subprocess.run(["wineboot", "--end-session"], env=dict(environment, WINEPREFIX=wine_prefix),
-                       capture_output=True, timeout=120)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         try:
             window.wait(timeout=120)
         except subprocess.TimeoutExpired:
@@ -152,8 +198,7 @@ def main():
     finally:
         server.terminate()
         server.wait()
-        # The copy's Wine server ends with its last program.
-        subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=wine_prefix))
+        settle(wine_prefix)
     for failure in failures:
         print("FAILED: " + failure, file=sys.stderr)
     return 1 if failures else 0
