@@ -5,7 +5,9 @@
 // Waits up to SECONDS for a visible framed top-level window whose title is TITLE, prints its class,
 // title and size, with --keys types KEYS into it as a user would (SendInput: a comma-separated
 // list of F1..F12, Home, End, Up, Down, Enter, Escape, Tab or a letter or digit, each optionally
-// after "Alt+" and followed by ":MS", the milliseconds to wait after it, 300 when not given),
+// after "Alt+" and followed by ":MS", the milliseconds to wait after it, 300 when not given; or
+// "Wait=TITLE" and "Gone=TITLE", which wait within SECONDS until a window of that title shows
+// or has gone),
 // with PICTURE then writes what the window shows as a 24-bit bitmap file, and with --close asks
 // it to close (WM_CLOSE, as the title bar's close button does).
 // Exit status 0 when the window was found (and the picture written), 1 when it was not, 2 for
@@ -115,15 +117,38 @@ void AddKey(std::vector<INPUT>& inputs, WORD key, bool up)
     inputs.push_back(input);
 }
 
-// Types the keys of the list into the foreground window; false for a key it does not know.
-bool TypeKeys(HWND window, const std::string& list)
+// Waits until a visible window of the title shows (or has gone); false when the time runs out.
+bool WaitForWindow(const std::string& title, bool shown, DWORD start, DWORD limit)
+{
+    const std::wstring wide = Wide(title.c_str());
+    for (;;) {
+        const HWND found = FindWindowW(nullptr, wide.c_str());
+        if ((found && IsWindowVisible(found)) == shown)
+            return true;
+        if (GetTickCount() - start > limit) {
+            fprintf(stderr, "window-probe: the window \"%s\" %s\n", title.c_str(), shown ? "never showed" : "stayed");
+            return false;
+        }
+        Sleep(200);
+    }
+}
+
+// Types the keys of the list into the foreground window; false for a key it does not know or a
+// window that does not come or go in time.
+bool TypeKeys(HWND window, const std::string& list, DWORD start, DWORD limit)
 {
     SetForegroundWindow(window);
-    size_t start = 0;
-    while (start <= list.size()) {
-        const size_t end = std::min(list.find(',', start), list.size());
-        std::string token = list.substr(start, end - start);
-        start = end + 1;
+    size_t next = 0;
+    while (next <= list.size()) {
+        const size_t end = std::min(list.find(',', next), list.size());
+        std::string token = list.substr(next, end - next);
+        next = end + 1;
+        if (token.rfind("Wait=", 0) == 0 || token.rfind("Gone=", 0) == 0) {
+            if (!WaitForWindow(token.substr(5), token[0] == 'W', start, limit))
+                return false;
+            Sleep(300);
+            continue;
+        }
         DWORD wait = 300;
         const size_t colon = token.find(':');
         if (colon != std::string::npos) {
@@ -205,8 +230,8 @@ int main(int argc, char** argv)
     Sleep(300);
     SetWindowPos(window, nullptr, 0, 0, shown.right - shown.left, shown.bottom - shown.top, flags);
     Sleep(1000);
-    if (keys && !TypeKeys(window, keys))
-        return 2;
+    if (keys && !TypeKeys(window, keys, start, limit))
+        return 1;
     wchar_t className[256] = {};
     GetClassNameW(window, className, 256);
     RECT rect = {};

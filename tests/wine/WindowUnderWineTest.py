@@ -137,13 +137,15 @@ def main():
         # F6 to the tree, its first item, P for the first item named so (Outgoing/Pending, which
         # runs); the File menu, Export List... (its mnemonic E, shared with Rename: selected, then
         # Enter), and the save dialog's proposed name (Pending.csv in the user's folder).
-        keys = "F6,Home,P:4000,Alt+F:1000,E:500,Enter:3000,Enter:3000"
+        keys = "F6,Home,P:2000,Alt+F:1000,E:500,Enter,Wait=Export List,Enter,Gone=Export List"
         probe = probe_window(wine, windows_bin, environment, "--keys", keys, windows_path(bmp), "--close")
         report = probe.stdout.decode(errors="replace")
         if probe.returncode != 0:
             failures.append("window-probe: " + probe.stderr.decode(errors="replace") + report)
         elif "title " + TITLE not in report:
             failures.append("the window's title is not " + TITLE + ": " + report)
+        if probe.returncode != 0:
+            window.kill()  # the probe did not close it
         try:
             status = window.wait(timeout=120)
         except subprocess.TimeoutExpired:
