@@ -86,6 +86,8 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
             return EXIT_DONE;
         } else if (strcmp(argument, "--progress") == 0) {
             m_progress = true;
+        } else if (strcmp(argument, "--reverse") == 0) {
+            m_reversed = true;
         } else if (TakeOptionValue(argc, argv, i, "--format", value, missing)) {
             if (missing)
                 return UsageError("--format needs a value: tsv, csv or json");
@@ -107,6 +109,8 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
     }
     if (m_queryPath.empty())
         return UsageError("no query file given");
+    if (m_reversed && !m_sorted)
+        return UsageError("--reverse needs --sort: it reverses the order of that column");
     return EXIT_DONE;
 }
 
@@ -144,7 +148,7 @@ int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std:
 
 int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
 {
-    CResultListSink list(sortColumn);
+    CResultListSink list(sortColumn, m_reversed);
     CUnansweredPrompter unanswered(stderr);
     CAnswerPrompter answering(PROGRAM, m_answers, stderr);
     CPxQueueDoc document;
@@ -240,8 +244,8 @@ void CQueryCommand::ReportNoResult(const char* program, const CQueryDefinition& 
 void CQueryCommand::PrintUsage(FILE* output)
 {
     fputs(
-        "Usage: orvane-query [--format tsv|csv|json] [--sort FIELD] [--answer FIELD=VALUE]...\n"
-        "                    [--progress] QUERYFILE\n"
+        "Usage: orvane-query [--format tsv|csv|json] [--sort FIELD [--reverse]]\n"
+        "                    [--answer FIELD=VALUE]... [--progress] QUERYFILE\n"
         "\n"
         "Runs a saved Orvane query and prints the records it finds, as the queue manager's\n"
         "record list shows them.\n"
@@ -263,6 +267,8 @@ void CQueryCommand::PrintUsage(FILE* output)
         "                         orders them (SUBJECT, SUB_DATE/TIME, ...; @SubmitDateTime\n"
         "                         and @ReceiveDateTime name the two date columns). Without\n"
         "                         it: newest submission or receive time first\n"
+        "  --reverse              with --sort: the opposite order, last first, as a second\n"
+        "                         click on that column's header leaves them\n"
         "  --answer FIELD=VALUE   answer a prompted criterion of field FIELD, as the prompt\n"
         "                         dialog does; repeat it for more. Answers to one field fill its\n"
         "                         prompts in prompting order (a date range takes From, then\n"

@@ -132,6 +132,7 @@ void CLiveRefresh::RefreshKeepingView()
     const bool hasCurrent = currentRow != nullptr;
     const CRecordKey current = hasCurrent ? KeyOf(*currentRow) : CRecordKey();
     const std::string sortName = model.GetSortName();
+    const BOOL reversed = model.IsSortReversed();
     const int scroll = list.verticalScrollBar()->value();
     const int before = static_cast<int>(model.GetResultList().GetAllRows().size());
 
@@ -142,7 +143,7 @@ void CLiveRefresh::RefreshKeepingView()
         for (int column = 0; column < model.columnCount(); ++column) {
             const int resultColumn = model.GetResultColumn(column);
             if (resultColumn >= 0 && sortName == CResultSort::GetSortName(*model.GetResult(), resultColumn)) {
-                model.SortByColumn(column);
+                model.SortByColumn(column, reversed);
                 break;
             }
         }

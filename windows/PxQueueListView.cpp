@@ -63,6 +63,11 @@ CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, QWidget* parent)
     m_model.SetIcons(CResourceImages::LoadImageList(IDB_ROW_ICONS, kIconWidth));
     setModel(&m_model);
     connect(header(), &QHeaderView::sectionClicked, this, &CPxQueueListView::OnColumnClick);
+    // The indicator follows every change of order: a click, a new result (which drops the
+    // click sort), a refresh that takes the sort back.
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, &CPxQueueListView::UpdateSortIndicator);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &CPxQueueListView::UpdateSortIndicator);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CPxQueueListView::UpdateSortIndicator);
     connect(this, &QAbstractItemView::doubleClicked, this, &CPxQueueListView::OnDoubleClick);
     m_document.SetListView(this);
 }
@@ -162,7 +167,21 @@ void CPxQueueListView::PrintProperties()
 
 void CPxQueueListView::OnColumnClick(int column)
 {
-    m_model.SortByColumn(column);
+    m_model.ClickColumn(column);
+    UpdateSortIndicator();
+    // The rows moved under the view: it shows the current row where it went, else the top.
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+    else
+        scrollToTop();
+}
+
+void CPxQueueListView::UpdateSortIndicator()
+{
+    const int column = m_model.GetSortColumn();
+    header()->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        header()->setSortIndicator(column, m_model.GetSortOrder());
 }
 
 void CPxQueueListView::OnDoubleClick(const QModelIndex& index)

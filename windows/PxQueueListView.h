@@ -71,6 +71,9 @@ protected:
 
 private:
     void OnColumnClick(int column);
+    // The header's sort indicator on the column of the last click sort, in its order; none
+    // without one.
+    void UpdateSortIndicator();
     void OnDoubleClick(const QModelIndex& index);
 
     void Display(Platform::ShellVerb verb);

@@ -2,6 +2,8 @@
 // default order and header clicks as orvane-query orders them, the icon rule, and the model's
 // consistency through every change of result under QAbstractItemModelTester.
 #include <QAbstractItemModelTester>
+#include <QScrollBar>
+#include <QTest>
 
 #include <sstream>
 
@@ -84,23 +86,89 @@ TEST_F(ListModelTest, NewestSubmissionFirstThenTheSameOrderAsOrvaneQueryForEvery
                   {1, "PRI_DEST", "PRI_DEST"},
                   {2, "SUB_DATE/TIME", "@SubmitDateTime"},
                   {3, "N_PAGES", "N_PAGES"}};
-    for (const auto& click : clicks) {
-        Run(query);
-        view->header()->sectionClicked(click.column);
-        EXPECT_EQ(view->GetSortName(), click.sortName);
+    // The fax numbers orvane-query prints, in its order.
+    const auto printed = [&query](std::vector<std::string> options) {
+        options.insert(options.begin(), ORVANE_BIN_DIR "/orvane-query");
+        options.push_back(query);
         std::string output;
-        ASSERT_EQ(0, RunProgram({ORVANE_BIN_DIR "/orvane-query", "--sort", click.field, query}, &output));
+        EXPECT_EQ(0, RunProgram(options, &output));
         std::istringstream lines(output);
         std::string line;
         std::getline(lines, line);  // the header
-        std::vector<std::string> expected;
+        std::vector<std::string> numbers;
         while (std::getline(lines, line))
-            expected.push_back(line.substr(line.find('\t') + 1, 8));
-        EXPECT_EQ(Column(1), expected) << click.field;
-        // A second click sorts the same way.
+            numbers.push_back(line.substr(line.find('\t') + 1, 8));
+        return numbers;
+    };
+    for (const auto& click : clicks) {
+        Run(query);
+        EXPECT_FALSE(view->header()->isSortIndicatorShown());
         view->header()->sectionClicked(click.column);
-        EXPECT_EQ(Column(1), expected) << click.field;
+        EXPECT_EQ(view->GetSortName(), click.sortName);
+        const std::vector<std::string> sorted = printed({"--sort", click.field});
+        EXPECT_EQ(Column(1), sorted) << click.field;
+        // A date column's first click puts the newest first: its values descend.
+        const Qt::SortOrder first = click.column == 2 ? Qt::DescendingOrder : Qt::AscendingOrder;
+        const Qt::SortOrder second = click.column == 2 ? Qt::AscendingOrder : Qt::DescendingOrder;
+        EXPECT_TRUE(view->header()->isSortIndicatorShown());
+        EXPECT_EQ(view->header()->sortIndicatorSection(), click.column);
+        EXPECT_EQ(view->header()->sortIndicatorOrder(), first);
+        // A second click reverses the order, as --reverse does; the reports' name stays.
+        view->header()->sectionClicked(click.column);
+        EXPECT_EQ(Column(1), printed({"--sort", click.field, "--reverse"})) << click.field;
+        EXPECT_EQ(std::vector<std::string>(sorted.rbegin(), sorted.rend()), Column(1));
+        EXPECT_EQ(view->GetSortName(), click.sortName);
+        EXPECT_EQ(view->header()->sortIndicatorOrder(), second);
+        // A third sorts again.
+        view->header()->sectionClicked(click.column);
+        EXPECT_EQ(Column(1), sorted) << click.field;
+        EXPECT_EQ(view->header()->sortIndicatorOrder(), first);
     }
+    // Another column's click is a first click; a new result has no click sort.
+    view->header()->sectionClicked(1);
+    view->header()->sectionClicked(0);
+    EXPECT_EQ(Column(1), printed({"--sort", "SUBJECT"}));
+    EXPECT_EQ(view->header()->sortIndicatorSection(), 0);
+    EXPECT_EQ(view->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_TRUE(document.Refresh());
+    EXPECT_FALSE(view->header()->isSortIndicatorShown());
+}
+
+// After a click the rows stand elsewhere: the view shows the current row where it went, or the
+// top when there is none.
+TEST_F(ListModelTest, AfterASortTheViewShowsTheCurrentRowElseTheTop)
+{
+    std::vector<CTestRecord> faxes;
+    for (int i = 0; i < 200; ++i) {
+        char number[16];
+        char time[16];
+        snprintf(number, sizeof number, "555-%04d", i);
+        snprintf(time, sizeof time, "%02d%02d00", 8 + i / 60, i % 60);
+        faxes.push_back({{"SUBJECT", "fax " + std::to_string(i)}, {"PRI_DEST", number},
+                         {"SUB_DATE", "20261201"}, {"SUB_TIME", time}, {"N_PAGES", std::to_string(i % 7)}});
+    }
+    Run(WriteSendQuery(faxes));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const auto visible = [this](int row) {
+        return view->viewport()->rect().contains(view->visualRect(Model().index(row, 0)));
+    };
+    const int current = RowOf(1, "555-0150");  // row 49, newest first
+    view->setCurrentIndex(Model().index(current, 0));
+    view->scrollTo(Model().index(current, 0));
+    ASSERT_TRUE(visible(current));
+    view->header()->sectionClicked(1);  // by fax number: it moves down to row 150
+    const int moved = RowOf(1, "555-0150");
+    ASSERT_NE(moved, current);
+    EXPECT_TRUE(visible(moved));
+    view->header()->sectionClicked(1);  // reversed: it moves to row 49
+    EXPECT_TRUE(visible(RowOf(1, "555-0150")));
+
+    view->selectionModel()->clear();
+    view->setCurrentIndex(QModelIndex());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    view->header()->sectionClicked(3);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(ListModelTest, ASubmissionDateComesBeforeAReceiveDateInTheFirstOrder)
