@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "browser/PxQueueDoc.h"
@@ -20,6 +21,7 @@
 #include "storage/Utf8Text.h"
 #include "windows/CommandState.h"
 #include "windows/ContextMenu.h"
+#include "windows/KeyboardMenu.h"
 #include "windows/NewFolderDialog.h"
 #include "windows/ResourceImages.h"
 #include "windows/TreeLabelDelegate.h"
@@ -287,13 +289,33 @@ void CPxQueueTreeView::mousePressEvent(QMouseEvent* event)
 
 void CPxQueueTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QTreeWidgetItem* item = event->reason() == QContextMenuEvent::Mouse
-                                ? itemAt(event->pos())
-                                : currentItem();
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        ShowKeyboardMenu();
+        return;
+    }
+    QTreeWidgetItem* item = itemAt(event->pos());
     if (item)
         m_current = item;
     ShowContextMenu(item, event->globalPos());
-    event->accept();
+}
+
+void CPxQueueTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (CKeyboardMenu::IsMenuKey(*event)) {
+        ShowKeyboardMenu();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void CPxQueueTreeView::ShowKeyboardMenu()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (!item)
+        return;
+    m_current = item;
+    ShowContextMenu(item, CKeyboardMenu::GetPosition(*this, indexFromItem(item)));
 }
 
 BOOL CPxQueueTreeView::CheckQueryFile(CQueryFile& file)

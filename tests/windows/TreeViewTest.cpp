@@ -227,6 +227,52 @@ TEST_F(TreeViewTest, ContextMenuOffersRenameAndRefusesADamagedFile)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
+// Shift+F10 and the Menu key open the menu of the current item at that item, a query's or a
+// folder's, and make it the item the menu acts on; a keyboard menu event of the platform too.
+TEST_F(TreeViewTest, ShiftF10AndTheMenuKeyOpenTheMenuOfTheCurrentItemAtIt)
+{
+    Platform::CreateDirectory(QueryPath("Daily").c_str());
+    WriteQuery("Daily/Late");
+    WriteQuery("Good");
+    auto tree = MakeTree();
+    tree->resize(300, 300);
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    const struct {
+        const char* label;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT menu;
+    } cases[] = {
+        {"Good", Qt::Key_F10, Qt::ShiftModifier, IDR_QUERY_CONTEXT},
+        {"Late", Qt::Key_Menu, Qt::NoModifier, IDR_QUERY_CONTEXT},
+        {"Daily", Qt::Key_F10, Qt::ShiftModifier, IDR_FOLDER_CONTEXT},
+    };
+    for (const auto& c : cases) {
+        QTreeWidgetItem* item = FindLabel(*tree, c.label);
+        tree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        const QRect rect = tree->visualItemRect(item);
+        QString shown;
+        QPoint at;
+        CloseNextMenu([&](QMenu& menu) {
+            shown = menu.objectName();
+            at = tree->viewport()->mapFromGlobal(menu.pos());
+        });
+        QTest::keyClick(tree.get(), c.key, c.modifiers);
+        EXPECT_EQ(shown, QString::number(c.menu)) << c.label;
+        EXPECT_NEAR(at.y(), rect.bottom(), 2) << c.label;
+        EXPECT_EQ(tree->GetCurrentItem(), item) << c.label;
+    }
+    QTreeWidgetItem* good = FindLabel(*tree, "Good");
+    tree->setCurrentItem(good, 0, QItemSelectionModel::NoUpdate);
+    QString shown;
+    CloseNextMenu([&](QMenu& menu) { shown = menu.objectName(); });
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(5, 290), tree->mapToGlobal(QPoint(5, 290)));
+    QApplication::sendEvent(tree.get(), &keyboard);
+    EXPECT_EQ(shown, QString::number(IDR_QUERY_CONTEXT));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(TreeViewTest, RenameMovesTheFileRelabelsItsItemAndRenamesTheCaption)
 {
     WriteQuery("Early");
