@@ -32,13 +32,12 @@ constexpr char kRootLabel[] = "FAX Queues";
 constexpr char kSplitterWidthKey[] = "MainWindow\0SplitterWidth";
 constexpr int kFileRole = Qt::UserRole;
 
-// Images of bitmap 150.
+// Images of bitmap 150 (1 and 2, the open and closed yellow folders, are not shown).
 enum {
     kImageNetwork = 0,
-    kImageOpenFolder = 1,
-    kImageClosedFolder = 2,
     kImageOpenGreyFolder = 3,
     kImageClosedGreyFolder = 4,
+    kImageQuery = 5,  // a page under a magnifying glass: a query is no folder
 };
 
 void ShowMessage(const std::string& text)
@@ -127,7 +126,7 @@ CPxQueueTreeView::CPxQueueTreeView(CPxQueueDoc& document, const CSettingsFile& s
     const QList<QPixmap> images = CResourceImages::LoadImageList(IDB_TREE_ICONS, 16);
     m_rootIcon = MakeIcon(images, kImageNetwork, kImageNetwork);
     m_folderIcon = MakeIcon(images, kImageOpenGreyFolder, kImageClosedGreyFolder);
-    m_fileIcon = MakeIcon(images, kImageClosedFolder, kImageOpenFolder);
+    m_fileIcon = MakeIcon(images, kImageQuery, kImageQuery);
 
     BuildTree();
     connect(this, &QTreeWidget::itemSelectionChanged, this, &CPxQueueTreeView::LoadSelectedQuery);

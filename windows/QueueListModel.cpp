@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "browser/PxQueueDoc.h"
 #include "query/QueryResult.h"
 #include "storage/Utf8Text.h"
 
@@ -226,13 +227,21 @@ int CQueueListModel::GetIconIndex(const CResultRow& row) const
         const bool sent = m_statusColumn >= 0 && row.GetCell(m_statusColumn).GetValue() == 0;
         return sent ? kIconSent : kIconFailed;
     }
-    if (m_deferredColumn >= 0 && row.GetCell(m_deferredColumn).GetValue() != 0)
+    const bool deferred = m_deferredColumn >= 0 && row.GetCell(m_deferredColumn).GetValue() != 0;
+    const char* priority = m_priorityColumn >= 0 ? row.GetCell(m_priorityColumn).GetText() : "";
+    switch (CPxQueueDoc::GetOpenRequestState(deferred, priority)) {
+    case CPxQueueDoc::OpenRequest::Deferred:
         return kIconDeferred;
-    if (m_priorityColumn >= 0) {
-        const char* priority = row.GetCell(m_priorityColumn).GetText();
-        if (strcmp(priority, "U") == 0 || strcmp(priority, "I") == 0)
-            return kIconUrgent;
+    case CPxQueueDoc::OpenRequest::Cancelled:
+        // With a status code the status reads as its text, not "Cancelled".
+        if (m_statusColumn < 0 || row.GetCell(m_statusColumn).GetValue() == 0)
+            return kIconCancelled;
+        break;
+    case CPxQueueDoc::OpenRequest::Pending:
+        break;
     }
+    if (strcmp(priority, "U") == 0 || strcmp(priority, "I") == 0)
+        return kIconUrgent;
     return kIconPending;
 }
 

@@ -34,6 +34,7 @@ public:
         kIconPending = 4,
         kIconUrgent = 6,
         kIconDeferred = 7,
+        kIconCancelled = 8,
     };
     enum Role {
         // The cell's sort value: the 32-bit value of number, logical and date cells, the text of
@@ -86,7 +87,8 @@ public:
     // Shows the row with the opened envelope (a received fax just displayed).
     void MarkRead(int row);
     // The icon index of a row by the rule of the list: completion date, status, deferral,
-    // priority and the viewed mark.
+    // priority and the viewed mark; a request the document's status calls "Cancelled" has an
+    // icon of its own.
     int GetIconIndex(const CResultRow& row) const;
 
     // The quick search: shows only the rows whose shown texts contain text (case folded as

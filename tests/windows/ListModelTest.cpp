@@ -7,7 +7,10 @@
 
 #include <sstream>
 
+#include "query/QueryResult.h"
 #include "tests/windows/ListFixture.h"
+#include "tools/DemoQueries.h"
+#include "tools/DemoShare.h"
 
 namespace {
 
@@ -189,17 +192,27 @@ TEST_F(ListModelTest, ASubmissionDateComesBeforeAReceiveDateInTheFirstOrder)
 
 TEST_F(ListModelTest, IconsFollowTheFaxesState)
 {
+    // The icon with a STATUS column and without one: then every completed fax reads as
+    // failed, and an open one marked "0" as cancelled whatever its code.
+    using Icons = CQueueListModel;
     const struct {
         CTestRecord fax;
         int icon;
+        int withoutStatus;
     } outgoing[] = {
-        {{{"COMP_DATE", "20261201"}, {"STATUS", "0"}}, CQueueListModel::kIconSent},
-        {{{"COMP_DATE", "20261201"}, {"STATUS", "3070"}}, CQueueListModel::kIconFailed},
-        {{{"DEFERRED", "T"}, {"PRIORITY", "U"}}, CQueueListModel::kIconDeferred},
-        {{{"PRIORITY", "U"}}, CQueueListModel::kIconUrgent},
-        {{{"PRIORITY", "I"}}, CQueueListModel::kIconUrgent},
-        {{{"PRIORITY", "R"}}, CQueueListModel::kIconPending},
-        {{{"PRIORITY", "0"}}, CQueueListModel::kIconPending},
+        {{{"COMP_DATE", "20261201"}, {"STATUS", "0"}}, Icons::kIconSent, Icons::kIconFailed},
+        {{{"COMP_DATE", "20261201"}, {"STATUS", "3070"}}, Icons::kIconFailed, Icons::kIconFailed},
+        {{{"DEFERRED", "T"}, {"PRIORITY", "U"}}, Icons::kIconDeferred, Icons::kIconDeferred},
+        {{{"PRIORITY", "U"}}, Icons::kIconUrgent, Icons::kIconUrgent},
+        {{{"PRIORITY", "I"}}, Icons::kIconUrgent, Icons::kIconUrgent},
+        {{{"PRIORITY", "R"}}, Icons::kIconPending, Icons::kIconPending},
+        // Cancelled, as its status reads; a deferred one reads "Deferred", a completed one
+        // its result.
+        {{{"PRIORITY", "0"}}, Icons::kIconCancelled, Icons::kIconCancelled},
+        {{{"PRIORITY", "0"}, {"DEFERRED", "T"}}, Icons::kIconDeferred, Icons::kIconDeferred},
+        {{{"PRIORITY", "0"}, {"COMP_DATE", "20261201"}, {"STATUS", "3070"}}, Icons::kIconFailed, Icons::kIconFailed},
+        // With a status code the status is the code's text: still pending.
+        {{{"PRIORITY", "0"}, {"STATUS", "3070"}}, Icons::kIconPending, Icons::kIconCancelled},
     };
     for (const bool withStatus : {true, false}) {
         std::vector<CTestRecord> faxes;
@@ -209,13 +222,14 @@ TEST_F(ListModelTest, IconsFollowTheFaxesState)
         }
         Run(WriteSendQuery(faxes, withStatus));
         for (size_t i = 0; i < std::size(outgoing); ++i) {
-            // Without a STATUS column every completed fax reads as failed.
-            const int expected = !withStatus && outgoing[i].icon == CQueueListModel::kIconSent
-                                     ? CQueueListModel::kIconFailed
-                                     : outgoing[i].icon;
+            const int expected = withStatus ? outgoing[i].icon : outgoing[i].withoutStatus;
             EXPECT_EQ(Icon(RowOf(1, "fax" + std::to_string(i))), expected) << i << withStatus;
         }
     }
+    // The document's status word and the icon agree.
+    Run(WriteSendQuery({{{"PRI_DEST", "cancelled"}, {"PRIORITY", "0"}}}));
+    EXPECT_EQ(Text(0, 4), "Cancelled");
+    EXPECT_EQ(Icon(0), Icons::kIconCancelled);
 
     Run(WriteReceiveQuery({{{"RECV_FILE", "read.tif"}, {"VIEWED", "T"}},
                            {{"RECV_FILE", "unread.tif"}, {"VIEWED", "F"}}}));
@@ -233,3 +247,33 @@ TEST_F(ListModelTest, IconsFollowTheFaxesState)
 }
 
 }  // namespace
+
+// The demo's queries give their date columns room for the longest date and time of the locale
+// of the list (US dates with AM and PM): the list shows every date whole.
+TEST_F(ListModelTest, TheDemoQueriesDateColumnsHoldTheirTexts)
+{
+    Platform::CLocale::SetCurrent(Platform::CLocale());
+    CDemoShare demo(document, 1);
+    ASSERT_EQ(demo.Make(dir.File("share"), dir.File("Queries")), CDemoShare::MADE) << demo.GetMessage();
+    view->resize(1600, 800);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    int dateColumns = 0;
+    for (const std::string& name : CDemoQueries::GetFileNames()) {
+        Run(dir.File("Queries/" + name));
+        ASSERT_GT(Model().rowCount(), 0) << name;
+        for (int column = 0; column < Model().columnCount(); ++column) {
+            const CResultColumn* shown = Model().GetResult()->GetColumn(Model().GetResultColumn(column));
+            if (shown->GetTypeCode() != 3)
+                continue;
+            ++dateColumns;
+            // The widest of the texts shown and of the widest date the locale writes.
+            const QString widest = QStringLiteral("12/28/2026 10:58:58 PM");
+            const QAbstractItemView& items = *view;
+            const int needed = std::max(items.sizeHintForColumn(column),
+                                        view->fontMetrics().horizontalAdvance(widest) + (column == 0 ? 24 : 8));
+            EXPECT_GE(view->header()->sectionSize(column), needed) << name << " " << shown->GetName();
+        }
+    }
+    EXPECT_GT(dateColumns, 10);
+}

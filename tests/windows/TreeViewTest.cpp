@@ -20,6 +20,7 @@
 #include "tests/windows/WindowFixture.h"
 #include "windows/CommandState.h"
 #include "windows/PxQueueTreeView.h"
+#include "windows/ResourceImages.h"
 
 namespace {
 
@@ -97,6 +98,32 @@ TEST_F(TreeViewTest, ListsFoldersThenFilesInNameOrderWithoutLinksOrSpecialFiles)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(tree->selectedItems().isEmpty()) << "nothing is selected after start-up";
     EXPECT_EQ(document.GetTreeView(), tree.get());
+}
+
+// A query shows its own picture (image 5 of bitmap 150, a page under a magnifying glass), not
+// the yellow folder of images 1 and 2; folders keep their grey folders.
+TEST_F(TreeViewTest, QueriesAndFoldersHaveIconsOfTheirOwn)
+{
+    Platform::CreateDirectory(QueryPath("daily").c_str());
+    WriteQuery("daily/Late");
+    auto tree = MakeTree();
+    const QList<QPixmap> images = CResourceImages::LoadImageList(IDB_TREE_ICONS, 16);
+    ASSERT_EQ(images.size(), 6);
+    const auto picture = [](const QTreeWidgetItem* item, QIcon::Mode mode) {
+        return item->icon(0).pixmap(QSize(16, 16), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto image = [&images](int index) { return images[index].toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QTreeWidgetItem* query = FindLabel(*tree, "Late");
+    const QTreeWidgetItem* folder = FindLabel(*tree, "daily");
+    EXPECT_EQ(picture(query, QIcon::Normal), image(5));
+    EXPECT_EQ(picture(query, QIcon::Selected), image(5));
+    EXPECT_EQ(picture(folder, QIcon::Normal), image(3));
+    EXPECT_EQ(picture(folder, QIcon::Selected), image(4));
+    for (int yellow : {1, 2})
+        EXPECT_NE(image(5), image(yellow));
+    const std::string path = dir.File("tree.png");
+    tree->resize(200, 100);
+    EXPECT_TRUE(tree->grab().save(QString::fromStdString(path)));
 }
 
 TEST_F(TreeViewTest, MissingQueriesDirectoryLeavesTheRootAlone)
