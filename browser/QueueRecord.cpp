@@ -274,9 +274,10 @@ void CQueueRecord::KeepListedValue(const CResultRow& row, int column)
     value.typeCode = listed->GetTypeCode();
     value.value = cell.GetValue();
     value.text = cell.GetText();
-    // As many characters as the record set kept of the field's text.
-    value.textLength =
-        static_cast<int>(std::min<DWORD>(listed->GetTextLength(), listed->GetSlotSize() - 4)) - 1;
+    // As many characters as the record set kept of the field's text: the column's text length,
+    // or what its slot holds before the terminator.
+    const DWORD slotKeeps = listed->GetSlotSize() > 5 ? listed->GetSlotSize() - 5 : 0;
+    value.textLength = static_cast<int>(std::min<DWORD>(listed->GetTextLength(), slotKeeps));
     m_listed.push_back(std::move(value));
 }
 
@@ -297,8 +298,11 @@ BOOL CQueueRecord::IsStillListed()
             continue;
         }
         std::string text(static_cast<size_t>(std::max(listed.textLength, 0)) + 1, '\0');
+        // A date field's text keeps one character less than the size it is given.
+        const char type = m_table->GetFieldType(field);
+        const BOOL dateText = type == 'D' || type == 'T';
         if (listed.textLength > 0 && field >= 0)
-            m_table->GetText(field, text.data(), listed.textLength);
+            m_table->GetText(field, text.data(), listed.textLength + (dateText ? 1 : 0));
         if (strcmp(text.c_str(), listed.text.c_str()) != 0)
             return FailWith(ERROR_FILE_NOT_FOUND);
     }
