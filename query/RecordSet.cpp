@@ -31,6 +31,7 @@
 #include "storage/KeepError.h"
 #include "storage/StringBuffer.h"
 #include "storage/TextFunctions.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -682,6 +683,9 @@ struct CRecordSet::CLoadState : CScanProgress {
 
     CImageArea area;
     CLoadCut cut;
+    // The table that could not be opened, when one could not.
+    BOOL tableFailed = FALSE;
+    size_t failedTable = 0;
 };
 
 // One column's part of an image, for the table being scanned: what to take from which field,
@@ -756,25 +760,46 @@ const CQueryResult* CRecordSet::Run(CQueryDefinition* definition, BOOL prompt,
     }
     m_cancelled = FALSE;
     m_stopped = FALSE;
+    m_loadFailure = CLoadFailure();
+    CQueryDefinition* const previousDefinition = m_definition;
     m_definition = definition;
     if (!definition || !definition->IsValid()) {
         ReleaseResult();
+        m_loadFailure = {TRUE, FALSE, 0, ERROR_INVALID_DATA};
         FailWith(ERROR_INVALID_DATA);
         return nullptr;
     }
-    if (reloadCriteria)
-        ReloadCriteria();
-    if (prompt && !PromptAnswers()) {
+    // What a cancelled run puts back.
+    std::vector<std::unique_ptr<CCriteriaGroup>> previousGroups;
+    std::vector<std::unique_ptr<CQueryColumn>> previousColumns;
+    const auto restore = [&](BOOL rebuilt) {
+        m_definition = previousDefinition;
+        if (reloadCriteria)
+            m_groups = std::move(previousGroups);
+        if (rebuilt)
+            m_columns = std::move(previousColumns);
         m_cancelled = TRUE;
+    };
+    if (reloadCriteria) {
+        previousGroups = std::move(m_groups);
+        ReloadCriteria();
+    }
+    if (prompt && !PromptAnswers()) {
+        restore(FALSE);
         return nullptr;
     }
     // The images are laid out by the column list and described by the definition's column
     // records: a list made from another definition is rebuilt, or the two would disagree.
-    if (rebuildColumns || !ColumnsMatchDefinition())
+    const BOOL rebuild = rebuildColumns || !ColumnsMatchDefinition();
+    if (rebuild) {
+        previousColumns = std::move(m_columns);
         RebuildColumns();
+    }
     m_loading = TRUE;
     const BOOL loaded = Load();
     m_loading = FALSE;
+    if (m_stopped)
+        restore(rebuild);
     if (!loaded)
         return nullptr;
     return m_result.get();
@@ -867,13 +892,13 @@ BOOL CRecordSet::Load()
     const BOOL built = BuildBlock(state);
     state.End();
     if (state.stopped) {
-        m_cancelled = TRUE;
         m_stopped = TRUE;
         return FailWith(ERROR_CANCELLED);
     }
     if (!built || !TakeResult(state)) {
         const DWORD error = Platform::GetLastError();
         ReleaseResult();
+        m_loadFailure = {TRUE, state.tableFailed, state.failedTable, error};
         return FailWith(error);
     }
     return TRUE;
@@ -882,8 +907,10 @@ BOOL CRecordSet::Load()
 BOOL CRecordSet::BuildBlock(CLoadState& state)
 {
     std::vector<DWORD> slotSizes;
-    if (!PlanSlots(slotSizes, state.counts))
+    if (!PlanSlots(slotSizes, state.counts, state.failedTable)) {
+        state.tableFailed = TRUE;
         return FALSE;
+    }
     state.Begin();
     uint64_t imageSize = CQueryResult::IMAGE_HEADER_SIZE;
     for (const DWORD slotSize : slotSizes)
@@ -896,8 +923,11 @@ BOOL CRecordSet::BuildBlock(CLoadState& state)
 
     const size_t tableCount = m_definition->GetTableCount();
     for (size_t t = 0; t < tableCount && !state.stopped; ++t) {
-        if (!LoadTable(t, slotSizes, imageSize, state))
+        if (!LoadTable(t, slotSizes, imageSize, state)) {
+            state.tableFailed = TRUE;
+            state.failedTable = t;
             return FALSE;
+        }
     }
     if (state.stopped)
         return FALSE;
@@ -996,7 +1026,8 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
     return TRUE;
 }
 
-BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& recordCounts) const
+BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& recordCounts,
+                           size_t& failedTable) const
 {
     CDateTextLengths dateTexts;
     std::vector<DWORD> needed(m_columns.size(), 0);
@@ -1011,8 +1042,10 @@ BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& re
             continue;
         }
         CQueueTable table(path, Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
-        if (!table.Open())
+        if (!table.Open()) {
+            failedTable = t;
             return FALSE;
+        }
         planned.emplace_back(path, table.GetRecordCount());
         recordCounts.push_back(table.GetRecordCount());
         for (size_t i = 0; i < m_columns.size(); ++i)
@@ -1249,10 +1282,11 @@ void CRecordSet::GetCriteriaText(CStringBuffer& text) const
             if (m_document)
                 m_document->GetFieldCaption(name, caption);
             criteria += "[";
-            criteria += caption.GetText();
+            CUtf8Text::AppendAnsi(criteria, caption.GetText());
             if (strcmp(name, "STATUS") == 0) {
                 criteria += " is ";
-                criteria += CErrorText(OWN_STRING_TABLE + StatusWord(*criterion)).GetText();
+                const CErrorText word(OWN_STRING_TABLE + StatusWord(*criterion));
+                CUtf8Text::AppendAnsi(criteria, word.GetText());
             } else {
                 criteria += " ";
                 criteria += OperatorWord(op);
@@ -1302,8 +1336,11 @@ const char* CRecordSet::OperatorWord(int op)
 std::string CRecordSet::AnswerText(const CCriterion& criterion)
 {
     const char* answer = criterion.GetAnswer();
-    if (!Contains(criterion.GetName(), "DATE"))
-        return answer;
+    std::string text;
+    if (!Contains(criterion.GetName(), "DATE")) {
+        CUtf8Text::AppendAnsi(text, answer);
+        return text;
+    }
     SYSTEMTIME date = {};
     if (*answer) {
         date.wYear = ReadDigits(answer, 0, 4);
@@ -1312,6 +1349,8 @@ std::string CRecordSet::AnswerText(const CCriterion& criterion)
     } else {
         Platform::GetLocalTime(date);
     }
-    char text[100];
-    return FormatDateTime(date, text, sizeof text, TRUE);
+    // The locale's texts are the system's own (UTF-8 here, the ANSI code page on Windows).
+    char formatted[100];
+    CUtf8Text::AppendNative(text, FormatDateTime(date, formatted, sizeof formatted, TRUE));
+    return text;
 }

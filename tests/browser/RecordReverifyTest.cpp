@@ -237,7 +237,8 @@ TEST_F(RecordReverifyTest, FieldsAreChangedInAFreshReadUnderTheLock)
 }
 
 // A record whose texts fill their columns is still the listed one: the reread keeps as many
-// characters of each field as the list did, a date shown as text too.
+// characters of the fields it compares as the list did (the fax number, and the submission
+// date shown as text).
 TEST_F(RecordReverifyTest, TextsThatFillTheirColumnsStillMatchTheListedFax)
 {
     const std::string subject(60, 'S');
