@@ -4,7 +4,10 @@
 
 #include <regex>
 
+#include "platform/FileSystem.h"
+#include "storage/DbfTable.h"
 #include "tests/TestSupport.h"
+#include "tools/QueryFileWriter.h"
 
 namespace {
 
@@ -33,12 +36,15 @@ protected:
         s_directory = nullptr;
     }
 
-    static CRun Report(const std::vector<std::string>& args)
+    // locale: the environment's LC_ALL, found in the suite's own locale folder unless it is
+    // C.UTF-8.
+    static CRun Report(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8")
     {
         std::vector<std::string> argv = {std::string(ORVANE_BIN_DIR) + "/orvane-report"};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
-                                                "HOME=" + s_directory->Path()};
+        std::vector<std::string> environment = {"LC_ALL=" + locale, "QT_QPA_PLATFORM=offscreen",
+                                                "HOME=" + s_directory->Path(),
+                                                "LOCPATH=" + s_directory->File("locales")};
         // In a sanitizer build the program leaves fontconfig's configuration behind, as every
         // Qt program does; only leaks of our own fail the run.
         environment.push_back("LSAN_OPTIONS=suppressions=" + std::string(ORVANE_SOURCE_DIR) +
@@ -132,6 +138,43 @@ TEST_F(OrvaneReportTest, ProgressIsToldOnStandardErrorOnlyWhenAskedFor)
     EXPECT_NE(help.output.find("[--progress]"), std::string::npos);
 }
 
+// A fax whose subject, number and addressee fill their fields has them whole in the report's
+// group heads, which show a field unbounded by a column.
+TEST_F(OrvaneReportTest, TextsThatFillTheirFieldsReachTheReportWhole)
+{
+    const std::string subject = std::string(58, 'S') + "YZ";
+    const std::string number = std::string(36, '0') + "9876";
+    const std::string addressee = std::string(39, 'a') + "Q";
+    const std::string table = s_directory->File("full.dbf");
+    ASSERT_TRUE(Platform::CopyFile(s_directory->File("share/sendlog.dbf").c_str(), table.c_str(), FALSE));
+    {
+        CQueueTable send(table.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, Platform::SHARE_READ_WRITE);
+        ASSERT_TRUE(send.Open());
+        ASSERT_TRUE(send.GoTo(0));
+        ASSERT_TRUE(send.SetText(send.FindField("SUBJECT"), subject.c_str()));
+        ASSERT_TRUE(send.SetText(send.FindField("PRI_DEST"), number.c_str()));
+        ASSERT_TRUE(send.SetText(send.FindField("SEND_TO_1"), addressee.c_str()));
+        ASSERT_TRUE(send.Update());
+    }
+    CQueryFileWriter query(0);
+    query.AddTable(table.c_str());
+    query.AddColumn(0, 1, 150, 60, "SUBJECT", "Subject");
+    query.AddColumn(0, 1, 150, 40, "PRI_DEST", "Fax Number");
+    query.AddColumn(0, 1, 150, 40, "SEND_TO_1", "To");
+    query.AddColumn(3, 0, 0, 40, "SUB_DATE/TIME", "Submission Date/Time");
+    const std::string path = s_directory->File("full.qry");
+    ASSERT_TRUE(query.Write(path.c_str()));
+    const struct {
+        const char* sort;
+        std::string head;
+    } cases[] = {{"SUBJECT", "Subject: " + subject}, {"PRI_DEST", "Fax Number: " + number}, {"SEND_TO_1", "To: " + addressee}};
+    for (const auto& c : cases) {
+        const CRun run = Report({"--sort", c.sort, "--pdf", Pdf("full.pdf"), path, "outgoing.rpt"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(PdfText(Pdf("full.pdf")).find(c.head + "\n"), std::string::npos) << c.sort;
+    }
+}
+
 TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)
 {
     for (const char* name : {"incoming.rpt", "outgoing.rpt", "incoming_prop.rpt",
@@ -145,6 +188,42 @@ TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)
                              s_directory->File("share") + "/Reports/i-by-line.rpt"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(PdfText(Pdf("in.pdf")).find("Incoming Report - (All Incoming)"), std::string::npos);
+}
+
+// The environment's locale gives the currency sign, a UTF-8 text, which reaches the page as the
+// sign it is. The locales are compiled for the test from the definitions of the locales
+// package, so that the machine need have none generated.
+TEST_F(OrvaneReportTest, AmountsInTheEnvironmentsLocaleKeepTheirCurrencySigns)
+{
+    const std::string costs = s_directory->File("costs.rpt");
+    WriteWholeFile(costs, "table send\nformula SubmitDateTime = {SUB_DATE/TIME}\ncolumn 14 \"Cost\" Currency({CALL_COST})\n"
+                          "column 30 \"Subject\" {SUBJECT}\n");
+    struct CMoney {
+        const char* language;
+        const char* amount;
+        const char* garbled;  // the sign's UTF-8 bytes read as cp1252
+    };
+    const CMoney cases[] = {
+        {"de_DE", "[0-9],[0-9][0-9] \u20ac", "\u00e2\u201a\u00ac"},
+        {"en_GB", "\u00a3[0-9]+\\.[0-9][0-9]", "\u00c2\u00a3"},
+    };
+    ASSERT_TRUE(Platform::CreateDirectory(s_directory->File("locales").c_str()));
+    for (const CMoney& money : cases) {
+        SCOPED_TRACE(money.language);
+        const std::string locale = std::string(money.language) + ".UTF-8";
+        std::string output;
+        ASSERT_EQ(RunProgram({"localedef", "-i", money.language, "-f", "UTF-8",
+                              s_directory->File("locales") + "/" + locale},
+                             &output),
+                  0)
+            << output;
+        const std::string pdf = Pdf((std::string(money.language) + ".pdf").c_str());
+        const CRun run = Report({"--pdf", pdf, Query("All Outgoing"), costs}, locale);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const std::string text = PdfText(pdf);
+        EXPECT_TRUE(std::regex_search(text, std::regex(money.amount))) << text;
+        EXPECT_EQ(text.find(money.garbled), std::string::npos) << text;
+    }
 }
 
 struct CFailure {
