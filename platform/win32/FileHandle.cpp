@@ -101,17 +101,6 @@ bool IsDeviceNamespace(const std::string& path)
     return !drive && !unc;
 }
 
-// TRUE when the name is one the system would open a device for. The full form is asked of the
-// system as well, which knows its own device names (it gives them as \\.\NAME).
-bool IsDeviceName(const std::string& path)
-{
-    if (IsDeviceNamespace(path) || IsReservedDeviceName(path))
-        return true;
-    char full[MAX_PATH];
-    const WIN32_DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return length > 0 && length < sizeof full && IsDeviceNamespace(full);
-}
-
 WIN32_DWORD CreationDisposition(Disposition disposition)
 {
     switch (disposition) {
@@ -128,6 +117,17 @@ WIN32_DWORD CreationDisposition(Disposition disposition)
 }
 
 }  // namespace
+
+// The full form is asked of the system as well, which knows its own device names (it gives
+// them as \\.\NAME).
+bool IsDeviceName(const std::string& path)
+{
+    if (IsDeviceNamespace(path) || IsReservedDeviceName(path))
+        return true;
+    char full[MAX_PATH];
+    const WIN32_DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full && IsDeviceNamespace(full);
+}
 
 void SetWriteFaultHook(WriteFaultHook hook)
 {

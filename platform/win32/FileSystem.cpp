@@ -130,6 +130,37 @@ BOOL IsSymbolicLink(const char* path)
     return FindEntry(native, data) && IsLinkReparsePoint(data);
 }
 
+BOOL CheckReplaceableFile(const std::string& nativePath, unsigned int& mode)
+{
+    mode = 0;
+    if (IsDeviceName(nativePath))
+        return Fail(ERROR_BAD_FILE_TYPE);
+    WIN32_FIND_DATAA data;
+    if (!FindEntry(nativePath, data)) {
+        const WIN32_DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? TRUE : Fail(static_cast<DWORD>(error));
+    }
+    if (IsLinkReparsePoint(data))
+        return TRUE;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Fail(ERROR_ACCESS_DENIED);
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
+        return Fail(ERROR_BAD_FILE_TYPE);
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        return Fail(ERROR_ACCESS_DENIED);
+    return TRUE;
+}
+
+BOOL KeepFileMode(CFileHandle&, unsigned int)
+{
+    return TRUE;
+}
+
+BOOL ReplaceFileWith(const std::string& from, const std::string& to)
+{
+    return Succeeded(MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
 BOOL ScheduleDeleteAtNextStart(const char* path)
 {
     std::string native;
