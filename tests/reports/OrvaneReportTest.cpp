@@ -2,8 +2,16 @@
 // statuses and messages.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <regex>
 
+#include "platform/LastError.h"
+#include "platform/SystemMessages.h"
+#include "tests/SmallDisk.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -170,8 +178,8 @@ TEST_F(OrvaneReportTest, ExitStatusesAndMessages)
         {{"--pdf", Pdf("x.pdf"), failed, "o-none.rpt"}, 4,
          "orvane-report: Unable to locate report file - "},
         {{"--pdf", s_directory->File("no/such/dir/x.pdf"), failed, "outgoing.rpt"}, 4,
-         "orvane-report: The PDF file " + s_directory->File("no/such/dir/x.pdf") +
-             " cannot be written.\n"},
+         "orvane-report: The PDF file " + s_directory->File("no/such/dir/x.pdf") + " cannot be written: " +
+             Platform::GetSystemMessageText(ERROR_PATH_NOT_FOUND) + "\n"},
     };
     for (const CFailure& failure : cases) {
         const CRun run = Report(failure.args);
@@ -181,6 +189,79 @@ TEST_F(OrvaneReportTest, ExitStatusesAndMessages)
     const CRun help = Report({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("Usage: orvane-report", 0), 0u);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+
+TEST_F(OrvaneReportTest, AFullDiskLeavesThePdfAsItWasAndExitsWithFour)
+{
+    CTempDirectory folder;
+    CSmallDisk disk(std::string(ORVANE_BIN_DIR) + "/orvane-slow-share", folder.Path(), 20 * 1024);
+    if (!disk.WhyNone().empty())
+        GTEST_SKIP() << disk.WhyNone();
+    const std::string diskFull = std::string(Platform::GetSystemMessageText(ERROR_DISK_FULL)) + "\n";
+    // A report larger than the disk: no file at all, not a part of one.
+    const std::string pdf = disk.Path() + "/outgoing.pdf";
+    CRun run = Report({"--copies", "3", "--pdf", pdf, Query("All Outgoing"), "outgoing.rpt"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.errors, "orvane-report: The PDF file " + pdf + " cannot be written: " + diskFull);
+    EXPECT_EQ(NamesIn(disk.Path()), std::vector<std::string>{});
+    // Over an earlier report: it stays as it was.
+    WriteWholeFile(pdf, "the report of yesterday");
+    run = Report({"--copies", "3", "--pdf", pdf, Query("All Outgoing"), "outgoing.rpt"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.errors, "orvane-report: The PDF file " + pdf + " cannot be written: " + diskFull);
+    EXPECT_TRUE(ReadWholeFile(pdf) == "the report of yesterday");
+    EXPECT_EQ(NamesIn(disk.Path()), std::vector<std::string>{"outgoing.pdf"});
+}
+
+TEST_F(OrvaneReportTest, WhatIsNoFileAtThePdfsPlaceIsRefusedAndALinkIsReplaced)
+{
+    CTempDirectory folder;
+    const std::string failed = Query("Outgoing/Failed");
+    // A FIFO is refused for what it is, without waiting for a reader (one is there, so that a
+    // writer that opened it would not wait for ever either).
+    const std::string fifo = folder.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CRun run = Report({"--pdf", fifo, failed, "outgoing.rpt"});
+    char byte;
+    EXPECT_EQ(read(reader, &byte, 1), 0);
+    close(reader);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.errors, "orvane-report: The PDF file " + fifo + " cannot be written: " +
+                              Platform::GetSystemMessageText(ERROR_BAD_FILE_TYPE) + "\n");
+    run = Report({"--pdf", "/dev/null", failed, "outgoing.rpt"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.errors, std::string("orvane-report: The PDF file /dev/null cannot be written: ") +
+                              Platform::GetSystemMessageText(ERROR_BAD_FILE_TYPE) + "\n");
+    run = Report({"--pdf", folder.Path(), failed, "outgoing.rpt"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.errors, "orvane-report: The PDF file " + folder.Path() + " cannot be written: it is a folder.\n");
+
+    // A link at the PDF's place is replaced by the report; the file it pointed to stays.
+    const std::string victim = folder.File("victim.txt");
+    WriteWholeFile(victim, "not a report");
+    const std::string link = folder.File("report.pdf");
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    run = Report({"--pdf", link, failed, "outgoing.rpt"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(ReadWholeFile(victim), "not a report");
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_NE(PdfText(link).find("Print Outgoing - (Failed)"), std::string::npos);
+    EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"fifo", "report.pdf", "victim.txt"}));
 }
 
 }  // namespace
