@@ -109,6 +109,8 @@ int CReportCommandLine::UsageError(const std::string& message)
 
 int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
 {
+    // The extracts of reports that were killed half-way (a schedule's run stopped by force).
+    CPxQueueDoc::RemoveLeftExtracts();
     if (!CQueryCommand::OpenQueryFile(m_queryPath, m_queryFile)) {
         const DWORD error = Platform::GetLastError();
         fprintf(stderr, "%s: %s - is an invalid query file: %s\n", PROGRAM, m_queryPath.c_str(),

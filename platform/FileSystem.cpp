@@ -244,6 +244,25 @@ BOOL IsSymbolicLink(const char* path)
     return lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+BOOL GetOwnFileWriteTime(const char* path, uint64_t& written)
+{
+    std::string native;
+    if (!path)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!ToNativePath(path, native))
+        return FALSE;
+    struct stat info;
+    if (lstat(native.c_str(), &info) != 0)
+        return FailFromErrno(native);
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid())
+        return Fail(ERROR_ACCESS_DENIED);
+    // File times count 100 ns from 1601, 11644473600 seconds before 1970.
+    constexpr uint64_t kSecondsFrom1601 = 11644473600ULL;
+    written = (static_cast<uint64_t>(info.st_mtim.tv_sec) + kSecondsFrom1601) * 10000000ULL +
+              static_cast<uint64_t>(info.st_mtim.tv_nsec) / 100;
+    return TRUE;
+}
+
 BOOL CheckReplaceableFile(const std::string& nativePath, unsigned int& mode)
 {
     mode = 0;
@@ -288,6 +307,11 @@ BOOL ReplaceFileWith(const std::string& from, const std::string& to)
         close(fd);
     }
     return TRUE;
+}
+
+BOOL DeleteOwnClosedFile(const std::string& nativePath)
+{
+    return unlink(nativePath.c_str()) == 0 ? TRUE : FailFromErrno(nativePath);
 }
 
 BOOL ScheduleDeleteAtNextStart(const char* path)

@@ -3,6 +3,7 @@
 // without SHARE_DELETE they fail with ERROR_SHARING_VIOLATION.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Types.h"
@@ -37,6 +38,12 @@ BOOL IsRegularFile(const char* path);
 // TRUE for a symbolic link (which GetFileAttributes reports as a file).
 BOOL IsSymbolicLink(const char* path);
 
+// TRUE for a regular file (not a link, not what one points to) that the process's user owns,
+// with the time of its last write in written (100 ns since 1601, UTC); FALSE with
+// ERROR_ACCESS_DENIED for another's file or anything else, the system's error when the path
+// cannot be looked at. For the removal of files that an earlier run of the program left.
+BOOL GetOwnFileWriteTime(const char* path, uint64_t& written);
+
 // The backend of CWholeFileWriter (platform/WholeFileWriter.h), on native paths.
 //
 // Whether a whole new file may take the place of what is at the path, looked at without opening
@@ -53,6 +60,11 @@ BOOL KeepFileMode(CFileHandle& file, unsigned int mode);
 // folder; MoveFileEx with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH. A target that
 // another handle has open without delete sharing stays (ERROR_SHARING_VIOLATION).
 BOOL ReplaceFileWith(const std::string& from, const std::string& to);
+
+// Deletes a file that this process made for itself alone and has closed, without looking at
+// sharing: a file system that lets go of a closed handle only later (FUSE) would still report
+// the process's own handle.
+BOOL DeleteOwnClosedFile(const std::string& nativePath);
 
 // Deletion at the next start: Linux has none, so the path joins the pending-deletions list of
 // the settings file (section "PendingDeletions"); DeletePendingFiles works the list off and

@@ -157,7 +157,7 @@ void CWholeFileWriter::Discard()
     const DWORD saved = GetLastError();
     m_file.Close();
     if (!m_temporary.empty())
-        DeleteFile(m_temporary.c_str());
+        DeleteOwnClosedFile(m_temporary);
     m_temporary.clear();
     m_target.clear();
     SetLastError(saved);

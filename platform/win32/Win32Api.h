@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/Types.h"
@@ -79,6 +80,9 @@ inline DWORD AttributesOfEntry(const WIN32_FIND_DATAA& data)
 // TRUE when the system would open a device, not a file, for the native path (CON, NUL, COM1,
 // \\.\NAME).
 bool IsDeviceName(const std::string& path);
+
+// The process's user (a TOKEN_USER record) in user; false with the system's last error.
+bool GetProcessUser(std::vector<unsigned char>& user);
 
 // The last Win32 error as the platform's last-error value, returned for convenience.
 DWORD SetLastErrorFromSystem();

@@ -4,17 +4,38 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <regex>
 
+#include "platform/FileHandle.h"
 #include "platform/LastError.h"
 #include "platform/SystemMessages.h"
-#include "tests/SmallDisk.h"
+#include "tests/TestDisk.h"
 #include "tests/TestSupport.h"
 
 namespace {
+
+// orvane-report with the temporary directory args[0] and the arguments that follow, its output
+// thrown away: a report that the test kills half-way.
+ORVANE_CHILD(ReportKilledHalfWay)
+{
+    setenv("TMPDIR", args.at(0).c_str(), 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    const std::string program = std::string(ORVANE_BIN_DIR) + "/orvane-report";
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (size_t i = 1; i < args.size(); ++i)
+        argv.push_back(const_cast<char*>(args[i].c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    return 127;
+}
 
 struct CRun {
     int status = -1;
@@ -41,12 +62,14 @@ protected:
         s_directory = nullptr;
     }
 
-    static CRun Report(const std::vector<std::string>& args)
+    static CRun Report(const std::vector<std::string>& args, const std::string& temporary = std::string())
     {
         std::vector<std::string> argv = {std::string(ORVANE_BIN_DIR) + "/orvane-report"};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
                                                 "HOME=" + s_directory->Path()};
+        if (!temporary.empty())
+            environment.push_back("TMPDIR=" + temporary);
         // In a sanitizer build the program leaves fontconfig's configuration behind, as every
         // Qt program does; only leaks of our own fail the run.
         environment.push_back("LSAN_OPTIONS=suppressions=" + std::string(ORVANE_SOURCE_DIR) +
@@ -205,7 +228,7 @@ std::vector<std::string> NamesIn(const std::string& folder)
 TEST_F(OrvaneReportTest, AFullDiskLeavesThePdfAsItWasAndExitsWithFour)
 {
     CTempDirectory folder;
-    CSmallDisk disk(std::string(ORVANE_BIN_DIR) + "/orvane-slow-share", folder.Path(), 20 * 1024);
+    CTestDisk disk(std::string(ORVANE_BIN_DIR) + "/orvane-slow-share", folder.Path(), 20 * 1024);
     if (!disk.WhyNone().empty())
         GTEST_SKIP() << disk.WhyNone();
     const std::string diskFull = std::string(Platform::GetSystemMessageText(ERROR_DISK_FULL)) + "\n";
@@ -262,6 +285,89 @@ TEST_F(OrvaneReportTest, WhatIsNoFileAtThePdfsPlaceIsRefusedAndALinkIsReplaced)
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_NE(PdfText(link).find("Print Outgoing - (Failed)"), std::string::npos);
     EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"fifo", "report.pdf", "victim.txt"}));
+}
+
+TEST_F(OrvaneReportTest, TheExtractOfAKilledReportGoesAtTheNextStartAndALiveOneStays)
+{
+    CTempDirectory folder;
+    const std::string temporary = folder.File("tmp");
+    ASSERT_TRUE(MakeDirectory(temporary));
+    // The PDF goes to a slow disk, so that the report is caught while it writes it, its extract
+    // made.
+    ASSERT_TRUE(MakeDirectory(folder.File("slow")));
+    CTestDisk disk(std::string(ORVANE_BIN_DIR) + "/orvane-slow-share", folder.File("slow"), 0, 20000);
+    if (!disk.WhyNone().empty())
+        GTEST_SKIP() << disk.WhyNone();
+    const auto Extracts = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : NamesIn(temporary)) {
+            if (std::regex_match(name, std::regex("Px[0-9]{6}\\.dbf")))
+                names.push_back(name);
+        }
+        return names;
+    };
+    const pid_t report = SpawnChild("ReportKilledHalfWay", {temporary, "--copies", "5", "--pdf", disk.Path() + "/all.pdf",
+                                                            Query("All Outgoing"), "outgoing.rpt"});
+    ASSERT_GT(report, 0);
+    bool caught = false;
+    bool ended = false;
+    while (!caught && !ended) {
+        const std::vector<std::string> pdf = NamesIn(disk.Path());
+        caught = !pdf.empty() && pdf[0].rfind(".all.pdf.", 0) == 0 && !Extracts().empty();
+        int status;
+        ended = !caught && waitpid(report, &status, WNOHANG) == report;
+        usleep(2000);
+    }
+    ASSERT_FALSE(ended) << "the report ended before it was caught writing its PDF";
+    ASSERT_TRUE(KillChild(report));
+    EXPECT_EQ(WaitChild(report), kKilledStatus);
+    const std::vector<std::string> killed = Extracts();
+    ASSERT_EQ(killed.size(), 1u);
+    const std::string left = temporary + "/" + killed[0];
+    struct stat info {};
+    ASSERT_EQ(stat(left.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_GT(info.st_size, 0);
+
+    // Beside it: another running copy's extract (held open as its list holds it), files that
+    // are not this program's extracts or not this user's, a link, and an extract just made.
+    const auto Make = [&](const std::string& name) {
+        WriteWholeFile(temporary + "/" + name, "x");
+        return temporary + "/" + name;
+    };
+    const std::string live = Make("Px999990.dbf");
+    Platform::CFileHandle held;
+    ASSERT_TRUE(held.Open(live.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE,
+                          Platform::Disposition::OpenExisting));
+    const std::string others = Make("Px999991.dbf");
+    ASSERT_EQ(chown(others.c_str(), 65534, 65534), 0);
+    const std::string fresh = Make("Px999992.dbf");
+    const std::vector<std::string> notOurs = {Make("Px12345.dbf"), Make("Px12345a.dbf"), Make("Px1234567.dbf"),
+                                              Make("px999993.dbf"), Make(".Px999994.dbf.tmp")};
+    const std::string victim = folder.File("victim.dbf");
+    WriteWholeFile(victim, "kept");
+    ASSERT_EQ(symlink(victim.c_str(), (temporary + "/Px999995.dbf").c_str()), 0);
+    // All but the fresh one were last written an hour ago, by an earlier run.
+    const struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (const std::string& name : NamesIn(temporary)) {
+        const int touched = name == "Px999992.dbf"
+                                ? 0
+                                : utimensat(AT_FDCWD, (temporary + "/" + name).c_str(), hourAgo, AT_SYMLINK_NOFOLLOW);
+        ASSERT_EQ(touched, 0) << name;
+    }
+
+    const CRun next = Report({"--pdf", folder.File("next.pdf"), Query("Outgoing/Failed"), "outgoing.rpt"}, temporary);
+    ASSERT_EQ(next.status, 0) << next.errors;
+    std::vector<std::string> kept = {".Px999994.dbf.tmp", "Px12345.dbf", "Px12345a.dbf", "Px1234567.dbf",
+                                     "Px999990.dbf", "Px999991.dbf", "Px999992.dbf", "Px999995.dbf", "px999993.dbf"};
+    std::sort(kept.begin(), kept.end());
+    // Qt's runtime folder, which it makes there without a session, is no business of the test.
+    std::vector<std::string> names = NamesIn(temporary);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& name) { return name.rfind("runtime-", 0) == 0; }),
+                names.end());
+    EXPECT_EQ(names, kept);
+    EXPECT_EQ(ReadWholeFile(victim), "kept");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // (no printer is set up) and read back with pdftotext; the preview window, which outlives its
 // job and extract.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QPointer>
 #include <QPrintPreviewWidget>
@@ -154,8 +155,10 @@ TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
     }
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), "Sent.qry - Print");
+    // The extracts taken away behind the list's back (it holds them against deletion through
+    // the platform, by another copy of the program).
     for (const std::string& path : temporaryFiles.GetPaths())
-        ASSERT_TRUE(Platform::DeleteFile(path.c_str()));
+        ASSERT_EQ(unlink(path.c_str()), 0);
     auto* pages = preview->findChild<QPrintPreviewWidget*>();
     ASSERT_NE(pages, nullptr);
     pages->updatePreview();

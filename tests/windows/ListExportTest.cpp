@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "platform/SystemMessages.h"
-#include "tests/SmallDisk.h"
+#include "tests/TestDisk.h"
 #include "tests/windows/ListFixture.h"
 #include "windows/FindBar.h"
 #include "windows/ListPane.h"
@@ -130,7 +130,7 @@ TEST_F(ListExportTest, AFullDiskOrAFifoLeavesWhatWasThereAndSaysWhy)
 {
     Run(WriteSendQuery(kFaxes));
     CTempDirectory folder;
-    CSmallDisk disk(std::string(ORVANE_BIN_DIR) + "/orvane-slow-share", folder.Path(), 64);
+    CTestDisk disk(std::string(ORVANE_BIN_DIR) + "/orvane-slow-share", folder.Path(), 64);
     if (!disk.WhyNone().empty())
         GTEST_SKIP() << disk.WhyNone();
     // The last export is there; the new one does not fit beside it.

@@ -1,4 +1,4 @@
-#include "tests/SmallDisk.h"
+#include "tests/TestDisk.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -41,7 +41,8 @@ int RunDetached(const std::vector<std::string>& argv)
 
 }  // namespace
 
-CSmallDisk::CSmallDisk(const std::string& program, const std::string& folder, long long capacity)
+CTestDisk::CTestDisk(const std::string& program, const std::string& folder, long long capacity,
+                     long delayMicroseconds)
 {
     if (access("/dev/fuse", R_OK | W_OK) != 0) {
         m_whyNone = "/dev/fuse is missing or not usable here";
@@ -61,17 +62,17 @@ CSmallDisk::CSmallDisk(const std::string& program, const std::string& folder, lo
         m_whyNone = "the disk's folders cannot be made in " + folder;
         return;
     }
-    // Without delays; the program forks into the background once the disk is mounted.
-    const int status = RunDetached({program, "--root", root, "--delay-us", "0", "--capacity",
+    // The program forks into the background once the disk is mounted.
+    const int status = RunDetached({program, "--root", root, "--delay-us", std::to_string(delayMicroseconds), "--capacity",
                                     std::to_string(capacity), mountPoint, "-o", "auto_unmount"});
     if (status != 0) {
-        m_whyNone = program + " cannot mount the small disk here (exit " + std::to_string(status) + ")";
+        m_whyNone = program + " cannot mount a disk here (exit " + std::to_string(status) + ")";
         return;
     }
     m_mountPoint = mountPoint;
 }
 
-CSmallDisk::~CSmallDisk()
+CTestDisk::~CTestDisk()
 {
     if (!m_mountPoint.empty())
         RunDetached({kUnmount, "-u", m_mountPoint});
