@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 
 #include "platform/NativePath.h"
+#include "platform/SystemMessages.h"
 #include "reportengine/QtReportPreview.h"
+#include "tests/TestDisk.h"
 #include "reportengine/QtReportRenderer.h"
 #include "reportengine/ReportEngine.h"
 #include "reports/ReportCommand.h"
@@ -141,6 +144,29 @@ TEST_F(ReportPdfTest, WithoutAPrinterThePdfGoesWhereTheSettingsFileSays)
     EXPECT_EQ(path.rfind(directory.File("chosen") + "/Print Outgoing - (Sent.qry) ", 0), 0u) << path;
     EXPECT_TRUE(Platform::IsRegularFile(path.c_str()));
     EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Report written to " + path}));
+}
+
+TEST_F(ReportPdfTest, PrintToAFullDiskSaysSoAndLeavesNoPdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is set up here: the report would be printed";
+    ASSERT_TRUE(MakeDirectory(directory.File("disk")));
+    CTestDisk disk(std::string(ORVANE_BIN_DIR) + "/orvane-slow-share", directory.File("disk"), 4096);
+    if (!disk.WhyNone().empty())
+        GTEST_SKIP() << disk.WhyNone();
+    CQtReportRenderer printer;
+    printer.SetPdfDirectory(QString::fromStdString(disk.Path()));
+    engine.SetRenderer(&printer);
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    EXPECT_FALSE(command.RunReport(TRUE, 1, "outgoing.rpt", ""));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find(std::string(" cannot be written: ") +
+                                  Platform::GetSystemMessageText(ERROR_DISK_FULL)),
+              std::string::npos)
+        << ui.messages[0];
+    EXPECT_TRUE(printer.GetLastPdfFile().isEmpty());
+    EXPECT_TRUE(ui.statusTexts.empty());
+    EXPECT_TRUE(QDir(QString::fromStdString(disk.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
