@@ -1,8 +1,8 @@
 // The record list over a send log of a million records: a query that keeps every record run
 // through the document into the list's model, and into the list view itself (offscreen, painted
 // once), beside the record set's run alone and shapelib reading the same fields of every record,
-// in the same run; header-click sorts of a date, a number and a text column; the heap the
-// list takes beyond the record images, per row; and the load with the status bar's progress
+// in the same run; header-click sorts of a date, a number and a text column; the resident
+// memory a row takes, in all and beyond the result's block; and the load with the status bar's progress
 // shown throughout (painting every few dozen milliseconds) against the load without, and the
 // same for a report's extract of the query, taken in turns within each iteration so that both
 // meet the same load on the machine.
@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <shapefil.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -171,10 +172,31 @@ std::unique_ptr<Platform::CFileHandle> OpenQuery()
     return file;
 }
 
-size_t HeapInUse()
+// The process's resident bytes, after the allocator has handed back what it keeps free, so that
+// an earlier iteration's freed memory does not hide this one's. The result's pages are mapped
+// apart from the heap, so the heap's own figures would leave them out.
+size_t ResidentBytes()
 {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    malloc_trim(0);
+    FILE* statm = fopen("/proc/self/statm", "r");
+    unsigned long size = 0;
+    unsigned long resident = 0;
+    if (statm) {
+        if (fscanf(statm, "%lu %lu", &size, &resident) != 2)
+            resident = 0;
+        fclose(statm);
+    }
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The resident growth of a run, per row, in all and beyond the result's block.
+void SetResidentCounters(benchmark::State& state, size_t before, size_t after, size_t resultBytes, size_t rows)
+{
+    const double growth = static_cast<double>(after) - static_cast<double>(before);
+    const double perRow = rows ? growth / static_cast<double>(rows) : 0;
+    state.counters["resident_bytes_per_row"] = perRow;
+    state.counters["resident_bytes_per_row_beyond_result"] =
+        rows ? (growth - static_cast<double>(resultBytes)) / static_cast<double>(rows) : 0;
 }
 
 void RecordSetRun(benchmark::State& state)
@@ -189,45 +211,41 @@ void RecordSetRun(benchmark::State& state)
     }
 }
 
-// The document's run into the list model; the heap it takes beyond the result block.
+// The document's run into the list model; the resident memory it takes per row.
 void DocumentIntoModel(benchmark::State& state)
 {
     auto file = OpenQuery();
-    double beyond = 0;
     for (auto _ : state) {
         CPxQueueDoc document;
         CModelSink sink;
         document.SetListView(&sink);
-        const size_t before = HeapInUse();
+        const size_t before = ResidentBytes();
         document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
-        const size_t after = HeapInUse();
+        const size_t after = ResidentBytes();
         const size_t rows = static_cast<size_t>(sink.model.rowCount());
         if (rows == 0)
             state.SkipWithError("the list is empty");
-        beyond = (static_cast<double>(after - before) - document.GetRecordSet().GetResultBlockSize()) / rows;
+        SetResidentCounters(state, before, after, document.GetRecordSet().GetResultBlockSize(), rows);
         document.SetListView(nullptr);
     }
-    state.counters["heap_bytes_per_row_beyond_images"] = beyond;
 }
 
 // The same into the list view, which is then painted once (visible cells only).
 void DocumentIntoView(benchmark::State& state)
 {
     auto file = OpenQuery();
-    double beyond = 0;
     for (auto _ : state) {
         CPxQueueDoc document;
-        const size_t before = HeapInUse();
+        const size_t before = ResidentBytes();
         auto view = std::make_unique<CPxQueueListView>(document, nullptr);
         view->resize(1000, 600);
         document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
         view->grab();
-        const size_t after = HeapInUse();
-        beyond = (static_cast<double>(after - before) - document.GetRecordSet().GetResultBlockSize()) /
-                 std::max(1, view->GetItemCount());
+        const size_t after = ResidentBytes();
+        SetResidentCounters(state, before, after, document.GetRecordSet().GetResultBlockSize(),
+                            static_cast<size_t>(std::max(1, view->GetItemCount())));
         view.reset();
     }
-    state.counters["heap_bytes_per_row_beyond_images"] = beyond;
 }
 
 // A shown window with the load progress bar in its status bar, shown from the first records on.

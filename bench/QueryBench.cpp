@@ -1,18 +1,21 @@
 // orvane-query end to end over a send log of a million records (about 300 bytes each; --records=N
-// for another count), beside its peers in the same run: cat of the table, shapelib reading the
-// same fields with the same tests, and Python's dbfread. The queries: the selective one (STATUS
-// ">" "0" and SUBJECT "?" "invoice", about 4% kept), one that keeps every record (eight shown
-// columns), a SUB_DATE range keeping about a tenth, and that range with --sort SUBJECT. Also the
-// peak memory of orvane-query against the bytes of the kept record images, and a simulated
-// share: the table's directory mounted through orvane-slow-share (FUSE, 0.3 ms per read and
-// lock request, 1000 MB/s) with cat and orvane-query reading through it.
+// for another count), beside its peers in the same run: cat of the table, the floor (one thread
+// of plain C reading, testing in place and printing), shapelib reading the same fields with the
+// same tests, Python's dbfread, and DuckDB and sqlite3 on tables of their own imported once from
+// a CSV export (the import timed apart). The queries: the selective one (STATUS ">" "0" and
+// SUBJECT "?" "invoice", about 4% kept), one that keeps every record (eight shown columns), with
+// and without --sort SUBJECT, a SUB_DATE range keeping about a tenth and with --sort SUBJECT, and
+// the one-month range a user runs daily (about 0.3% kept). Also the peak memory of orvane-query
+// for the selective and the keep-all query, and a simulated share: the table's directory mounted
+// through orvane-slow-share (FUSE, 0.3 ms per read and lock request, 1000 MB/s) with cat, dd
+// and orvane-query reading through it. The run ends with every figure as a ratio to its peer.
 //
 // With --reference=PROGRAM (an orvane-query built before a change) the check OutputsMatchReference
 // runs every query in every format and several sorts through both programs and compares the
 // outputs byte for byte.
 //
-// The table and query files are made once and kept in the temporary directory, keyed by the
-// record count.
+// The table, its CSV export, the peers' databases and the query files are made once and kept in
+// the temporary directory, keyed by the record count.
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
 #include <spawn.h>
@@ -22,13 +25,18 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchChild.h"
+#include "bench/QueryFloor.h"
+#include "bench/SqlPeers.h"
 #include "platform/NativePath.h"
 #include "tools/DbfWriter.h"
 #include "tools/QueryFileWriter.h"
@@ -40,9 +48,13 @@ namespace {
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kTime = "/usr/bin/time";
 constexpr const char* kSubjectPart = "invoice";
-// Submission dates spread over 27 years: this range keeps about a tenth of the records.
+// Submission dates spread over 27 years: this range keeps about a tenth of the records, the
+// month about 0.3%.
 constexpr const char* kRangeFirst = "20210101";
 constexpr const char* kRangeLast = "20230831";
+constexpr const char* kMonthFirst = "20230601";
+constexpr const char* kMonthLast = "20230630";
+constexpr CSqlRanges kSqlRanges = {kSubjectPart, kRangeFirst, kRangeLast, kMonthFirst, kMonthLast};
 
 struct CFieldSpec {
     const char* name;
@@ -97,6 +109,10 @@ std::string g_query;
 std::string g_emptyQuery;
 std::string g_allQuery;
 std::string g_rangeQuery;
+std::string g_monthQuery;
+std::string g_csv;
+std::string g_duckDatabase;
+std::string g_sqliteDatabase;
 std::string g_program;
 std::string g_reference;
 std::string g_share;        // the mount point of the simulated share
@@ -207,6 +223,10 @@ bool Prepare()
     g_emptyQuery = g_directory + "/nothing.qry";
     g_allQuery = g_directory + "/all.qry";
     g_rangeQuery = g_directory + "/range.qry";
+    g_monthQuery = g_directory + "/month.qry";
+    g_csv = g_directory + "/sendlog.csv";
+    g_duckDatabase = g_directory + "/sendlog.duckdb";
+    g_sqliteDatabase = g_directory + "/sendlog.sqlite";
     g_share = g_directory + "-share";
     g_shareQuery = g_directory + "/share-invoices.qry";
     g_program = Platform::GetProgramDirectory() + "/orvane-query";
@@ -224,6 +244,16 @@ bool Prepare()
         if (!marker)
             return false;
         fclose(marker);
+    }
+    // Made apart, so that a directory of an earlier benchmark gains them too.
+    if (!std::filesystem::exists(g_monthQuery) &&
+        !MakeQuery(g_monthQuery, {{"SUB_DATE", ">=", kMonthFirst}, {"SUB_DATE", "<=", kMonthLast}}))
+        return false;
+    if (!std::filesystem::exists(g_csv)) {
+        fprintf(stderr, "Exporting the table to %s ...\n", g_csv.c_str());
+        const std::string partial = g_csv + ".partial";
+        if (!ExportCsv(g_table, partial) || rename(partial.c_str(), g_csv.c_str()) != 0)
+            return false;
     }
     return true;
 }
@@ -246,53 +276,12 @@ size_t ImageSize()
     return size;
 }
 
-struct CChildRun {
-    int status = -1;
-};
+enum class Query { Selective, KeepAll, DateRange, MonthRange };
 
-// Runs argv with standard output on output (/dev/null unless given).
-CChildRun RunChild(const std::vector<std::string>& argv, const char* output = "/dev/null")
+long PeakMemory(const std::vector<std::string>& argv)
 {
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    CChildRun run;
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return run;
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    return run;
+    return PeakMemoryKiB(argv, g_directory + "/peak-memory");
 }
-
-// The peak resident memory (KiB) of one run of argv, or -1. A child's maximum counts the memory
-// of the process that started it until its exec, so the run is started by /usr/bin/time, a
-// small process, rather than by this one.
-long PeakMemoryKiB(const std::vector<std::string>& argv)
-{
-    const std::string report = g_directory + "/peak-memory";
-    std::vector<std::string> timed = {kTime, "-f", "%M", "-o", report};
-    timed.insert(timed.end(), argv.begin(), argv.end());
-    if (RunChild(timed).status != 0)
-        return -1;
-    FILE* file = fopen(report.c_str(), "r");
-    if (!file)
-        return -1;
-    long kib = -1;
-    if (fscanf(file, "%ld", &kib) != 1)
-        kib = -1;
-    fclose(file);
-    return kib;
-}
-
-enum class Query { Selective, KeepAll, DateRange };
 
 // The query's tests as shapelib would apply them, reading the shown fields of every kept record;
 // returns the number of kept records.
@@ -319,9 +308,10 @@ long ShapelibQuery(DBFHandle table, Query kind, size_t& bytesRead)
                 continue;
             if (!strcasestr(DBFReadStringAttribute(table, i, subject), kSubjectPart))
                 continue;
-        } else if (kind == Query::DateRange) {
+        } else if (kind == Query::DateRange || kind == Query::MonthRange) {
             const char* date = DBFReadStringAttribute(table, i, submitted);
-            if (strcmp(date, kRangeFirst) < 0 || strcmp(date, kRangeLast) > 0)
+            const bool month = kind == Query::MonthRange;
+            if (strcmp(date, month ? kMonthFirst : kRangeFirst) < 0 || strcmp(date, month ? kMonthLast : kRangeLast) > 0)
                 continue;
         }
         for (const int field : shown)
@@ -349,7 +339,7 @@ print(kept)
 
 bool PythonHasDbfread()
 {
-    return RunChild({kPython, "-c", "import dbfread"}).status == 0;
+    return RunChild({kPython, "-c", "import dbfread"}) == 0;
 }
 
 const char* QueryPath(Query kind)
@@ -361,6 +351,8 @@ const char* QueryPath(Query kind)
         return g_allQuery.c_str();
     case Query::DateRange:
         return g_rangeQuery.c_str();
+    case Query::MonthRange:
+        return g_monthQuery.c_str();
     }
     return "";
 }
@@ -379,7 +371,7 @@ void OrvaneQuery(benchmark::State& state, Query kind, const char* sortField)
         argv.insert(argv.end(), {"--sort", sortField});
     argv.push_back(QueryPath(kind));
     for (auto _ : state) {
-        if (RunChild(argv).status != 0) {
+        if (RunChild(argv)!= 0) {
             state.SkipWithError("orvane-query failed");
             return;
         }
@@ -390,7 +382,7 @@ void OrvaneQuery(benchmark::State& state, Query kind, const char* sortField)
 void Cat(benchmark::State& state, const std::string& table)
 {
     for (auto _ : state) {
-        if (RunChild({"/bin/cat", table}).status != 0) {
+        if (RunChild({"/bin/cat", table})!= 0) {
             state.SkipWithError("cat failed");
             return;
         }
@@ -485,8 +477,118 @@ void ShareOrvaneQuery(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (RunChild({g_program, "--format", "tsv", g_shareQuery}).status != 0) {
+        if (RunChild({g_program, "--format", "tsv", g_shareQuery})!= 0) {
             state.SkipWithError("orvane-query failed on the share");
+            return;
+        }
+    }
+    SetPerRecord(state);
+}
+
+void ShareDd(benchmark::State& state)
+{
+    const std::string why = g_slowShare.Mount();
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (RunChild({"/bin/dd", "if=" + g_share + "/sendlog.dbf", "of=/dev/null", "bs=1M", "status=none"}) != 0) {
+            state.SkipWithError("dd failed on the share");
+            return;
+        }
+    }
+    SetPerRecord(state);
+}
+
+void Floor(benchmark::State& state, FloorQuery kind)
+{
+    const int output = open("/dev/null", O_WRONLY);
+    long kept = 0;
+    for (auto _ : state) {
+        kept = RunFloorQuery(g_table, kind, kSubjectPart,
+                             kind == FloorQuery::MonthRange ? CFloorRange{kMonthFirst, kMonthLast}
+                                                            : CFloorRange{kRangeFirst, kRangeLast},
+                             output);
+        if (kept < 0) {
+            state.SkipWithError("the floor cannot read the table");
+            break;
+        }
+    }
+    close(output);
+    state.counters["kept"] = static_cast<double>(kept);
+    SetPerRecord(state);
+}
+
+// The peers' tables, imported once per run of the benchmark (their import timed apart).
+struct CPeers {
+    CDuckDbPeer duckDb;
+    CSqlitePeer sqlite;
+    std::string duckDbMissing;
+    std::string sqliteMissing;
+    double duckDbImport = -1;
+    double sqliteImport = -1;
+    bool prepared = false;
+
+    void Prepare()
+    {
+        if (prepared)
+            return;
+        prepared = true;
+        duckDbMissing = duckDb.Prepare(Platform::GetTempDirectory() + "/orvane-bench-peers");
+        if (duckDbMissing.empty() && (duckDbImport = duckDb.Import(g_csv, g_duckDatabase)) < 0)
+            duckDbMissing = "DuckDB could not import the CSV export";
+        sqliteMissing = sqlite.Prepare();
+        if (sqliteMissing.empty() && (sqliteImport = sqlite.Import(g_csv, g_sqliteDatabase)) < 0)
+            sqliteMissing = "sqlite3 could not import the CSV export";
+    }
+};
+
+CPeers g_peers;
+
+void PeersImport(benchmark::State& state)
+{
+    for (auto _ : state)
+        g_peers.Prepare();
+    state.counters["duckdb_import_ms"] = g_peers.duckDbImport;
+    state.counters["sqlite_import_ms"] = g_peers.sqliteImport;
+    if (!g_peers.duckDbMissing.empty())
+        fprintf(stderr, "%s\n", g_peers.duckDbMissing.c_str());
+    if (!g_peers.sqliteMissing.empty())
+        fprintf(stderr, "%s\n", g_peers.sqliteMissing.c_str());
+}
+
+// DuckDB's own time for the statement, without Node's start and the opening of the database.
+void DuckDb(benchmark::State& state, SqlQuery kind)
+{
+    g_peers.Prepare();
+    if (!g_peers.duckDbMissing.empty()) {
+        state.SkipWithError(g_peers.duckDbMissing.c_str());
+        return;
+    }
+    const std::string statement = SqlStatement(kind, SqlDialect::DuckDb, kSqlRanges);
+    for (auto _ : state) {
+        const double milliseconds = g_peers.duckDb.Run(g_duckDatabase, statement);
+        if (milliseconds < 0) {
+            state.SkipWithError("DuckDB failed");
+            return;
+        }
+        state.SetIterationTime(milliseconds / 1000.0);
+    }
+    SetPerRecord(state);
+}
+
+void Sqlite(benchmark::State& state, SqlQuery kind)
+{
+    g_peers.Prepare();
+    if (!g_peers.sqliteMissing.empty()) {
+        state.SkipWithError(g_peers.sqliteMissing.c_str());
+        return;
+    }
+    const std::string statement = SqlStatement(kind, SqlDialect::Sqlite, kSqlRanges);
+    for (auto _ : state) {
+        if (!g_peers.sqlite.Run(g_sqliteDatabase, statement)) {
+            state.SkipWithError("sqlite3 failed");
             return;
         }
     }
@@ -538,8 +640,8 @@ void OutputsMatchReference(benchmark::State& state)
                     before.insert(before.end(), args.begin(), args.end());
                     const std::string nowOutput = g_directory + "/output-now";
                     const std::string beforeOutput = g_directory + "/output-before";
-                    const bool ran = RunChild(now, nowOutput.c_str()).status == 0 &&
-                                     RunChild(before, beforeOutput.c_str()).status == 0;
+                    const bool ran = RunChild(now, nowOutput.c_str())== 0 &&
+                                     RunChild(before, beforeOutput.c_str())== 0;
                     ++compared;
                     if (!ran || !SameBytes(nowOutput, beforeOutput)) {
                         ++differing;
@@ -562,7 +664,7 @@ void PythonDbfreadFilter(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (RunChild({kPython, "-c", kPythonScript, g_table}).status != 0) {
+        if (RunChild({kPython, "-c", kPythonScript, g_table})!= 0) {
             state.SkipWithError("the dbfread script failed");
             return;
         }
@@ -584,8 +686,8 @@ void OrvaneQueryPeakMemory(benchmark::State& state)
     long peak = -1;
     long baseline = -1;
     for (auto _ : state) {
-        peak = PeakMemoryKiB({g_program, "--format", "tsv", g_query});
-        baseline = PeakMemoryKiB({g_program, "--format", "tsv", g_emptyQuery});
+        peak = PeakMemory({g_program, "--format", "tsv", g_query});
+        baseline = PeakMemory({g_program, "--format", "tsv", g_emptyQuery});
     }
     if (peak < 0 || baseline < 0) {
         state.SkipWithError("orvane-query failed");
@@ -599,6 +701,115 @@ void OrvaneQueryPeakMemory(benchmark::State& state)
     state.counters["growth_per_image_byte"] = imageBytes > 0 ? (peak - baseline) * 1024.0 / imageBytes : 0;
 }
 
+// Not timed: the peak memory of the keep-all query, in bytes a kept row beyond a run that keeps
+// nothing, beside DuckDB's for the same rows (its Node process included, less the same process
+// running a statement that keeps nothing).
+void KeepAllPeakMemory(benchmark::State& state)
+{
+    if (access(kTime, X_OK) != 0) {
+        state.SkipWithError("/usr/bin/time is not installed");
+        return;
+    }
+    DBFHandle table = DBFOpen(g_table.c_str(), "rb");
+    size_t bytesRead = 0;
+    const long kept = table ? ShapelibQuery(table, Query::KeepAll, bytesRead) : 0;
+    if (table)
+        DBFClose(table);
+    g_peers.Prepare();
+    long peak = -1, baseline = -1, duckPeak = -1, duckBaseline = -1;
+    for (auto _ : state) {
+        peak = PeakMemory({g_program, "--format", "tsv", g_allQuery});
+        baseline = PeakMemory({g_program, "--format", "tsv", g_emptyQuery});
+        if (g_peers.duckDbMissing.empty()) {
+            const std::string node = g_peers.duckDb.Program(), script = g_peers.duckDb.Script();
+            duckPeak = PeakMemory({node, script, "run", g_duckDatabase, SqlStatement(SqlQuery::KeepAll, SqlDialect::DuckDb, kSqlRanges)});
+            duckBaseline = PeakMemory({node, script, "run", g_duckDatabase, "SELECT 1"});
+        }
+    }
+    if (peak < 0 || baseline < 0 || kept <= 0) {
+        state.SkipWithError("orvane-query failed");
+        return;
+    }
+    state.counters["kept"] = static_cast<double>(kept);
+    state.counters["peak_KiB"] = static_cast<double>(peak);
+    state.counters["bytes_per_row"] = (peak - baseline) * 1024.0 / static_cast<double>(kept);
+    if (duckPeak >= 0 && duckBaseline >= 0) {
+        state.counters["duckdb_peak_KiB"] = static_cast<double>(duckPeak);
+        state.counters["duckdb_bytes_per_row"] = (duckPeak - duckBaseline) * 1024.0 / static_cast<double>(kept);
+    }
+}
+
+// Remembers every run's time and counters, so that the figures can be set against their peers
+// when the run ends.
+class CRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            // The registered name, without the "/iterations:N/real_time" the run adds.
+            const std::string name = run.run_name.function_name;
+            m_milliseconds[name] = run.GetAdjustedRealTime();
+            for (const auto& [counterName, counter] : run.counters)
+                m_counters[name + ":" + counterName] = counter.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const
+    {
+        fprintf(stdout, "\nRatios of this run (%d records; below 1 is faster than the peer):\n", g_records);
+        const char* const pairs[][3] = {
+            {"selective / cat", "Selective/OrvaneQuery", "Cat"},
+            {"selective / floor", "Selective/OrvaneQuery", "Selective/Floor"},
+            {"selective / shapelib", "Selective/OrvaneQuery", "Selective/Shapelib"},
+            {"selective / DuckDB", "Selective/OrvaneQuery", "Selective/DuckDB"},
+            {"selective / sqlite3", "Selective/OrvaneQuery", "Selective/Sqlite"},
+            {"keep-all / DuckDB", "KeepAll/OrvaneQuery", "KeepAll/DuckDB"},
+            {"keep-all / sqlite3", "KeepAll/OrvaneQuery", "KeepAll/Sqlite"},
+            {"keep-all / floor", "KeepAll/OrvaneQuery", "KeepAll/Floor"},
+            {"keep-all / shapelib", "KeepAll/OrvaneQuery", "KeepAll/Shapelib"},
+            {"keep-all --sort SUBJECT / keep-all", "KeepAll/OrvaneQuerySortSubject", "KeepAll/OrvaneQuery"},
+            {"keep-all --sort SUBJECT / DuckDB sorted", "KeepAll/OrvaneQuerySortSubject", "KeepAll/DuckDBSortSubject"},
+            {"10% date range / cat", "DateRange/OrvaneQuery", "Cat"},
+            {"10% date range / floor", "DateRange/OrvaneQuery", "DateRange/Floor"},
+            {"10% date range --sort SUBJECT / unsorted", "DateRange/OrvaneQuerySortSubject", "DateRange/OrvaneQuery"},
+            {"one-month range / cat", "MonthRange/OrvaneQuery", "Cat"},
+            {"one-month range / floor", "MonthRange/OrvaneQuery", "MonthRange/Floor"},
+            {"one-month range / DuckDB", "MonthRange/OrvaneQuery", "MonthRange/DuckDB"},
+            {"share selective / dd bs=1M", "Share/Selective/OrvaneQuery", "Share/Dd"},
+            {"share selective / cat", "Share/Selective/OrvaneQuery", "Share/Cat"},
+        };
+        for (const auto& pair : pairs) {
+            const auto ours = m_milliseconds.find(pair[1]);
+            const auto theirs = m_milliseconds.find(pair[2]);
+            if (ours == m_milliseconds.end() || theirs == m_milliseconds.end() || theirs->second <= 0)
+                fprintf(stdout, "  %-44s (not measured)\n", pair[0]);
+            else
+                fprintf(stdout, "  %-44s %6.2fx  (%.1f ms against %.1f ms)\n", pair[0], ours->second / theirs->second,
+                        ours->second, theirs->second);
+        }
+        PrintCounter("keep-all peak bytes a row", "KeepAll/PeakMemory:bytes_per_row");
+        PrintCounter("DuckDB keep-all peak bytes a row", "KeepAll/PeakMemory:duckdb_bytes_per_row");
+        PrintCounter("DuckDB import (ms, apart)", "Peers/Import:duckdb_import_ms");
+        PrintCounter("sqlite3 import (ms, apart)", "Peers/Import:sqlite_import_ms");
+    }
+
+private:
+    void PrintCounter(const char* label, const std::string& key) const
+    {
+        const auto found = m_counters.find(key);
+        if (found == m_counters.end())
+            fprintf(stdout, "  %-44s (not measured)\n", label);
+        else
+            fprintf(stdout, "  %-44s %8.1f\n", label, found->second);
+    }
+
+    std::map<std::string, double> m_milliseconds;
+    std::map<std::string, double> m_counters;
+};
+
 }  // namespace
 
 void RegisterBenchmarks()
@@ -606,18 +817,39 @@ void RegisterBenchmarks()
     auto timed = [](benchmark::internal::Benchmark* benchmark, int iterations) {
         benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations);
     };
+    auto manual = [](benchmark::internal::Benchmark* benchmark, int iterations) {
+        benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);
+    };
     timed(benchmark::RegisterBenchmark("Selective/OrvaneQuery", OrvaneQuery, Query::Selective, nullptr), 5);
+    timed(benchmark::RegisterBenchmark("Selective/Floor", Floor, FloorQuery::Selective), 5);
     timed(benchmark::RegisterBenchmark("Selective/Shapelib", Shapelib, Query::Selective), 5);
     timed(benchmark::RegisterBenchmark("KeepAll/OrvaneQuery", OrvaneQuery, Query::KeepAll, nullptr), 3);
+    timed(benchmark::RegisterBenchmark("KeepAll/OrvaneQuerySortSubject", OrvaneQuery, Query::KeepAll, "SUBJECT"), 3);
+    timed(benchmark::RegisterBenchmark("KeepAll/Floor", Floor, FloorQuery::KeepAll), 3);
     timed(benchmark::RegisterBenchmark("KeepAll/Shapelib", Shapelib, Query::KeepAll), 3);
     timed(benchmark::RegisterBenchmark("DateRange/OrvaneQuery", OrvaneQuery, Query::DateRange, nullptr), 5);
     timed(benchmark::RegisterBenchmark("DateRange/OrvaneQuerySortSubject", OrvaneQuery, Query::DateRange, "SUBJECT"), 5);
+    timed(benchmark::RegisterBenchmark("DateRange/Floor", Floor, FloorQuery::DateRange), 5);
     timed(benchmark::RegisterBenchmark("DateRange/Shapelib", Shapelib, Query::DateRange), 5);
+    timed(benchmark::RegisterBenchmark("MonthRange/OrvaneQuery", OrvaneQuery, Query::MonthRange, nullptr), 5);
+    timed(benchmark::RegisterBenchmark("MonthRange/Floor", Floor, FloorQuery::MonthRange), 5);
+    timed(benchmark::RegisterBenchmark("MonthRange/Shapelib", Shapelib, Query::MonthRange), 5);
     timed(benchmark::RegisterBenchmark("Cat", Cat, g_table), 5);
+    timed(benchmark::RegisterBenchmark("Peers/Import", PeersImport), 1);
+    manual(benchmark::RegisterBenchmark("Selective/DuckDB", DuckDb, SqlQuery::Selective), 5);
+    manual(benchmark::RegisterBenchmark("KeepAll/DuckDB", DuckDb, SqlQuery::KeepAll), 3);
+    manual(benchmark::RegisterBenchmark("KeepAll/DuckDBSortSubject", DuckDb, SqlQuery::KeepAllSortSubject), 3);
+    manual(benchmark::RegisterBenchmark("DateRange/DuckDB", DuckDb, SqlQuery::DateRange), 5);
+    manual(benchmark::RegisterBenchmark("MonthRange/DuckDB", DuckDb, SqlQuery::MonthRange), 5);
+    timed(benchmark::RegisterBenchmark("Selective/Sqlite", Sqlite, SqlQuery::Selective), 3);
+    timed(benchmark::RegisterBenchmark("KeepAll/Sqlite", Sqlite, SqlQuery::KeepAll), 3);
+    timed(benchmark::RegisterBenchmark("MonthRange/Sqlite", Sqlite, SqlQuery::MonthRange), 3);
     timed(benchmark::RegisterBenchmark("Share/Cat", ShareCat), 3);
+    timed(benchmark::RegisterBenchmark("Share/Dd", ShareDd), 3);
     timed(benchmark::RegisterBenchmark("Share/Selective/OrvaneQuery", ShareOrvaneQuery), 3);
     timed(benchmark::RegisterBenchmark("Selective/PythonDbfread", PythonDbfreadFilter), 1);
     timed(benchmark::RegisterBenchmark("Selective/OrvaneQueryPeakMemory", OrvaneQueryPeakMemory), 1);
+    timed(benchmark::RegisterBenchmark("KeepAll/PeakMemory", KeepAllPeakMemory), 1);
     timed(benchmark::RegisterBenchmark("OutputsMatchReference", OutputsMatchReference), 1);
 }
 
@@ -639,8 +871,10 @@ int main(int argc, char** argv)
         return 1;
     }
     RegisterBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     g_slowShare.Unmount();
+    reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }

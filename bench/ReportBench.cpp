@@ -7,9 +7,6 @@
 // The tables and query files are made once and kept in the temporary directory, keyed by the
 // record count; --records=N (before the benchmark flags) picks another count.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,16 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchChild.h"
 #include "platform/NativePath.h"
 #include "tools/DbfWriter.h"
 #include "tools/QueryFileWriter.h"
 #include "tools/QueueLayout.h"
 
-extern char** environ;
-
 namespace {
 
-constexpr const char* kTime = "/usr/bin/time";
 constexpr const char* kShell = "/bin/sh";
 
 int g_records = 100000;
@@ -134,27 +129,6 @@ bool Prepare()
     return true;
 }
 
-// Runs argv with standard output on /dev/null; its exit status, or -1.
-int RunChild(const std::vector<std::string>& argv)
-{
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 std::vector<std::string> ReportCommand(int records, const std::string& templatePath,
                                        const std::string& pdf)
 {
@@ -174,21 +148,6 @@ int PdfPages(const std::string& pdf)
             return atoi(line.c_str() + 6);
     }
     return 0;
-}
-
-// The peak resident memory (KiB) of one run, measured by /usr/bin/time so that this process's
-// own memory does not count; -1 on failure.
-long PeakMemoryKiB(const std::vector<std::string>& argv)
-{
-    const std::string report = g_directory + "/peak-memory";
-    std::vector<std::string> timed = {kTime, "-f", "%M", "-o", report};
-    timed.insert(timed.end(), argv.begin(), argv.end());
-    if (RunChild(timed) != 0)
-        return -1;
-    std::ifstream in(report);
-    long kib = -1;
-    in >> kib;
-    return in ? kib : -1;
 }
 
 void OrvaneReportToPdf(benchmark::State& state)
@@ -227,9 +186,9 @@ void OrvaneReportPeakMemory(benchmark::State& state)
     long quarter = -1;
     long shortPages = -1;
     for (auto _ : state) {
-        all = PeakMemoryKiB(ReportCommand(g_records, "outgoing.rpt", pdf));
-        quarter = PeakMemoryKiB(ReportCommand(g_records / 4, "outgoing.rpt", pdf));
-        shortPages = PeakMemoryKiB(ReportCommand(g_records, g_directory + "/short-pages.rpt", pdf));
+        all = PeakMemoryKiB(ReportCommand(g_records, "outgoing.rpt", pdf), g_directory + "/peak-memory");
+        quarter = PeakMemoryKiB(ReportCommand(g_records / 4, "outgoing.rpt", pdf), g_directory + "/peak-memory");
+        shortPages = PeakMemoryKiB(ReportCommand(g_records, g_directory + "/short-pages.rpt", pdf), g_directory + "/peak-memory");
     }
     if (all < 0 || quarter < 0 || shortPages < 0) {
         state.SkipWithError("orvane-report failed under /usr/bin/time");

@@ -218,6 +218,22 @@ std::string CPxQueueDoc::GetCutText() const
     return text + reason.GetText();
 }
 
+BOOL CPxQueueDoc::CloseQuery()
+{
+    if (m_recordSet.IsLoading())
+        return FALSE;
+    // A run of no definition frees the result, the list letting go of it first, and leaves the
+    // record set pointing at no definition.
+    m_recordSet.Run(nullptr, FALSE, FALSE, FALSE);
+    if (m_list)
+        m_list->Populate(nullptr, FALSE);
+    m_listShowsDefinition = FALSE;
+    delete m_definition;
+    m_definition = nullptr;
+    m_title.Assign("");
+    return TRUE;
+}
+
 BOOL CPxQueueDoc::ReloadColumns(Platform::CFileHandle& queryFile)
 {
     return RunQuery(new CQueryDefinition(&queryFile), FALSE, FALSE, FALSE, TRUE);

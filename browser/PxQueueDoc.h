@@ -56,6 +56,9 @@ public:
     // " - Loaded", or, when the load was cut short, the name, the table whose reading stopped
     // and why (the rows read so far are listed), or " - Load cancelled" for a stopped load.
     std::string GetLoadedStatusText() const;
+    // Lets go of the current query, whose file is going away: its result is freed, the list
+    // emptied and the title cleared, as at start. FALSE, changing nothing, while a load runs.
+    BOOL CloseQuery();
     // A new definition from the open query file, run with only the rebuild-columns flag.
     BOOL ReloadColumns(Platform::CFileHandle& queryFile);
     // Stores the record list's column widths into the current query file.

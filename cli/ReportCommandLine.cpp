@@ -13,7 +13,9 @@
 #include "cli/QueryCommand.h"
 #include "cli/ReportConsole.h"
 #include "cli/ResultListSink.h"
+#include "platform/FileSystem.h"
 #include "platform/LastError.h"
+#include "platform/NativePath.h"
 #include "query/QueryDefinition.h"
 #include "reportengine/QtReportRenderer.h"
 #include "reportengine/ReportEngine.h"
@@ -21,6 +23,7 @@
 #include "reports/TemporaryFiles.h"
 #include "storage/ErrorText.h"
 #include "storage/Utf8Text.h"
+#include "windows/ProgramFolders.h"
 
 namespace {
 
@@ -175,14 +178,27 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
     CReportCommand command(document, engine, temporaryFiles);
     // A bare template name is one of the program's templates; a path names its own directory.
     const size_t slash = m_templatePath.find_last_of('/');
-    if (slash != std::string::npos)
-        command.SetReportsDirectory(slash == 0 ? "/" : m_templatePath.substr(0, slash));
     const std::string templateName =
         slash == std::string::npos ? m_templatePath : m_templatePath.substr(slash + 1);
+    if (slash != std::string::npos)
+        command.SetReportsDirectory(slash == 0 ? "/" : m_templatePath.substr(0, slash));
+    else
+        command.SetReportsDirectory(GetReportsDirectoryOf(templateName));
     if (!command.RunReport(TRUE, static_cast<WORD>(m_copies), templateName.c_str(),
                            sortName.c_str()))
         return EXIT_REPORT_FAILED;
     return EXIT_DONE;
+}
+
+// The folder of a template named without one: the window's Reports folder (the user's own,
+// installed) when it holds the template, else the templates as shipped.
+std::string CReportCommandLine::GetReportsDirectoryOf(const std::string& templateName)
+{
+    const CProgramFolders folders = CProgramFolders::FromEnvironment(Platform::GetProgramPath());
+    const std::string own = folders.GetReportsDirectory() + "/" + templateName;
+    if (Platform::GetFileAttributes(own.c_str()) != Platform::INVALID_FILE_ATTRIBUTES)
+        return folders.GetReportsDirectory();
+    return folders.GetShippedReportsDirectory();
 }
 
 void CReportCommandLine::PrintUsage(FILE* output)
@@ -196,8 +212,9 @@ void CReportCommandLine::PrintUsage(FILE* output)
         "\n"
         "  QUERYFILE            the query file to run\n"
         "  TEMPLATE             the report template: a bare name (outgoing.rpt, o-by-status.rpt)\n"
-        "                       is taken from the Reports directory beside the program, a path\n"
-        "                       (./my-report.rpt) from its own directory\n"
+        "                       is taken from the Reports directory beside the program (installed:\n"
+        "                       the user's Reports folder that the queue manager keeps, else the\n"
+        "                       shipped templates), a path (./my-report.rpt) from its own directory\n"
         "\n"
         "Options:\n"
         "  --pdf OUT            the PDF file to write (replaced when it exists)\n"

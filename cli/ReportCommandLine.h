@@ -38,6 +38,7 @@ public:
 private:
     int ParseArguments(int argc, char** argv);
     static int UsageError(const std::string& message);
+    static std::string GetReportsDirectoryOf(const std::string& templateName);
     int MakeReport(CQtReportRenderer& renderer);
 
     std::vector<CAnswerPrompter::CAnswer> m_answers;

@@ -162,11 +162,18 @@ int CPromptForm::StatusChoiceOf(const CCriterion& status) const
     }
 }
 
-BOOL CPromptForm::Store(BOOL acceptIsoDates, int& failedField, std::string& message)
+BOOL CPromptForm::Store(int& failedField, std::string& message)
 {
     std::vector<std::string> answers(m_fields.size());
     for (size_t i = 0; i < m_fields.size(); ++i) {
-        if (m_fields[i].answered && !CheckField(m_fields[i], acceptIsoDates, answers[i], message)) {
+        if (m_fields[i].answered && !CheckField(m_fields[i], answers[i], message)) {
+            failedField = int(i);
+            return FALSE;
+        }
+        // A range's end follows its start; the 8-digit dates compare as texts.
+        if (m_fields[i].rangeEnd && m_fields[i].answered && m_fields[i - 1].answered &&
+            answers[i] < answers[i - 1]) {
+            message = RANGE_TEXT;
             failedField = int(i);
             return FALSE;
         }
@@ -181,14 +188,13 @@ BOOL CPromptForm::Store(BOOL acceptIsoDates, int& failedField, std::string& mess
     return TRUE;
 }
 
-BOOL CPromptForm::CheckField(const CPromptField& field, BOOL acceptIsoDates, std::string& answer,
+BOOL CPromptForm::CheckField(const CPromptField& field, std::string& answer,
                              std::string& message) const
 {
     switch (field.kind) {
     case CPromptField::Kind::Date: {
         SYSTEMTIME date{};
-        if (!(acceptIsoDates && CEditorDate::ParseIso(field.text.c_str(), date)) &&
-            !CEditorDate::ParseLocale(field.text.c_str(), date)) {
+        if (!CEditorDate::Parse(field.text.c_str(), date)) {
             message = "Date is Invalid";
             return FALSE;
         }

@@ -49,10 +49,12 @@ public:
     // Failed, Sent, Pending for any other kind.
     static std::vector<std::string> GetStatusWords(int fileType);
 
-    // Checks every answered field (dates in the user's locale; ISO dates too when
-    // acceptIsoDates), then stores them all: nothing is stored when one fails. On failure
-    // failedField is the field's index and message says why ("Date is Invalid" for a date).
-    BOOL Store(BOOL acceptIsoDates, int& failedField, std::string& message);
+    // Checks every answered field (dates in the user's locale or as YYYY-MM-DD, and a date
+    // range's end not before its start), then stores them all: nothing is stored when one
+    // fails. On failure failedField is the field's index and message says why ("Date is
+    // Invalid" for a date, RANGE_TEXT for a range's end).
+    BOOL Store(int& failedField, std::string& message);
+    static constexpr const char* RANGE_TEXT = "The end of the date range is before its start.";
 
     // orvane-query's answer to the next unanswered field of the criterion named field
     // (ignoring case): a date, a status word of the kind (ignoring case), or a text. FALSE
@@ -66,8 +68,7 @@ private:
     void Build(const std::vector<CCriterion*>& prompted);
     void FillDefaults(CPromptField& field) const;
     int StatusChoiceOf(const CCriterion& status) const;
-    BOOL CheckField(const CPromptField& field, BOOL acceptIsoDates, std::string& answer,
-                    std::string& message) const;
+    BOOL CheckField(const CPromptField& field, std::string& answer, std::string& message) const;
     void StoreStatus(CPromptField& field);
     // The first criterion named name that no field of this prompt answers.
     CCriterion* FindCompanion(const char* name) const;

@@ -100,7 +100,7 @@ void CQueryPromptDialog::accept()
     TakeFields();
     int failed = -1;
     std::string message;
-    if (!m_form.Store(FALSE, failed, message)) {
+    if (!m_form.Store(failed, message)) {
         Platform::GetUserInterface().MessageBox(message.c_str(), kProgramTitle, Platform::MB_OK);
         if (failed >= 0 && m_edits[size_t(failed)])
             m_edits[size_t(failed)]->setFocus();

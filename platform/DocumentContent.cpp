@@ -5,16 +5,25 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/DesktopEntryHead.h"
 #include "platform/DocumentFile.h"
 #include "platform/FileHandle.h"
 #include "platform/LastError.h"
+#include "platform/MimeDatabase.h"
 #include "platform/Shell.h"
 
 namespace Platform {
 
 namespace {
 
+// The types of programs, scripts, libraries, launchers, installers and application bundles,
+// by their canonical names. Every type whose ancestry in the shared MIME database holds one of
+// them is refused as well (text/x-python and text/x-lua are subclasses of
+// application/x-executable, application/x-theme of application/x-desktop); listed here are
+// the heads of those families and the script types the database files only under text/plain.
 constexpr const char* kRunnableTypes[] = {
     "application/x-executable",
     "application/x-pie-executable",
@@ -31,7 +40,13 @@ constexpr const char* kRunnableTypes[] = {
     "text/x-python3",
     "application/x-python-code",
     "application/x-ruby",
+    "text/tcl",
     "text/x-tcl",
+    "text/x-lua",
+    "application/ecmascript",
+    "application/javascript",
+    "text/vbscript",
+    "application/x-php",
     "application/x-desktop",
     "application/x-dosexec",
     "application/x-ms-dos-executable",
@@ -44,30 +59,54 @@ constexpr const char* kRunnableTypes[] = {
     "application/x-java-jnlp-file",
     "application/x-appimage",
     "application/vnd.appimage",
+    "application/vnd.snap",
     "application/vnd.flatpak",
     "application/vnd.flatpak.ref",
+    "application/vnd.flatpak.repo",
     "application/vnd.debian.binary-package",
     "application/x-rpm",
     "application/x-msi",
 };
 
-// A desktop entry's first group is [Desktop Entry]; blank lines and comments may come before it.
-bool IsDesktopEntry(const std::string& head)
+// Data written in a script's syntax: the database files JSON under application/javascript,
+// but nothing runs a JSON document. The walk up a type's ancestry stops at these.
+const std::vector<std::string> kDataTypes = {
+    "application/json",
+};
+
+// How far a desktop entry's first group is looked for behind its comments; a file that is
+// nothing but comments and blank lines for longer is no document anyone sends.
+constexpr uint64_t kMostCommentBytes = 16u << 20;
+constexpr DWORD kCommentReadBytes = 64u << 10;
+
+bool IsRunnableName(const CMimeDatabase& database, const std::string& type)
 {
-    size_t position = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    while (position < head.size()) {
-        size_t end = head.find('\n', position);
-        if (end == std::string::npos)
-            end = head.size();
-        std::string line = head.substr(position, end - position);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
-        const size_t first = line.find_first_not_of(" \t");
-        if (first != std::string::npos && line[first] != '#')
-            return line.compare(first, std::string::npos, "[Desktop Entry]") == 0;
-        position = end + 1;
+    for (const char* listed : kRunnableTypes) {
+        if (strcasecmp(type.c_str(), listed) == 0 || database.GetCanonical(listed) == type)
+            return true;
     }
     return false;
+}
+
+// The desktop-entry verdict of a file whose head left it undecided: its comments read on, a
+// bounded piece at a time. A read that fails is FALSE with its error.
+BOOL ReadPastComments(CFileHandle& file, uint64_t offset, CDesktopEntryHead& entry,
+                      CDesktopEntryHead::Verdict& verdict)
+{
+    std::string piece(kCommentReadBytes, '\0');
+    while (verdict == CDesktopEntryHead::Verdict::Undecided) {
+        if (offset >= kMostCommentBytes) {
+            // Refused as a launcher could be.
+            verdict = CDesktopEntryHead::Verdict::Entry;
+            break;
+        }
+        DWORD done = 0;
+        if (!file.ReadAt(offset, piece.data(), kCommentReadBytes, &done))
+            return FALSE;
+        verdict = done == 0 ? entry.Finish() : entry.Feed(piece.data(), done);
+        offset += done;
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -78,16 +117,18 @@ bool EndsWithNoCase(const std::string& text, const char* end)
     return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, end) == 0;
 }
 
-bool IsRunnableContent(const std::string& head)
+bool IsRunnableSignature(const std::string& head)
 {
-    return head.compare(0, 4, "\x7F" "ELF") == 0 || head.compare(0, 2, "#!") == 0 ||
-           head.compare(0, 2, "MZ") == 0 || IsDesktopEntry(head);
+    return head.compare(0, 4, "\x7F" "ELF") == 0 || head.compare(0, 2, "#!") == 0 || head.compare(0, 2, "MZ") == 0;
 }
 
 BOOL IsRunnableDocumentType(const char* mimeType)
 {
-    for (const char* type : kRunnableTypes) {
-        if (mimeType && strcasecmp(mimeType, type) == 0)
+    if (!mimeType || !*mimeType)
+        return FALSE;
+    const CMimeDatabase database = CMimeDatabase::FromEnvironment();
+    for (const std::string& type : database.GetAncestry(mimeType, kDataTypes)) {
+        if (IsRunnableName(database, type))
             return TRUE;
     }
     return FALSE;
@@ -106,8 +147,16 @@ BOOL CheckDocumentHeadAndType(CFileHandle& file, const char* typePath)
     if (!file.ReadAt(0, head.data(), kDocumentHeadBytes, &done))
         return FALSE;
     head.resize(done);
+    if (IsRunnableSignature(head))
+        return RefuseDocument();
+    CDesktopEntryHead entry;
+    CDesktopEntryHead::Verdict verdict = entry.Feed(head.data(), done);
+    if (done < kDocumentHeadBytes)
+        verdict = entry.Finish();
+    else if (!ReadPastComments(file, done, entry, verdict))
+        return FALSE;
     file.Close();
-    if (IsRunnableContent(head))
+    if (verdict == CDesktopEntryHead::Verdict::Entry)
         return RefuseDocument();
     // Without a registered type (or a way to ask for one) the content and the name decide.
     std::string type;

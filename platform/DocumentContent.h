@@ -8,13 +8,13 @@
 
 namespace Platform {
 
-// Enough of a file's beginning for every signature IsRunnableContent knows and a desktop
-// entry's comments.
+// The first read of a file: every signature IsRunnableSignature knows and, mostly, the first
+// group of a desktop entry (behind longer comments the file is read on).
 constexpr DWORD kDocumentHeadBytes = 4096;
 
-// Programs, scripts, libraries and launchers by their first bytes: ELF, "#!", a DOS/Windows
-// executable ("MZ"), a desktop entry.
-bool IsRunnableContent(const std::string& head);
+// Programs, scripts and libraries by their first bytes: ELF, "#!", a DOS/Windows executable
+// ("MZ").
+bool IsRunnableSignature(const std::string& head);
 
 bool EndsWithNoCase(const std::string& text, const char* end);
 
@@ -23,9 +23,10 @@ BOOL RefuseDocument();
 
 class CFileHandle;
 
-// The last steps of the rule on every system: the open file's first bytes (the file is closed
-// after them) and the type the desktop registers for typePath. TRUE with ERROR_SUCCESS when
-// neither makes it a program; a read that fails is FALSE with its error.
+// The last steps of the rule on every system: the open file's first bytes, and its first group
+// where they begin with comments (the file is closed after them), then the type the desktop
+// registers for typePath, judged by its ancestry (IsRunnableDocumentType). TRUE with
+// ERROR_SUCCESS when none makes it a program; a read that fails is FALSE with its error.
 BOOL CheckDocumentHeadAndType(CFileHandle& file, const char* typePath);
 
 }  // namespace Platform

@@ -1,7 +1,6 @@
 #include "platform/DocumentFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -22,27 +21,30 @@ BOOL CheckDocumentFile(const char* path)
     }
     if (!ToNativePath(path, native))
         return FALSE;
-    if (native[0] != '/') {
-        char directory[4096];
-        if (!getcwd(directory, sizeof directory))
-            return FALSE;
-        native = std::string(directory) + "/" + native;
-    }
     struct stat status;
     if (lstat(native.c_str(), &status) != 0) {
         SetLastErrorFromErrno(native.c_str());
         return FALSE;
     }
-    if (!S_ISREG(status.st_mode) || EndsWithNoCase(native, ".desktop"))
+    if (!S_ISREG(status.st_mode))
+        return RefuseDocument();
+    // The file by its own path: a directory link or ".." would let a program that reads the
+    // path as text (GIO drops "dir/.." without looking) reach another file than this one.
+    std::string resolved;
+    if (!GetResolvedPath(native.c_str(), resolved))
+        return FALSE;
+    if (EndsWithNoCase(resolved, ".desktop"))
         return RefuseDocument();
 
     CFileHandle file;
-    if (!file.Open(native.c_str(), ACCESS_READ, SHARE_READ | SHARE_WRITE, Disposition::OpenExisting))
+    if (!file.Open(resolved.c_str(), ACCESS_READ, SHARE_READ | SHARE_WRITE, Disposition::OpenExisting))
         return FALSE;
     // The entry may have been replaced since it was looked at.
-    if (fstat(file.GetDescriptor(), &status) != 0 || !S_ISREG(status.st_mode))
+    struct stat opened;
+    if (fstat(file.GetDescriptor(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != status.st_dev ||
+        opened.st_ino != status.st_ino)
         return RefuseDocument();
-    return CheckDocumentHeadAndType(file, native.c_str());
+    return CheckDocumentHeadAndType(file, resolved.c_str());
 }
 
 }  // namespace Platform

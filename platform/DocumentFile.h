@@ -4,10 +4,12 @@
 // FIFO cannot hang the window; a symbolic link is not one), and never a program, a script, a
 // shared library or a launcher. Those are judged by what the file is, not by its mode bits (a
 // share mounted from a Windows server shows every file as executable): its first bytes (ELF,
-// "#!", a DOS/Windows executable, a desktop entry), a ".desktop" name, and the type the desktop
-// gives it (xdg-mime). Windows runs files by their extension, so there every extension the shell
-// would run (PATHEXT's and the launchers', scripts' and installers') is refused as well, and a
-// device or pipe name is no regular file.
+// "#!", a DOS/Windows executable, a desktop entry however many comments open it), a ".desktop"
+// name, and the type the desktop gives it (xdg-mime), with every type that type is a kind of.
+// The file is judged by its own path, every directory link and ".." on the way resolved, which
+// is also the path the desktop is handed (ShellExecuteDocument). Windows runs files by their
+// extension, so there every extension the shell would run (PATHEXT's and the launchers',
+// scripts' and installers') is refused as well, and a device or pipe name is no regular file.
 #pragma once
 
 #include "platform/Types.h"
@@ -19,7 +21,8 @@ namespace Platform {
 // ERROR_ACCESS_DENIED when it is no regular file or is something the desktop would run.
 BOOL CheckDocumentFile(const char* path);
 
-// The desktop types of programs, scripts, libraries, launchers and installers.
+// The desktop types of programs, scripts, libraries, launchers and installers: a listed type,
+// an alias of one, or a type the shared MIME database makes a subclass of one.
 BOOL IsRunnableDocumentType(const char* mimeType);
 
 }  // namespace Platform

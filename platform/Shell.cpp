@@ -1,8 +1,5 @@
 #include "platform/Shell.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <vector>
 
@@ -69,7 +66,8 @@ BOOL RunQuery(const std::vector<std::string>& argv, std::string& line)
     return TRUE;
 }
 
-// The absolute native path of an existing file, or the shell's code for one that is missing.
+// The path of an existing file with every link and ".." resolved, the one the document rule
+// judged (DocumentFile.h), or the shell's code for one that is missing.
 int ResolveDocument(const char* path, std::string& absolute)
 {
     if (!path || !*path)
@@ -77,17 +75,8 @@ int ResolveDocument(const char* path, std::string& absolute)
     std::string native;
     if (!ToNativePath(path, native))
         return SE_ERR_PNF;
-    if (native[0] != '/') {
-        char directory[4096];
-        if (!getcwd(directory, sizeof directory))
-            return SE_ERR_PNF;
-        native = std::string(directory) + "/" + native;
-    }
-    struct stat status;
-    if (stat(native.c_str(), &status) != 0)
-        return SetLastErrorFromErrno(native.c_str()) == ERROR_PATH_NOT_FOUND ? SE_ERR_PNF
-                                                                               : SE_ERR_FNF;
-    absolute = native;
+    if (!GetResolvedPath(native.c_str(), absolute))
+        return GetLastError() == ERROR_PATH_NOT_FOUND ? SE_ERR_PNF : SE_ERR_FNF;
     return SHELL_SUCCESS;
 }
 

@@ -51,6 +51,12 @@ public:
     CQueryDefinition(const CQueryDefinition&) = delete;
     CQueryDefinition& operator=(const CQueryDefinition&) = delete;
 
+    // Writes an empty query of the file type (the header, and no tables, columns or criteria)
+    // into file, a new file open for writing: the start of a query file that the program makes
+    // (the query editor's new query), whose sections the editor's pages then write. FALSE with
+    // the file's error.
+    static BOOL WriteEmpty(Platform::CFileHandle& file, DWORD fileType);
+
     BOOL IsValid() const { return !m_image.empty(); }
     // The query file object this definition was made from (may be null).
     Platform::CFileHandle* GetFile() const { return m_file; }
@@ -96,6 +102,10 @@ public:
     BOOL SetCriteria(const std::vector<CCriteriaGroup*>& groups);
 
 private:
+    // A definition of file that reads nothing: its image is empty until a rewrite builds one.
+    struct CUnread {};
+    CQueryDefinition(Platform::CFileHandle* file, CUnread) : m_file(file) {}
+
     BOOL ReadImage();
     BOOL HasValidLayout() const;
     DWORD GetHeaderValue(size_t offset) const;

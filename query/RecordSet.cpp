@@ -31,6 +31,7 @@
 #include "storage/KeepError.h"
 #include "storage/StringBuffer.h"
 #include "storage/TextFunctions.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -1249,10 +1250,11 @@ void CRecordSet::GetCriteriaText(CStringBuffer& text) const
             if (m_document)
                 m_document->GetFieldCaption(name, caption);
             criteria += "[";
-            criteria += caption.GetText();
+            CUtf8Text::AppendAnsi(criteria, caption.GetText());
             if (strcmp(name, "STATUS") == 0) {
                 criteria += " is ";
-                criteria += CErrorText(OWN_STRING_TABLE + StatusWord(*criterion)).GetText();
+                const CErrorText word(OWN_STRING_TABLE + StatusWord(*criterion));
+                CUtf8Text::AppendAnsi(criteria, word.GetText());
             } else {
                 criteria += " ";
                 criteria += OperatorWord(op);
@@ -1302,8 +1304,11 @@ const char* CRecordSet::OperatorWord(int op)
 std::string CRecordSet::AnswerText(const CCriterion& criterion)
 {
     const char* answer = criterion.GetAnswer();
-    if (!Contains(criterion.GetName(), "DATE"))
-        return answer;
+    std::string text;
+    if (!Contains(criterion.GetName(), "DATE")) {
+        CUtf8Text::AppendAnsi(text, answer);
+        return text;
+    }
     SYSTEMTIME date = {};
     if (*answer) {
         date.wYear = ReadDigits(answer, 0, 4);
@@ -1312,6 +1317,8 @@ std::string CRecordSet::AnswerText(const CCriterion& criterion)
     } else {
         Platform::GetLocalTime(date);
     }
-    char text[100];
-    return FormatDateTime(date, text, sizeof text, TRUE);
+    // The locale's texts are the system's own (UTF-8 here, the ANSI code page on Windows).
+    char formatted[100];
+    CUtf8Text::AppendNative(text, FormatDateTime(date, formatted, sizeof formatted, TRUE));
+    return text;
 }

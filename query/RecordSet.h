@@ -140,7 +140,7 @@ public:
     BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueTable*>& tables);
 
     // The criteria of the last run as the reports' ReportCriteria text: a formula text between
-    // double quotes, quotes inside doubled.
+    // double quotes, quotes inside doubled, in UTF-8 as the report engine's texts are.
     void GetCriteriaText(CStringBuffer& text) const;
 
     // The largest result block a run may build; an image that would not fit fails as a failed

@@ -19,7 +19,6 @@
 #include "reportengine/ReportJob.h"
 #include "reportengine/ReportLayout.h"
 #include "storage/ErrorText.h"
-#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -27,11 +26,10 @@ constexpr int kPdfResolution = 300;
 constexpr int kDefaultWidth = 900;
 constexpr int kDefaultHeight = 1000;
 
-QString FromAnsi(const std::string& ansi)
+// The report engine's texts are UTF-8.
+QString FromReportText(const std::string& text)
 {
-    std::string utf8;
-    CUtf8Text::AppendAnsi(utf8, ansi.c_str());
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return QString::fromStdString(text);
 }
 
 std::string ToStd(const QString& text)
@@ -81,7 +79,7 @@ BOOL CQtReportRenderer::Preview(const std::string& title, int left, int top, int
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     SetPageOrientation(*printer, *layout);
     auto* preview = new CQtReportPreview(std::move(printer), std::move(layout), m_parent);
-    preview->setWindowTitle(FromAnsi(title));
+    preview->setWindowTitle(FromReportText(title));
     preview->setObjectName(QStringLiteral("ReportPreview"));
     preview->resize(width == CReportJob::kUseDefault ? kDefaultWidth : width,
                     height == CReportJob::kUseDefault ? kDefaultHeight : height);
@@ -93,7 +91,7 @@ BOOL CQtReportRenderer::Preview(const std::string& title, int left, int top, int
 BOOL CQtReportRenderer::Print(WORD copies, const std::string& documentName,
                               CReportLayout& layout, std::string& error)
 {
-    const QString name = FromAnsi(documentName);
+    const QString name = FromReportText(documentName);
     if (!m_pdfFile.isEmpty())
         return WritePdf(m_pdfFile, copies, name, layout, error);
     if (m_pdfDirectory.isEmpty() && !QPrinterInfo::availablePrinters().isEmpty())

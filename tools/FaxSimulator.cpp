@@ -10,6 +10,7 @@
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
+#include "platform/NativePath.h"
 #include "storage/ErrorText.h"
 #include "storage/MessageEscape.h"
 #include "storage/Path.h"
@@ -42,6 +43,22 @@ std::string TablePath(const std::string& share, const char* name)
     return share + "/" + name;
 }
 
+// The share as a full path, so that the files named in the logs do not depend on where the
+// simulator was started; as given when it cannot be resolved (Open then says why).
+std::string FullShare(const std::string& share)
+{
+    std::string resolved;
+    return Platform::GetResolvedPath(share.c_str(), resolved) ? resolved : share;
+}
+
+// A file's name as the logs keep it: the network form where the file lies on a network share,
+// which the workstations reach it by, else its full path.
+std::string StoredPath(const std::string& path)
+{
+    char unc[kPathArea];
+    return CPath(path.c_str()).GetUncPath(unc, sizeof unc) ? std::string(unc) : path;
+}
+
 SYSTEMTIME Now()
 {
     SYSTEMTIME now{};
@@ -63,12 +80,12 @@ int DrawFailure(CDemoRandom& random)
 }  // namespace
 
 CFaxSimulator::CFaxSimulator(const std::string& share, const CSettings& settings)
-    : m_share(share),
+    : m_share(FullShare(share)),
       m_settings(settings),
       m_random(settings.seed),
-      m_pending(TablePath(share, kPendingName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE),
-      m_sendLog(TablePath(share, kSendLogName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE),
-      m_receiveLog(TablePath(share, kReceiveLogName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE)
+      m_pending(TablePath(m_share, kPendingName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE),
+      m_sendLog(TablePath(m_share, kSendLogName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE),
+      m_receiveLog(TablePath(m_share, kReceiveLogName).c_str(), kReadWrite, Platform::SHARE_READ_WRITE)
 {
 }
 
@@ -136,7 +153,10 @@ void CFaxSimulator::Run()
         if (!FindNextRequest(record, seen)) {
             Pause(std::max(m_settings.pace, kIdleWait));
         } else if (TakeRequest(record, seen, taken)) {
-            SendRequest(taken);
+            if (IsCancelled())
+                DiscardRequest(taken);
+            else
+                SendRequest(taken);
             ++operations;
         }
     }
@@ -151,15 +171,21 @@ BOOL CFaxSimulator::IsPending(long record) const
                        [record](const CTaken& taken) { return taken.record == record; });
 }
 
-// The current record of the queue is due: no result yet, not cancelled, and not deferred to a
-// time still ahead.
+BOOL CFaxSimulator::IsCancelled() const
+{
+    return CRecordFiller::GetText(m_pending, "PRIORITY") == "0";
+}
+
+// The current record of the queue is due: no result yet, and cancelled (which goes at once,
+// deferred or not) or not deferred to a time still ahead.
 BOOL CFaxSimulator::IsDue(const SYSTEMTIME& now) const
 {
     SYSTEMTIME time;
     if (atoi(CRecordFiller::GetText(m_pending, "STATUS").c_str()) != 0 ||
-        m_pending.GetDate(m_pending.FindField("COMP_DATE/TIME"), time) ||
-        CRecordFiller::GetText(m_pending, "PRIORITY") == "0")
+        m_pending.GetDate(m_pending.FindField("COMP_DATE/TIME"), time))
         return FALSE;
+    if (IsCancelled())
+        return TRUE;
     const int deferred = m_pending.FindField("DEFERRED");
     if (deferred >= 0 && m_pending.GetLogical(deferred) &&
         m_pending.GetDate(m_pending.FindField("DEF_DATE/TIME"), time))
@@ -167,8 +193,11 @@ BOOL CFaxSimulator::IsDue(const SYSTEMTIME& now) const
     return TRUE;
 }
 
+// Cancelled requests first: they take no line.
 int CFaxSimulator::Urgency() const
 {
+    if (IsCancelled())
+        return 3;
     const std::string priority = CRecordFiller::GetText(m_pending, "PRIORITY");
     return priority == "I" ? 2 : priority == "U" ? 1 : 0;
 }
@@ -241,6 +270,19 @@ void CFaxSimulator::SendRequest(const CTaken& taken)
     RemoveOutstanding();
 }
 
+// A cancelled request is not dialled: it goes from the queue into the send log as stopped by
+// the user, as the server's own cancel does.
+void CFaxSimulator::DiscardRequest(const CTaken& taken)
+{
+    memcpy(m_pending.GetRecordBuffer(), taken.bytes.data(), taken.bytes.size());
+    StartLogRecord(CStatusCodes::kCancelledByOperator, 0, Now());
+    if (!m_sendLog.CountedAppend())
+        return;
+    ++m_counts.cancelled;
+    m_outstanding.push_back(taken);
+    RemoveOutstanding();
+}
+
 int CFaxSimulator::GetMostPages() const
 {
     const DbfFieldInfo* field = m_sendLog.GetFieldInfo(m_sendLog.FindField("N_PAGES"));
@@ -281,7 +323,7 @@ BOOL CFaxSimulator::WriteUniqueTiff(const char* folder, const char* prefix,
     const BOOL done =
         file.Write(bytes.data(), DWORD(bytes.size()), &written) && written == bytes.size();
     file.Close();
-    path = name;
+    path = StoredPath(name);
     return done;
 }
 
@@ -315,6 +357,21 @@ BOOL CFaxSimulator::WriteImage(int status, int pages, std::string& path)
     }
 }
 
+// The send log's buffer made from the request in the queue's buffer, with what every result
+// has: the completion, the status, the tries (beside those made before) and the server.
+void CFaxSimulator::StartLogRecord(int status, int tries, const SYSTEMTIME& completed)
+{
+    const int triedBefore = int(m_pending.GetInteger(m_pending.FindField("N_TRIES")));
+    m_sendLog.Blank();
+    CRecordFiller log(m_sendLog);
+    log.CopyFrom(m_pending);
+    log.SetDateTime("COMP_DATE/TIME", completed);
+    log.SetText("STATUS", std::to_string(status));
+    log.SetNumber("N_TRIES", triedBefore + tries);
+    log.SetText("TX_SERVER", CDemoContacts::kServer);
+    log.SetLogical("NOTIFIED", m_pending.GetLogical(m_pending.FindField("NOTIFY")));
+}
+
 // The current buffer of the queue holds the request; its result goes to the send log. A fax
 // whose image cannot be built is logged as a failed conversion, so that it leaves the queue as
 // any other result does rather than stopping every later run at the same request.
@@ -329,28 +386,35 @@ BOOL CFaxSimulator::LogRequest(int& status, int tries)
     }
     const CCallResult call =
         CCallResult::Draw(m_random, status, pages, tries, number.compare(0, 4, "+44 ") != 0);
-    const int triedBefore = int(m_pending.GetInteger(m_pending.FindField("N_TRIES")));
+
+    // The first try went out after the request was submitted and accepted, however long the
+    // call is drawn to have taken; the fax is done after its first try.
+    SYSTEMTIME firstTry;
+    const BOOL triedBefore = m_pending.GetDate(m_pending.FindField("TRY_1_DATE/TIME"), firstTry);
+    SYSTEMTIME completed = Now();
+    if (!triedBefore) {
+        firstTry = CDemoTime::AddSeconds(completed, -call.duration);
+        for (const char* field : {"SUB_DATE/TIME", "ACC_DATE/TIME"}) {
+            SYSTEMTIME bound;
+            if (m_pending.GetDate(m_pending.FindField(field), bound) && CDemoTime::Earlier(firstTry, bound))
+                firstTry = bound;
+        }
+        if (CDemoTime::Earlier(completed, firstTry))
+            completed = firstTry;
+    }
 
     // The record is filled in the buffer and written whole by Append, under the log's own lock,
     // which it lets go before it flushes.
-    m_sendLog.Blank();
+    StartLogRecord(status, tries, completed);
     CRecordFiller log(m_sendLog);
-    log.CopyFrom(m_pending);
-    const SYSTEMTIME now = Now();
-    SYSTEMTIME firstTry;
-    if (!m_pending.GetDate(m_pending.FindField("TRY_1_DATE/TIME"), firstTry))
-        log.SetDateTime("TRY_1_DATE/TIME", CDemoTime::AddSeconds(now, -call.duration));
-    log.SetDateTime("COMP_DATE/TIME", now);
-    log.SetText("STATUS", std::to_string(status));
-    log.SetNumber("N_TRIES", triedBefore + tries);
+    if (!triedBefore)
+        log.SetDateTime("TRY_1_DATE/TIME", firstTry);
     log.SetNumber("N_PAGES", pages);
     log.SetNumber("PAGES_SENT", call.pagesSent);
     log.SetNumber("DURATION", call.duration);
     log.SetText("ACT_DEST", number);
     log.SetText("TX_LINE", std::to_string(m_random.Between(1, 4)));
-    log.SetText("TX_SERVER", CDemoContacts::kServer);
     log.SetText("CIU_FILE", image);
-    log.SetLogical("NOTIFIED", m_pending.GetLogical(m_pending.FindField("NOTIFY")));
     if (call.connected) {
         log.SetNumber("SPEED", call.speed);
         log.SetNumber("SIG_QUAL", call.quality);

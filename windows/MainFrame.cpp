@@ -506,6 +506,9 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
         state.Enable(FALSE);
         return TRUE;
     case ID_FILE_NEW:
+        // A new query in the tree's selected folder, whichever view is active.
+        state.Enable(m_tree != nullptr);
+        return TRUE;
     case ID_FILE_OPEN:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
@@ -549,6 +552,9 @@ BOOL CMainFrame::OnCommand(UINT id)
         return TRUE;
     case ID_VIEW_COLUMNS:
         OnColumns();
+        return TRUE;
+    case ID_FILE_NEW:
+        m_tree->NewQuery(m_tree->GetSelectedDirectory());
         return TRUE;
     case ID_VIEW_TOOLBAR:
         m_toolbar->setVisible(!m_toolbar->isVisible());

@@ -45,6 +45,11 @@ CProgramFolders::CProgramFolders(const std::string& programPath, const char* hom
     m_helpFile = (prefix / "share" / "doc" / "orvane" / "index.html").string();
 }
 
+std::string CProgramFolders::GetShippedReportsDirectory() const
+{
+    return m_installed ? (fs::path(m_defaultsDirectory) / kReportsName).string() : m_reportsDirectory;
+}
+
 CProgramFolders CProgramFolders::FromEnvironment(const std::string& programPath)
 {
     return CProgramFolders(programPath, getenv("HOME"), getenv("XDG_CONFIG_HOME"), getenv("XDG_DATA_HOME"));

@@ -5,6 +5,8 @@
 // copies live in the XDG folders: $XDG_CONFIG_HOME/orvane/Orvane.ini, $XDG_DATA_HOME/orvane/Queries
 // and $XDG_DATA_HOME/orvane/Reports (~/.config and ~/.local/share when unset), made from the
 // installed defaults at the first start; the manual is <prefix>/share/doc/orvane/index.html.
+// orvane-report takes a template named without a folder from the same Reports folder, or from
+// the installed defaults when the user has no copy of it.
 #pragma once
 
 #include <string>
@@ -24,6 +26,9 @@ public:
     const std::string& GetSettingsFile() const { return m_settingsFile; }
     const std::string& GetQueriesDirectory() const { return m_queriesDirectory; }
     const std::string& GetReportsDirectory() const { return m_reportsDirectory; }
+    // The report templates as shipped: <prefix>/share/orvane/Reports installed, else the
+    // Reports folder beside the program.
+    std::string GetShippedReportsDirectory() const;
     const std::string& GetHelpFile() const { return m_helpFile; }
 
     // Installed: makes the user's folders and copies the defaults that the user has no copy

@@ -1,6 +1,7 @@
 // The programs and their libraries find each other relative to where they are: beside each other
-// in the build, the programs in bin and the libraries in lib when installed. The run path names
-// no absolute folder and has no empty entry (which the loader reads as the current directory).
+// in the build; installed, the programs in bin, Pyrite in lib and the platform library in
+// lib/orvane. The run path names no absolute folder and has no empty entry (which the loader
+// reads as the current directory).
 // Copied elsewhere or installed, orvane-query runs without the build directory's help.
 #include <sys/stat.h>
 
@@ -10,9 +11,11 @@
 
 namespace {
 
-const char* const kLibraries[] = {"libPyrite.so", "libOrvanePlatform.so"};
+// As the programs record them; the installed places below the prefix follow.
+const char* const kLibraries[] = {"libPyrite.so.1", "libOrvanePlatform.so"};
+const char* const kInstalledLibraries[] = {"lib/libPyrite.so.1", "lib/orvane/libOrvanePlatform.so"};
 const char* const kPrograms[] = {"orvane-query", "faxsim", "orvane-demo"};
-const char kRunPath[] = "$ORIGIN:$ORIGIN/../lib";
+const char kRunPath[] = "$ORIGIN:$ORIGIN/../lib:$ORIGIN/../lib/orvane";
 
 // The run path that readelf shows in the binary's dynamic section, or the whole output when it
 // has none.
@@ -65,8 +68,8 @@ TEST_F(CliTest, ACopiedOrInstalledQueryProgramRunsOnItsOwnLibraries)
                          nullptr, &installLog, &installLog),
               0)
         << installLog;
-    for (const char* library : kLibraries)
-        EXPECT_EQ(RunPath(prefix + "/lib/" + library), kRunPath) << library;
+    for (const char* library : kInstalledLibraries)
+        EXPECT_EQ(RunPath(prefix + "/" + library), kRunPath) << library;
     for (const char* program : kPrograms)
         EXPECT_EQ(RunPath(prefix + "/bin/" + program), kRunPath) << program;
 

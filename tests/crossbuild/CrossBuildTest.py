@@ -166,7 +166,7 @@ def main():
     host_bin = os.path.join(work, "linux-bin")
     os.makedirs(host_bin)
     for name in os.listdir(linux_bin):
-        if name in ("orvane-query", "orvane-demo", "faxsim") or name.endswith(".so"):
+        if name in ("orvane-query", "orvane-demo", "faxsim") or re.search(r"\.so(\.[0-9]+)*$", name):
             shutil.copy2(os.path.join(linux_bin, name), host_bin)
     with open(os.path.join(host_bin, "Orvane.ini"), "w") as settings:
         settings.write("[Drives]\nZ=/\n")

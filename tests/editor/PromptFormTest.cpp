@@ -134,7 +134,7 @@ TEST_F(PromptFormTest, DefaultsComeFromTheLastAnswers)
     fields[3].text = "49";
     int failed = -1;
     std::string message;
-    ASSERT_TRUE(form.Store(FALSE, failed, message));
+    ASSERT_TRUE(form.Store(failed, message));
     // A second prompt of the same run starts from these answers.
     const CPromptForm again(m_recordSet, 1, m_prompter.prompted, CPromptForm::Defaults::kLastAnswers);
     EXPECT_EQ(again.GetFields()[0].text, "2/13/1998");
@@ -165,7 +165,7 @@ TEST_F(PromptFormTest, StatusChoicesSetTheirCompanions)
         form.GetFields()[0].choice = c.choice;
         int failed = -1;
         std::string message;
-        ASSERT_TRUE(form.Store(FALSE, failed, message));
+        ASSERT_TRUE(form.Store(failed, message));
         EXPECT_EQ(RunCriteria(), c.expected);
         files.clear();
         paths.clear();
@@ -181,11 +181,11 @@ TEST_F(PromptFormTest, ACompanionThatAnotherRowAnswersIsNeverRemoved)
     fields[1].text = "TRUE";
     int failed = -1;
     std::string message;
-    ASSERT_TRUE(form.Store(FALSE, failed, message));
+    ASSERT_TRUE(form.Store(failed, message));
     EXPECT_EQ(RunCriteria(), (Strings{"STATUS>=0", "VIEWED=TRUE"}));
 
     fields[0].choice = 2;  // Unread: a companion of its own beside the answered row
-    ASSERT_TRUE(form.Store(FALSE, failed, message));
+    ASSERT_TRUE(form.Store(failed, message));
     EXPECT_EQ(RunCriteria(), (Strings{"STATUS>=0", "VIEWED=TRUE", "VIEWED=FALSE"}));
 }
 
@@ -196,21 +196,53 @@ TEST_F(PromptFormTest, AnInvalidDateStoresNothing)
     std::vector<CPromptField>& fields = form.GetFields();
     fields[0].text = "inv";
     fields[1].choice = 2;
-    for (const char* date : {"2/30/1998", "1/1/2100", "1998-02-13", ""}) {
+    for (const char* date : {"2/30/1998", "1/1/2100", "1998-2-13", "1998-02-30", "", "   "}) {
         SCOPED_TRACE(date);
         fields[2].text = date;
         int failed = -1;
         std::string message;
-        EXPECT_FALSE(form.Store(FALSE, failed, message));
+        EXPECT_FALSE(form.Store(failed, message));
         EXPECT_EQ(failed, 2);
         EXPECT_EQ(message, "Date is Invalid");
         EXPECT_EQ(RunCriteria(), (Strings{"SUBJECT?", "STATUS>=", "SUB_DATE>="}));
     }
-    fields[2].text = "1998-02-13";
+}
+
+// The dialog takes what orvane-query's answers take: the locale's short form and YYYY-MM-DD,
+// blanks around either left out.
+TEST_F(PromptFormTest, ADateIsTakenInTheLocalesFormOrAsYearMonthDay)
+{
+    for (const char* date : {"2/13/1998", "1998-02-13", " 1998-02-13 ", "2/13/98"}) {
+        SCOPED_TRACE(date);
+        CPromptForm& form = Form(0, {{"SUB_DATE", ">=", "%Date:%"}});
+        form.GetFields()[0].text = date;
+        int failed = -1;
+        std::string message;
+        ASSERT_TRUE(form.Store(failed, message)) << message;
+        EXPECT_EQ(RunCriteria(), Strings{"SUB_DATE>=19980213"});
+        files.clear();
+        paths.clear();
+    }
+}
+
+TEST_F(PromptFormTest, ARangeWhoseEndIsBeforeItsStartStoresNothing)
+{
+    CPromptForm& form = Form(0, {{"SUB_DATE", ">=", "%Date:%"}, {"SUB_DATE", "<=", "%%"}});
+    std::vector<CPromptField>& fields = form.GetFields();
+    ASSERT_EQ(fields.size(), 2u);
+    ASSERT_TRUE(fields[1].rangeEnd);
+    fields[0].text = "1998-02-14";
+    fields[1].text = "2/13/1998";
     int failed = -1;
     std::string message;
-    ASSERT_TRUE(form.Store(TRUE, failed, message));  // orvane-query's ISO dates
-    EXPECT_EQ(RunCriteria(), (Strings{"SUBJECT?inv", "STATUS=0", "SUB_DATE>=19980213", "COMP_DATE>19000101"}));
+    EXPECT_FALSE(form.Store(failed, message));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(message, CPromptForm::RANGE_TEXT);
+    EXPECT_EQ(RunCriteria(), (Strings{"SUB_DATE>=", "SUB_DATE<="}));
+
+    fields[1].text = "2/14/1998";  // a range of one day
+    ASSERT_TRUE(form.Store(failed, message));
+    EXPECT_EQ(RunCriteria(), (Strings{"SUB_DATE>=19980214", "SUB_DATE<=19980214"}));
 }
 
 TEST_F(PromptFormTest, AnswersFillThePromptsOfTheirFieldInOrder)
@@ -242,7 +274,7 @@ TEST_F(PromptFormTest, AnswersFillThePromptsOfTheirFieldInOrder)
     std::string message;
     EXPECT_FALSE(form.Answer("STATUS", "Read", field, message));  // answered already
     int failed = -1;
-    ASSERT_TRUE(form.Store(TRUE, failed, message));
+    ASSERT_TRUE(form.Store(failed, message));
     // The unanswered Subject prompt has an empty answer, and so accepts every record.
     EXPECT_EQ(RunCriteria(), (Strings{"SUB_DATE>=19980213", "SUB_DATE<=19980214", "STATUS=0",
                                       "SUBJECT?", "COMP_DATE>19000101"}));

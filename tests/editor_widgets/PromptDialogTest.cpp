@@ -104,7 +104,8 @@ TEST_F(PromptDialogTest, TheWindowIsLaidOutByTheFormsNumbers)
             EXPECT_LE(child->geometry().bottom(), c.client.height());
         }
         EXPECT_EQ(dialog.focusWidget(), dialog.GetFirstInput());
-        dialog.grab().save(QString("/tmp/orvane-editor-prompt%1.png").arg(picture++));
+        const std::string picturePath = directory.File("prompt" + std::to_string(picture++) + ".png");
+        EXPECT_TRUE(dialog.grab().save(QString::fromStdString(picturePath)));
     }
 }
 
@@ -141,6 +142,29 @@ TEST_F(PromptDialogTest, OkStoresTheAnswersAndCancelKeepsThePreviousResult)
     EXPECT_EQ(recordSet.GetResult(), first);
     EXPECT_STREQ(recordSet.FindCriterion("SUB_DATE")->GetAnswer(), "19980212");
     EXPECT_EQ(recordSet.FindCriterion("COMP_DATE"), nullptr);
+}
+
+// The dialog takes the dates orvane-query's answers take, and refuses a range that ends before
+// it starts with the focus on its end.
+TEST_F(PromptDialogTest, ItTakesYearMonthDayDatesAndRefusesARangeThatEndsBeforeItStarts)
+{
+    recordSet.SetPrompter(&prompter);
+    Query({{"SUB_DATE", ">=", "%Date:%"}, {"SUB_DATE", "<=", "%%"}});
+    const CQueryResult* result = Run(FALSE, [this](CQueryPromptDialog& dialog) {
+        QPushButton* ok = FindControl<QPushButton>(&dialog, CPromptForm::ID_OK);
+        dialog.GetEdit(0)->setText("1998-02-13");
+        dialog.GetEdit(1)->setText("1998-02-12");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ui.messages, Strings{CPromptForm::RANGE_TEXT});
+        EXPECT_EQ(dialog.focusWidget(), dialog.GetEdit(1));
+        dialog.GetEdit(1)->setText("2/13/1998");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetRowCount(), 1);
+    EXPECT_STREQ(recordSet.FindCriterion("SUB_DATE")->GetAnswer(), "19980213");
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ TEST_F(DocumentFileWin32Test, WhatTheShellWouldRunIsRefusedByNameOrContent)
         {"elf.tif", std::string("\x7F" "ELF\x02\x01\x01", 7)},
         {"script.tif", "#!/bin/sh\n"},
         {"launcher.txt", "# made by hand\n[Desktop Entry]\nExec=x\n"},
+        {"commented.txt", "#" + std::string(10000, 'x') + "\r\n\r\n[Desktop Entry]\r\nExec=x\r\n"},
     };
     for (const auto& c : contents)
         EXPECT_EQ(Check(File(c.name, c.bytes)), ERROR_ACCESS_DENIED) << c.name;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/NativePath.h"
 #include "platform/Shell.h"
 #include "tests/TestSupport.h"
 #include "tests/platform/ShellStubs.h"
@@ -18,8 +20,9 @@ protected:
     void SetUp() override
     {
         SetShellWaits(5000, 5000);
-        m_document = m_files.File("fax 1.tif");
-        WriteWholeFile(m_document, "II*\0 a fax");
+        WriteWholeFile(m_files.File("fax 1.tif"), "II*\0 a fax");
+        // The desktop is handed a file by its own path, every link on the way resolved.
+        ASSERT_TRUE(GetResolvedPath(m_files.File("fax 1.tif").c_str(), m_document));
     }
     void TearDown() override { SetShellWaits(1500, 5000); }
 
@@ -45,6 +48,23 @@ TEST_F(ShellTest, OpenAsksTheTypeAndItsApplicationThenOpensTheAbsolutePath)
     EXPECT_EQ((std::vector<std::string>{"xdg-mime|query|filetype|" + m_document,
                                         "xdg-mime|query|default|image/tiff",
                                         "xdg-open|" + m_document}),
+              m_stubs.Calls());
+}
+
+// A directory link and ".." in the path: the programs get the file the path names, never one
+// that reading the path as text ("link/.." is the folder of the link) would give.
+TEST_F(ShellTest, TheDesktopIsHandedTheFileByItsOwnPath)
+{
+    ASSERT_EQ(0, mkdir(m_files.File("real").c_str(), 0755));
+    ASSERT_EQ(0, mkdir(m_files.File("real/inner").c_str(), 0755));
+    ASSERT_EQ(0, symlink(m_files.File("real/inner").c_str(), m_files.File("link").c_str()));
+    WriteWholeFile(m_files.File("real/fax 1.tif"), "II*\0 the fax the path names");
+    std::string named;
+    ASSERT_TRUE(GetResolvedPath(m_files.File("real/fax 1.tif").c_str(), named));
+    EXPECT_EQ(SHELL_SUCCESS, ShellExecuteDocument(ShellVerb::Open, m_files.File("link/../fax 1.tif").c_str()));
+    EXPECT_EQ(SHELL_SUCCESS, ShellExecuteDocument(ShellVerb::Print, m_files.File("link/../fax 1.tif").c_str()));
+    EXPECT_EQ((std::vector<std::string>{"xdg-mime|query|filetype|" + named, "xdg-mime|query|default|image/tiff",
+                                        "xdg-open|" + named, "lp|--|" + named}),
               m_stubs.Calls());
 }
 

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "platform/FileHandle.h"
+#include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/SystemMessages.h"
 #include "tests/TestDisk.h"
@@ -62,12 +63,16 @@ protected:
         s_directory = nullptr;
     }
 
-    static CRun Report(const std::vector<std::string>& args, const std::string& temporary = std::string())
+    // locale: the environment's LC_ALL, found in the suite's own locale folder unless it is
+    // C.UTF-8; temporary: the temporary directory (TMPDIR), the environment's unless given.
+    static CRun Report(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
+                       const std::string& temporary = std::string())
     {
         std::vector<std::string> argv = {std::string(ORVANE_BIN_DIR) + "/orvane-report"};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
-                                                "HOME=" + s_directory->Path()};
+        std::vector<std::string> environment = {"LC_ALL=" + locale, "QT_QPA_PLATFORM=offscreen",
+                                                "HOME=" + s_directory->Path(),
+                                                "LOCPATH=" + s_directory->File("locales")};
         if (!temporary.empty())
             environment.push_back("TMPDIR=" + temporary);
         // In a sanitizer build the program leaves fontconfig's configuration behind, as every
@@ -176,6 +181,42 @@ TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)
                              s_directory->File("share") + "/Reports/i-by-line.rpt"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(PdfText(Pdf("in.pdf")).find("Incoming Report - (All Incoming)"), std::string::npos);
+}
+
+// The environment's locale gives the currency sign, a UTF-8 text, which reaches the page as the
+// sign it is. The locales are compiled for the test from the definitions of the locales
+// package, so that the machine need have none generated.
+TEST_F(OrvaneReportTest, AmountsInTheEnvironmentsLocaleKeepTheirCurrencySigns)
+{
+    const std::string costs = s_directory->File("costs.rpt");
+    WriteWholeFile(costs, "table send\nformula SubmitDateTime = {SUB_DATE/TIME}\ncolumn 14 \"Cost\" Currency({CALL_COST})\n"
+                          "column 30 \"Subject\" {SUBJECT}\n");
+    struct CMoney {
+        const char* language;
+        const char* amount;
+        const char* garbled;  // the sign's UTF-8 bytes read as cp1252
+    };
+    const CMoney cases[] = {
+        {"de_DE", "[0-9],[0-9][0-9] \u20ac", "\u00e2\u201a\u00ac"},
+        {"en_GB", "\u00a3[0-9]+\\.[0-9][0-9]", "\u00c2\u00a3"},
+    };
+    ASSERT_TRUE(Platform::CreateDirectory(s_directory->File("locales").c_str()));
+    for (const CMoney& money : cases) {
+        SCOPED_TRACE(money.language);
+        const std::string locale = std::string(money.language) + ".UTF-8";
+        std::string output;
+        ASSERT_EQ(RunProgram({"localedef", "-i", money.language, "-f", "UTF-8",
+                              s_directory->File("locales") + "/" + locale},
+                             &output),
+                  0)
+            << output;
+        const std::string pdf = Pdf((std::string(money.language) + ".pdf").c_str());
+        const CRun run = Report({"--pdf", pdf, Query("All Outgoing"), costs}, locale);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const std::string text = PdfText(pdf);
+        EXPECT_TRUE(std::regex_search(text, std::regex(money.amount))) << text;
+        EXPECT_EQ(text.find(money.garbled), std::string::npos) << text;
+    }
 }
 
 struct CFailure {
@@ -356,7 +397,7 @@ TEST_F(OrvaneReportTest, TheExtractOfAKilledReportGoesAtTheNextStartAndALiveOneS
         ASSERT_EQ(touched, 0) << name;
     }
 
-    const CRun next = Report({"--pdf", folder.File("next.pdf"), Query("Outgoing/Failed"), "outgoing.rpt"}, temporary);
+    const CRun next = Report({"--pdf", folder.File("next.pdf"), Query("Outgoing/Failed"), "outgoing.rpt"}, "C.UTF-8", temporary);
     ASSERT_EQ(next.status, 0) << next.errors;
     std::vector<std::string> kept = {".Px999994.dbf.tmp", "Px12345.dbf", "Px12345a.dbf", "Px1234567.dbf",
                                      "Px999990.dbf", "Px999991.dbf", "Px999992.dbf", "Px999995.dbf", "px999993.dbf"};

@@ -229,6 +229,33 @@ TEST_F(ResubmitSessionTest, YesGoesOnWithTheNext)
     EXPECT_EQ(LiveRecords(sendLog).size(), 3u);  // copy mode deletes nothing
 }
 
+// A fax of several with neither a document nor a cover page would become an empty request and,
+// resubmitted, be deleted: it fails as a fax of its own, and Yes goes on with the next.
+TEST_F(ResubmitSessionTest, SeveralFaxesOneWithNothingToSend)
+{
+    if (kWhyNoLinuxPeers)
+        GTEST_SKIP() << kWhyNoLinuxPeers;
+    MakePending();
+    ASSERT_TRUE(WriteSendTable(sendLog, {{{"SUBJECT", "fax 1"}, {"SEND_FILE", Doc("a.tif", "a")}},
+                                         {{"SUBJECT", "fax 2"}, {"COVER_FILE", "  "}},
+                                         {{"SUBJECT", "fax 3"}, {"COVER_FILE", "STANDARD"}}}));
+    for (int i = 0; i < 3; ++i)
+        session.AddOutgoing(std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), i));
+    session.SetResubmitMode(TRUE);
+    session.Open();
+    ui.answers = {Platform::IDOK, Platform::IDYES};
+    ASSERT_TRUE(session.SendNow());
+    session.Release();
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"The fax has no document and no cover page to send.",
+                                        "Unable to resubmit record with subject - fax 2\n"
+                                        "Do you wish to continue resubmitting?"}));
+    EXPECT_EQ(DbfreadRecords(pending, "SUBJECT"), "fax 1\nfax 3\n");
+    const std::vector<CTestRecord> left = LiveRecords(sendLog);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].at("SUBJECT"), "fax 2");
+}
+
 // A source that cannot be deleted stops the loop; the retry deletes it without a second request.
 TEST_F(ResubmitSessionTest, RetryAfterAFailedDeletion)
 {
@@ -330,7 +357,7 @@ TEST_F(ResubmitSessionTest, CopyAndSendWritesTheFaxServersLayout)
 TEST_F(ResubmitSessionTest, ReleaseFreesTheSources)
 {
     MakePending();
-    AddOutgoingFax({{"PRI_DEST", "5551234"}});
+    AddOutgoingFax({{"PRI_DEST", "5551234"}, {"COVER_FILE", "STANDARD"}});
     CQueueTable other(sendLog.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
                       Platform::SHARE_READ | Platform::SHARE_WRITE);
     ASSERT_TRUE(other.Open());

@@ -2,14 +2,17 @@
 // receive log, and what it leaves in the queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
 #include "platform/Clock.h"
+#include "platform/NativePath.h"
 #include "statustext/Pyrite.h"
 #include "tests/tools/ToolsFixture.h"
 #include "tools/DbfWriter.h"
 #include "tools/DemoTime.h"
+#include "tools/FaxSimulator.h"
 #include "tools/QueueLayout.h"
 #include "tools/StatusCodes.h"
 #include "tools/TiffPage.h"
@@ -99,10 +102,9 @@ TEST_F(FaxSimTest, SendsTheDueRequestsMostUrgentFirstAndLeavesTheOthers)
     PutTime(deferredDue, "DEF", -3600);
     CQueueValues finished = Request("already failed", "R", 9000);
     finished["STATUS"] = "3070";
-    WritePending({Request("routine, oldest", "R", 7000), Request("cancelled", "0", 9500),
-                  deferredLater, Request("immediate", "I", 60), Request("deleted", "R", 9999),
-                  deferredDue, finished, Request("urgent", "U", 120)},
-                 {false, false, false, false, true, false, false, false});
+    WritePending({Request("routine, oldest", "R", 7000), deferredLater, Request("immediate", "I", 60),
+                  Request("deleted", "R", 9999), deferredDue, finished, Request("urgent", "U", 120)},
+                 {false, false, false, true, false, false, false});
 
     const CToolRun run = RunFaxsim({"--operations", "4", "--receive", "0"});
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
@@ -111,7 +113,7 @@ TEST_F(FaxSimTest, SendsTheDueRequestsMostUrgentFirstAndLeavesTheOthers)
     std::set<std::string> left;
     for (const std::string& subject : Subjects(ReadLiveRecords(share + "/pending.dbf")))
         left.insert(subject);
-    EXPECT_EQ(left, (std::set<std::string>{"cancelled", "deferred to tomorrow", "already failed"}));
+    EXPECT_EQ(left, (std::set<std::string>{"deferred to tomorrow", "already failed"}));
 
     // The send log is made by the server when it has none.
     const std::vector<CLiveRecord> log = ReadLiveRecords(share + "/sendlog.dbf");
@@ -144,6 +146,112 @@ TEST_F(FaxSimTest, SendsTheDueRequestsMostUrgentFirstAndLeavesTheOthers)
     }
 }
 
+// A cancelled request is not dialled: it leaves the queue for the send log with the status of a
+// fax the operator stopped, first of all and deferred or not.
+TEST_F(FaxSimTest, CancelledRequestsLeaveTheQueueForTheSendLogUndialled)
+{
+    CQueueValues cancelledDeferred = Request("cancelled while deferred", "0", 600);
+    cancelledDeferred["DEFERRED"] = "T";
+    PutTime(cancelledDeferred, "DEF", 86400);
+    WritePending({Request("routine", "R", 9000), Request("cancelled", "0", 60), cancelledDeferred},
+                 {false, false, false});
+
+    const CToolRun run = RunFaxsim({"--operations", "3", "--receive", "0"});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("cancelled 2,"), std::string::npos) << run.output;
+    EXPECT_TRUE(ReadLiveRecords(share + "/pending.dbf").empty());
+    const std::vector<CLiveRecord> log = ReadLiveRecords(share + "/sendlog.dbf");
+    ASSERT_EQ(Subjects(log), (std::vector<std::string>{"cancelled while deferred", "cancelled", "routine"}));
+    char text[64];
+    EXPECT_STREQ(statusShortString(CStatusCodes::kCancelledByOperator, text, sizeof text), "cancelled");
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(log[i].at("SUBJECT"));
+        EXPECT_EQ(log[i].at("STATUS"), std::to_string(CStatusCodes::kCancelledByOperator));
+        EXPECT_FALSE(log[i].at("COMP_DATE/TIME").empty());
+        EXPECT_EQ(log[i].at("TRY_1_DATE/TIME"), "");
+        EXPECT_EQ(log[i].at("CIU_FILE"), "");
+        EXPECT_EQ(log[i].at("ACT_DEST"), "");
+        EXPECT_EQ(log[i].at("SEND_FILE"), document);
+    }
+    EXPECT_NE(log[2].at("TRY_1_DATE/TIME"), "");
+}
+
+// The dates of a logged fax are in the order they happened, even for a request submitted a
+// moment ago (the drawn call is longer) or stamped ahead by a workstation whose clock is fast.
+TEST_F(FaxSimTest, AFirstTryIsNeverBeforeItsSubmission)
+{
+    WritePending({Request("just now", "R", 0), Request("clock ahead", "R", -600), Request("an hour ago", "R", 3600)},
+                 {false, false, false});
+    const CToolRun run = RunFaxsim({"--operations", "3", "--receive", "0"});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+
+    CQueueTable log((share + "/sendlog.dbf").c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
+    ASSERT_TRUE(log.Open());
+    int logged = 0;
+    for (BOOL more = log.First(); more; more = log.Next(), ++logged) {
+        SYSTEMTIME submitted{}, accepted{}, firstTry{}, completed{};
+        ASSERT_TRUE(log.GetDate(log.FindField("SUB_DATE/TIME"), submitted));
+        ASSERT_TRUE(log.GetDate(log.FindField("ACC_DATE/TIME"), accepted));
+        ASSERT_TRUE(log.GetDate(log.FindField("TRY_1_DATE/TIME"), firstTry));
+        ASSERT_TRUE(log.GetDate(log.FindField("COMP_DATE/TIME"), completed));
+        EXPECT_FALSE(CDemoTime::Earlier(firstTry, submitted)) << "record " << log.GetCurrentRecord();
+        EXPECT_FALSE(CDemoTime::Earlier(firstTry, accepted)) << "record " << log.GetCurrentRecord();
+        EXPECT_FALSE(CDemoTime::Earlier(completed, firstTry)) << "record " << log.GetCurrentRecord();
+    }
+    EXPECT_EQ(logged, 3);
+}
+
+// Started in the share's parent on a relative share, the images are still named by full paths,
+// which every other program can open wherever it runs.
+TEST_F(FaxSimTest, ImagesAreNamedByFullPathsWhereverTheSimulatorStarted)
+{
+    WritePending({Request("relative", "R", 60), Request("second", "R", 30)}, {false, false});
+    std::string output, errors;
+    const std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" share --pace 0 --seed 3 --operations 2 --receive 0",
+                          temp.Path(), std::string(ORVANE_BIN_DIR) + "/faxsim"},
+                         &environment, &output, &errors),
+              0)
+        << output << errors;
+    std::string images;
+    ASSERT_TRUE(Platform::GetResolvedPath((share + "/Images").c_str(), images));
+    int named = 0;
+    for (const CLiveRecord& record : ReadLiveRecords(share + "/sendlog.dbf")) {
+        const std::string& image = record.at("CIU_FILE");
+        if (image.empty())
+            continue;
+        ++named;
+        EXPECT_EQ(image.rfind(images + "/FX", 0), 0u) << image;
+        std::vector<CTiffImage> pages;
+        EXPECT_TRUE(ReadTiff(ReadWholeFile(image), pages)) << image;
+    }
+    EXPECT_GT(named, 0);
+}
+
+// On a share that the workstations reach as a network name, the images are named by it.
+TEST_F(FaxSimTest, ImagesOnANetworkShareAreNamedByItsNetworkName)
+{
+    WritePending({Request("networked", "R", 60)}, {false});
+    std::string mount;
+    ASSERT_TRUE(Platform::GetResolvedPath(share.c_str(), mount));
+    WriteWholeFile(temp.File("mountinfo"), "40 22 0:44 / " + mount + " rw,relatime shared:20 - cifs //FAXSRV/FAX rw,vers=3.0\n");
+    Platform::SetMountTableFile(temp.File("mountinfo").c_str());
+    CFaxSimulator::CSettings settings;
+    settings.seed = 3;
+    settings.operations = 1;
+    settings.pace = 0;
+    settings.receiveChance = 0;
+    CFaxSimulator simulator(share, settings);
+    std::string error;
+    ASSERT_TRUE(simulator.Open(error)) << error;
+    simulator.Run();
+    Platform::SetMountTableFile(nullptr);
+
+    const std::vector<CLiveRecord> log = ReadLiveRecords(share + "/sendlog.dbf");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].at("CIU_FILE").rfind("\\\\FAXSRV\\FAX\\Images\\FX", 0), 0u) << log[0].at("CIU_FILE");
+}
+
 TEST_F(FaxSimTest, ReceivesFaxesIntoTheReceiveLogItMakes)
 {
     WritePending({}, {});
@@ -165,8 +273,8 @@ TEST_F(FaxSimTest, ReceivesFaxesIntoTheReceiveLogItMakes)
     }
 }
 
-// On the demo share: every due request leaves the queue for the send log; cancelled requests
-// and those deferred beyond now stay.
+// On the demo share: every due request leaves the queue for the send log, the cancelled ones as
+// cancelled; those deferred beyond now stay.
 TEST_F(FaxSimTest, WorksTheDemoShare)
 {
     const std::string demo = temp.File("demo");
@@ -184,6 +292,7 @@ TEST_F(FaxSimTest, WorksTheDemoShare)
     ASSERT_TRUE(pending.Open());
     std::multiset<std::string> staying;
     int due = 0;
+    int cancelled = 0;
     const int deferredTo = pending.FindField("DEF_DATE/TIME");
     for (BOOL more = pending.First(); more; more = pending.Next()) {
         const DbfFieldInfo* field = pending.GetFieldInfo(deferredTo);
@@ -194,7 +303,9 @@ TEST_F(FaxSimTest, WorksTheDemoShare)
         char priority[4] = "";
         pending.GetText(pending.FindField("PRIORITY"), priority, 3);
         const bool deferred = pending.GetLogical(pending.FindField("DEFERRED"));
-        if (std::string(priority) == "0" || (deferred && until > today))
+        if (std::string(priority) == "0")
+            ++cancelled;
+        if (std::string(priority) != "0" && deferred && until > today)
             staying.insert(subject + std::string("|") + until);
         else
             ++due;
@@ -218,7 +329,14 @@ TEST_F(FaxSimTest, WorksTheDemoShare)
                         14));
     }
     EXPECT_EQ(left, staying);
-    EXPECT_EQ(ReadLiveRecords(demo + "/sendlog.dbf").size(), logged + size_t(due));
+    const std::vector<CLiveRecord> log = ReadLiveRecords(demo + "/sendlog.dbf");
+    ASSERT_EQ(log.size(), logged + size_t(due));
+    EXPECT_GT(cancelled, 0);
+    EXPECT_EQ(std::count_if(log.begin() + long(logged), log.end(),
+                            [](const CLiveRecord& record) {
+                                return record.at("STATUS") == std::to_string(CStatusCodes::kCancelledByOperator);
+                            }),
+              cancelled);
 }
 
 TEST_F(FaxSimTest, UsageErrorsAndAShareWithoutAQueue)

@@ -15,6 +15,7 @@
 
 #include "tests/TestSupport.h"
 #include "tools/QueryFileWriter.h"
+#include "tools/QueueLayout.h"
 #include "windows/ProgramFolders.h"
 
 extern char** environ;
@@ -66,14 +67,19 @@ bool InstallTest::s_installed = false;
 TEST_F(InstallTest, ThePrefixHoldsProgramsLibrariesDesktopEntryIconsManualAndManPages)
 {
     ASSERT_TRUE(s_installed);
-    for (const char* file : {"bin/Orvane", "bin/orvane-query", "lib/libPyrite.so", "share/applications/orvane.desktop",
-                             "share/icons/hicolor/16x16/apps/orvane.png", "share/icons/hicolor/32x32/apps/orvane.png",
-                             "share/icons/hicolor/48x48/apps/orvane.png", "share/doc/orvane/index.html",
-                             "share/man/man1/orvane-query.1", "share/man/man1/orvane-report.1",
-                             "bin/orvane-report", "bin/Reports/outgoing.rpt", "share/orvane/Reports/outgoing.rpt",
+    for (const char* file : {"bin/Orvane", "bin/orvane-query", "lib/libPyrite.so.1", "lib/orvane/libOrvanePlatform.so",
+                             "share/applications/orvane.desktop", "share/icons/hicolor/16x16/apps/orvane.png",
+                             "share/icons/hicolor/32x32/apps/orvane.png", "share/icons/hicolor/48x48/apps/orvane.png",
+                             "share/doc/orvane/index.html", "share/doc/orvane/copyright",
+                             "share/doc/orvane/changelog.gz", "share/man/man1/Orvane.1.gz",
+                             "share/man/man1/faxsim.1.gz", "share/man/man1/orvane-demo.1.gz",
+                             "share/man/man1/orvane-query.1.gz", "share/man/man1/orvane-report.1.gz",
+                             "bin/orvane-report", "share/orvane/Reports/outgoing.rpt",
                              "share/orvane/Reports/incoming.rpt"})
         EXPECT_TRUE(fs::is_regular_file(Prefix() / file)) << file;
     EXPECT_TRUE(fs::is_directory(Prefix() / "share/orvane/Queries"));
+    // The templates are data, not programs: nothing of them beside the programs.
+    EXPECT_FALSE(fs::exists(Prefix() / "bin/Reports"));
 
     std::string output;
     EXPECT_EQ(RunProgram({"desktop-file-validate", (Prefix() / "share/applications/orvane.desktop").string()},
@@ -202,6 +208,41 @@ TEST_F(InstallTest, TheInstalledWindowMakesTheUsersFoldersFromTheDefaultsOnceAnd
     EXPECT_FALSE(fs::exists(queries / "Incoming/Today"));
     EXPECT_EQ(ReadFile(queries / "Mine"), defaultQuery);
     EXPECT_EQ(ReadFile(reports / "outgoing.rpt"), defaultTemplate + "\n");
+}
+
+// The installed orvane-report takes a template named without a folder from the user's Reports
+// folder where the window made one that holds it, else from the installed templates.
+TEST_F(InstallTest, TheInstalledReportProgramFindsItsTemplates)
+{
+    ASSERT_TRUE(s_installed);
+    CTempDirectory work;
+    ASSERT_TRUE(CQueueLayout(CQueueLayout::Kind::Send).CreateTable(work.File("sendlog.dbf").c_str()));
+    CQueryFileWriter query(0);
+    query.AddTable(work.File("sendlog.dbf").c_str());
+    query.AddColumn(0, 1, 100, 60, "SUBJECT", "Subject");
+    ASSERT_TRUE(query.Write(work.File("Outgoing").c_str()));
+    const std::string program = (Prefix() / "bin/orvane-report").string();
+    const std::vector<std::string> environment = {"HOME=" + work.Path(), "XDG_DATA_HOME=" + work.File("data"),
+                                                  "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen"};
+    const auto reportText = [&](const std::string& pdf) {
+        std::string output;
+        EXPECT_EQ(RunProgram({program, "--pdf", pdf, work.File("Outgoing"), "outgoing.rpt"}, &environment, &output,
+                             &output),
+                  0)
+            << output;
+        std::string text;
+        EXPECT_EQ(RunProgram({"pdftotext", pdf, "-"}, &text), 0);
+        return text;
+    };
+    const std::string shipped = "All faxes of the folder";
+    EXPECT_NE(reportText(work.File("shipped.pdf")).find(shipped), std::string::npos);
+
+    std::string mine = ReadFile(Prefix() / "share/orvane/Reports/outgoing.rpt");
+    const size_t line = mine.find(shipped);
+    ASSERT_NE(line, std::string::npos);
+    mine.replace(line, shipped.size(), "Every one of my faxes");
+    WriteFile(work.File("data/orvane/Reports/outgoing.rpt"), mine);
+    EXPECT_NE(reportText(work.File("mine.pdf")).find("Every one of my faxes"), std::string::npos);
 }
 
 TEST(ProgramFolders, RunFromTheBuildTreeEverythingLiesBesideTheProgram)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QTimer>
 
@@ -58,6 +59,24 @@ protected:
             timer->deleteLater();
             inspect(*menu);
             menu->close();
+        });
+        timer->start();
+    }
+
+    // The next modal dialog that opens is handed to act; it is rejected if act leaves it open.
+    static void OnNextModal(std::function<void(QDialog&)> act)
+    {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
         });
         timer->start();
     }

@@ -30,12 +30,14 @@ void PrintUsage(FILE* output)
             "Usage: %s SHARE [--seed N] [--operations N] [--seconds S] [--pace MS]\n"
             "              [--receive PERCENT]\n"
             "Works the pending queue SHARE/pending.dbf as the fax server does: sends the due\n"
-            "requests (not cancelled, not deferred to a later time), logs their results in\n"
-            "SHARE/sendlog.dbf and deletes them from the queue; now and then receives a fax\n"
-            "into SHARE/recvlog.dbf and SHARE/Received.\n"
+            "requests (not deferred to a later time), logs their results in SHARE/sendlog.dbf\n"
+            "and deletes them from the queue; cancelled requests are logged as cancelled and\n"
+            "deleted without being sent. Now and then it receives a fax into SHARE/recvlog.dbf\n"
+            "and SHARE/Received.\n"
             "\n"
             "  --seed N            the seed of the results drawn (default %llu)\n"
-            "  --operations N      stop after N faxes sent, failed or received (default %ld)\n"
+            "  --operations N      stop after N faxes sent, failed, cancelled or received\n"
+            "                      (default %ld)\n"
             "  --seconds S         stop after S seconds (default %ld), whichever comes first\n"
             "  --pace MS           milliseconds one dialling takes (default %u)\n"
             "  --receive PERCENT   the chance that a fax arrives in a round (default %d)\n"
@@ -125,9 +127,9 @@ int main(int argc, char** argv)
     }
     simulator.Run();
     const CFaxSimulator::CCounts& counts = simulator.GetCounts();
-    printf("%s: %s: sent %ld, failed %ld, received %ld, retries %ld in %.1f s\n", kProgram,
-           EscapeForMessage(share).c_str(), counts.sent, counts.failed, counts.received, counts.retries,
-           counts.elapsed / 1000.0);
+    printf("%s: %s: sent %ld, failed %ld, cancelled %ld, received %ld, retries %ld in %.1f s\n", kProgram,
+           EscapeForMessage(share).c_str(), counts.sent, counts.failed, counts.cancelled, counts.received,
+           counts.retries, counts.elapsed / 1000.0);
     printf("%s: table waits %u, failures after all retries %u, requests changed while sent %ld\n",
            kProgram, counts.waits, counts.failures, counts.conflicts);
     return counts.failures > 0 ? kExitTableFailures : 0;
