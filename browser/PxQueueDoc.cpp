@@ -17,14 +17,16 @@
 #include "platform/NativePath.h"
 #include "platform/UserInterface.h"
 #include "platform/WholeFileWriter.h"
+#include "query/LoadText.h"
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
 #include "query/QueryResult.h"
 #include "statustext/Pyrite.h"
 #include "storage/DbfTable.h"
-#include "storage/ErrorText.h"
 #include "storage/KeepError.h"
+#include "storage/MessageEscape.h"
 #include "storage/Path.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -146,27 +148,36 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
             delete definition;
         return FALSE;
     }
-    const BOOL sameQuery = m_definition && definition &&
-                           m_definition->GetFile() == definition->GetFile();
     if (m_definition && saveWidths)
         SaveColumnWidths();
-    if (m_definition != definition)
-        delete m_definition;
+    // The query shown stays until the run is over: a cancelled run goes back to it.
+    CQueryDefinition* const previous = m_definition;
     m_definition = definition;
-    if (!m_list)
+    if (!m_list) {
+        if (previous != definition)
+            delete previous;
         return FALSE;
+    }
 
     m_resultReleased = FALSE;
     const CQueryResult* result =
         m_recordSet.Run(definition, prompt, rebuildColumns, reloadCriteria);
-    // The list keeps its rows only while the record set still holds the result they point into
-    // (a cancelled prompt or load); after a load that failed they are gone and the list is
-    // emptied.
-    if (sameQuery && !result && !m_resultReleased)
+    // A cancelled prompt or load leaves everything as it was, this query or another one: the
+    // record set still holds the result the list shows, and its definition is current again.
+    if (m_recordSet.WasCancelled()) {
+        m_definition = previous;
+        if (definition != previous)
+            delete definition;
         return TRUE;
+    }
+    if (previous != definition)
+        delete previous;
+    NoteRun(result);
     m_list->Populate(result, FALSE);
     m_listShowsDefinition = result != nullptr;
     m_title.Assign(GetQueryFileName().c_str());
+    if (!result)
+        Platform::GetUserInterface().SetStatusText(GetLoadedStatusText().c_str());
     return TRUE;
 }
 
@@ -186,36 +197,45 @@ BOOL CPxQueueDoc::Refresh()
         Platform::GetUserInterface().SetStatusText(("Query - " + name + " Refresh cancelled").c_str());
         return FALSE;
     }
+    NoteRun(result);
     m_list->Populate(result, TRUE);
     m_listShowsDefinition = result != nullptr;
+    std::string text;
     if (!result)
-        return FALSE;
-    const std::string text = m_recordSet.GetLoadCut().cut ? "Query - " + name + " Refresh cut short" + GetCutText()
-                                                          : "Query - " + name + " Refreshed";
+        text = "Query - " + name + " Refresh failed: " + m_loadFailure;
+    else if (m_recordSet.GetLoadCut().cut)
+        text = "Query - " + name + " Refresh cut short" + GetCutText();
+    else
+        text = "Query - " + name + " Refreshed";
     Platform::GetUserInterface().SetStatusText(text.c_str());
-    return TRUE;
+    return result != nullptr;
 }
 
 std::string CPxQueueDoc::GetLoadedStatusText() const
 {
     const std::string name = GetQueryFileName();
-    if (m_recordSet.WasStopped())
+    if (m_recordSet.WasCancelled())
         return name + " - Load cancelled";
+    if (!m_loadFailure.empty())
+        return name + " - Load failed: " + m_loadFailure;
     if (m_recordSet.GetResult() && m_recordSet.GetLoadCut().cut)
         return name + " - Load cut short" + GetCutText();
     return name + " - Loaded";
+}
+
+void CPxQueueDoc::NoteRun(const CQueryResult* result)
+{
+    m_loadFailure = result ? std::string() : CLoadText::Failure(m_recordSet);
 }
 
 std::string CPxQueueDoc::GetCutText() const
 {
     const CRecordSet::CLoadCut& cut = m_recordSet.GetLoadCut();
     const CQueryDefinition* definition = m_recordSet.GetDefinition();
-    const char* table = definition && cut.table < definition->GetTableCount() ? definition->GetTablePath(cut.table) : "";
-    const CErrorText reason(cut.error);
-    std::string text = std::string(" at ") + table + ": ";
-    if (reason.IsEmpty())
-        return text + "error " + std::to_string(cut.error);
-    return text + reason.GetText();
+    std::string table;
+    if (definition && cut.table < definition->GetTableCount())
+        CUtf8Text::AppendAnsi(table, definition->GetTablePath(cut.table));
+    return " at " + EscapeForMessage(table) + ": " + CLoadText::Reason(cut.error);
 }
 
 BOOL CPxQueueDoc::CloseQuery()
@@ -225,6 +245,7 @@ BOOL CPxQueueDoc::CloseQuery()
     // A run of no definition frees the result, the list letting go of it first, and leaves the
     // record set pointing at no definition.
     m_recordSet.Run(nullptr, FALSE, FALSE, FALSE);
+    m_loadFailure.clear();
     if (m_list)
         m_list->Populate(nullptr, FALSE);
     m_listShowsDefinition = FALSE;
@@ -369,6 +390,11 @@ CPxQueueDoc::CStatusFields CPxQueueDoc::FindStatusFields(const CQueueTable& tabl
 
 void CPxQueueDoc::GetRecordCountText(CStringBuffer& text) const
 {
+    // A query whose tables could not be read has no count: 0 would say it found nothing.
+    if (!m_loadFailure.empty()) {
+        text.Assign("");
+        return;
+    }
     char count[32];
     snprintf(count, sizeof count, "%d ", m_list ? m_list->GetItemCount() : 0);
     text.Assign((std::string(count) + "Records").c_str());

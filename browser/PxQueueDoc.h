@@ -14,6 +14,7 @@
 
 class CQueryColumn;
 class CQueryDefinition;
+class CQueryResult;
 class CQueueListSink;
 class CQueueRecord;
 class CQueueTable;
@@ -43,19 +44,25 @@ public:
 
     // Takes ownership of definition, makes it current and runs it. FALSE only when there is no
     // record list, or when a load runs already (definition is then deleted and nothing
-    // changes); a query already shown whose run is cancelled (at its prompt or during its
-    // load) leaves the list as it was.
+    // changes). A run cancelled at its prompt or during its load leaves everything as it was:
+    // definition is deleted and the query shown before (or none) stays current with its list
+    // and title. A run that fails empties the list and says why in the status text.
     BOOL RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
                   BOOL prompt, BOOL rebuildColumns);
     // Runs the current definition again with the criteria and answers of the last run; TRUE
     // when it yields a result. The status text then says " Refreshed", or that the refresh was
-    // cut short and why (the rows read so far are listed). A refresh stopped during its load
-    // leaves the list as it was and says " Refresh cancelled"; none starts while a load runs.
+    // cut short and why (the rows read so far are listed); without a result it says
+    // " Refresh failed: " and why. A refresh stopped during its load leaves the list as it was
+    // and says " Refresh cancelled"; none starts while a load runs.
     BOOL Refresh();
     // The status text that ends a RunQuery that returned TRUE: the query file's name and
     // " - Loaded", or, when the load was cut short, the name, the table whose reading stopped
-    // and why (the rows read so far are listed), or " - Load cancelled" for a stopped load.
+    // and why (the rows read so far are listed), " - Load failed: " and why for a run that gave
+    // no result, or " - Load cancelled" for a cancelled one.
     std::string GetLoadedStatusText() const;
+    // Why the current query shows no result: its last run failed (CLoadText's words, UTF-8);
+    // "" while it shows one, and before any run.
+    const std::string& GetLoadFailureText() const { return m_loadFailure; }
     // Lets go of the current query, whose file is going away: its result is freed, the list
     // emptied and the title cleared, as at start. FALSE, changing nothing, while a load runs.
     BOOL CloseQuery();
@@ -71,7 +78,8 @@ public:
     // status library's short text, "Received", "Sent"), cut to fit size bytes.
     void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) override;
     void PrepareStatusTexts(const CQueueTable* table) override;
-    // "%d Records" with the record list's item count (0 without a list).
+    // "%d Records" with the record list's item count (0 without a list); "" while the current
+    // query's last run failed, whose count is not known.
     void GetRecordCountText(CStringBuffer& text) const;
     // Hands text to the tree as the label of its selected item; nothing without a tree.
     void SetQueryLabel(const char* text);
@@ -103,6 +111,8 @@ private:
     std::string GetQueryFileName() const;
     // Where and why the record set's last load was cut short: " at TABLE: REASON".
     std::string GetCutText() const;
+    // Notes how the run that gave result (null: none) ended.
+    void NoteRun(const CQueryResult* result);
     // The record set's last run was of the current definition (extracts use its tables).
     BOOL CurrentDefinitionRan() const;
 
@@ -115,6 +125,8 @@ private:
     BOOL m_listShowsDefinition = FALSE;
     // The current run freed the previous result (its load ended, done or failed).
     BOOL m_resultReleased = FALSE;
+    // Why the current query's last run gave no result; "" when it gave one.
+    std::string m_loadFailure;
     // The table a scan is reading, with the fields its status texts need.
     struct CStatusFields {
         const CQueueTable* table = nullptr;

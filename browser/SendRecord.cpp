@@ -73,6 +73,25 @@ BOOL CSendRecord::SetFieldText(const char* name, const char* value, BOOL write)
     return written;
 }
 
+CSendRecord::CancelResult CSendRecord::Cancel()
+{
+    if (!LockListedRecord())
+        return CListedFax::IsGone(Platform::GetLastError()) ? CancelResult::NoLongerPending : CancelResult::Failed;
+    if (IsCompleted(*m_table)) {
+        m_table->Unlock();
+        return CancelResult::NoLongerPending;
+    }
+    const BOOL written = SetFieldValue("PRIORITY", "0", TRUE) && m_table->Update();
+    m_table->Unlock();
+    return written ? CancelResult::Cancelled : CancelResult::Failed;
+}
+
+BOOL CSendRecord::IsCompleted(const CQueueTable& table)
+{
+    SYSTEMTIME completed;
+    return table.GetDate(table.FindField("COMP_DATE/TIME"), completed);
+}
+
 BOOL CSendRecord::GetDisplayFile(std::string& path)
 {
     path.clear();

@@ -18,6 +18,7 @@ public:
         "The pending queue is in use by another program. Please try again.";
     // A request with neither a document nor a cover page would go out as an empty fax.
     static constexpr char kNothingToSend[] = "The fax has no document and no cover page to send.";
+    static constexpr char kNoNumber[] = "The fax has no number to send to.";
 
     CSendRecord(CPxQueueDoc* document, const CResultRow& row);
     CSendRecord(CPxQueueDoc* document, const char* tablePath, long record);
@@ -47,6 +48,15 @@ public:
     // list names), which a new request of the same fax goes on naming: the fax image, the
     // archive copy and the key file go, and nothing that is one of the documents or holds one.
     BOOL DeleteKeepingDocuments();
+    // The record list's Cancel: PRIORITY "0", written under the lock in a fresh read of the
+    // listed fax while it is still pending. NoLongerPending when the fax server has taken it
+    // (the slot holds nothing or another fax) or completed it; Failed leaves the reason in the
+    // last-error value (a table that cannot be read or locked, a user who may only read it).
+    enum class CancelResult { Cancelled, NoLongerPending, Failed };
+    CancelResult Cancel();
+    // Whether the table's current record has a completion date: sent or failed, no longer
+    // pending. What the commands and their enabling go by.
+    static BOOL IsCompleted(const CQueueTable& table);
     // Writes a copy of this fax into pending.dbf beside its table, with copies of its document
     // (or of every document of its send list) and key file in the Attach directory there.
     BOOL Submit() override;

@@ -9,11 +9,9 @@
 #include "cli/ConsoleProgress.h"
 #include "cli/ResultListSink.h"
 #include "cli/UnansweredPrompter.h"
-#include "storage/Utf8Text.h"
 #include "platform/LastError.h"
+#include "query/LoadText.h"
 #include "query/QueryDefinition.h"
-#include "storage/DbfTable.h"
-#include "storage/ErrorText.h"
 #include "storage/MessageEscape.h"
 
 namespace {
@@ -30,14 +28,6 @@ constexpr CSortAlias SORT_ALIASES[] = {
     {"@ReceiveDateTime", "RECV_DATE/TIME"},
 };
 
-std::string SystemMessage(DWORD error)
-{
-    const CErrorText text(error);
-    if (!text.IsEmpty())
-        return text.GetText();
-    return "error " + std::to_string(error);
-}
-
 }  // namespace
 
 int CQueryCommand::Run(int argc, char** argv)
@@ -50,7 +40,7 @@ int CQueryCommand::Run(int argc, char** argv)
         const DWORD error = Platform::GetLastError();
         const std::string shown = EscapeForMessage(m_queryPath);
         fprintf(stderr, "%s - is an invalid query file.\n", shown.c_str());
-        fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, shown.c_str(), SystemMessage(error).c_str());
+        fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, shown.c_str(), CLoadText::Reason(error).c_str());
         return EXIT_INVALID_QUERY;
     }
     auto definition = std::make_unique<CQueryDefinition>(&m_queryFile);
@@ -172,16 +162,12 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     if (list.ShowFailed())
         return ReportNoMemory("the rows of the result cannot be listed");
     if (!list.GetList().GetResult()) {
-        ReportNoResult(PROGRAM, *document.GetDefinition());
+        ReportNoResult(PROGRAM, document.GetRecordSet());
         return EXIT_NO_RESULT;
     }
     // A partial list is not printed: a script must not take it for the whole one.
-    const CRecordSet::CLoadCut& cut = document.GetRecordSet().GetLoadCut();
-    if (cut.cut) {
-        std::string path;
-        CUtf8Text::AppendAnsi(path, document.GetDefinition()->GetTablePath(cut.table));
-        fprintf(stderr, "%s: reading the queue table %s was cut short: %s\n", PROGRAM, path.c_str(),
-                SystemMessage(cut.error).c_str());
+    if (document.GetRecordSet().GetLoadCut().cut) {
+        fprintf(stderr, "%s: %s\n", PROGRAM, CLoadText::Cut(document.GetRecordSet()).c_str());
         return EXIT_NO_RESULT;
     }
     CResultPrinter printer(stdout, m_format);
@@ -194,7 +180,7 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     }
     if (!printed) {
         const DWORD error = Platform::ErrorFromErrno(errno);
-        fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, SystemMessage(error).c_str());
+        fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, CLoadText::Reason(error).c_str());
         return EXIT_OUTPUT_FAILED;
     }
     return EXIT_DONE;
@@ -216,25 +202,13 @@ int CQueryCommand::CheckAnswers(const CAnswerPrompter& prompter) const
 
 int CQueryCommand::ReportNoMemory(const char* what)
 {
-    fprintf(stderr, "%s: %s: %s\n", PROGRAM, what, SystemMessage(ERROR_OUTOFMEMORY).c_str());
+    fprintf(stderr, "%s: %s: %s\n", PROGRAM, what, CLoadText::Reason(ERROR_OUTOFMEMORY).c_str());
     return EXIT_NO_RESULT;
 }
 
-void CQueryCommand::ReportNoResult(const char* program, const CQueryDefinition& definition)
+void CQueryCommand::ReportNoResult(const char* program, const CRecordSet& recordSet)
 {
-    const DWORD runError = Platform::GetLastError();
-    for (size_t i = 0; i < definition.GetTableCount(); ++i) {
-        CQueueTable table(definition.GetTablePath(i), Platform::ACCESS_READ,
-                          Platform::SHARE_READ_WRITE);
-        if (!table.Open()) {
-            std::string path;
-            CUtf8Text::AppendAnsi(path, definition.GetTablePath(i));
-            fprintf(stderr, "%s: the queue table %s cannot be opened: %s\n", program, EscapeForMessage(path).c_str(),
-                    SystemMessage(Platform::GetLastError()).c_str());
-            return;
-        }
-    }
-    fprintf(stderr, "%s: the query gave no result: %s\n", program, SystemMessage(runError).c_str());
+    fprintf(stderr, "%s: %s\n", program, CLoadText::Failure(recordSet).c_str());
 }
 
 void CQueryCommand::PrintUsage(FILE* output)

@@ -22,6 +22,7 @@
 #include "platform/Types.h"
 
 class CQueryDefinition;
+class CRecordSet;
 
 class CQueryCommand {
 public:
@@ -47,9 +48,9 @@ public:
     static BOOL OpenQueryFile(const std::string& path, Platform::CFileHandle& file);
     // The result column FIELD names (the report names of the date columns included), or -1.
     static int FindSortColumn(const CQueryDefinition& definition, const std::string& field);
-    // Says on standard error which table of the query cannot be opened, or why the run gave
-    // nothing; program names the speaker.
-    static void ReportNoResult(const char* program, const CQueryDefinition& definition);
+    // Says on standard error why the record set's run gave nothing (which table of the query
+    // cannot be opened, and why); program names the speaker.
+    static void ReportNoResult(const char* program, const CRecordSet& recordSet);
 
 private:
     // EXIT_DONE to go on; otherwise the status to exit with (a usage error, or --help done).

@@ -16,13 +16,13 @@
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
+#include "query/LoadText.h"
 #include "query/QueryDefinition.h"
 #include "reportengine/QtReportRenderer.h"
 #include "reportengine/ReportEngine.h"
 #include "reports/ReportCommand.h"
 #include "reports/TemporaryFiles.h"
 #include "storage/ErrorText.h"
-#include "storage/Utf8Text.h"
 #include "windows/ProgramFolders.h"
 
 namespace {
@@ -151,16 +151,12 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
     if (!prompter.GetRefusal().empty())
         return UsageError(prompter.GetRefusal());
     if (!list.GetList().GetResult()) {
-        CQueryCommand::ReportNoResult(PROGRAM, *document.GetDefinition());
+        CQueryCommand::ReportNoResult(PROGRAM, document.GetRecordSet());
         return EXIT_NO_RESULT;
     }
     // A report of part of the folder is not made: a schedule must not take it for the whole.
-    const CRecordSet::CLoadCut& cut = document.GetRecordSet().GetLoadCut();
-    if (cut.cut) {
-        std::string path;
-        CUtf8Text::AppendAnsi(path, document.GetDefinition()->GetTablePath(cut.table));
-        fprintf(stderr, "%s: reading the queue table %s was cut short: %s\n", PROGRAM, path.c_str(),
-                CErrorText(cut.error).GetText());
+    if (document.GetRecordSet().GetLoadCut().cut) {
+        fprintf(stderr, "%s: %s\n", PROGRAM, CLoadText::Cut(document.GetRecordSet()).c_str());
         return EXIT_NO_RESULT;
     }
     // The sort name of the click on the --sort column, as the list keeps it.

@@ -682,6 +682,9 @@ struct CRecordSet::CLoadState : CScanProgress {
 
     CImageArea area;
     CLoadCut cut;
+    // The table that could not be opened, when one could not.
+    BOOL tableFailed = FALSE;
+    size_t failedTable = 0;
 };
 
 // One column's part of an image, for the table being scanned: what to take from which field,
@@ -756,25 +759,46 @@ const CQueryResult* CRecordSet::Run(CQueryDefinition* definition, BOOL prompt,
     }
     m_cancelled = FALSE;
     m_stopped = FALSE;
+    m_loadFailure = CLoadFailure();
+    CQueryDefinition* const previousDefinition = m_definition;
     m_definition = definition;
     if (!definition || !definition->IsValid()) {
         ReleaseResult();
+        m_loadFailure = {TRUE, FALSE, 0, ERROR_INVALID_DATA};
         FailWith(ERROR_INVALID_DATA);
         return nullptr;
     }
-    if (reloadCriteria)
-        ReloadCriteria();
-    if (prompt && !PromptAnswers()) {
+    // What a cancelled run puts back.
+    std::vector<std::unique_ptr<CCriteriaGroup>> previousGroups;
+    std::vector<std::unique_ptr<CQueryColumn>> previousColumns;
+    const auto restore = [&](BOOL rebuilt) {
+        m_definition = previousDefinition;
+        if (reloadCriteria)
+            m_groups = std::move(previousGroups);
+        if (rebuilt)
+            m_columns = std::move(previousColumns);
         m_cancelled = TRUE;
+    };
+    if (reloadCriteria) {
+        previousGroups = std::move(m_groups);
+        ReloadCriteria();
+    }
+    if (prompt && !PromptAnswers()) {
+        restore(FALSE);
         return nullptr;
     }
     // The images are laid out by the column list and described by the definition's column
     // records: a list made from another definition is rebuilt, or the two would disagree.
-    if (rebuildColumns || !ColumnsMatchDefinition())
+    const BOOL rebuild = rebuildColumns || !ColumnsMatchDefinition();
+    if (rebuild) {
+        previousColumns = std::move(m_columns);
         RebuildColumns();
+    }
     m_loading = TRUE;
     const BOOL loaded = Load();
     m_loading = FALSE;
+    if (m_stopped)
+        restore(rebuild);
     if (!loaded)
         return nullptr;
     return m_result.get();
@@ -867,13 +891,13 @@ BOOL CRecordSet::Load()
     const BOOL built = BuildBlock(state);
     state.End();
     if (state.stopped) {
-        m_cancelled = TRUE;
         m_stopped = TRUE;
         return FailWith(ERROR_CANCELLED);
     }
     if (!built || !TakeResult(state)) {
         const DWORD error = Platform::GetLastError();
         ReleaseResult();
+        m_loadFailure = {TRUE, state.tableFailed, state.failedTable, error};
         return FailWith(error);
     }
     return TRUE;
@@ -882,8 +906,10 @@ BOOL CRecordSet::Load()
 BOOL CRecordSet::BuildBlock(CLoadState& state)
 {
     std::vector<DWORD> slotSizes;
-    if (!PlanSlots(slotSizes, state.counts))
+    if (!PlanSlots(slotSizes, state.counts, state.failedTable)) {
+        state.tableFailed = TRUE;
         return FALSE;
+    }
     state.Begin();
     uint64_t imageSize = CQueryResult::IMAGE_HEADER_SIZE;
     for (const DWORD slotSize : slotSizes)
@@ -896,8 +922,11 @@ BOOL CRecordSet::BuildBlock(CLoadState& state)
 
     const size_t tableCount = m_definition->GetTableCount();
     for (size_t t = 0; t < tableCount && !state.stopped; ++t) {
-        if (!LoadTable(t, slotSizes, imageSize, state))
+        if (!LoadTable(t, slotSizes, imageSize, state)) {
+            state.tableFailed = TRUE;
+            state.failedTable = t;
             return FALSE;
+        }
     }
     if (state.stopped)
         return FALSE;
@@ -996,7 +1025,8 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
     return TRUE;
 }
 
-BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& recordCounts) const
+BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& recordCounts,
+                           size_t& failedTable) const
 {
     CDateTextLengths dateTexts;
     std::vector<DWORD> needed(m_columns.size(), 0);
@@ -1011,8 +1041,10 @@ BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& re
             continue;
         }
         CQueueTable table(path, Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
-        if (!table.Open())
+        if (!table.Open()) {
+            failedTable = t;
             return FALSE;
+        }
         planned.emplace_back(path, table.GetRecordCount());
         recordCounts.push_back(table.GetRecordCount());
         for (size_t i = 0; i < m_columns.size(); ++i)

@@ -2,19 +2,25 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
+#include "browser/ListedFax.h"
 #include "browser/PxQueueDoc.h"
 #include "browser/ReceiveRecord.h"
 #include "browser/SendRecord.h"
 #include "browser/SendSelectionState.h"
 #include "platform/DocumentFile.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/UserInterface.h"
+#include "query/LoadText.h"
+#include "query/ResultRow.h"
 #include "reports/ReportCommand.h"
 #include "windows/CommandState.h"
 #include "properties/ReceiveProperties.h"
@@ -75,15 +81,47 @@ CPxQueueListView::~CPxQueueListView()
 void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
 {
     m_contextRow = nullptr;
+    m_notCurrent = false;
+    // The line in the list's place comes and goes with the result.
+    viewport()->update();
+    // A list left without columns by a run that gave nothing makes them again, with their widths.
+    const bool columnsMade = !keepColumns || m_model.columnCount() == 0;
     if (!m_model.SetResult(result, keepColumns))
         ShowMessage("Not enough memory to list the records.");
+    // Read out with the list, since the line is painted, not a control.
+    setAccessibleDescription(GetPlaceholderText());
     if (!result)
         return;
-    if (!keepColumns) {
+    if (columnsMade) {
         for (int column = 0; column < m_model.columnCount(); ++column)
             header()->resizeSection(column, m_model.GetInitialWidth(column));
     }
     setFocus();
+}
+
+QString CPxQueueListView::GetPlaceholderText() const
+{
+    const std::string& failure = m_document.GetLoadFailureText();
+    if (failure.empty() || m_model.rowCount() > 0)
+        return QString();
+    QString text = QString::fromStdString(failure);
+    text[0] = text[0].toUpper();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text + QStringLiteral("\n\nView, Refresh (F5) tries again.");
+}
+
+void CPxQueueListView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    const QString text = GetPlaceholderText();
+    if (text.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const int margin = fontMetrics().height();
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 void CPxQueueListView::ReleaseResult()
@@ -284,19 +322,38 @@ void CPxQueueListView::Display(Platform::ShellVerb verb)
         return;
     Platform::CWaitCursor wait;
     const CQueryResult* shown = m_model.GetResult();
+    std::set<DWORD> failedTables;
     for (int row : rows) {
         // The message boxes are modal, so nothing runs a query meanwhile; should the result go
         // all the same, the remaining rows went with it.
         if (m_model.GetResult() != shown)
             break;
-        DisplayOne(row, verb);
+        DisplayOne(row, verb, failedTables);
     }
 }
 
-BOOL CPxQueueListView::DisplayOne(int listRow, Platform::ShellVerb verb)
+BOOL CPxQueueListView::DisplayOne(int listRow, Platform::ShellVerb verb, std::set<DWORD>& failedTables)
 {
     const CResultRow* row = m_model.GetRow(listRow);
+    // A table that cannot be read now fails all its faxes alike: it was said once.
+    if (failedTables.count(row->GetTableIndex()))
+        return FALSE;
     std::unique_ptr<CQueueRecord> record(MakeRecord(*row));
+    // A record that cannot be read names no file: why is said, not "No file to display.".
+    if (!record->GetTable()) {
+        const char* table = record->GetTablePath().GetText();
+        const DWORD error = record->GetTableError();
+        std::string text = "The fax cannot be ";
+        text += verb == Platform::ShellVerb::Print ? "printed: " : "displayed: ";
+        if (CListedFax::IsGone(error)) {
+            text += "it is no longer in the queue table " + CLoadText::ShownPath(table) + ".";
+        } else {
+            failedTables.insert(row->GetTableIndex());
+            text += CLoadText::TableNotOpened(table, error);
+        }
+        ShowMessage(text);
+        return FALSE;
+    }
     std::string path;
     const BOOL allowed = record->GetDisplayFile(path);
     if (allowed && path.empty()) {
@@ -335,6 +392,7 @@ void CPxQueueListView::Delete()
     Platform::CWaitCursor wait;
     const BOOL incoming = m_document.GetFileType() == kIncoming;
     const CQueryResult* shown = m_model.GetResult();
+    std::set<DWORD> failedTables;
     // Removing a row moves the ones after it up: every selected row is tried exactly once.
     int removed = 0;
     for (int selected : GetSelectedRows()) {
@@ -342,14 +400,23 @@ void CPxQueueListView::Delete()
             break;
         const int listRow = selected - removed;
         const CResultRow* row = m_model.GetRow(listRow);
+        // A table that cannot be read or locked now fails all its faxes alike: it was said once.
+        if (failedTables.count(row->GetTableIndex()))
+            continue;
         std::unique_ptr<CQueueRecord> record(MakeRecord(*row));
         const BOOL deleted = incoming ? record->Delete()
                                       : static_cast<CSendRecord*>(record.get())->DeleteWithFiles(TRUE);
-        record.reset();
+        const DWORD error = Platform::GetLastError();
         if (!deleted) {
-            ShowMessage("Delete fax failed");
+            if (CListedFax::IsGone(error)) {
+                ShowMessage("Delete fax failed");
+            } else {
+                failedTables.insert(row->GetTableIndex());
+                ShowMessage("Delete fax failed: " + TableNotChangedText(*record, error));
+            }
             continue;
         }
+        record.reset();
         if (m_contextRow == row)
             m_contextRow = nullptr;
         m_model.RemoveListRow(listRow);
@@ -361,16 +428,53 @@ void CPxQueueListView::Cancel()
 {
     if (m_document.GetFileType() == kIncoming)
         return;
-    BOOL cancelled = FALSE;
-    for (const CResultRow* row : GetSelectedResultRows()) {
+    const std::vector<const CResultRow*> rows = GetSelectedResultRows();
+    if (rows.empty())
+        return;
+    Platform::CWaitCursor wait;
+    int cancelled = 0;
+    int taken = 0;
+    std::set<DWORD> failedTables;
+    for (const CResultRow* row : rows) {
+        // A table that cannot be read or locked now fails all its faxes alike: it is said once.
+        if (failedTables.count(row->GetTableIndex()))
+            continue;
         CSendRecord record(&m_document, *row);
-        if (record.SetFieldText("PRIORITY", "0", TRUE))
-            cancelled = TRUE;
+        switch (record.Cancel()) {
+        case CSendRecord::CancelResult::Cancelled:
+            ++cancelled;
+            break;
+        case CSendRecord::CancelResult::NoLongerPending:
+            ++taken;
+            break;
+        case CSendRecord::CancelResult::Failed:
+            failedTables.insert(row->GetTableIndex());
+            ShowMessage("Cancel fax failed: " + TableNotChangedText(record, Platform::GetLastError()));
+            break;
+        }
     }
-    if (cancelled) {
-        Platform::CWaitCursor wait;
+    if (taken > 0)
+        ShowMessage(NoLongerPendingText(taken, static_cast<int>(rows.size())));
+    // The faxes cancelled read "Cancelled", those taken by the fax server leave the list.
+    if (cancelled > 0 || taken > 0)
         m_document.Refresh();
-    }
+}
+
+std::string CPxQueueListView::NoLongerPendingText(int taken, int selected)
+{
+    if (selected == 1)
+        return "The fax is no longer pending: the fax server has already taken it.";
+    if (taken == 1)
+        return "1 of the " + std::to_string(selected) +
+               " selected faxes is no longer pending: the fax server has already taken it.";
+    return std::to_string(taken) + " of the " + std::to_string(selected) +
+           " selected faxes are no longer pending: the fax server has already taken them.";
+}
+
+std::string CPxQueueListView::TableNotChangedText(const CQueueRecord& record, DWORD error)
+{
+    return "the queue table " + CLoadText::ShownPath(record.GetTablePath().GetText()) + " cannot be changed: " +
+           CLoadText::Reason(error);
 }
 
 // Resubmit hands over only faxes with a result: a STATUS that reads as 0 stops the command

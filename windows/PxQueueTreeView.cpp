@@ -254,6 +254,7 @@ void CPxQueueTreeView::LoadSelectedQuery()
     CQueryFile* file = GetQueryFile(item);
     if (!file)
         return;
+    CQueryFile* const shown = FindShownFile();
     m_context = file;
     m_loaded = file;
     m_querySelected = TRUE;
@@ -264,14 +265,45 @@ void CPxQueueTreeView::LoadSelectedQuery()
         delete definition;
         ShowMessage(file->path + " - is an invalid query file.");
         SetStatusText(file->path + " - is an invalid query file. ");
+        SelectShownQuery(shown);
         return;
     }
-    if (m_document.RunQuery(definition, TRUE, TRUE, TRUE, TRUE)) {
-        SetStatusText(m_document.GetLoadedStatusText());
-    } else {
+    if (!m_document.RunQuery(definition, TRUE, TRUE, TRUE, TRUE)) {
         SetStatusText("Failed to Load - " + file->path);
         Platform::GetUserInterface().Beep();
+    } else if (m_document.GetRecordSet().WasCancelled()) {
+        // The query shown before is still shown.
+        SetStatusText(name + " - Load cancelled");
+        SelectShownQuery(shown);
+    } else {
+        SetStatusText(m_document.GetLoadedStatusText());
     }
+}
+
+CPxQueueTreeView::CQueryFile* CPxQueueTreeView::FindShownFile() const
+{
+    const CQueryDefinition* definition = m_document.GetDefinition();
+    for (const auto& file : m_files) {
+        if (definition && definition->GetFile() == &file->handle)
+            return file.get();
+    }
+    return nullptr;
+}
+
+void CPxQueueTreeView::SelectShownQuery(CQueryFile* shown)
+{
+    // The item the user went to stays the current one, so that the arrow keys go on from it
+    // and a click on it tries again; only the selection goes back.
+    const QSignalBlocker quiet(this);
+    QTreeWidgetItem* item = FindItem(shown);
+    m_current = item;
+    m_context = shown;
+    m_loaded = shown;
+    m_querySelected = item != nullptr;
+    if (item)
+        selectionModel()->select(indexFromItem(item), QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clearSelection();
 }
 
 void CPxQueueTreeView::mousePressEvent(QMouseEvent* event)

@@ -107,6 +107,11 @@ private:
     // Takes the item out of the tree, selecting nothing in its place.
     void RemoveItem(QTreeWidgetItem* item);
     void LoadSelectedQuery();
+    // The file of the query the document shows, or null.
+    CQueryFile* FindShownFile() const;
+    // Puts the selection back on the query shown (none: no selection) after a selection that
+    // showed nothing else (an invalid query file, a cancelled prompt or load).
+    void SelectShownQuery(CQueryFile* shown);
     // The first bytes of the file hold a size that matches its length.
     BOOL CheckQueryFile(CQueryFile& file);
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPosition);

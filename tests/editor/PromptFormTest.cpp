@@ -8,28 +8,29 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Keeps the prompted criteria of a run and cancels it, leaving the run's criteria in the
-// record set for the form to work on.
+// Keeps the prompted criteria of a run and lets it go on unanswered, leaving the run's criteria
+// in the record set for the form to work on (a cancelled run would put back the criteria of the
+// run before).
 class CCapturingPrompter : public CQueryPrompter {
 public:
     BOOL Prompt(CRecordSet&, int, const std::vector<CCriterion*>& criteria) override
     {
         prompted = criteria;
-        return FALSE;
+        return TRUE;
     }
     std::vector<CCriterion*> prompted;
 };
 
 class PromptFormTest : public CEditorTest {
 protected:
-    // Runs a query of the kind with the stored criteria up to its prompt and makes the form.
+    // Runs a query of the kind with the stored criteria through its prompt and makes the form.
     CPromptForm& Form(DWORD fileType, const std::vector<std::vector<const char*>>& criteria,
                       CPromptForm::Defaults defaults = CPromptForm::Defaults::kLastAnswers)
     {
         const std::string path = WriteQuery("prompt.qry", fileType, {Table("send.dbf", {})}, criteria);
         m_definition.reset(Definition(path));
         m_recordSet.SetPrompter(&m_prompter);
-        EXPECT_EQ(m_recordSet.Run(m_definition.get(), TRUE, TRUE, TRUE), nullptr);
+        EXPECT_NE(m_recordSet.Run(m_definition.get(), TRUE, TRUE, TRUE), nullptr);
         m_form = std::make_unique<CPromptForm>(m_recordSet, int(fileType), m_prompter.prompted,
                                                defaults);
         return *m_form;
