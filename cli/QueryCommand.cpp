@@ -10,6 +10,7 @@
 #include "cli/ResultListSink.h"
 #include "cli/UnansweredPrompter.h"
 #include "platform/LastError.h"
+#include "platform/StandardDescriptors.h"
 #include "query/LoadText.h"
 #include "query/QueryDefinition.h"
 #include "storage/MessageEscape.h"
@@ -170,7 +171,10 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
         fprintf(stderr, "%s: %s\n", PROGRAM, CLoadText::Cut(document.GetRecordSet()).c_str());
         return EXIT_NO_RESULT;
     }
-    CResultPrinter printer(stdout, m_format);
+    // A terminal is shown the control bytes of the texts, not sent them.
+    CResultPrinter printer(stdout, m_format,
+                           Platform::IsTerminal(stdout) ? CResultPrinter::Controls::Escaped
+                                                        : CResultPrinter::Controls::Kept);
     BOOL printed;
     try {
         printed = printer.Print(list.GetList(), document.GetTitle(), document.GetDefinition()->GetFileType());
@@ -255,6 +259,8 @@ void CQueryCommand::PrintUsage(FILE* output)
         "  -h, --help             show this text\n"
         "\n"
         "Texts are printed in UTF-8; dates in the locale of the environment (LC_ALL, LC_TIME).\n"
+        "On a terminal the control bytes of the texts are shown as \\xHH (in JSON as \\u00HH);\n"
+        "into a file or a pipe they are written as they are.\n"
         "Prompted criteria without an --answer accept every record, and a note on standard\n"
         "error names them.\n"
         "\n"

@@ -14,8 +14,10 @@
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/SystemMessages.h"
+#include "storage/DbfTable.h"
 #include "tests/TestDisk.h"
 #include "tests/TestSupport.h"
+#include "tools/QueryFileWriter.h"
 
 namespace {
 
@@ -166,6 +168,43 @@ TEST_F(OrvaneReportTest, ProgressIsToldOnStandardErrorOnlyWhenAskedFor)
     EXPECT_FALSE(PdfText(Pdf("shown.pdf")).empty());
     const CRun help = Report({"--help"});
     EXPECT_NE(help.output.find("[--progress]"), std::string::npos);
+}
+
+// A fax whose subject, number and addressee fill their fields has them whole in the report's
+// group heads, which show a field unbounded by a column.
+TEST_F(OrvaneReportTest, TextsThatFillTheirFieldsReachTheReportWhole)
+{
+    const std::string subject = std::string(58, 'S') + "YZ";
+    const std::string number = std::string(36, '0') + "9876";
+    const std::string addressee = std::string(39, 'a') + "Q";
+    const std::string table = s_directory->File("full.dbf");
+    ASSERT_TRUE(Platform::CopyFile(s_directory->File("share/sendlog.dbf").c_str(), table.c_str(), FALSE));
+    {
+        CQueueTable send(table.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, Platform::SHARE_READ_WRITE);
+        ASSERT_TRUE(send.Open());
+        ASSERT_TRUE(send.GoTo(0));
+        ASSERT_TRUE(send.SetText(send.FindField("SUBJECT"), subject.c_str()));
+        ASSERT_TRUE(send.SetText(send.FindField("PRI_DEST"), number.c_str()));
+        ASSERT_TRUE(send.SetText(send.FindField("SEND_TO_1"), addressee.c_str()));
+        ASSERT_TRUE(send.Update());
+    }
+    CQueryFileWriter query(0);
+    query.AddTable(table.c_str());
+    query.AddColumn(0, 1, 150, 60, "SUBJECT", "Subject");
+    query.AddColumn(0, 1, 150, 40, "PRI_DEST", "Fax Number");
+    query.AddColumn(0, 1, 150, 40, "SEND_TO_1", "To");
+    query.AddColumn(3, 0, 0, 40, "SUB_DATE/TIME", "Submission Date/Time");
+    const std::string path = s_directory->File("full.qry");
+    ASSERT_TRUE(query.Write(path.c_str()));
+    const struct {
+        const char* sort;
+        std::string head;
+    } cases[] = {{"SUBJECT", "Subject: " + subject}, {"PRI_DEST", "Fax Number: " + number}, {"SEND_TO_1", "To: " + addressee}};
+    for (const auto& c : cases) {
+        const CRun run = Report({"--sort", c.sort, "--pdf", Pdf("full.pdf"), path, "outgoing.rpt"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(PdfText(Pdf("full.pdf")).find(c.head + "\n"), std::string::npos) << c.sort;
+    }
 }
 
 TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)

@@ -162,3 +162,39 @@ TEST_F(ListExportTest, AFullDiskOrAFifoLeavesWhatWasThereAndSaysWhy)
 }
 
 }  // namespace
+
+// Texts that fill their fields are whole in the list, in the find bar's filter and in the export.
+TEST_F(ListExportTest, TextsThatFillTheirFieldsAreWholeInTheListTheFindAndTheExport)
+{
+    const std::string subject = std::string(58, 's') + "YZ";
+    const std::string number = std::string(36, '0') + "9876";
+    const std::string addressee = std::string(39, 'a') + "Q";
+    sendLog = dir.File("sendlog.dbf");
+    ASSERT_TRUE(WriteTestTable(sendLog, SendFields(),
+                               {{{"SUBJECT", subject}, {"PRI_DEST", number}, {"SEND_TO_1", addressee},
+                                 {"SUB_DATE", "20261202"}, {"SUB_TIME", "080000"}, {"PRIORITY", "R"}},
+                                {{"SUBJECT", "short"}, {"PRI_DEST", "555-0100"}, {"SEND_TO_1", "Anne"},
+                                 {"SUB_DATE", "20261201"}, {"SUB_TIME", "080000"}, {"PRIORITY", "R"}}}));
+    CQueryFileWriter writer(0);
+    writer.AddTable(sendLog.c_str());
+    writer.AddColumn(0, 1, 150, 60, "SUBJECT", "Subject");
+    writer.AddColumn(0, 1, 150, 40, "PRI_DEST", "Fax Number");
+    writer.AddColumn(0, 1, 150, 40, "SEND_TO_1", "To");
+    writer.AddColumn(3, 0, 0, 40, "SUB_DATE/TIME", "Submission Date/Time");
+    Run(WriteQueryFile(writer));
+    ASSERT_EQ(Model().rowCount(), 2);
+    EXPECT_EQ(Text(0, 0), subject);
+    EXPECT_EQ(Text(0, 1), number);
+    EXPECT_EQ(Text(0, 2), addressee);
+
+    // Each text's last characters find its row.
+    for (const char* last : {"yz", "9876", "aQ"}) {
+        Model().SetFilter(QString::fromLatin1(last));
+        EXPECT_EQ(Model().rowCount(), 1) << last;
+    }
+    Model().SetFilter(QString());
+    const std::string path = dir.File("whole.tsv");
+    ASSERT_TRUE(pane->ExportTo(QString::fromStdString(path)));
+    EXPECT_EQ(ReadFile(path), "Subject\tFax Number\tTo\n" + subject + "\t" + number + "\t" + addressee +
+                                  "\nshort\t555-0100\tAnne\n");
+}
