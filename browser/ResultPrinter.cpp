@@ -297,10 +297,18 @@ void CResultPrinter::AppendField(const char* text, size_t length, BOOL ansi)
         }
         m_buffer.append(run, size_t(next - run));
         if (byte >= 0x80) {
+            // Escaped, the C1 controls that cp1252's unassigned bytes become are escaped too:
+            // a terminal reads U+009D as the start of an operating system command.
+            const bool escaped = m_controls == Controls::Escaped;
             const char* high = next;
-            while (next < end && static_cast<unsigned char>(*next) >= 0x80)
+            while (next < end && static_cast<unsigned char>(*next) >= 0x80 &&
+                   !(escaped && CUtf8Text::IsAnsiControl(static_cast<unsigned char>(*next))))
                 ++next;
             CUtf8Text::AppendAnsi(m_buffer, high, size_t(next - high));
+            if (next < end && static_cast<unsigned char>(*next) >= 0x80) {
+                AppendEscape(static_cast<unsigned char>(*next));
+                ++next;
+            }
         } else {
             AppendEscape(byte);
             ++next;
@@ -320,13 +328,13 @@ void CResultPrinter::AppendEscape(unsigned char byte)
         if (byte == '\t' || byte == '\n' || byte == '\r')
             m_buffer += ' ';
         else
-            AppendEscapedForMessage(m_buffer, std::string_view(reinterpret_cast<const char*>(&byte), 1));
+            AppendByteEscape(m_buffer, byte);
         return;
     case Format::Csv:
         if (byte == '"')
             m_buffer += "\"\"";
         else
-            AppendEscapedForMessage(m_buffer, std::string_view(reinterpret_cast<const char*>(&byte), 1));
+            AppendByteEscape(m_buffer, byte);
         return;
     case Format::Json:
         break;

@@ -18,12 +18,16 @@ void AppendEscapedForMessage(std::string& escaped, std::string_view text)
 {
     for (const char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (IsControlByte(byte)) {
-            escaped += "\\x";
-            escaped += kHexDigits[byte >> 4];
-            escaped += kHexDigits[byte & 0xF];
-        } else {
+        if (IsControlByte(byte))
+            AppendByteEscape(escaped, byte);
+        else
             escaped += c;
-        }
     }
+}
+
+void AppendByteEscape(std::string& escaped, unsigned char byte)
+{
+    escaped += "\\x";
+    escaped += kHexDigits[byte >> 4];
+    escaped += kHexDigits[byte & 0xF];
 }

@@ -19,3 +19,5 @@ constexpr bool IsControlByte(unsigned char byte)
 std::string EscapeForMessage(std::string_view text);
 // The same appended to escaped.
 void AppendEscapedForMessage(std::string& escaped, std::string_view text);
+// The byte written as \xHH, whatever it is.
+void AppendByteEscape(std::string& escaped, unsigned char byte);

@@ -22,7 +22,7 @@ const char kCaption[] = "Sub\x1b]0;owned\x07ject";
 
 class QueryTerminalTest : public CliTest {
 protected:
-    std::string WriteQuery()
+    std::string WriteQuery(const char* subject = kSubject)
     {
         CDbfWriter writer;
         writer.AddField("SUB_DATE", 'D', 8);
@@ -31,7 +31,7 @@ protected:
         writer.AddField("PRI_DEST", 'C', 20);
         const std::string table = m_dir.File("sendlog.dbf");
         EXPECT_TRUE(writer.Create(table.c_str()));
-        EXPECT_TRUE(writer.AddRecord({"20260703", "115236", kSubject, "555\r\n0100"}));
+        EXPECT_TRUE(writer.AddRecord({"20260703", "115236", subject, "555\r\n0100"}));
         EXPECT_TRUE(writer.Close());
         CQueryFileWriter query(0);
         query.AddTable(table.c_str());
@@ -125,5 +125,31 @@ TEST_F(QueryTerminalTest, ControlBytesAreShownOnATerminalAndKeptIntoAPipe)
             EXPECT_NE(output.find(expected.substr(bar + 1)), std::string::npos) << output;
         }
         EXPECT_EQ(shown.output.find('\x7f'), std::string::npos);
+    }
+}
+
+// The bytes cp1252 leaves unassigned become C1 controls in UTF-8 (0x9D the start of an operating
+// system command, 0x90 of a device control string): on a terminal they are shown as the others
+// are, while every other character beyond ASCII is shown as itself.
+TEST_F(QueryTerminalTest, TheC1ControlsOfUnassignedBytesAreShownOnATerminal)
+{
+    const std::string query = WriteQuery("Caf\xE9 \x9D" "0;x\x07 \x90q");
+    const struct {
+        const char* format;
+        const char* piped;
+        const char* terminal;
+    } cases[] = {
+        {"tsv", "Caf\xC3\xA9 \xC2\x9D" "0;x\x07 \xC2\x90q\t", "Caf\xC3\xA9 \\x9D0;x\\x07 \\x90q\t"},
+        {"json", "\"Caf\xC3\xA9 \xC2\x9D" "0;x\\u0007 \xC2\x90q\"", "\"Caf\xC3\xA9 \\u009d0;x\\u0007 \\u0090q\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const CCliRun piped = RunQuery({"--format", c.format, query});
+        const CCliRun shown = RunOnTerminal({"--format", c.format, query});
+        ASSERT_EQ(piped.status, 0) << piped.errors;
+        ASSERT_EQ(shown.status, 0);
+        EXPECT_NE(piped.output.find(c.piped), std::string::npos) << piped.output;
+        EXPECT_NE(shown.output.find(c.terminal), std::string::npos) << shown.output;
+        EXPECT_EQ(shown.output.find("\xC2\x9D"), std::string::npos);
     }
 }
