@@ -2,9 +2,16 @@
 // query and order, byte for byte; the find bar's filter; a file that cannot be written.
 #include <QHeaderView>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/SystemMessages.h"
+#include "tests/TestDisk.h"
 #include "tests/windows/ListFixture.h"
 #include "windows/FindBar.h"
 #include "windows/ListPane.h"
@@ -122,6 +129,41 @@ TEST_F(ListExportTest, AFileThatCannotBeMadeIsReportedAndNothingIsLeft)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].find("cannot be exported to " + path), std::string::npos) << ui.messages[0];
     EXPECT_FALSE(Platform::IsRegularFile(path.c_str()));
+}
+
+TEST_F(ListExportTest, AFullDiskOrAFifoLeavesWhatWasThereAndSaysWhy)
+{
+    Run(WriteSendQuery(kFaxes));
+    CTempDirectory folder;
+    CTestDisk disk(std::string(ORVANE_BIN_DIR) + "/orvane-slow-share", folder.Path(), 64);
+    if (!disk.WhyNone().empty())
+        GTEST_SKIP() << disk.WhyNone();
+    // The last export is there; the new one does not fit beside it.
+    const std::string path = disk.Path() + "/list.csv";
+    WriteWholeFile(path, "last week");
+    EXPECT_FALSE(pane->ExportTo(QString::fromStdString(path)));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "The list cannot be exported to " + path + ".\n" +
+                                  Platform::GetSystemMessageText(ERROR_DISK_FULL));
+    EXPECT_EQ(ReadFile(path), "last week");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"list.csv"});
+
+    // A FIFO is refused for what it is, not opened (a reader is there all the same, so that an
+    // export that opened it would not wait for ever).
+    const std::string fifo = dir.File("list.tsv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(pane->ExportTo(QString::fromStdString(fifo)));
+    char byte;
+    EXPECT_EQ(read(reader, &byte, 1), 0);
+    close(reader);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1], "The list cannot be exported to " + fifo + ".\n" +
+                                  Platform::GetSystemMessageText(ERROR_BAD_FILE_TYPE));
 }
 
 }  // namespace
