@@ -45,9 +45,10 @@ void CListedFax::Keep(const CResultRow& row, int column)
     value.typeCode = listed->GetTypeCode();
     value.value = cell.GetValue();
     value.text = cell.GetText();
-    // As many characters as the record set kept of the field's text.
-    value.textLength =
-        static_cast<int>(std::min<DWORD>(listed->GetTextLength(), listed->GetSlotSize() - 4)) - 1;
+    // As many characters as the record set kept of the field's text: the column's text length,
+    // or what its slot holds before the terminator.
+    const DWORD slotKeeps = listed->GetSlotSize() > 5 ? listed->GetSlotSize() - 5 : 0;
+    value.textLength = static_cast<int>(std::min<DWORD>(listed->GetTextLength(), slotKeeps));
     m_values.push_back(std::move(value));
 }
 
@@ -66,8 +67,11 @@ BOOL CListedFax::IsCurrentRecord(const CQueueTable& table) const
             continue;
         }
         std::string text(static_cast<size_t>(std::max(listed.textLength, 0)) + 1, '\0');
+        // A date field's text keeps one character less than the size it is given.
+        const char type = table.GetFieldType(field);
+        const BOOL dateText = type == 'D' || type == 'T';
         if (listed.textLength > 0 && field >= 0)
-            table.GetText(field, text.data(), listed.textLength);
+            table.GetText(field, text.data(), listed.textLength + (dateText ? 1 : 0));
         if (strcmp(text.c_str(), listed.text.c_str()) != 0)
             return FailWith(ERROR_FILE_NOT_FOUND);
     }

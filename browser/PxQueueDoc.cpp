@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,9 +10,13 @@
 #include "browser/QueueListSink.h"
 #include "browser/QueueRecord.h"
 #include "browser/QueueTreeSink.h"
+#include "platform/Clock.h"
+#include "platform/DirectorySearch.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/NativePath.h"
 #include "platform/UserInterface.h"
+#include "platform/WholeFileWriter.h"
 #include "query/LoadText.h"
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
@@ -315,6 +320,13 @@ void CPxQueueDoc::TakeColumnWidths(const std::vector<CQueryColumn*>& columns) co
     }
 }
 
+CPxQueueDoc::OpenRequest CPxQueueDoc::GetOpenRequestState(BOOL deferred, const char* priority)
+{
+    if (deferred)
+        return OpenRequest::Deferred;
+    return priority && strcmp(priority, "0") == 0 ? OpenRequest::Cancelled : OpenRequest::Pending;
+}
+
 void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code)
 {
     if (!buffer || size <= 0)
@@ -326,12 +338,20 @@ void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWOR
     const char* text;
     char work[STATUS_TEXT_SIZE];
     if (fileType == 0 && code == 0 && !table.GetDate(fields.completed, completed)) {
-        if (table.GetLogical(fields.deferred)) {
-            text = "Deferred";
-        } else {
-            char priority[21];
+        const BOOL deferred = table.GetLogical(fields.deferred);
+        char priority[21] = "";
+        if (!deferred)
             table.GetText(fields.priority, priority, 20);
-            text = strcmp(priority, "0") == 0 ? "Cancelled" : "Pending";
+        switch (GetOpenRequestState(deferred, priority)) {
+        case OpenRequest::Deferred:
+            text = "Deferred";
+            break;
+        case OpenRequest::Cancelled:
+            text = "Cancelled";
+            break;
+        default:
+            text = "Pending";
+            break;
         }
     } else if (code != 0) {
         // The library leaves buffers below its minimum size untouched, so it writes into a work
@@ -412,6 +432,74 @@ void CPxQueueDoc::GetFieldCaption(const char* name, CStringBuffer& caption) cons
     caption.Assign(name);
 }
 
+namespace {
+
+constexpr const char* kExtractPrefix = "Px";
+constexpr const char* kExtractExtension = ".dbf";
+constexpr size_t kExtractDigits = 6;
+// A file written this recently may belong to a run that has not yet taken hold of it.
+constexpr uint64_t kLeftExtractAge = 5ull * 60 * 10000000;  // five minutes in file time
+
+bool AllDigits(const std::string& text, size_t from, size_t count, bool hex)
+{
+    if (text.size() < from + count)
+        return false;
+    for (size_t i = from; i < from + count; ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (hex && c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+// "Px" + six digits + ".dbf", as CreateTempExtractFile names an extract.
+bool IsExtractName(const std::string& name)
+{
+    const size_t prefix = strlen(kExtractPrefix);
+    return name.size() == prefix + kExtractDigits + strlen(kExtractExtension) &&
+           name.compare(0, prefix, kExtractPrefix) == 0 && AllDigits(name, prefix, kExtractDigits, false) &&
+           name.compare(prefix + kExtractDigits, std::string::npos, kExtractExtension) == 0;
+}
+
+// The whole-file writer's temporary file of an extract (the writer names it after the extract,
+// with a number of eight hexadecimal digits).
+bool IsExtractTemporaryName(const std::string& name)
+{
+    const size_t length = strlen(kExtractPrefix) + kExtractDigits + strlen(kExtractExtension);
+    if (name.size() < length + 10 || !IsExtractName(name.substr(1, length)) || !AllDigits(name, length + 2, 8, true))
+        return false;
+    const DWORD number = static_cast<DWORD>(strtoul(name.substr(length + 2, 8).c_str(), nullptr, 16));
+    return name == Platform::CWholeFileWriter::TemporaryName(name.substr(1, length), number);
+}
+
+}  // namespace
+
+void CPxQueueDoc::RemoveLeftExtracts()
+{
+    const DWORD saved = Platform::GetLastError();
+    const std::string directory = Platform::GetTempDirectory();
+    SYSTEMTIME now;
+    Platform::GetSystemTime(now);
+    uint64_t nowTime = 0;
+    Platform::SystemTimeToFileTime(now, nowTime);
+    std::vector<std::string> left;
+    for (const char* pattern : {"/Px*.dbf", "/.Px*.dbf.*.tmp"}) {
+        Platform::CDirectorySearch search;
+        Platform::CFindData data;
+        for (BOOL found = search.FindFirst((directory + pattern).c_str(), data); found; found = search.FindNext(data)) {
+            if (IsExtractName(data.name) || IsExtractTemporaryName(data.name))
+                left.push_back(directory + "/" + data.name);
+        }
+    }
+    for (const std::string& path : left) {
+        uint64_t written = 0;
+        // Deletion respects sharing: an extract that a running copy holds stays.
+        if (Platform::GetOwnFileWriteTime(path.c_str(), written) && written + kLeftExtractAge <= nowTime)
+            Platform::DeleteFile(path.c_str());
+    }
+    Platform::SetLastError(saved);
+}
+
 BOOL CPxQueueDoc::CreateTempExtractFile(CStringBuffer& path)
 {
     // The temporary directory comes without a trailing separator, so it is the directory as it
@@ -422,7 +510,7 @@ BOOL CPxQueueDoc::CreateTempExtractFile(CStringBuffer& path)
     const CPath temporary(directory.c_str());
     std::string name(directory.size() + 32, '\0');
     Platform::CFileHandle file;
-    if (!temporary.CreateUniqueFile(name.data(), name.size(), "Px", ".dbf", file)) {
+    if (!temporary.CreateUniqueFile(name.data(), name.size(), kExtractPrefix, kExtractExtension, file)) {
         path.Assign("");
         return FALSE;
     }

@@ -74,6 +74,13 @@ public:
     // column's width.
     void TakeColumnWidths(const std::vector<CQueryColumn*>& columns) const;
 
+    // The states of an outgoing request the server has not finished (STATUS code 0, no
+    // completion date), decided in this order: deferred (DEFERRED true), cancelled (PRIORITY
+    // exactly "0", which the list's Cancel writes), else pending. Its status text names it; the
+    // record list's icon shows it.
+    enum class OpenRequest { Deferred, Cancelled, Pending };
+    static OpenRequest GetOpenRequestState(BOOL deferred, const char* priority);
+
     // The status text of the table's current record ("Deferred", "Cancelled", "Pending", the
     // status library's short text, "Received", "Sent"), cut to fit size bytes.
     void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) override;
@@ -96,6 +103,13 @@ public:
     // Creates an empty "Px" + digits + ".dbf" in the user's temporary directory; path gets its
     // full name, or the empty text on failure.
     BOOL CreateTempExtractFile(CStringBuffer& path);
+    // Removes the extracts that earlier runs of this user left in the temporary directory (a
+    // report killed half-way), at the start of the window and of orvane-report: the files
+    // named as CreateTempExtractFile names them, and the temporary files of the writer that
+    // fills them, that are regular files of this user and have not been written for some
+    // minutes. An extract in use by another running copy stays: it is held open without delete
+    // sharing (by the list's temporary files, or while it is written), so it cannot be deleted.
+    static void RemoveLeftExtracts();
     BOOL ExtractQuery(const char* extractPath);
     BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueRecord*>& records);
 

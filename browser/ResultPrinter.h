@@ -10,6 +10,10 @@
 // json: one object with "query" (the query file's name), "fileType", "columns" (every column of
 // the result: name, caption, type code, shown flag, stored width) and "rows" (record number,
 // table index and the cells of every column in column order, each with its text and value).
+//
+// For a terminal the control bytes of every text are shown, not sent: \xHH in tsv and csv
+// (beside tsv's blanks for tabs and line breaks), and JSON's own \u00HH escapes, which it
+// already takes for the bytes below 0x20, for DEL too.
 #pragma once
 
 #include <cstdio>
@@ -25,11 +29,14 @@ class CResultRow;
 class CResultPrinter {
 public:
     enum class Format { Tsv, Csv, Json };
+    // What becomes of the control bytes of texts: kept as they are (a file, a pipe), or
+    // escaped for a terminal.
+    enum class Controls { Kept, Escaped };
 
     // "tsv", "csv" or "json"; FALSE for anything else.
     static BOOL ParseFormat(const char* text, Format& format);
 
-    CResultPrinter(FILE* output, Format format) : m_output(output), m_format(format) {}
+    CResultPrinter(FILE* output, Format format, Controls controls = Controls::Kept);
 
     // Prints the list's rows in its order; FALSE when writing failed (errno tells why).
     BOOL Print(const CResultList& list, const char* queryName, DWORD fileType);
@@ -68,6 +75,10 @@ private:
 
     FILE* m_output;
     Format m_format;
+    Controls m_controls;
+    // Per byte below 0x80: whether a field of the format, with these controls, cannot take it
+    // as it stands.
+    const bool* m_special;
     std::string m_buffer;
     std::string m_text;
     BOOL m_failed = FALSE;

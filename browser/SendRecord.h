@@ -18,6 +18,7 @@ public:
         "The pending queue is in use by another program. Please try again.";
     // A request with neither a document nor a cover page would go out as an empty fax.
     static constexpr char kNothingToSend[] = "The fax has no document and no cover page to send.";
+    static constexpr char kNoNumber[] = "The fax has no number to send to.";
 
     CSendRecord(CPxQueueDoc* document, const CResultRow& row);
     CSendRecord(CPxQueueDoc* document, const char* tablePath, long record);

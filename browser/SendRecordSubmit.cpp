@@ -34,10 +34,17 @@ BOOL CSendRecord::Submit()
     // resubmitted source would be deleted for it.
     std::string sendFile;
     std::string cover;
+    std::string number;
     GetFieldText("SEND_FILE", sendFile, FALSE);
     GetFieldText("COVER_FILE", cover, FALSE);
+    GetFieldText("PRI_DEST", number, FALSE);
     if (IsBlankText(sendFile.c_str()) && IsBlankText(cover.c_str())) {
         ShowMessage(kNothingToSend);
+        return FALSE;
+    }
+    // Nor is a request without a number to dial sent anywhere.
+    if (IsBlankText(number.c_str())) {
+        ShowMessage(kNoNumber);
         return FALSE;
     }
     const std::vector<BYTE> buffer(m_table->GetRecordBuffer(),
@@ -104,8 +111,10 @@ BOOL CSendRecord::FillCopy(CSendRecord& pending, const CPath& attach, CAttachFil
     if (!CopyKeyFile(pending, attach, made))
         return FALSE;
     pending.SetSubmissionTime();
-    CopyField(pending, "PRIORITY");
-    CopyField(pending, "SEND_TYPE");
+    // The copy sends the same pages under the same header, so the server's page count and
+    // notification carry over.
+    for (const char* name : {"PRIORITY", "SEND_TYPE", "N_PAGES", "HEADER", "NOTIFY"})
+        CopyField(pending, name);
     if (!pending.WriteRecord())
         return made.Abandon("Unable to create Send Record");
     made.Keep();

@@ -10,6 +10,7 @@
 #include "cli/ResultListSink.h"
 #include "cli/UnansweredPrompter.h"
 #include "platform/LastError.h"
+#include "platform/StandardDescriptors.h"
 #include "query/LoadText.h"
 #include "query/QueryDefinition.h"
 #include "storage/MessageEscape.h"
@@ -76,6 +77,8 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
             return EXIT_DONE;
         } else if (strcmp(argument, "--progress") == 0) {
             m_progress = true;
+        } else if (strcmp(argument, "--reverse") == 0) {
+            m_reversed = true;
         } else if (TakeOptionValue(argc, argv, i, "--format", value, missing)) {
             if (missing)
                 return UsageError("--format needs a value: tsv, csv or json");
@@ -97,6 +100,8 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
     }
     if (m_queryPath.empty())
         return UsageError("no query file given");
+    if (m_reversed && !m_sorted)
+        return UsageError("--reverse needs --sort: it reverses the order of that column");
     return EXIT_DONE;
 }
 
@@ -134,7 +139,7 @@ int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std:
 
 int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
 {
-    CResultListSink list(sortColumn);
+    CResultListSink list(sortColumn, m_reversed);
     CUnansweredPrompter unanswered(stderr);
     CAnswerPrompter answering(PROGRAM, m_answers, stderr);
     CPxQueueDoc document;
@@ -170,7 +175,10 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
         fprintf(stderr, "%s: %s\n", PROGRAM, CLoadText::Cut(document.GetRecordSet()).c_str());
         return EXIT_NO_RESULT;
     }
-    CResultPrinter printer(stdout, m_format);
+    // A terminal is shown the control bytes of the texts, not sent them.
+    CResultPrinter printer(stdout, m_format,
+                           Platform::IsTerminal(stdout) ? CResultPrinter::Controls::Escaped
+                                                        : CResultPrinter::Controls::Kept);
     BOOL printed;
     try {
         printed = printer.Print(list.GetList(), document.GetTitle(), document.GetDefinition()->GetFileType());
@@ -214,8 +222,8 @@ void CQueryCommand::ReportNoResult(const char* program, const CRecordSet& record
 void CQueryCommand::PrintUsage(FILE* output)
 {
     fputs(
-        "Usage: orvane-query [--format tsv|csv|json] [--sort FIELD] [--answer FIELD=VALUE]...\n"
-        "                    [--progress] QUERYFILE\n"
+        "Usage: orvane-query [--format tsv|csv|json] [--sort FIELD [--reverse]]\n"
+        "                    [--answer FIELD=VALUE]... [--progress] QUERYFILE\n"
         "\n"
         "Runs a saved Orvane query and prints the records it finds, as the queue manager's\n"
         "record list shows them.\n"
@@ -237,6 +245,8 @@ void CQueryCommand::PrintUsage(FILE* output)
         "                         orders them (SUBJECT, SUB_DATE/TIME, ...; @SubmitDateTime\n"
         "                         and @ReceiveDateTime name the two date columns). Without\n"
         "                         it: newest submission or receive time first\n"
+        "  --reverse              with --sort: the opposite order, last first, as a second\n"
+        "                         click on that column's header leaves them\n"
         "  --answer FIELD=VALUE   answer a prompted criterion of field FIELD, as the prompt\n"
         "                         dialog does; repeat it for more. Answers to one field fill its\n"
         "                         prompts in prompting order (a date range takes From, then\n"
@@ -255,6 +265,8 @@ void CQueryCommand::PrintUsage(FILE* output)
         "  -h, --help             show this text\n"
         "\n"
         "Texts are printed in UTF-8; dates in the locale of the environment (LC_ALL, LC_TIME).\n"
+        "On a terminal the control bytes of the texts are shown as \\xHH (in JSON as \\u00HH);\n"
+        "into a file or a pipe they are written as they are.\n"
         "Prompted criteria without an --answer accept every record, and a note on standard\n"
         "error names them.\n"
         "\n"

@@ -1,14 +1,15 @@
 // orvane-query: runs a saved query headless, through the document, record set and status texts
 // of the window, and prints the rows the record list would show.
 //
-//   orvane-query [--format tsv|csv|json] [--sort FIELD] [--answer FIELD=VALUE]... [--progress]
-//                QUERYFILE
+//   orvane-query [--format tsv|csv|json] [--sort FIELD [--reverse]] [--answer FIELD=VALUE]...
+//                [--progress] QUERYFILE
 //
 // The query file is opened as the query tree opens it (reading and writing, or reading only
 // when writing is denied; reading and writing shared), run as a selection in the tree runs it
 // (prompt, rebuilt columns, reloaded criteria; no widths to save), and printed in the list's
-// order: the default sort, or the column click on FIELD. Answers fill the query's prompted
-// criteria as the prompt dialog's OK does; without them prompted criteria accept every record.
+// order: the default sort, or the column click on FIELD (two clicks with --reverse). Answers
+// fill the query's prompted criteria as the prompt dialog's OK does; without them prompted
+// criteria accept every record.
 // --progress tells how far the load has come on standard error.
 #pragma once
 
@@ -65,6 +66,7 @@ private:
     CResultPrinter::Format m_format = CResultPrinter::Format::Tsv;
     std::string m_sortField;
     bool m_sorted = false;
+    bool m_reversed = false;
     bool m_helpShown = false;
     bool m_progress = false;
     std::string m_queryPath;

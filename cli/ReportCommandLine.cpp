@@ -112,6 +112,8 @@ int CReportCommandLine::UsageError(const std::string& message)
 
 int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
 {
+    // The extracts of reports that were killed half-way (a schedule's run stopped by force).
+    CPxQueueDoc::RemoveLeftExtracts();
     if (!CQueryCommand::OpenQueryFile(m_queryPath, m_queryFile)) {
         const DWORD error = Platform::GetLastError();
         fprintf(stderr, "%s: %s - is an invalid query file: %s\n", PROGRAM, m_queryPath.c_str(),
@@ -211,7 +213,9 @@ void CReportCommandLine::PrintUsage(FILE* output)
         "                       shipped templates), a path (./my-report.rpt) from its own directory\n"
         "\n"
         "Options:\n"
-        "  --pdf OUT            the PDF file to write (replaced when it exists)\n"
+        "  --pdf OUT            the PDF file to write, whole: it replaces OUT only once every\n"
+        "                       page is written (a full disk leaves OUT as it was and exits\n"
+        "                       with 4); a FIFO, device or folder is refused, a link replaced\n"
         "  --answer FIELD=VALUE answers a prompted criterion of field FIELD, as the prompt\n"
         "                       dialog does and as orvane-query --answer does (repeat it for\n"
         "                       more; a date range takes From, then To; dates in the locale's\n"

@@ -531,37 +531,38 @@ BOOL IsStatusColumn(const CQueryColumn& column)
     return strcasecmp(column.GetName(), "STATUS") == 0;
 }
 
-// The bytes (terminator included) of the longest text the column can take from its field in
-// table; for the status text, which the field does not bound, the longest status text.
+// The most characters the column can take from its field in table: the column keeps as many as
+// its text length says, its slot holds the terminator beyond them. For the status text, which
+// the field does not bound, the longest status text.
 DWORD TextNeed(const CQueueTable& table, const CQueryColumn& column, CDateTextLengths& dateTexts)
 {
     const int field = table.FindField(column.GetName());
-    const int n = static_cast<int>(column.GetTextLength()) - 1;
-    if (field < 0 || n <= 0)
+    const DWORD kept = column.GetTextLength();
+    if (field < 0 || kept == 0)
         return 0;
     if (IsStatusColumn(column))
-        return std::min<DWORD>(column.GetTextLength(), CRecordSetDocument::STATUS_TEXT_SIZE);
+        return std::min<DWORD>(kept, CRecordSetDocument::STATUS_TEXT_SIZE - 1);
     const char type = table.GetFieldType(field);
     const bool dateField = type == 'D' || type == 'T';
     switch (column.GetTypeCode()) {
     case CQueryColumn::TYPE_TEXT:
         if (dateField)
-            return std::min<DWORD>(dateTexts.GetLongest(100, type == 'D'), DWORD(n - 1)) + 1;
-        return std::min<DWORD>(static_cast<DWORD>(table.GetFieldInfo(field)->length), DWORD(n)) + 1;
+            return std::min<DWORD>(dateTexts.GetLongest(100, type == 'D'), kept);
+        return std::min<DWORD>(static_cast<DWORD>(table.GetFieldInfo(field)->length), kept);
     case CQueryColumn::TYPE_LOGICAL:
-        return 2;
+        return 1;
     case CQueryColumn::TYPE_DATE:
-        return dateField ? dateTexts.GetLongest(n, FALSE) + 1 : 0;
+        return dateField ? dateTexts.GetLongest(static_cast<int>(std::min<DWORD>(kept + 1, DATE_WORK_SIZE)), FALSE) : 0;
     default:
         return 0;
     }
 }
 
 // The text length a column record gives for a slot of slotSize bytes: its own when that gives
-// the slot already.
+// the slot already, else the characters the slot keeps.
 DWORD TextLengthOfSlot(DWORD slotSize, DWORD textLength)
 {
-    return CResultColumn::SlotSizeFor(textLength) == slotSize ? textLength : slotSize - 4;
+    return CResultColumn::SlotSizeFor(textLength) == slotSize ? textLength : slotSize - 5;
 }
 
 void ShowMessage(const char* text)
@@ -694,8 +695,8 @@ struct CRecordSet::CSlotFill {
 
     Kind kind;
     int field;
-    int length;   // the text length - 1: the size the texts are made with
-    DWORD area;   // the slot's bytes after its value
+    int length;   // the text length: the most characters a text keeps
+    DWORD area;   // the slot's bytes after its value: the text and its terminator
 };
 
 CRecordSet::CRecordSet(CRecordSetDocument* document)
@@ -1067,8 +1068,7 @@ std::vector<CRecordSet::CSlotFill> CRecordSet::PlanFills(const CQueueTable& tabl
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const CQueryColumn& column = *m_columns[i];
         const int field = table.FindField(column.GetName());
-        CSlotFill fill = {CSlotFill::NOTHING, field, static_cast<int>(column.GetTextLength()) - 1,
-                          slotSizes[i] - 4};
+        CSlotFill fill = {CSlotFill::NOTHING, field, static_cast<int>(column.GetTextLength()), slotSizes[i] - 4};
         const char type = field >= 0 ? table.GetFieldType(field) : 0;
         if (field < 0)
             fill.kind = CSlotFill::NOTHING;
@@ -1119,7 +1119,7 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
         case CSlotFill::STATUS:
             value = table.GetInteger(fill.field);
             if (n > 0 && m_document)
-                m_document->GetStatusText(table, text, std::min(n, static_cast<int>(fill.area)), value);
+                m_document->GetStatusText(table, text, std::min(n + 1, static_cast<int>(fill.area)), value);
             break;
         case CSlotFill::TEXT: {
             // The field's text is copied from where it lies, its length known: the slot is
@@ -1137,7 +1137,7 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
         case CSlotFill::DATE_TEXT:
             // A date's text keeps one character less than the size it is given.
             if (n > 0)
-                table.GetText(fill.field, text, std::min(n, static_cast<int>(fill.area)));
+                table.GetText(fill.field, text, std::min(n + 1, static_cast<int>(fill.area)));
             break;
         case CSlotFill::NUMBER:
             value = table.GetInteger(fill.field);
@@ -1158,7 +1158,7 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
             value = FieldDateSeconds(date);
             if (n > 0) {
                 char work[DATE_WORK_SIZE];
-                dateTexts.Format(date, work, std::min(n, DATE_WORK_SIZE), FALSE);
+                dateTexts.Format(date, work, std::min(n + 1, DATE_WORK_SIZE), FALSE);
                 const size_t length = std::min(strlen(work), size_t(fill.area) - 1);
                 memcpy(text, work, length);
                 text[length] = 0;

@@ -4,11 +4,12 @@
 // CQueryResult. Also writes extracts (dBase files of raw records) for reports.
 //
 // Record image: record number (4), table index (4), then per column of the column list a slot:
-// a 32-bit value and a zero-terminated text filling the rest. A slot is max(text length + 4, 24)
-// bytes, where the text length is the column's, cut to what its field can yield in the
-// query's tables (a text field its length, a date the longest date text, a number or logical
-// nothing, plus the terminator); the block's column records carry the text length that gives
-// the slot. Texts are cut to the column's own text length as ever.
+// a 32-bit value and a zero-terminated text filling the rest. A column keeps as many characters
+// as its text length says, and its slot holds them and the terminator beyond them:
+// max(text length + 5, 24) bytes, where the text length is the column's, cut to what its field
+// can yield in the query's tables (a text field its length, a date the longest date text, a
+// number or logical nothing); the block's column records carry the text length that gives the
+// slot. Texts are cut to the column's own text length.
 // The block is built in place: header room and the column records come first and the images
 // are appended behind them, the area growing geometrically (doubling), so a large run neither
 // copies its images over and over nor keeps a second copy when the block is finished.

@@ -9,13 +9,16 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include "platform/LastError.h"
 #include "platform/NativePath.h"
 #include "platform/ProfileFile.h"
 #include "platform/UserInterface.h"
 #include "reportengine/QtReportPainter.h"
 #include "reportengine/QtReportPreview.h"
+#include "reportengine/QtWholeFileDevice.h"
 #include "reportengine/ReportJob.h"
 #include "reportengine/ReportLayout.h"
+#include "storage/ErrorText.h"
 
 namespace {
 
@@ -48,6 +51,17 @@ QString FileNameOf(const QString& title)
     if (name.isEmpty())
         name = QStringLiteral("Report");
     return name.left(120);
+}
+
+// "The PDF file PATH cannot be written", with the reason when there is one.
+std::string CannotWritePdf(const QString& path, DWORD error)
+{
+    std::string text = "The PDF file " + ToStd(path) + " cannot be written";
+    if (QFileInfo(path).isDir())
+        return text + ": it is a folder.";
+    if (error == ERROR_SUCCESS)
+        return text + ".";
+    return text + ": " + CErrorText(error).GetText();
 }
 
 void SetPageOrientation(QPagedPaintDevice& device, const CReportLayout& layout)
@@ -122,21 +136,35 @@ BOOL CQtReportRenderer::WritePdf(const QString& path, WORD copies, const QString
                                  CReportLayout& layout, std::string& error)
 {
     m_lastPdfFile.clear();
-    QPdfWriter writer(path);
-    writer.setResolution(kPdfResolution);
-    writer.setTitle(documentName);
-    writer.setCreator(QStringLiteral("Orvane"));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    SetPageOrientation(writer, layout);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        error = "The PDF file " + ToStd(path) + " cannot be written.";
+    // Qt's PDF writer reports no failed write: it writes into a device that keeps the first
+    // one, and the file takes the target's place only when all of it was written.
+    CQtWholeFileDevice file;
+    if (!file.Begin(path)) {
+        error = CannotWritePdf(path, Platform::GetLastError());
         return FALSE;
     }
-    // A PDF file has no copy count: each copy is painted.
-    const BOOL painted = CQtReportPainter::Paint(layout, writer, painter, copies);
-    if (!painter.end() || !painted || !QFileInfo(path).isFile()) {
-        error = "The PDF file " + ToStd(path) + " cannot be written.";
+    BOOL painted = FALSE;
+    bool ended = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfResolution);
+        writer.setTitle(documentName);
+        writer.setCreator(QStringLiteral("Orvane"));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        SetPageOrientation(writer, layout);
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            // A PDF file has no copy count: each copy is painted.
+            painted = CQtReportPainter::Paint(layout, writer, painter, copies);
+            ended = painter.end();
+        }
+    }
+    if (!painted || !ended) {
+        error = CannotWritePdf(path, ERROR_SUCCESS);
+        return FALSE;
+    }
+    if (!file.Commit()) {
+        error = CannotWritePdf(path, Platform::GetLastError());
         return FALSE;
     }
     m_lastPdfFile = path;

@@ -60,6 +60,11 @@ void CUtf8Text::AppendNative(std::string& output, const char* text)
     }
 }
 
+bool CUtf8Text::IsAnsiControl(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 && ANSI_HIGH_CONTROLS[byte - 0x80] < 0xA0;
+}
+
 void CUtf8Text::AppendAnsiByte(std::string& output, unsigned char byte)
 {
     if (byte < 0x80)

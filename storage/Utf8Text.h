@@ -23,6 +23,9 @@ public:
     // when the text is not well-formed UTF-8 or holds a character that cp1252 cannot hold: such
     // a text is refused, never stored with a stand-in; ansi is then left as it was.
     static BOOL ToAnsi(const char* text, std::string& ansi);
+    // Whether AppendAnsi turns the cp1252 byte into a C1 control character (one of the five
+    // bytes cp1252 leaves unassigned): a terminal may act on those as it acts on ESC sequences.
+    static bool IsAnsiControl(unsigned char byte);
 
     // The characters of a well-formed UTF-8 text, and the bytes of its first characters (the
     // whole text when it has fewer): for cutting and padding texts to a width in characters.

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr char kLockFailed[] = "Unable to perform a Resubmit. Please try again.";
-constexpr char kNoNumber[] = "The fax has no number to send to.";
 constexpr DWORD kCollisionWait = 100;
 constexpr size_t kUncArea = 255;
 
@@ -91,7 +90,7 @@ BOOL CResubmitForm::SubmitFromForm()
     // request without a number or without anything to send would still be sent as done, and a
     // resubmitted source deleted for it.
     if (IsBlankText(number.c_str()))
-        return ShowFailure(kNoNumber);
+        return ShowFailure(CSendRecord::kNoNumber);
     if (!CanSubmit())
         return ShowFailure(CSendRecord::kNothingToSend);
     if (!ValidateAttachments())

@@ -225,8 +225,9 @@ CResubmitSession::CStep CResubmitSession::SubmitOutgoing(COutgoing& fax, const c
         }
         fax.requestWritten = TRUE;
     }
-    // The request names its own copies of the documents, so the source's files stay.
-    if (m_form.resubmitMode && !record.DeleteWithFiles(FALSE)) {
+    // The request names its own copies of the documents and the key file: the source goes
+    // with its image and key file, as a deleted fax does, and its documents stay.
+    if (m_form.resubmitMode && !record.DeleteKeepingDocuments()) {
         if (lockSource)
             record.Unlock();
         ShowMessage("Unable to delete FAX");

@@ -2,13 +2,17 @@
 // (no printer is set up) and read back with pdftotext; the preview window, which outlives its
 // job and extract.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 
 #include "platform/NativePath.h"
+#include "platform/SystemMessages.h"
 #include "reportengine/QtReportPreview.h"
+#include "tests/TestDisk.h"
 #include "reportengine/QtReportRenderer.h"
 #include "reportengine/ReportEngine.h"
 #include "reports/ReportCommand.h"
@@ -250,6 +254,29 @@ TEST_F(ReportPdfTest, WithoutAPrinterThePdfGoesWhereTheSettingsFileSays)
     EXPECT_EQ(Slashed(ui.statusTexts[0]), "Report written to " + Slashed(path));
 }
 
+TEST_F(ReportPdfTest, PrintToAFullDiskSaysSoAndLeavesNoPdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is set up here: the report would be printed";
+    ASSERT_TRUE(MakeDirectory(directory.File("disk")));
+    CTestDisk disk(std::string(ORVANE_BIN_DIR) + "/orvane-slow-share", directory.File("disk"), 4096);
+    if (!disk.WhyNone().empty())
+        GTEST_SKIP() << disk.WhyNone();
+    CQtReportRenderer printer;
+    printer.SetPdfDirectory(QString::fromStdString(disk.Path()));
+    engine.SetRenderer(&printer);
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    EXPECT_FALSE(command.RunReport(TRUE, 1, "outgoing.rpt", ""));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find(std::string(" cannot be written: ") +
+                                  Platform::GetSystemMessageText(ERROR_DISK_FULL)),
+              std::string::npos)
+        << ui.messages[0];
+    EXPECT_TRUE(printer.GetLastPdfFile().isEmpty());
+    EXPECT_TRUE(ui.statusTexts.empty());
+    EXPECT_TRUE(QDir(QString::fromStdString(disk.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
 TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
@@ -262,8 +289,10 @@ TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
     }
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), "Sent.qry - Print");
+    // The extracts taken away behind the list's back (it holds them against deletion through
+    // the platform, by another copy of the program).
     for (const std::string& path : temporaryFiles.GetPaths())
-        ASSERT_TRUE(Platform::DeleteFile(path.c_str()));
+        ASSERT_EQ(unlink(path.c_str()), 0);
     auto* pages = preview->findChild<QPrintPreviewWidget*>();
     ASSERT_NE(pages, nullptr);
     pages->updatePreview();

@@ -353,9 +353,9 @@ TEST_F(ResubmitDialogTest, SeveralFaxesRetriedAfterAStop)
 {
     MakePending();
     const std::string second = docs + "/b.tif";
-    MakeFaxes({{{"SUBJECT", "a"}, {"SEND_FILE", Doc("a.tif", "a")}},
-               {{"SUBJECT", "b"}, {"SEND_FILE", second}},
-               {{"SUBJECT", "c"}, {"SEND_FILE", Doc("c.tif", "c")}}});
+    MakeFaxes({{{"SUBJECT", "a"}, {"PRI_DEST", "5551001"}, {"SEND_FILE", Doc("a.tif", "a")}},
+               {{"SUBJECT", "b"}, {"PRI_DEST", "5551002"}, {"SEND_FILE", second}},
+               {{"SUBJECT", "c"}, {"PRI_DEST", "5551003"}, {"SEND_FILE", Doc("c.tif", "c")}}});
     dialog->SetResubmitMode(TRUE);
     dialog->show();
     Find<QComboBox>(D::ID_PRIORITY)->setCurrentIndex(1);

@@ -8,7 +8,6 @@
 #include "platform/Clock.h"
 #include "submission/ResubmitForm.h"
 #include "tests/submission/SubmissionFixture.h"
-#include "tools/QueueLayout.h"
 
 namespace {
 
@@ -269,20 +268,6 @@ TEST_F(SubmitFromFormTest, FormWithoutANumberOrAnythingToSendIsRefused)
     form.coverPage = "cover.cov";
     EXPECT_TRUE(form.CanSubmit());
 }
-
-namespace {
-
-// The fax server's own layout, with the page count, page header and notification fields that
-// the test tables leave out.
-std::vector<CTestField> ServerSendFields()
-{
-    std::vector<CTestField> fields;
-    for (const CQueueField& field : CQueueLayout(CQueueLayout::Kind::Send).GetFields())
-        fields.push_back({field.name, field.type, field.length});
-    return fields;
-}
-
-}  // namespace
 
 // The request carries the source's page header and notification, and its page count while it
 // sends the same pages (the same documents, and a cover page exactly when the source had one);
