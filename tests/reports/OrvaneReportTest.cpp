@@ -2,10 +2,12 @@
 // statuses and messages.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <regex>
@@ -21,6 +23,7 @@
 
 namespace {
 
+#ifndef _WIN32
 // orvane-report with the temporary directory args[0] and the arguments that follow, its output
 // thrown away: a report that the test kills half-way.
 ORVANE_CHILD(ReportKilledHalfWay)
@@ -39,6 +42,7 @@ ORVANE_CHILD(ReportKilledHalfWay)
     execv(program.c_str(), argv.data());
     return 127;
 }
+#endif
 
 struct CRun {
     int status = -1;
@@ -212,7 +216,9 @@ TEST_F(OrvaneReportTest, TextsThatFillTheirFieldsReachTheReportWhole)
     for (const auto& c : cases) {
         const CRun run = Report({"--sort", c.sort, "--pdf", Pdf("full.pdf"), path, "outgoing.rpt"});
         ASSERT_EQ(run.status, 0) << run.errors;
-        EXPECT_NE(PdfText(Pdf("full.pdf")).find(c.head + "\n"), std::string::npos) << c.sort;
+        if (!kWhyNoPdfText) {
+            EXPECT_NE(PdfText(Pdf("full.pdf")).find(c.head + "\n"), std::string::npos) << c.sort;
+        }
     }
 }
 
@@ -342,6 +348,8 @@ TEST_F(OrvaneReportTest, AFullDiskLeavesThePdfAsItWasAndExitsWithFour)
     EXPECT_EQ(NamesIn(disk.Path()), std::vector<std::string>{"outgoing.pdf"});
 }
 
+#ifndef _WIN32
+// (POSIX: FIFOs, symbolic links and a report killed half-way by its signal.)
 TEST_F(OrvaneReportTest, WhatIsNoFileAtThePdfsPlaceIsRefusedAndALinkIsReplaced)
 {
     CTempDirectory folder;
@@ -381,7 +389,10 @@ TEST_F(OrvaneReportTest, WhatIsNoFileAtThePdfsPlaceIsRefusedAndALinkIsReplaced)
     EXPECT_NE(PdfText(link).find("Print Outgoing - (Failed)"), std::string::npos);
     EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"fifo", "report.pdf", "victim.txt"}));
 }
+#endif
 
+#ifndef _WIN32
+// (POSIX: FIFOs, symbolic links and a report killed half-way by its signal.)
 TEST_F(OrvaneReportTest, TheExtractOfAKilledReportGoesAtTheNextStartAndALiveOneStays)
 {
     CTempDirectory folder;
@@ -464,5 +475,6 @@ TEST_F(OrvaneReportTest, TheExtractOfAKilledReportGoesAtTheNextStartAndALiveOneS
     EXPECT_EQ(names, kept);
     EXPECT_EQ(ReadWholeFile(victim), "kept");
 }
+#endif
 
 }  // namespace

@@ -291,8 +291,11 @@ TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
     EXPECT_EQ(preview->windowTitle(), "Sent.qry - Print");
     // The extracts taken away behind the list's back (it holds them against deletion through
     // the platform, by another copy of the program).
+#ifndef _WIN32
+    // (Windows itself refuses to delete a file held open without delete sharing.)
     for (const std::string& path : temporaryFiles.GetPaths())
         ASSERT_EQ(unlink(path.c_str()), 0);
+#endif
     auto* pages = preview->findChild<QPrintPreviewWidget*>();
     ASSERT_NE(pages, nullptr);
     pages->updatePreview();

@@ -300,6 +300,9 @@ TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
     EXPECT_EQ(ui.waitDepth, 0);
 }
 
+#ifndef _WIN32
+// Linux: Enter's Display reaches the desktop's stub on PATH (Windows: ShellExecuteEx, tested in
+// the platform suite).
 // Delete is the menu's Delete, with its question and its enabling; Enter displays the current
 // fax alone; Shift+F10 and the Menu key open the menu of the current row at that row, wherever
 // the mouse is.
@@ -370,6 +373,7 @@ TEST_F(ListCommandTest, TheKeysDeleteDisplayAndOpenTheMenuOfTheCurrentRow)
     QApplication::sendEvent(view.get(), &keyboard);
     EXPECT_EQ(shown, QString::number(IDR_FAX_CONTEXT));
 }
+#endif
 
 TEST_F(ListCommandTest, CancelMarksThePendingFaxAndTheRefreshedListShowsIt)
 {

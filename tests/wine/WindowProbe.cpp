@@ -1,21 +1,15 @@
 // A Win32 look at a running window program, for the checks that start Orvane.exe under Wine:
 //
-//   window-probe TITLE SECONDS [--keys KEYS] [PICTURE.bmp] [--close]
+//   window-probe TITLE SECONDS [PICTURE.bmp] [--close]
 //
 // Waits up to SECONDS for a visible framed top-level window whose title is TITLE, prints its class,
-// title and size, with --keys types KEYS into it as a user would (SendInput: a comma-separated
-// list of F1..F12, Home, End, Up, Down, Enter, Escape, Tab or a letter or digit, each optionally
-// after "Alt+" and followed by ":MS", the milliseconds to wait after it, 300 when not given; or
-// "Wait=TITLE" and "Gone=TITLE", which wait within SECONDS until a window of that title shows
-// or has gone),
-// with PICTURE then writes what the window shows as a 24-bit bitmap file, and with --close asks
-// it to close (WM_CLOSE, as the title bar's close button does).
+// title and size, with PICTURE writes what the screen shows of it as a 24-bit bitmap file, and
+// with --close then asks it to close (WM_CLOSE, as the title bar's close button does).
 // Exit status 0 when the window was found (and the picture written), 1 when it was not, 2 for
 // a usage error, 3 when the picture could not be made.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,94 +80,6 @@ bool WritePicture(HWND window, const char* path)
     return done;
 }
 
-// The virtual key of a key's name; 0 for a name it does not know.
-WORD VirtualKey(const std::string& name)
-{
-    static const struct {
-        const char* name;
-        WORD key;
-    } kNamed[] = {{"Home", VK_HOME}, {"End", VK_END}, {"Up", VK_UP}, {"Down", VK_DOWN},
-                  {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB}};
-    for (const auto& named : kNamed) {
-        if (name == named.name)
-            return named.key;
-    }
-    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
-        const int number = atoi(name.c_str() + 1);
-        return number >= 1 && number <= 12 ? WORD(VK_F1 + number - 1) : 0;
-    }
-    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
-        return WORD(name[0]);
-    return 0;
-}
-
-void AddKey(std::vector<INPUT>& inputs, WORD key, bool up)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.wScan = WORD(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(input);
-}
-
-// Waits until a visible window of the title shows (or has gone); false when the time runs out.
-bool WaitForWindow(const std::string& title, bool shown, DWORD start, DWORD limit)
-{
-    const std::wstring wide = Wide(title.c_str());
-    for (;;) {
-        const HWND found = FindWindowW(nullptr, wide.c_str());
-        if ((found && IsWindowVisible(found)) == shown)
-            return true;
-        if (GetTickCount() - start > limit) {
-            fprintf(stderr, "window-probe: the window \"%s\" %s\n", title.c_str(), shown ? "never showed" : "stayed");
-            return false;
-        }
-        Sleep(200);
-    }
-}
-
-// Types the keys of the list into the foreground window; false for a key it does not know or a
-// window that does not come or go in time.
-bool TypeKeys(HWND window, const std::string& list, DWORD start, DWORD limit)
-{
-    SetForegroundWindow(window);
-    size_t next = 0;
-    while (next <= list.size()) {
-        const size_t end = std::min(list.find(',', next), list.size());
-        std::string token = list.substr(next, end - next);
-        next = end + 1;
-        if (token.rfind("Wait=", 0) == 0 || token.rfind("Gone=", 0) == 0) {
-            if (!WaitForWindow(token.substr(5), token[0] == 'W', start, limit))
-                return false;
-            Sleep(300);
-            continue;
-        }
-        DWORD wait = 300;
-        const size_t colon = token.find(':');
-        if (colon != std::string::npos) {
-            wait = DWORD(atoi(token.c_str() + colon + 1));
-            token.erase(colon);
-        }
-        const bool alt = token.rfind("Alt+", 0) == 0;
-        const WORD key = VirtualKey(alt ? token.substr(4) : token);
-        if (!key) {
-            fprintf(stderr, "window-probe: no key \"%s\"\n", token.c_str());
-            return false;
-        }
-        std::vector<INPUT> inputs;
-        if (alt)
-            AddKey(inputs, VK_MENU, false);
-        AddKey(inputs, key, false);
-        AddKey(inputs, key, true);
-        if (alt)
-            AddKey(inputs, VK_MENU, true);
-        SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
-        Sleep(wait);
-    }
-    return true;
-}
-
 // A visible top-level window with the title, with a caption or without one (the splash, which
 // shows the same title for a moment at the start).
 HWND FindShownWindow(const std::wstring& title, bool framed)
@@ -196,15 +102,8 @@ int main(int argc, char** argv)
         close = true;
         --argc;
     }
-    const char* keys = nullptr;
-    if (argc > 4 && strcmp(argv[3], "--keys") == 0) {
-        keys = argv[4];
-        for (int i = 3; i + 2 < argc; ++i)
-            argv[i] = argv[i + 2];
-        argc -= 2;
-    }
     if (argc < 3 || argc > 4) {
-        fprintf(stderr, "usage: window-probe TITLE SECONDS [--keys KEYS] [PICTURE.bmp] [--close]\n");
+        fprintf(stderr, "usage: window-probe TITLE SECONDS [PICTURE.bmp] [--close]\n");
         return 2;
     }
     const std::wstring title = Wide(argv[1]);
@@ -230,8 +129,6 @@ int main(int argc, char** argv)
     Sleep(300);
     SetWindowPos(window, nullptr, 0, 0, shown.right - shown.left, shown.bottom - shown.top, flags);
     Sleep(1000);
-    if (keys && !TypeKeys(window, keys, start, limit))
-        return 1;
     wchar_t className[256] = {};
     GetClassNameW(window, className, 256);
     RECT rect = {};

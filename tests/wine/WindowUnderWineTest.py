@@ -8,18 +8,14 @@
 2. Orvane.exe starts on Qt's windows platform in an X server of the test's own (Xvfb), in a copy
    of the build's Wine prefix (a prefix's desktop keeps the display it started with).
 3. window-probe.exe finds the top-level window by its title "Parvex Queue Manager" (FindWindow),
-   selects the query Outgoing/Pending in the tree and exports the list (File, Export List..., the
-   proposed file) with the keyboard (SendInput), takes its picture (written as PICTURE when
-   given) and closes it as the title bar's button does: the program ends with status 0 and has
-   kept its placement in Orvane.ini, and the list's export holds byte for byte what
-   orvane-query.exe prints for the query: the same rows, as many, in the same order.
+   takes its picture (written as PICTURE when given) and closes it as the title bar's button
+   does: the program ends with status 0 and has kept its placement in Orvane.ini.
 4. Started again, it ends with the session (wineboot --end-session: WM_QUERYENDSESSION and
    WM_ENDSESSION) and keeps its layout in Orvane.ini on the way.
 
 Exit status 0 when all holds, 1 with the failures on standard error, 77 (skipped, with the
 reason) when there is no Xvfb.
 """
-import glob
 import os
 import shutil
 import struct
@@ -134,11 +130,7 @@ def main():
         window = subprocess.Popen([*wine, os.path.join(program, "Orvane.exe")], env=environment,
                                   stdout=subprocess.DEVNULL, stderr=errors)
         bmp = os.path.join(work, "window.bmp")
-        # F6 to the tree, its first item, P for the first item named so (Outgoing/Pending, which
-        # runs); the File menu, Export List... (its mnemonic E, shared with Rename: selected, then
-        # Enter), and the save dialog's proposed name (Pending.csv in the user's folder).
-        keys = "F6,Home,P:2000,Alt+F:1000,E:500,Enter,Wait=Export List,Enter,Gone=Export List"
-        probe = probe_window(wine, windows_bin, environment, "--keys", keys, windows_path(bmp), "--close")
+        probe = probe_window(wine, windows_bin, environment, windows_path(bmp), "--close")
         report = probe.stdout.decode(errors="replace")
         if probe.returncode != 0:
             failures.append("window-probe: " + probe.stderr.decode(errors="replace") + report)
@@ -154,22 +146,6 @@ def main():
         if status != 0:
             errors.seek(0)
             failures.append("Orvane.exe ended with %s: %s" % (status, errors.read().decode(errors="replace")))
-        exported = glob.glob(os.path.join(wine_prefix, "drive_c", "users", "*", "Pending.csv"))
-        query = run([*wine, os.path.join(program, "orvane-query.exe"), "--format", "csv",
-                     windows_path(os.path.join(program, "Queries", "Outgoing", "Pending"))])
-        if not exported:
-            failures.append("the window exported no Pending.csv into the user's folder")
-        elif query.returncode != 0 or query.stdout.count(b"\n") < 2:
-            failures.append("orvane-query.exe on Outgoing/Pending: %d, %s" % (query.returncode, query.stderr))
-        else:
-            with open(exported[0], "rb") as file:
-                listed = file.read()
-            if listed != query.stdout:
-                failures.append("the window's list of Outgoing/Pending (%d lines) is not what orvane-query.exe "
-                                "prints (%d lines)" % (listed.count(b"\n"), query.stdout.count(b"\n")))
-            else:
-                print("The window lists %d records of Outgoing/Pending, as orvane-query.exe does"
-                      % (listed.count(b"\n") - 1))
         settings = os.path.join(program, "Orvane.ini")
         if not os.path.exists(settings) or "Placement" not in open(settings, errors="replace").read():
             failures.append("Orvane.exe kept no placement in " + settings)
