@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/JournalRecorder.h"
 #include "browser/SendRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/UserInterface.h"
@@ -61,6 +62,9 @@ BOOL CSendRecord::SubmitCopy()
     attach.Append("Attach");
     const BOOL written = FillCopy(pending, attach);
     pending.Unlock();
+    // The request is in the queue: the journal records it (and never fails it).
+    if (written)
+        CJournalRecorder::RecordRequest(pending, *this);
     return written;
 }
 

@@ -23,7 +23,7 @@
 #include "reports/TemporaryFiles.h"
 #include "storage/ErrorText.h"
 #include "storage/Utf8Text.h"
-#include "windows/ProgramFolders.h"
+#include "storage/ProgramFolders.h"
 
 namespace {
 

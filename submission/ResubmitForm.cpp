@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "browser/JournalRecorder.h"
 #include "browser/ReceiveRecord.h"
 #include "browser/SendRecord.h"
 #include "platform/Clock.h"
@@ -100,6 +101,8 @@ BOOL CResubmitForm::SubmitFromForm()
     // deleted through its own table object. The source's lock stays until the dialog releases
     // its record objects.
     pending->Unlock();
+    // The request is in the queue: the journal records it (and never fails it).
+    CJournalRecorder::RecordRequest(*pending, *source);
     pending.reset();
     if (!resubmitMode)
         return TRUE;

@@ -16,7 +16,7 @@
 #include "tests/TestSupport.h"
 #include "tools/QueryFileWriter.h"
 #include "tools/QueueLayout.h"
-#include "windows/ProgramFolders.h"
+#include "storage/ProgramFolders.h"
 
 extern char** environ;
 

@@ -1,0 +1,132 @@
+#include "browser/JournalRecorder.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "browser/RequestJournal.h"
+#include "browser/SendRecord.h"
+#include "platform/LastError.h"
+#include "platform/Process.h"
+#include "platform/UserInterface.h"
+#include "resources/OrvaneModule.h"
+#include "storage/DbfTable.h"
+#include "storage/FileTime.h"
+#include "storage/SettingsFile.h"
+#include "storage/TextList.h"
+
+namespace {
+
+// Table texts are at most 254 characters.
+constexpr int kTextLength = 255;
+
+std::mutex g_mutex;
+std::string g_journalFile;
+// A failure was shown and no write has succeeded since.
+bool g_failureShown = false;
+
+std::string FieldText(const CQueueTable& table, const char* name)
+{
+    char text[kTextLength + 1] = "";
+    table.GetText(table.FindField(name), text, kTextLength);
+    return text;
+}
+
+// The first of the fields that the table has, as FieldText reads it.
+std::string FirstFieldText(const CQueueTable& table, const char* name, const char* otherName)
+{
+    return FieldText(table, table.FindField(name) >= 0 ? name : otherName);
+}
+
+// A date/time field as "YYYY-MM-DD HH:MM:SS" of the local time it holds; "" when empty.
+std::string FieldTime(const CQueueTable& table, const char* name)
+{
+    SYSTEMTIME time;
+    if (!table.GetDate(table.FindField(name), time))
+        return std::string();
+    char text[48];
+    snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour,
+             time.wMinute, time.wSecond);
+    return text;
+}
+
+void Show(const std::string& text)
+{
+    Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle, Platform::MB_OK | Platform::MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+void CJournalRecorder::SetJournalFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(g_mutex);
+    g_journalFile = path;
+    g_failureShown = false;
+}
+
+std::string CJournalRecorder::GetJournalFile()
+{
+    std::lock_guard<std::mutex> guard(g_mutex);
+    return g_journalFile;
+}
+
+CJournalEntry CJournalRecorder::MakeEntry(CSendRecord& request, CQueueRecord& source)
+{
+    CJournalEntry entry;
+    CFileTime now;
+    now.SetFromSystemTime(nullptr);
+    entry.written = now.GetSecondsSince1970();
+    entry.user = Platform::GetUserName();
+    entry.sourceTable = source.GetTablePath().GetText();
+    if (const CQueueTable* table = source.GetTable()) {
+        entry.sourceRecord = table->GetCurrentRecord();
+        const BOOL outgoing = table->FindField("SUB_DATE/TIME") >= 0;
+        entry.sourceTime = FieldTime(*table, outgoing ? "SUB_DATE/TIME" : "RECV_DATE/TIME");
+        entry.sourceNumber = FirstFieldText(*table, "PRI_DEST", "RECV_CSID");
+    }
+    entry.pendingTable = request.GetTablePath().GetText();
+    if (const CQueueTable* table = request.GetTable()) {
+        entry.record = table->GetCurrentRecord();
+        entry.submitted = FieldTime(*table, "SUB_DATE/TIME");
+        entry.number = FieldText(*table, "PRI_DEST");
+        entry.subject = FieldText(*table, "SUBJECT");
+        entry.sendFile = FieldText(*table, "SEND_FILE");
+        entry.keyFile = FieldText(*table, "KEY_FILE");
+    }
+    if (!entry.sendFile.empty() && CSendRecord::IsSendList(entry.sendFile.c_str())) {
+        // The list was written a moment ago; one that cannot be read names only itself.
+        CTextList list;
+        if (list.LoadTextFile(entry.sendFile.c_str())) {
+            for (size_t i = 0; i < list.GetCount(); ++i)
+                entry.documents.push_back(list.GetAt(i));
+        }
+    } else if (!entry.sendFile.empty()) {
+        entry.documents.push_back(entry.sendFile);
+    }
+    return entry;
+}
+
+void CJournalRecorder::RecordRequest(CSendRecord& request, CQueueRecord& source)
+{
+    const std::string path = GetJournalFile();
+    if (path.empty())
+        return;
+    // The writer's own last error outlives the journal's work.
+    const DWORD saved = Platform::GetLastError();
+    const CJournalEntry entry = MakeEntry(request, source);
+    CRequestJournal journal(path, CRequestJournal::ReadKeepDays(CSettingsFile()));
+    std::string problem;
+    std::string note;
+    const BOOL written = journal.Append(entry, entry.written, problem, note);
+    bool show;
+    {
+        std::lock_guard<std::mutex> guard(g_mutex);
+        show = !written && !g_failureShown;
+        g_failureShown = !written;
+    }
+    if (show)
+        Show("The request was written into the pending queue, but it could not be recorded in the journal of "
+             "requests: " + problem + ".");
+    if (!note.empty())
+        Show(note);
+    Platform::SetLastError(saved);
+}
