@@ -10,14 +10,20 @@
 // json: one object with "query" (the query file's name), "fileType", "columns" (every column of
 // the result: name, caption, type code, shown flag, stored width) and "rows" (record number,
 // table index and the cells of every column in column order, each with its text and value).
+//
+// With an address book, a Contact column follows every column of a fax number field
+// (CContactColumns), in every format; with notes, one more column ends every row. A table of
+// texts (CTextTable: statistics, the journal) prints in the same three formats.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "browser/TextTable.h"
 #include "platform/Types.h"
 
+class CContactBook;
 class CResultCell;
 class CResultList;
 class CResultRow;
@@ -31,12 +37,25 @@ public:
 
     CResultPrinter(FILE* output, Format format) : m_output(output), m_format(format) {}
 
+    // Without the header line of tsv and csv (JSON has none to leave out).
+    void SetHeader(BOOL header) { m_header = header; }
+    // Prints a Contact column after every fax number column, with the book's names (not owned;
+    // null: no contact columns).
+    void SetContactBook(const CContactBook* book) { m_contacts = book; }
+    // One more column after the others: caption heads it in tsv and csv, name is its member in
+    // each JSON row, and (*notes)[i] (UTF-8) is its text in the i-th row printed. Not owned;
+    // null prints none.
+    void SetNotes(const char* caption, const char* name, const std::vector<std::string>* notes);
+
     // Prints the list's rows in its order; FALSE when writing failed (errno tells why).
     BOOL Print(const CResultList& list, const char* queryName, DWORD fileType);
     // The same with the list's columns but only the given rows (of the list's result), in
     // their order: the rows a filtered record list shows.
     BOOL Print(const CResultList& list, const std::vector<const CResultRow*>& rows,
                const char* queryName, DWORD fileType);
+    // Prints the table; queryName (may be null) names the query it was made from in JSON.
+    // FALSE when writing failed (errno tells why).
+    BOOL PrintTable(const CTextTable& table, const char* queryName);
 
 private:
     void PrintDelimited(const CResultList& list, const std::vector<const CResultRow*>& rows);
@@ -51,7 +70,10 @@ private:
     void PrintRows(const CResultList& list, const std::vector<const CResultRow*>& rows);
     void AppendRows(const CResultList& list, const std::vector<const CResultRow*>& rows, size_t begin, size_t end);
     void PrintJsonColumns(const CResultList& list);
-    void PrintJsonRow(const CResultRow& row);
+    void PrintJsonRow(const CResultRow& row, size_t index);
+    // The contact of a fax number cell as its column's contact cell shows it.
+    void AppendContact(const CResultCell& number);
+    void AppendTableCell(const CTextTable::CCell& cell);
     // Appends a text as a field of the format: a tsv field, a csv field (quoted where it must
     // be) or a JSON string, in UTF-8. ansi: table text in cp1252; otherwise this system's own
     // text. Runs that need nothing are copied whole.
@@ -68,6 +90,11 @@ private:
 
     FILE* m_output;
     Format m_format;
+    BOOL m_header = TRUE;
+    const CContactBook* m_contacts = nullptr;
+    std::string m_notesCaption;
+    std::string m_notesName;
+    const std::vector<std::string>* m_notes = nullptr;
     std::string m_buffer;
     std::string m_text;
     BOOL m_failed = FALSE;
