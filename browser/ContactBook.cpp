@@ -382,7 +382,7 @@ BOOL CContactBook::LoadCsv(const std::string& text, const std::string& name, std
         if (IsBlankRecord(record))
             continue;
         if (record.unbalanced) {
-            m_problems.push_back({record.line, "a quoted field has no closing quote; the rest of the file is left out"});
+            m_problems.push_back({record.line, "a quoted field has no closing quote up to the end of the file"});
             break;
         }
         if (record.fields.size() != headers.size()) {

@@ -1,24 +1,37 @@
 #include "cli/QueryCommand.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "browser/PxQueueDoc.h"
+#include "browser/RequestJournal.h"
+#include "browser/StuckRows.h"
 #include "cli/ConsoleProgress.h"
+#include "cli/JournalCommand.h"
 #include "cli/ResultListSink.h"
 #include "cli/UnansweredPrompter.h"
 #include "storage/Utf8Text.h"
 #include "platform/LastError.h"
 #include "query/QueryDefinition.h"
 #include "storage/DbfTable.h"
+#include "platform/NativePath.h"
 #include "storage/ErrorText.h"
+#include "storage/FileTime.h"
 #include "storage/MessageEscape.h"
+#include "storage/ProgramFolders.h"
+#include "storage/SettingsFile.h"
 
 namespace {
 
 constexpr const char* PROGRAM = "orvane-query";
+// The most minutes --stuck takes: a year.
+constexpr long kMostStuckMinutes = 525600;
+// Damaged lines of an address book named one by one before the rest are counted.
+constexpr size_t kShownProblems = 20;
 
 // The report templates' names of the two date columns, which the list also takes as sort names.
 struct CSortAlias {
@@ -45,6 +58,20 @@ int CQueryCommand::Run(int argc, char** argv)
     const int parsed = ParseArguments(argc, argv);
     if (parsed != EXIT_DONE || m_helpShown)
         return parsed;
+    if (m_journal) {
+        const std::string path = m_journalPath.empty()
+                                     ? CProgramFolders::FromEnvironment(Platform::GetProgramPath()).GetJournalFile()
+                                     : m_journalPath;
+        CResultPrinter printer(stdout, m_format);
+        printer.SetHeader(m_header);
+        CJournalCommand journal(path, CRequestJournal::ReadKeepDays(CSettingsFile()));
+        return journal.Run(printer, PROGRAM);
+    }
+    if (!m_contactsPath.empty()) {
+        const int loaded = LoadContacts();
+        if (loaded != EXIT_DONE)
+            return loaded;
+    }
 
     if (!OpenQueryFile(m_queryPath, m_queryFile)) {
         const DWORD error = Platform::GetLastError();
@@ -58,6 +85,9 @@ int CQueryCommand::Run(int argc, char** argv)
         fprintf(stderr, "%s - is an invalid query file.\n", EscapeForMessage(m_queryPath).c_str());
         return EXIT_INVALID_QUERY;
     }
+    // The statistics read columns the query may not show or hold.
+    if (m_statistics)
+        definition->AddRunColumns(CQueryStatistics::GetColumns(definition->GetFileType()));
     int sortColumn = CResultList::NO_COLUMN;
     if (m_sorted) {
         sortColumn = FindSortColumn(*definition, m_sortField);
@@ -86,6 +116,33 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
             return EXIT_DONE;
         } else if (strcmp(argument, "--progress") == 0) {
             m_progress = true;
+        } else if (strcmp(argument, "--no-header") == 0) {
+            m_header = FALSE;
+        } else if (strcmp(argument, "--journal") == 0) {
+            m_journal = TRUE;
+        } else if (strncmp(argument, "--journal=", 10) == 0) {
+            m_journal = TRUE;
+            m_journalPath = argument + 10;
+            if (m_journalPath.empty())
+                return UsageError("--journal= needs a journal file");
+        } else if (TakeOptionValue(argc, argv, i, "--contacts", value, missing)) {
+            if (missing || value.empty())
+                return UsageError("--contacts needs an address book file (CSV or vCard)");
+            m_contactsPath = value;
+        } else if (TakeOptionValue(argc, argv, i, "--stuck", value, missing)) {
+            char* end = nullptr;
+            errno = 0;
+            const long minutes = missing ? -1 : strtol(value.c_str(), &end, 10);
+            if (missing || value.empty() || !isdigit(static_cast<unsigned char>(value[0])) || *end != '\0' ||
+                errno == ERANGE || minutes > kMostStuckMinutes)
+                return UsageError("--stuck needs the minutes a request may wait (0 to " +
+                                  std::to_string(kMostStuckMinutes) + ")");
+            m_stuck = TRUE;
+            m_stuckMinutes = static_cast<int>(minutes);
+        } else if (TakeOptionValue(argc, argv, i, "--stats", value, missing)) {
+            if (missing || !CQueryStatistics::ParseTable(value.c_str(), m_statisticsTable))
+                return UsageError("--stats needs the table to print: day, line, user or number");
+            m_statistics = TRUE;
         } else if (TakeOptionValue(argc, argv, i, "--format", value, missing)) {
             if (missing)
                 return UsageError("--format needs a value: tsv, csv or json");
@@ -105,8 +162,49 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
             return UsageError(std::string("unknown option ") + argument);
         }
     }
+    if (m_journal) {
+        if (!m_queryPath.empty())
+            return UsageError("--journal lists the journal of requests and runs no query file");
+        const struct {
+            bool given;
+            const char* option;
+        } others[] = {{m_sorted, "--sort"},
+                      {!m_answers.empty(), "--answer"},
+                      {m_progress, "--progress"},
+                      {!m_contactsPath.empty(), "--contacts"},
+                      {bool(m_stuck), "--stuck"},
+                      {bool(m_statistics), "--stats"}};
+        for (const auto& other : others) {
+            if (other.given)
+                return UsageError(std::string("--journal cannot be combined with ") + other.option);
+        }
+        return EXIT_DONE;
+    }
+    if (m_stuck && m_statistics)
+        return UsageError("--stuck and --stats cannot be combined");
+    if (m_statistics && !m_contactsPath.empty())
+        return UsageError("--contacts adds columns to rows, which --stats does not print");
     if (m_queryPath.empty())
         return UsageError("no query file given");
+    return EXIT_DONE;
+}
+
+int CQueryCommand::LoadContacts()
+{
+    std::string error;
+    const BOOL loaded = m_contacts.Load(m_contactsPath.c_str(), error);
+    const std::vector<CContactBook::CProblem>& problems = m_contacts.GetProblems();
+    const std::string shown = EscapeForMessage(m_contactsPath);
+    for (size_t i = 0; i < problems.size() && i < kShownProblems; ++i)
+        fprintf(stderr, "%s: the address book %s, line %zu: %s (left out)\n", PROGRAM, shown.c_str(),
+                problems[i].line, problems[i].text.c_str());
+    if (problems.size() > kShownProblems)
+        fprintf(stderr, "%s: the address book %s: %zu more damaged lines left out\n", PROGRAM, shown.c_str(),
+                problems.size() - kShownProblems);
+    if (!loaded) {
+        fprintf(stderr, "%s: %s\n", PROGRAM, error.c_str());
+        return EXIT_INPUT_UNREADABLE;
+    }
     return EXIT_DONE;
 }
 
@@ -184,19 +282,65 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
                 SystemMessage(cut.error).c_str());
         return EXIT_NO_RESULT;
     }
-    CResultPrinter printer(stdout, m_format);
-    BOOL printed;
     try {
-        printed = printer.Print(list.GetList(), document.GetTitle(), document.GetDefinition()->GetFileType());
+        return PrintResult(document, list.GetList());
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
-        printed = FALSE;
+        return ReportOutputFailure();
     }
-    if (!printed) {
-        const DWORD error = Platform::ErrorFromErrno(errno);
-        fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, SystemMessage(error).c_str());
-        return EXIT_OUTPUT_FAILED;
+}
+
+int CQueryCommand::ReportOutputFailure()
+{
+    const DWORD error = Platform::ErrorFromErrno(errno);
+    fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, SystemMessage(error).c_str());
+    return EXIT_OUTPUT_FAILED;
+}
+
+int CQueryCommand::PrintResult(CPxQueueDoc& document, const CResultList& list)
+{
+    CResultPrinter printer(stdout, m_format);
+    printer.SetHeader(m_header);
+    if (!m_contactsPath.empty())
+        printer.SetContactBook(&m_contacts);
+    const DWORD fileType = document.GetDefinition()->GetFileType();
+    BOOL printed;
+    if (m_stuck) {
+        return PrintStuck(document, list, printer);
+    } else if (m_statistics) {
+        CQueryStatistics statistics;
+        statistics.Count(*list.GetResult(), list.GetRows(), fileType);
+        printed = printer.PrintTable(statistics.MakeTable(m_statisticsTable), document.GetTitle());
+    } else {
+        printed = printer.Print(list, document.GetTitle(), fileType);
     }
+    return printed ? EXIT_DONE : ReportOutputFailure();
+}
+
+int CQueryCommand::PrintStuck(CPxQueueDoc& document, const CResultList& list, CResultPrinter& printer)
+{
+    CFileTime now;
+    now.SetFromSystemTime(nullptr);
+    std::vector<CStuckRows::CStuckRow> stuck;
+    std::string problem;
+    if (!CStuckRows::Find(*document.GetDefinition(), list.GetRows(), CStuckRule(m_stuckMinutes),
+                          now.GetSecondsSince1970(), stuck, problem)) {
+        fprintf(stderr, "%s: %s\n", PROGRAM, problem.c_str());
+        return EXIT_NO_RESULT;
+    }
+    // Nothing at all when nothing is stuck, not even a header: a monitoring script then has
+    // nothing to send.
+    if (stuck.empty())
+        return EXIT_DONE;
+    std::vector<const CResultRow*> rows;
+    std::vector<std::string> reasons;
+    for (const CStuckRows::CStuckRow& row : stuck) {
+        rows.push_back(row.row);
+        reasons.push_back(row.reason);
+    }
+    printer.SetNotes("Stuck", "stuck", &reasons);
+    if (!printer.Print(list, rows, document.GetTitle(), document.GetDefinition()->GetFileType()))
+        return ReportOutputFailure();
     return EXIT_DONE;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 enum class Function {
     StatusText, Date, DateTime, Currency, SignalQuality, SignalStrength, SignalNoise, IfEmpty,
-    Unit, Choose, PageNumber, RecordCount,
+    Unit, Choose, PageNumber, RecordCount, GroupCount,
 };
 
 struct CFunctionInfo {
@@ -35,6 +35,7 @@ const CFunctionInfo kFunctions[] = {
     {"Choose", Function::Choose, 2, kMany},
     {"PageNumber", Function::PageNumber, 0, 0},
     {"RecordCount", Function::RecordCount, 0, 0},
+    {"GroupCount", Function::GroupCount, 0, 0},
 };
 
 // Formulas nested deeper than this give nothing; a checked report has no cycles, so only a
@@ -345,6 +346,17 @@ bool ResolveNode(CNode& node, const CFormulaResolver& resolver, std::string& err
     return true;
 }
 
+bool CallsGroupCount(const CNode& node)
+{
+    if (node.type == CNode::Type::Call && node.function == Function::GroupCount)
+        return true;
+    for (const CNode& child : node.children) {
+        if (CallsGroupCount(child))
+            return true;
+    }
+    return false;
+}
+
 void CollectFormulas(const CNode& node, std::vector<std::string>& names)
 {
     if (node.type == CNode::Type::Formula)
@@ -401,6 +413,8 @@ CReportValue EvaluateCall(const CNode& node, CFormulaContext& context, int depth
         return CReportValue::FromNumber(context.GetPageNumber());
     case Function::RecordCount:
         return CReportValue::FromNumber(context.GetRecordCount());
+    case Function::GroupCount:
+        return CReportValue::FromNumber(context.GetGroupCount());
     }
     return CReportValue();
 }
@@ -464,6 +478,11 @@ BOOL CFormula::Parse(const std::string& text, std::string& error)
 BOOL CFormula::Resolve(const CFormulaResolver& resolver, std::string& error)
 {
     return ResolveNode(*m_root, resolver, error) ? TRUE : FALSE;
+}
+
+BOOL CFormula::UsesGroupCount() const
+{
+    return CallsGroupCount(*m_root) ? TRUE : FALSE;
 }
 
 void CFormula::GetFormulaReferences(std::vector<std::string>& names) const

@@ -13,8 +13,8 @@
 // the locale's texts; Currency(x) hundredths as a currency amount; SignalQuality(q, speed),
 // SignalStrength(x), SignalNoise(x) the words of the property sheets; IfEmpty(x, fallback);
 // Unit(x, suffix) x followed by suffix, nothing when x is empty; Choose(x, key, value, ...,
-// default); PageNumber(); RecordCount(). Nothing reads a file, the environment or starts a
-// program.
+// default); PageNumber(); RecordCount(); GroupCount() the records of the current record's group
+// (after the template's selection). Nothing reads a file, the environment or starts a program.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,8 @@ public:
     virtual std::string GetStatusText(int64_t code) = 0;
     virtual int GetPageNumber() = 0;
     virtual long GetRecordCount() = 0;
+    // The records of the current record's group; 0 outside a group.
+    virtual long GetGroupCount() { return 0; }
 };
 
 // What resolving references asks: the data table's name and fields and the formula names.
@@ -67,6 +69,8 @@ public:
     // Resolves every field reference and checks that every formula it names exists; FALSE with
     // error naming the first that does not.
     BOOL Resolve(const CFormulaResolver& resolver, std::string& error);
+    // Whether it calls GroupCount() itself (not through the formulas it refers to).
+    BOOL UsesGroupCount() const;
     // The names of the formulas it refers to, in order of appearance.
     void GetFormulaReferences(std::vector<std::string>& names) const;
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Types.h"
@@ -19,6 +20,7 @@ public:
     struct CRow {
         std::vector<CReportValue> keys;  // the group value, then the sort fields
         std::string group;               // the group value's text
+        long groupCount = 0;             // the records of its group, when they were counted
         std::string groupHeading;
         std::vector<std::string> texts;  // the detail line, or one text per field
     };
@@ -43,7 +45,8 @@ public:
 
     // The named formula parses, its references resolve and none of them leads back to it.
     BOOL CheckFormula(const std::string& name, std::string& error);
-    // Checks everything the report evaluates, then reads the data table into rows.
+    // Checks everything the report evaluates, then reads the data table into rows: the records
+    // that the selection lets through, of the groups that hold enough of them.
     BOOL Load(std::string& error);
 
     const std::vector<CRow>& GetRows() const { return m_rows; }
@@ -74,6 +77,9 @@ private:
     BOOL CheckCycles(const std::string& name, std::vector<std::string>& path,
                      std::vector<std::string>& done, std::string& error) const;
     void AddRow(CContext& context);
+    bool IsSelected(CContext& context) const;
+    // The selected records of each group value, read in a pass of their own.
+    void CountGroups(CQueueTable& table, CContext& context, std::unordered_map<std::string, long>& counts) const;
     void SortRows();
 
     CReportTemplate m_template;
