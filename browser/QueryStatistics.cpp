@@ -203,11 +203,21 @@ void CQueryStatistics::Count(const CQueryResult& result, const std::vector<const
     const CSlots slots = FindSlots(result, fileType);
     if (slots.date < 0)
         return;
-    // Rows come in date order mostly, so the day of the row before is tried first.
+    // The images are read in the order they lie in the block, not in the list's: a million
+    // rows in a sorted list lie all over a block of hundreds of megabytes, and the counts do
+    // not depend on the order (a tie between two latest failures goes to the later image).
+    // Every row of the result (the list's rows are distinct ones of it) is that order itself.
+    std::vector<const BYTE*> images;
+    images.reserve(rows.size());
+    const bool all = rows.size() == static_cast<size_t>(result.GetRowCount());
+    for (size_t i = 0; i < rows.size(); ++i)
+        images.push_back(all ? result.GetRow(static_cast<int>(i))->GetImage() : rows[i]->GetImage());
+    if (!all)
+        std::sort(images.begin(), images.end());
+    // Rows of a day lie together mostly, so the day of the row before is tried first.
     DWORD lastDay = 0;
     CDay* day = nullptr;
-    for (const CResultRow* row : rows) {
-        const BYTE* image = row->GetImage();
+    for (const BYTE* image : images) {
         const DWORD date = ValueAt(image, slots.date);
         if (date == 0)
             continue;
