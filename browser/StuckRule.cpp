@@ -1,5 +1,7 @@
 #include "browser/StuckRule.h"
 
+#include <cctype>
+
 #include "storage/SettingsFile.h"
 
 const char CStuckRule::MINUTES_SETTING[] = "Requests\0StuckMinutes";
@@ -66,9 +68,10 @@ std::string CStuckRule::Judge(const CRequest& request, int64_t now) const
     if (due && last && now - last->time > int64_t(m_minutes) * kMinute)
         reason = "Waiting " + FormatWait(now - last->time) + " " + last->what + " (the limit is " +
                  Count(m_minutes, "minute") + ").";
-    for (const std::string& missing : request.missing)
+    for (std::string missing : request.missing) {
+        if (!missing.empty())
+            missing[0] = static_cast<char>(toupper(static_cast<unsigned char>(missing[0])));
         reason += (reason.empty() ? "" : " ") + missing + ".";
-    if (!reason.empty())
-        reason[0] = static_cast<char>(toupper(static_cast<unsigned char>(reason[0])));
+    }
     return reason;
 }
