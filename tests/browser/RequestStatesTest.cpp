@@ -8,6 +8,7 @@
 #include "browser/PxQueueDoc.h"
 #include "browser/RequestStates.h"
 #include "resources/OrvaneModule.h"
+#include "statustext/Pyrite.h"
 #include "storage/OwnModule.h"
 #include "tests/TestSupport.h"
 #include "tests/browser/RecordTestTables.h"
@@ -51,7 +52,7 @@ TEST(RequestStatesTest, EachEntryIsFoundWhereItStands)
     WriteTable(share.File("sendlog.dbf"),
                {{{"SEND_FILE", "C"}, {"SUB_DATE", "20240101"}, {"SUB_TIME", "100000"}, {"STATUS", "0"},
                  {"COMP_DATE", "20240101"}, {"COMP_TIME", "110000"}},
-                {{"SEND_FILE", "D"}, {"SUB_DATE", "20240101"}, {"SUB_TIME", "100000"}, {"STATUS", "4088"},
+                {{"SEND_FILE", "D"}, {"SUB_DATE", "20240101"}, {"SUB_TIME", "100000"}, {"STATUS", "3011"},
                  {"COMP_DATE", "20240101"}, {"COMP_TIME", "110000"}}});
     WriteTable(share.File("OLDLOG.DBF"), {{{"SEND_FILE", "C"}, {"SUB_DATE", "20240101"}, {"SUB_TIME", "100000"},
                                            {"STATUS", "0"}, {"COMP_DATE", "20240102"}, {"COMP_TIME", "090000"}}});
@@ -60,19 +61,21 @@ TEST(RequestStatesTest, EachEntryIsFoundWhereItStands)
         Entry(pending, "A", "2024-01-01 10:00:00"), Entry(pending, "B", "2024-01-01 10:00:00"),
         Entry(pending, "C", "2024-01-01 10:00:00"), Entry(pending, "D", "2024-01-01 10:00:00"),
         Entry(pending, "E", "2024-01-01 10:00:00")};
+    char failure[256];
+    statusShortString(3011, failure, sizeof failure);
     CPxQueueDoc document;
     const std::vector<CRequestStates::CState> states = CRequestStates::Find(entries, document);
     ASSERT_EQ(states.size(), 5u);
     const struct {
         CRequestStates::State state;
-        const char* status;
+        std::string status;
         int results;
         const char* completed;
     } expected[] = {
         {CRequestStates::State::Waiting, "Pending", 0, ""},
         {CRequestStates::State::Taken, "Pending", 0, ""},
         {CRequestStates::State::Sent, "Sent", 2, "2024-01-02 09:00:00"},
-        {CRequestStates::State::Failed, "occupied", 1, "2024-01-01 11:00:00"},
+        {CRequestStates::State::Failed, failure, 1, "2024-01-01 11:00:00"},
         {CRequestStates::State::NotFound, "", 0, ""},
     };
     for (size_t i = 0; i < states.size(); ++i) {
