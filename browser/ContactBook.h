@@ -5,8 +5,9 @@
 // - CSV (RFC 4180; separated by commas, semicolons or tabs, whichever the header line uses; UTF-8
 //   with or without a byte-order mark, any byte that is not UTF-8 read as cp1252). The columns
 //   are found by the header line, without regard to case or surrounding blanks: the name is
-//   "Name", "Full Name", "Display Name", "Contact" or "Contact Name", else "First Name" and
-//   "Last Name" joined, else "Company", "Organization" or "Organisation"; the numbers are every
+//   "Name", "Full Name", "Display Name", "Contact" or "Contact Name", else "First Name" (or
+//   "Given Name") and "Last Name" (or "Family Name", "Surname") joined, else "Company",
+//   "Organization" or "Organisation"; the numbers are every
 //   column headed "Fax", "Fax Number", "Number", "Business Fax", "Home Fax", "Other Fax" or
 //   "Primary Fax".
 // - vCard (2.1, 3.0, 4.0: a file that begins with BEGIN:VCARD): the name is FN, else N (given
