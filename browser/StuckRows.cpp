@@ -7,7 +7,7 @@
 #include "browser/SendRecord.h"
 #include "platform/Clock.h"
 #include "platform/LastError.h"
-#include "platform/NativePath.h"
+#include "platform/FileSystem.h"
 #include "query/QueryDefinition.h"
 #include "query/QueryResult.h"
 #include "storage/DbfTable.h"
@@ -62,16 +62,35 @@ int64_t CStuckRows::ToUtcSeconds(const SYSTEMTIME& local)
     return (static_cast<int64_t>(utc) - static_cast<int64_t>(kFileTime1970)) / static_cast<int64_t>(kIntervalsPerSecond);
 }
 
+std::string CStuckRows::GetRoot(const std::string& path)
+{
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+        // \\server\share: the end of the share's name.
+        size_t end = 2;
+        for (int part = 0; part < 2 && end < path.size(); ++part) {
+            while (end < path.size() && !separator(path[end]))
+                ++end;
+            if (part == 0 && end < path.size())
+                ++end;
+        }
+        return path.substr(0, end) + "\\";
+    }
+    if (path.size() >= 2 && path[1] == ':')
+        return path.substr(0, 2) + "\\";
+    return !path.empty() && separator(path[0]) ? std::string("/") : std::string(".");
+}
+
 void CStuckRows::LookFor(const std::string& path, const char* what, std::vector<std::string>& missing)
 {
     if (CPath(path.c_str()).Exists())
         return;
     // Only a file that is certainly not there is missing: a share or drive that this machine
-    // does not reach (no mount, no drive mapping) says nothing about the server's.
+    // does not reach (no mount or drive mapping, a server that does not answer) says nothing
+    // about the server's, whichever error the system gives for it.
     const DWORD error = Platform::GetLastError();
-    std::string native;
     if ((error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) ||
-        !Platform::ToNativePath(path.c_str(), native))
+        Platform::GetFileAttributes(GetRoot(path).c_str()) == Platform::INVALID_FILE_ATTRIBUTES)
         return;
     std::string shown;
     CUtf8Text::AppendAnsi(shown, path.c_str());

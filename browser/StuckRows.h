@@ -36,6 +36,10 @@ public:
     // rule for that moment); CStuckRule::NO_TIME for an empty one.
     static int64_t ToUtcSeconds(const SYSTEMTIME& local);
 
+    // The root of the share, drive or file system that holds path: \\server\share\, X:\, / or,
+    // for a relative path, ".".
+    static std::string GetRoot(const std::string& path);
+
 private:
     // Whether the result row can be passed over from what it shows.
     static BOOL ShowsFinished(const CResultRow& row);

@@ -184,4 +184,18 @@ TEST_F(StuckRowsTest, AnUnreadableTableIsSaidSoAndAnIncomingQueryHasNone)
     EXPECT_NE(problem.find(pending), std::string::npos) << problem;
 }
 
+TEST(StuckRowsRootTest, TheRootOfEachFormOfPath)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"\\\\FAXSRV\\FAX\\Attach\\PxQ00001.TIF", "\\\\FAXSRV\\FAX\\"},
+        {"//faxsrv/fax/a.tif", "//faxsrv/fax\\"},
+        {"\\\\FAXSRV", "\\\\FAXSRV\\"},
+        {"F:\\FAX\\a.tif", "F:\\"},
+        {"/srv/fax/a.tif", "/"},
+        {"Attach/a.tif", "."},
+    };
+    for (const auto& [path, root] : cases)
+        EXPECT_EQ(CStuckRows::GetRoot(path), root) << path;
+}
+
 }  // namespace
