@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/PxQueueDoc.h"
+#include "bench/BenchRandom.h"
+#include "bench/LoadedQuery.h"
 #include "browser/QueryStatistics.h"
-#include "browser/QueueListSink.h"
 #include "browser/ResultList.h"
-#include "platform/FileHandle.h"
-#include "query/QueryDefinition.h"
 #include "query/QueryResult.h"
 #include "tools/DbfWriter.h"
 #include "tools/QueryFileWriter.h"
@@ -27,24 +25,6 @@ namespace {
 
 int g_records = 1000000;
 std::string g_directory;
-
-class CRandom {
-public:
-    unsigned Below(unsigned bound)
-    {
-        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<unsigned>(m_state >> 33) % bound;
-    }
-
-private:
-    unsigned long long m_state = 42;
-};
-
-std::string Digits(unsigned value, int count)
-{
-    std::string text = std::to_string(value);
-    return std::string(text.size() < size_t(count) ? count - text.size() : 0, '0') + text;
-}
 
 // A year of a busy server: 40 users, 8 lines, 5000 numbers, one fax in five failed.
 bool MakeTable(const std::string& path)
@@ -64,14 +44,16 @@ bool MakeTable(const std::string& path)
     if (!writer.Create(path.c_str()))
         return false;
     static const char* const kFailures[] = {"3011", "3012", "3200", "3030", "1015"};
-    CRandom random;
+    CBenchRandom random;
     for (int i = 0; i < g_records; ++i) {
-        const std::string day = "2026" + Digits(1 + random.Below(12), 2) + Digits(1 + random.Below(28), 2);
-        const std::string time = Digits(random.Below(24), 2) + Digits(random.Below(60), 2) + "00";
+        const std::string day =
+            "2026" + CBenchRandom::Digits(1 + random.Below(12), 2) + CBenchRandom::Digits(1 + random.Below(28), 2);
+        const std::string time =
+            CBenchRandom::Digits(random.Below(24), 2) + CBenchRandom::Digits(random.Below(60), 2) + "00";
         const std::vector<std::string> values = {
             "Order " + std::to_string(random.Below(100000)),
-            "+44 20 7946 " + Digits(random.Below(5000), 4),
-            "USER" + Digits(random.Below(40), 2),
+            "+44 20 7946 " + CBenchRandom::Digits(random.Below(5000), 4),
+            "USER" + CBenchRandom::Digits(random.Below(40), 2),
             day,
             time,
             day,
@@ -98,41 +80,12 @@ bool MakeQuery(const std::string& path, const std::string& table)
     return query.Write(path.c_str()) != FALSE;
 }
 
-class CListSink : public CQueueListSink {
-public:
-    void Populate(const CQueryResult* result, BOOL) override { list.Show(result); }
-    void ReleaseResult() override { list.Show(nullptr); }
-    int GetItemCount() const override { return static_cast<int>(list.GetRows().size()); }
-    BOOL GetColumnWidth(int, int&) const override { return FALSE; }
-    BOOL GetColumnHeaderText(int, char*, size_t) const override { return FALSE; }
-
-    CResultList list;
-};
-
-struct CLoaded {
-    std::unique_ptr<Platform::CFileHandle> file;
-    CListSink sink;
-    CPxQueueDoc document;
-};
-
 std::string QueryPath() { return g_directory + "/stats.pxq"; }
 
-BOOL Load(CLoaded& loaded)
+CLoadedQuery& Shared()
 {
-    loaded.file = std::make_unique<Platform::CFileHandle>();
-    if (!loaded.file->Open(QueryPath().c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE,
-                           Platform::Disposition::OpenExisting))
-        return FALSE;
-    loaded.document.SetListView(&loaded.sink);
-    auto definition = std::make_unique<CQueryDefinition>(loaded.file.get());
-    definition->AddRunColumns(CQueryStatistics::GetColumns(0));
-    return loaded.document.RunQuery(definition.release(), FALSE, TRUE, TRUE, TRUE);
-}
-
-CLoaded& Shared()
-{
-    static CLoaded loaded;
-    static const BOOL done = Load(loaded);
+    static CLoadedQuery loaded;
+    static const BOOL done = loaded.Load(QueryPath(), CQueryStatistics::GetColumns(0));
     (void)done;
     return loaded;
 }
@@ -140,8 +93,9 @@ CLoaded& Shared()
 void BM_LoadRows(benchmark::State& state)
 {
     for (auto _ : state) {
-        CLoaded loaded;
-        if (!Load(loaded) || loaded.sink.list.GetRows().size() != size_t(g_records)) {
+        CLoadedQuery loaded;
+        if (!loaded.Load(QueryPath(), CQueryStatistics::GetColumns(0)) ||
+            loaded.GetList().GetRows().size() != size_t(g_records)) {
             state.SkipWithError("the query gave no result");
             return;
         }
@@ -151,7 +105,7 @@ void BM_LoadRows(benchmark::State& state)
 
 void BM_CountStatistics(benchmark::State& state)
 {
-    const CResultList& list = Shared().sink.list;
+    const CResultList& list = Shared().GetList();
     CQueryStatistics statistics;
     for (auto _ : state)
         statistics.Count(*list.GetResult(), list.GetRows(), 0);
@@ -160,7 +114,7 @@ void BM_CountStatistics(benchmark::State& state)
 
 void BM_MakeTable(benchmark::State& state)
 {
-    const CResultList& list = Shared().sink.list;
+    const CResultList& list = Shared().GetList();
     CQueryStatistics statistics;
     statistics.Count(*list.GetResult(), list.GetRows(), 0);
     const auto table = static_cast<CQueryStatistics::Table>(state.range(0));
@@ -181,7 +135,7 @@ bool Prepare()
     const std::string table = g_directory + "/sendlog.dbf";
     if (!std::filesystem::exists(table) && !MakeTable(table))
         return false;
-    return MakeQuery(QueryPath(), table) && !Shared().sink.list.GetRows().empty();
+    return MakeQuery(QueryPath(), table) && !Shared().GetList().GetRows().empty();
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "browser/JournalRecorder.h"
 
-#include <cstdio>
 #include <mutex>
 
 #include "browser/RequestJournal.h"
 #include "browser/SendRecord.h"
+#include "browser/TableFields.h"
 #include "platform/LastError.h"
 #include "platform/Process.h"
 #include "platform/UserInterface.h"
@@ -16,37 +16,15 @@
 
 namespace {
 
-// Table texts are at most 254 characters.
-constexpr int kTextLength = 255;
-
 std::mutex g_mutex;
 std::string g_journalFile;
 // A failure was shown and no write has succeeded since.
 bool g_failureShown = false;
 
-std::string FieldText(const CQueueTable& table, const char* name)
-{
-    char text[kTextLength + 1] = "";
-    table.GetText(table.FindField(name), text, kTextLength);
-    return text;
-}
-
-// The first of the fields that the table has, as FieldText reads it.
+// The first of the fields that the table has.
 std::string FirstFieldText(const CQueueTable& table, const char* name, const char* otherName)
 {
-    return FieldText(table, table.FindField(name) >= 0 ? name : otherName);
-}
-
-// A date/time field as "YYYY-MM-DD HH:MM:SS" of the local time it holds; "" when empty.
-std::string FieldTime(const CQueueTable& table, const char* name)
-{
-    SYSTEMTIME time;
-    if (!table.GetDate(table.FindField(name), time))
-        return std::string();
-    char text[48];
-    snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour,
-             time.wMinute, time.wSecond);
-    return text;
+    return CTableFields::GetText(table, table.FindField(name) >= 0 ? name : otherName);
 }
 
 void Show(const std::string& text)
@@ -80,17 +58,17 @@ CJournalEntry CJournalRecorder::MakeEntry(CSendRecord& request, CQueueRecord& so
     if (const CQueueTable* table = source.GetTable()) {
         entry.sourceRecord = table->GetCurrentRecord();
         const BOOL outgoing = table->FindField("SUB_DATE/TIME") >= 0;
-        entry.sourceTime = FieldTime(*table, outgoing ? "SUB_DATE/TIME" : "RECV_DATE/TIME");
+        entry.sourceTime = CTableFields::GetTime(*table, outgoing ? "SUB_DATE/TIME" : "RECV_DATE/TIME");
         entry.sourceNumber = FirstFieldText(*table, "PRI_DEST", "RECV_CSID");
     }
     entry.pendingTable = request.GetTablePath().GetText();
     if (const CQueueTable* table = request.GetTable()) {
         entry.record = table->GetCurrentRecord();
-        entry.submitted = FieldTime(*table, "SUB_DATE/TIME");
-        entry.number = FieldText(*table, "PRI_DEST");
-        entry.subject = FieldText(*table, "SUBJECT");
-        entry.sendFile = FieldText(*table, "SEND_FILE");
-        entry.keyFile = FieldText(*table, "KEY_FILE");
+        entry.submitted = CTableFields::GetTime(*table, "SUB_DATE/TIME");
+        entry.number = CTableFields::GetText(*table, "PRI_DEST");
+        entry.subject = CTableFields::GetText(*table, "SUBJECT");
+        entry.sendFile = CTableFields::GetText(*table, "SEND_FILE");
+        entry.keyFile = CTableFields::GetText(*table, "KEY_FILE");
     }
     if (!entry.sendFile.empty() && CSendRecord::IsSendList(entry.sendFile.c_str())) {
         // The list was written a moment ago; one that cannot be read names only itself.

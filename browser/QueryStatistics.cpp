@@ -6,14 +6,18 @@
 #include <strings.h>
 
 #include "browser/ContactBook.h"
+#include "platform/Clock.h"
 #include "query/ByteOrder.h"
 #include "query/QueryColumn.h"
 #include "query/QueryResult.h"
+#include "storage/DateTimeFormat.h"
 #include "storage/Utf8Text.h"
 
 namespace {
 
 constexpr DWORD kSecondsPerDay = 86400;
+constexpr uint64_t kFileTime1970 = 116444736000000000ull;
+constexpr uint64_t kIntervalsPerSecond = 10000000ull;
 
 struct CNeeded {
     const char* outgoing;
@@ -68,31 +72,13 @@ std::string Utf8(std::string_view ansi)
     return text;
 }
 
-// The date of days since 1970 (the proleptic Gregorian calendar), as "YYYY-MM-DD".
-std::string FormatDay(DWORD day, const char* time = nullptr)
+// A date cell's value (seconds since 1970 of the local time as the table holds it) as
+// FormatSortableDateTime writes it.
+std::string FormatMoment(DWORD seconds, BOOL dateOnly)
 {
-    const int64_t z = int64_t(day) + 719468;
-    const int64_t era = z / 146097;
-    const int64_t dayOfEra = z - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-    const int64_t dayOfMonth = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-    const int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    char text[64];
-    snprintf(text, sizeof text, "%04lld-%02lld-%02lld%s", static_cast<long long>(year), static_cast<long long>(month),
-             static_cast<long long>(dayOfMonth), time ? time : "");
-    return text;
-}
-
-// "YYYY-MM-DD HH:MM:SS" of a date cell's value (the local time as the table holds it).
-std::string FormatMoment(DWORD seconds)
-{
-    char time[32];
-    const DWORD inDay = seconds % kSecondsPerDay;
-    snprintf(time, sizeof time, " %02u:%02u:%02u", inDay / 3600, inDay / 60 % 60, inDay % 60);
-    return FormatDay(seconds / kSecondsPerDay, time);
+    SYSTEMTIME time{};
+    Platform::FileTimeToSystemTime(kFileTime1970 + uint64_t(seconds) * kIntervalsPerSecond, time);
+    return FormatSortableDateTime(time, dateOnly);
 }
 
 // Per mille, rounded: one decimal of a percentage.
@@ -263,7 +249,7 @@ CTextTable CQueryStatistics::MakeDayTable() const
     table.AddColumn("failed", "Failed");
     for (const auto& [day, counts] : m_days) {
         table.AddRow();
-        table.AddText(FormatDay(day));
+        table.AddText(FormatMoment(day * kSecondsPerDay, TRUE));
         table.AddNumber(counts.done);
         table.AddNumber(counts.failed);
     }
@@ -342,7 +328,7 @@ CTextTable CQueryStatistics::MakeNumberTable() const
         table.AddText(Utf8(sorted[i]->number));
         table.AddNumber(sorted[i]->failures);
         table.AddText(Utf8(sorted[i]->status));
-        table.AddText(FormatMoment(sorted[i]->last));
+        table.AddText(FormatMoment(sorted[i]->last, FALSE));
     }
     return table;
 }

@@ -1,9 +1,9 @@
 #include "browser/RequestStates.h"
 
-#include <cstdio>
 #include <map>
 #include <unordered_map>
 
+#include "browser/TableFields.h"
 #include "platform/LastError.h"
 #include "query/RecordSet.h"
 #include "storage/DbfTable.h"
@@ -14,28 +14,8 @@
 
 namespace {
 
-constexpr int kTextLength = 255;
 constexpr DWORD kShare = Platform::SHARE_READ_WRITE;
 enum KeyField { kSendFile, kKeyFile, kSubmitted, kNumber };
-
-std::string FieldText(const CQueueTable& table, int field)
-{
-    char text[kTextLength + 1] = "";
-    table.GetText(field, text, kTextLength);
-    return text;
-}
-
-// As the journal keeps a time: "YYYY-MM-DD HH:MM:SS", "" when the field is empty.
-std::string FieldTime(const CQueueTable& table, int field)
-{
-    SYSTEMTIME time;
-    if (!table.GetDate(field, time))
-        return std::string();
-    char text[48];
-    snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour,
-             time.wMinute, time.wSecond);
-    return text;
-}
 
 std::string MakeKey(const std::string& sendFile, const std::string& keyFile, const std::string& submitted,
                     const std::string& number)
@@ -79,8 +59,8 @@ std::string CRequestStates::EntryKey(const CJournalEntry& entry)
 
 std::string CRequestStates::RecordKey(const CQueueTable& table, const int fields[4])
 {
-    return MakeKey(FieldText(table, fields[kSendFile]), FieldText(table, fields[kKeyFile]),
-                   FieldTime(table, fields[kSubmitted]), FieldText(table, fields[kNumber]));
+    return MakeKey(CTableFields::GetText(table, fields[kSendFile]), CTableFields::GetText(table, fields[kKeyFile]),
+                   CTableFields::GetTime(table, fields[kSubmitted]), CTableFields::GetText(table, fields[kNumber]));
 }
 
 void CRequestStates::SetStatus(CQueueTable& table, CRecordSetDocument& document, CState& state)
@@ -168,7 +148,7 @@ void CRequestStates::FindInLog(const std::string& logTable, CIndex& index, CReco
         if (found == index.entries.end())
             continue;
         const DWORD code = table.GetInteger(status);
-        const std::string done = FieldTime(table, completed);
+        const std::string done = CTableFields::GetTime(table, completed);
         // A record without a result is a request still (a copy of the queue), not a result.
         if (done.empty() && code == 0)
             continue;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "browser/SendRecord.h"
+#include "browser/TableFields.h"
 #include "platform/Clock.h"
 #include "platform/LastError.h"
 #include "platform/FileSystem.h"
@@ -20,16 +21,8 @@
 
 namespace {
 
-constexpr int kTextLength = 255;
 constexpr uint64_t kFileTime1970 = 116444736000000000ull;
 constexpr uint64_t kIntervalsPerSecond = 10000000ull;
-
-std::string FieldText(const CQueueTable& table, const char* name)
-{
-    char text[kTextLength + 1] = "";
-    table.GetText(table.FindField(name), text, kTextLength);
-    return text;
-}
 
 int64_t FieldTime(const CQueueTable& table, const char* name)
 {
@@ -103,7 +96,7 @@ CStuckRule::CRequest CStuckRows::ReadRequest(const CQueueTable& table)
     request.status = table.GetInteger(table.FindField("STATUS"));
     SYSTEMTIME time;
     request.completed = table.GetDate(table.FindField("COMP_DATE/TIME"), time);
-    request.cancelled = FieldText(table, "PRIORITY") == "0";
+    request.cancelled = CTableFields::GetText(table, "PRIORITY") == "0";
     request.deferred = table.GetLogical(table.FindField("DEFERRED"));
     request.deferredUntil = FieldTime(table, "DEF_DATE/TIME");
     request.submitted = FieldTime(table, "SUB_DATE/TIME");
@@ -111,7 +104,7 @@ CStuckRule::CRequest CStuckRows::ReadRequest(const CQueueTable& table)
     request.tried = FieldTime(table, "TRY_1_DATE/TIME");
     if (!CStuckRule::IsOutstanding(request))
         return request;
-    const std::string sendFile = FieldText(table, "SEND_FILE");
+    const std::string sendFile = CTableFields::GetText(table, "SEND_FILE");
     if (!sendFile.empty() && CSendRecord::IsSendList(sendFile.c_str())) {
         CTextList list;
         if (!list.LoadTextFile(sendFile.c_str())) {
@@ -126,7 +119,7 @@ CStuckRule::CRequest CStuckRows::ReadRequest(const CQueueTable& table)
     } else if (!sendFile.empty()) {
         LookFor(sendFile, "document", request.missing);
     }
-    const std::string keyFile = FieldText(table, "KEY_FILE");
+    const std::string keyFile = CTableFields::GetText(table, "KEY_FILE");
     if (!keyFile.empty())
         LookFor(keyFile, "key file", request.missing);
     return request;

@@ -9,6 +9,7 @@
 #include "cli/QueryCommand.h"
 #include "platform/Clock.h"
 #include "platform/LastError.h"
+#include "storage/DateTimeFormat.h"
 #include "storage/ErrorText.h"
 #include "storage/FileTime.h"
 #include "storage/Utf8Text.h"
@@ -30,10 +31,7 @@ std::string LocalTime(int64_t seconds)
     SYSTEMTIME local{};
     if (!time.ToLocalSystemTime(local))
         return std::string();
-    char text[48];
-    snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", local.wYear, local.wMonth, local.wDay, local.wHour,
-             local.wMinute, local.wSecond);
-    return text;
+    return FormatSortableDateTime(local, FALSE);
 }
 
 void AddRecord(CTextTable& table, long record)

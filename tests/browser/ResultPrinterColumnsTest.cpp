@@ -11,28 +11,10 @@
 #include "browser/ResultList.h"
 #include "browser/ResultPrinter.h"
 #include "browser/TextTable.h"
+#include "tests/browser/PrintedText.h"
 #include "tests/browser/ResultBlockBuilder.h"
 
 namespace {
-
-// Runs print on a printer writing into a temporary file and gives back what it wrote.
-template <typename Print>
-std::string Printed(CResultPrinter::Format format, Print print)
-{
-    FILE* output = tmpfile();
-    EXPECT_NE(output, nullptr);
-    if (!output)
-        return "";
-    CResultPrinter printer(output, format);
-    EXPECT_TRUE(print(printer));
-    std::string text;
-    rewind(output);
-    char piece[65536];
-    for (size_t read; (read = fread(piece, 1, sizeof piece, output)) > 0;)
-        text.append(piece, read);
-    fclose(output);
-    return text;
-}
 
 class ResultPrinterColumnsTest : public testing::Test {
 protected:
@@ -52,7 +34,7 @@ protected:
 
     std::string Print(CResultPrinter::Format format, BOOL header, const std::vector<std::string>* notes)
     {
-        return Printed(format, [&](CResultPrinter& printer) {
+        return PrintedText(format, [&](CResultPrinter& printer) {
             printer.SetHeader(header);
             printer.SetContactBook(&book);
             printer.SetNotes("Why", "why", notes);
@@ -121,7 +103,7 @@ TEST_F(ResultPrinterColumnsTest, ATableOfTextsInTheThreeFormats)
     table.AddDecimal(7, 2);
     table.AddList({});
     const auto print = [&](CResultPrinter::Format format, BOOL header, const char* query) {
-        return Printed(format, [&](CResultPrinter& printer) {
+        return PrintedText(format, [&](CResultPrinter& printer) {
             printer.SetHeader(header);
             return printer.PrintTable(table, query);
         });
@@ -145,7 +127,7 @@ TEST_F(ResultPrinterColumnsTest, ATableOfTextsInTheThreeFormats)
               "}\n");
     CTextTable empty("number");
     empty.AddColumn("number", "Number");
-    EXPECT_EQ(Printed(CResultPrinter::Format::Json, [&](CResultPrinter& printer) { return printer.PrintTable(empty, "q"); }),
+    EXPECT_EQ(PrintedText(CResultPrinter::Format::Json, [&](CResultPrinter& printer) { return printer.PrintTable(empty, "q"); }),
               "{\n  \"query\": \"q\",\n  \"table\": \"number\",\n  \"columns\": [\n    {\"name\": \"number\", \"caption\": "
               "\"Number\"}\n  ],\n  \"rows\": []\n}\n");
 }
@@ -172,7 +154,7 @@ TEST(ResultPrinterColumnsLarge, SeveralThreadsPrintTheContactsAndNotesOfOne)
          {CResultPrinter::Format::Tsv, CResultPrinter::Format::Csv, CResultPrinter::Format::Json}) {
         const auto print = [&](const std::vector<const CResultRow*>& rows, const std::vector<std::string>& rowNotes,
                                BOOL header) {
-            return Printed(format, [&](CResultPrinter& printer) {
+            return PrintedText(format, [&](CResultPrinter& printer) {
                 printer.SetHeader(header);
                 printer.SetContactBook(&book);
                 printer.SetNotes("Note", "note", &rowNotes);

@@ -49,15 +49,8 @@ protected:
         return path;
     }
 
-    static CCliRun Run(const std::vector<std::string>& args)
-    {
-        std::vector<std::string> argv = {std::string(ORVANE_BIN_DIR) + "/orvane-query"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        const std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "TZ=UTC"};
-        CCliRun run;
-        run.status = RunProgram(argv, &environment, &run.output, &run.errors);
-        return run;
-    }
+    // The program's clock in UTC, as the requests' times are written.
+    static CCliRun Run(const std::vector<std::string>& args) { return RunQuery(args, {"TZ=UTC"}); }
 };
 
 TEST_F(QueryStuckTest, OnlyTheStuckRowsWithWhyInEveryFormat)
