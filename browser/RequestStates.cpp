@@ -129,14 +129,43 @@ void CRequestStates::FindInQueue(const std::string& pendingTable, CIndex& index,
             SetStatus(table, document, state);
         }
     }
+    NoteCutScan(table, index, states);
+}
+
+void CRequestStates::NoteUnread(const std::string& tableName, DWORD error, const char* what, const CIndex& index,
+                                std::vector<CState>& states)
+{
+    for (const auto& [key, found] : index.entries) {
+        for (const size_t entry : found) {
+            if (states[entry].state == State::NotFound) {
+                states[entry].state = State::Unknown;
+                states[entry].reason = tableName + " " + what + ": " + CErrorText(error).GetText();
+            }
+        }
+    }
+}
+
+void CRequestStates::NoteCutScan(const CQueueTable& table, const CIndex& index, std::vector<CState>& states)
+{
+    // A scan that stopped before the table's end (another process held it locked past the
+    // retries) leaves the requests it did not find unknown rather than not found.
+    const DWORD error = Platform::GetLastError();
+    if (!CRecordSet::IsEndOfTable(error))
+        NoteUnread(table.GetFileName(), error, "could not be read to its end", index, states);
 }
 
 void CRequestStates::FindInLog(const std::string& logTable, CIndex& index, CRecordSetDocument& document,
                                std::vector<CState>& states)
 {
     CQueueTable table(logTable.c_str(), Platform::ACCESS_READ, kShare);
-    if (!table.Open())
+    if (!table.Open()) {
+        // A file of the folder that is no table is no send log; one that cannot be read now
+        // might be.
+        const DWORD error = Platform::GetLastError();
+        if (error != ERROR_INVALID_DATA)
+            NoteUnread(logTable, error, "cannot be read", index, states);
         return;
+    }
     const int fields[4] = {table.FindField("SEND_FILE"), table.FindField("KEY_FILE"), table.FindField("SUB_DATE/TIME"),
                            table.FindField("PRI_DEST")};
     const int completed = table.FindField("COMP_DATE/TIME");
@@ -163,4 +192,5 @@ void CRequestStates::FindInLog(const std::string& logTable, CIndex& index, CReco
             SetStatus(table, document, state);
         }
     }
+    NoteCutScan(table, index, states);
 }

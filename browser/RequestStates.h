@@ -8,7 +8,9 @@
 //   Sent       a record of a send log, completed with status 0
 //   Failed     a record of a send log with a result other than 0
 //   Not found  in none of them (deleted, or moved away by the administrator)
-//   Unknown    the pending queue cannot be read (the share is not reachable from here)
+//   Unknown    the pending queue cannot be read (the share is not reachable from here), or a
+//              table of the folder could not be read whole (locked by another process past the
+//              retries), which might have held it
 //
 // A record is the request when its SEND_FILE, KEY_FILE and SUB_DATE/TIME are the request's, and
 // its PRI_DEST too when the request names no document: the writers' own copies in Attach carry
@@ -56,4 +58,10 @@ private:
     static std::string RecordKey(const CQueueTable& table, const int fields[4]);
     static std::string EntryKey(const CJournalEntry& entry);
     static void SetStatus(CQueueTable& table, CRecordSetDocument& document, CState& state);
+    // After a scan of table: when it ended before the table's end, the entries not found yet
+    // are unknown.
+    static void NoteCutScan(const CQueueTable& table, const CIndex& index, std::vector<CState>& states);
+    // The entries not found yet are unknown: tableName what (its error).
+    static void NoteUnread(const std::string& tableName, DWORD error, const char* what, const CIndex& index,
+                           std::vector<CState>& states);
 };

@@ -156,8 +156,19 @@ BOOL CStuckRows::Find(const CQueryDefinition& definition, const std::vector<cons
                 return FALSE;
             }
         }
-        // A deleted record (its flag no blank) is a request that has left the queue.
-        if (!table->GoTo(static_cast<long>(row->GetRecordNumber())) || table->GetRecordBuffer()[0] != ' ')
+        // A record past the table's end or deleted (its flag no blank) is a request that has
+        // left the queue; one that cannot be read (locked past the retries) is not judged, and
+        // the caller is told, so that a monitor does not take it for a quiet queue.
+        if (!table->GoTo(static_cast<long>(row->GetRecordNumber()))) {
+            const DWORD error = Platform::GetLastError();
+            if (error == ERROR_NO_MORE_ITEMS)
+                continue;
+            std::string shown;
+            CUtf8Text::AppendAnsi(shown, table->GetFileName());
+            problem = "the queue table " + EscapeForMessage(shown) + " cannot be read: " + CErrorText(error).GetText();
+            return FALSE;
+        }
+        if (table->GetRecordBuffer()[0] != ' ')
             continue;
         // The record must still be the listed request.
         const CResultCell listed = FindCell(*row, "SUB_DATE/TIME", 3);

@@ -25,7 +25,8 @@ public:
     };
 
     // The stuck rows among rows (of a result of definition, in their order) at now (seconds
-    // since 1970, UTC). FALSE with problem when a table of the query cannot be opened.
+    // since 1970, UTC). FALSE with problem when a table of the query cannot be opened or a
+    // record of it cannot be read.
     static BOOL Find(const CQueryDefinition& definition, const std::vector<const CResultRow*>& rows,
                      const CStuckRule& rule, int64_t now, std::vector<CStuckRow>& stuck, std::string& problem);
 

@@ -7,6 +7,7 @@
 
 #include "browser/PxQueueDoc.h"
 #include "browser/RequestStates.h"
+#include "platform/FileHandle.h"
 #include "resources/OrvaneModule.h"
 #include "statustext/Pyrite.h"
 #include "storage/OwnModule.h"
@@ -87,6 +88,21 @@ TEST(RequestStatesTest, EachEntryIsFoundWhereItStands)
     EXPECT_EQ(Slashed(states[2].table), share.File("OLDLOG.DBF"));
     EXPECT_EQ(states[0].record, 0);
     EXPECT_STREQ(CRequestStates::GetStateText(states[4].state), "Not found");
+
+    // A send log that another process holds locked past the retries: what it may hold is
+    // unknown, not missing.
+    if (!LocksStopOtherHandlesTransfers())
+        return;
+    Platform::CFileHandle writer;
+    ASSERT_TRUE(writer.Open(share.File("sendlog.dbf").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                            Platform::SHARE_READ_WRITE, Platform::Disposition::OpenExisting));
+    ASSERT_TRUE(writer.Lock(0, 0xFFFFFFFFu));
+    const std::vector<CRequestStates::CState> locked = CRequestStates::Find(entries, document);
+    EXPECT_EQ(locked[2].state, CRequestStates::State::Sent);  // in the other log
+    EXPECT_EQ(locked[3].state, CRequestStates::State::Unknown);
+    EXPECT_NE(locked[3].reason.find("sendlog.dbf cannot be read"), std::string::npos) << locked[3].reason;
+    EXPECT_EQ(locked[4].state, CRequestStates::State::Unknown);
+    EXPECT_TRUE(writer.Unlock(0, 0xFFFFFFFFu));
 }
 
 }  // namespace

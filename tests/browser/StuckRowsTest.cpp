@@ -184,6 +184,25 @@ TEST_F(StuckRowsTest, AnUnreadableTableIsSaidSoAndAnIncomingQueryHasNone)
     EXPECT_NE(problem.find(pending), std::string::npos) << problem;
 }
 
+TEST_F(StuckRowsTest, ARecordThatCannotBeReadIsSaidSoNotPassedOver)
+{
+    WritePending({Request("late", 45)});
+    const CQueryResult* result = Run();
+    ASSERT_NE(result, nullptr);
+    if (!LocksStopOtherHandlesTransfers())
+        GTEST_SKIP() << "byte-range locks here do not stop another handle's reads";
+    // Another writer holds the whole queue locked past the readers' retries.
+    Platform::CFileHandle writer;
+    ASSERT_TRUE(writer.Open(pending.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, Platform::SHARE_READ_WRITE,
+                            Platform::Disposition::OpenExisting));
+    ASSERT_TRUE(writer.Lock(0, 0xFFFFFFFFu));
+    std::vector<CStuckRows::CStuckRow> stuck;
+    std::string problem;
+    EXPECT_FALSE(CStuckRows::Find(*definition, {result->GetRow(0)}, CStuckRule(), kNow, stuck, problem));
+    EXPECT_NE(problem.find("the queue table " + pending + " cannot be"), std::string::npos) << problem;
+    EXPECT_TRUE(writer.Unlock(0, 0xFFFFFFFFu));
+}
+
 TEST(StuckRowsRootTest, TheRootOfEachFormOfPath)
 {
     const std::pair<const char*, const char*> cases[] = {
