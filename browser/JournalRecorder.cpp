@@ -1,5 +1,6 @@
 #include "browser/JournalRecorder.h"
 
+#include <exception>
 #include <mutex>
 
 #include "browser/RequestJournal.h"
@@ -90,11 +91,17 @@ void CJournalRecorder::RecordRequest(CSendRecord& request, CQueueRecord& source)
         return;
     // The writer's own last error outlives the journal's work.
     const DWORD saved = Platform::GetLastError();
-    const CJournalEntry entry = MakeEntry(request, source);
-    CRequestJournal journal(path, CRequestJournal::ReadKeepDays(CSettingsFile()));
     std::string problem;
     std::string note;
-    const BOOL written = journal.Append(entry, entry.written, problem, note);
+    BOOL written = FALSE;
+    // Not even memory that cannot be had may fail the request.
+    try {
+        const CJournalEntry entry = MakeEntry(request, source);
+        CRequestJournal journal(path, CRequestJournal::ReadKeepDays(CSettingsFile()));
+        written = journal.Append(entry, entry.written, problem, note);
+    } catch (const std::exception&) {
+        problem = "there is not enough memory";
+    }
     bool show;
     {
         std::lock_guard<std::mutex> guard(g_mutex);
