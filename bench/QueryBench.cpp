@@ -259,9 +259,9 @@ bool Prepare()
 }
 
 // The bytes of one record image of the query: two 32-bit numbers and a slot per column, of
-// max(text length + 4, 24) bytes with the text length cut to what the column's text field
-// yields (its length and the terminator); the status text keeps its own, and dates, numbers
-// and logicals fit the smallest slot.
+// max(text length + 5, 24) bytes (the value, the characters and their terminator) with the
+// text length cut to what the column's text field yields (its length); the status text keeps
+// its own, and dates, numbers and logicals fit the smallest slot.
 size_t ImageSize()
 {
     size_t size = 8;
@@ -269,9 +269,9 @@ size_t ImageSize()
         size_t textLength = column.type == 0 ? column.textLength : 0;
         for (const CFieldSpec& field : kFields) {
             if (column.type == 0 && strcmp(field.name, column.name) == 0 && strcmp(field.name, "STATUS") != 0)
-                textLength = std::min<size_t>(textLength, size_t(field.length) + 1);
+                textLength = std::min<size_t>(textLength, size_t(field.length));
         }
-        size += std::max<size_t>(textLength + 4, 24);
+        size += std::max<size_t>(textLength + 5, 24);
     }
     return size;
 }

@@ -51,56 +51,67 @@ std::string CJournalRecorder::GetJournalFile()
 CJournalEntry CJournalRecorder::MakeEntry(CSendRecord& request, CQueueRecord& source)
 {
     CJournalEntry entry;
-    CFileTime now;
-    now.SetFromSystemTime(nullptr);
-    entry.written = now.GetSecondsSince1970();
-    entry.user = Platform::GetUserName();
-    entry.sourceTable = source.GetTablePath().GetText();
-    if (const CQueueTable* table = source.GetTable()) {
-        entry.sourceRecord = table->GetCurrentRecord();
-        const BOOL outgoing = table->FindField("SUB_DATE/TIME") >= 0;
-        entry.sourceTime = CTableFields::GetTime(*table, outgoing ? "SUB_DATE/TIME" : "RECV_DATE/TIME");
-        entry.sourceNumber = FirstFieldText(*table, "PRI_DEST", "RECV_CSID");
-    }
-    entry.pendingTable = request.GetTablePath().GetText();
-    if (const CQueueTable* table = request.GetTable()) {
-        entry.record = table->GetCurrentRecord();
-        entry.submitted = CTableFields::GetTime(*table, "SUB_DATE/TIME");
-        entry.number = CTableFields::GetText(*table, "PRI_DEST");
-        entry.subject = CTableFields::GetText(*table, "SUBJECT");
-        entry.sendFile = CTableFields::GetText(*table, "SEND_FILE");
-        entry.keyFile = CTableFields::GetText(*table, "KEY_FILE");
-    }
-    if (!entry.sendFile.empty() && CSendRecord::IsSendList(entry.sendFile.c_str())) {
-        // The list was written a moment ago; one that cannot be read names only itself.
-        CTextList list;
-        if (list.LoadTextFile(entry.sendFile.c_str())) {
-            for (size_t i = 0; i < list.GetCount(); ++i)
-                entry.documents.push_back(list.GetAt(i));
+    if (GetJournalFile().empty())
+        return entry;
+    const DWORD saved = Platform::GetLastError();
+    try {
+        CFileTime now;
+        now.SetFromSystemTime(nullptr);
+        entry.written = now.GetSecondsSince1970();
+        entry.user = Platform::GetUserName();
+        entry.sourceTable = source.GetTablePath().GetText();
+        if (const CQueueTable* table = source.GetTable()) {
+            entry.sourceRecord = table->GetCurrentRecord();
+            const BOOL outgoing = table->FindField("SUB_DATE/TIME") >= 0;
+            entry.sourceTime = CTableFields::GetTime(*table, outgoing ? "SUB_DATE/TIME" : "RECV_DATE/TIME");
+            entry.sourceNumber = FirstFieldText(*table, "PRI_DEST", "RECV_CSID");
         }
-    } else if (!entry.sendFile.empty()) {
-        entry.documents.push_back(entry.sendFile);
+        if (const CQueueTable* table = request.GetTable()) {
+            entry.record = table->GetCurrentRecord();
+            entry.submitted = CTableFields::GetTime(*table, "SUB_DATE/TIME");
+            entry.number = CTableFields::GetText(*table, "PRI_DEST");
+            entry.subject = CTableFields::GetText(*table, "SUBJECT");
+            entry.sendFile = CTableFields::GetText(*table, "SEND_FILE");
+            entry.keyFile = CTableFields::GetText(*table, "KEY_FILE");
+        }
+        if (!entry.sendFile.empty() && CSendRecord::IsSendList(entry.sendFile.c_str())) {
+            // The list was written a moment ago; one that cannot be read names only itself.
+            CTextList list;
+            if (list.LoadTextFile(entry.sendFile.c_str())) {
+                for (size_t i = 0; i < list.GetCount(); ++i)
+                    entry.documents.push_back(list.GetAt(i));
+            }
+        } else if (!entry.sendFile.empty()) {
+            entry.documents.push_back(entry.sendFile);
+        }
+        // Set last: an entry without its queue is one that could not be made.
+        entry.pendingTable = request.GetTablePath().GetText();
+    } catch (const std::exception&) {
+        entry = CJournalEntry();
     }
+    // The writer's own last error outlives the journal's work.
+    Platform::SetLastError(saved);
     return entry;
 }
 
-void CJournalRecorder::RecordRequest(CSendRecord& request, CQueueRecord& source)
+void CJournalRecorder::Record(const CJournalEntry& entry)
 {
     const std::string path = GetJournalFile();
     if (path.empty())
         return;
-    // The writer's own last error outlives the journal's work.
     const DWORD saved = Platform::GetLastError();
-    std::string problem;
+    std::string problem = "there is not enough memory";
     std::string note;
     BOOL written = FALSE;
     // Not even memory that cannot be had may fail the request.
     try {
-        const CJournalEntry entry = MakeEntry(request, source);
-        CRequestJournal journal(path, CRequestJournal::ReadKeepDays(CSettingsFile()));
-        written = journal.Append(entry, entry.written, problem, note);
+        if (!entry.pendingTable.empty()) {
+            CRequestJournal journal(path, CRequestJournal::ReadKeepDays(CSettingsFile()));
+            written = journal.Append(entry, entry.written, problem, note);
+        }
     } catch (const std::exception&) {
         problem = "there is not enough memory";
+        written = FALSE;
     }
     bool show;
     {

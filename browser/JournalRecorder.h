@@ -1,6 +1,6 @@
 // Records in the program's journal (CRequestJournal) every send request that a pending-queue
-// writer has written: CSendRecord's Submit and the resubmit form's SubmitFromForm call
-// RecordRequest once the new record is in the queue. The program names its journal when it
+// writer has written: CSendRecord's Submit and the resubmit form's SubmitFromForm take the
+// request's entry once the new record is in the queue and record it once they let the queue go. The program names its journal when it
 // starts (the window and orvane-query: CProgramFolders' journal file); a process that names
 // none (the tests, the tools) records nothing.
 //
@@ -25,9 +25,12 @@ public:
     static void SetJournalFile(const std::string& path);
     static std::string GetJournalFile();
 
-    // request: the new-record object whose table stands on the request just written; source:
-    // the fax it was made from. Never fails the caller.
-    static void RecordRequest(CSendRecord& request, CQueueRecord& source);
-    // The journal's entry for the two record objects, written now by this user.
+    // The journal's entry of the request just written: request is the new-record object whose
+    // table stands on it, source the fax it was made from; written now by this user. Taken
+    // while the new-record object lives, recorded once it is gone, so that the queue is not
+    // held locked while the journal is written. Never fails the caller: an entry that cannot
+    // be made (no memory) names no pending queue, and Record reports it.
     static CJournalEntry MakeEntry(CSendRecord& request, CQueueRecord& source);
+    // Appends the entry to the journal, if the process names one.
+    static void Record(const CJournalEntry& entry);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,17 +10,23 @@
 #include "browser/QueueListSink.h"
 #include "browser/QueueRecord.h"
 #include "browser/QueueTreeSink.h"
+#include "platform/Clock.h"
+#include "platform/DirectorySearch.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/NativePath.h"
 #include "platform/UserInterface.h"
+#include "platform/WholeFileWriter.h"
+#include "query/LoadText.h"
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
 #include "query/QueryResult.h"
 #include "statustext/Pyrite.h"
 #include "storage/DbfTable.h"
-#include "storage/ErrorText.h"
 #include "storage/KeepError.h"
+#include "storage/MessageEscape.h"
 #include "storage/Path.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -141,27 +148,36 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
             delete definition;
         return FALSE;
     }
-    const BOOL sameQuery = m_definition && definition &&
-                           m_definition->GetFile() == definition->GetFile();
     if (m_definition && saveWidths)
         SaveColumnWidths();
-    if (m_definition != definition)
-        delete m_definition;
+    // The query shown stays until the run is over: a cancelled run goes back to it.
+    CQueryDefinition* const previous = m_definition;
     m_definition = definition;
-    if (!m_list)
+    if (!m_list) {
+        if (previous != definition)
+            delete previous;
         return FALSE;
+    }
 
     m_resultReleased = FALSE;
     const CQueryResult* result =
         m_recordSet.Run(definition, prompt, rebuildColumns, reloadCriteria);
-    // The list keeps its rows only while the record set still holds the result they point into
-    // (a cancelled prompt or load); after a load that failed they are gone and the list is
-    // emptied.
-    if (sameQuery && !result && !m_resultReleased)
+    // A cancelled prompt or load leaves everything as it was, this query or another one: the
+    // record set still holds the result the list shows, and its definition is current again.
+    if (m_recordSet.WasCancelled()) {
+        m_definition = previous;
+        if (definition != previous)
+            delete definition;
         return TRUE;
+    }
+    if (previous != definition)
+        delete previous;
+    NoteRun(result);
     m_list->Populate(result, FALSE);
     m_listShowsDefinition = result != nullptr;
     m_title.Assign(GetQueryFileName().c_str());
+    if (!result)
+        Platform::GetUserInterface().SetStatusText(GetLoadedStatusText().c_str());
     return TRUE;
 }
 
@@ -181,36 +197,62 @@ BOOL CPxQueueDoc::Refresh()
         Platform::GetUserInterface().SetStatusText(("Query - " + name + " Refresh cancelled").c_str());
         return FALSE;
     }
+    NoteRun(result);
     m_list->Populate(result, TRUE);
     m_listShowsDefinition = result != nullptr;
+    std::string text;
     if (!result)
-        return FALSE;
-    const std::string text = m_recordSet.GetLoadCut().cut ? "Query - " + name + " Refresh cut short" + GetCutText()
-                                                          : "Query - " + name + " Refreshed";
+        text = "Query - " + name + " Refresh failed: " + m_loadFailure;
+    else if (m_recordSet.GetLoadCut().cut)
+        text = "Query - " + name + " Refresh cut short" + GetCutText();
+    else
+        text = "Query - " + name + " Refreshed";
     Platform::GetUserInterface().SetStatusText(text.c_str());
-    return TRUE;
+    return result != nullptr;
 }
 
 std::string CPxQueueDoc::GetLoadedStatusText() const
 {
     const std::string name = GetQueryFileName();
-    if (m_recordSet.WasStopped())
+    if (m_recordSet.WasCancelled())
         return name + " - Load cancelled";
+    if (!m_loadFailure.empty())
+        return name + " - Load failed: " + m_loadFailure;
     if (m_recordSet.GetResult() && m_recordSet.GetLoadCut().cut)
         return name + " - Load cut short" + GetCutText();
     return name + " - Loaded";
+}
+
+void CPxQueueDoc::NoteRun(const CQueryResult* result)
+{
+    m_loadFailure = result ? std::string() : CLoadText::Failure(m_recordSet);
 }
 
 std::string CPxQueueDoc::GetCutText() const
 {
     const CRecordSet::CLoadCut& cut = m_recordSet.GetLoadCut();
     const CQueryDefinition* definition = m_recordSet.GetDefinition();
-    const char* table = definition && cut.table < definition->GetTableCount() ? definition->GetTablePath(cut.table) : "";
-    const CErrorText reason(cut.error);
-    std::string text = std::string(" at ") + table + ": ";
-    if (reason.IsEmpty())
-        return text + "error " + std::to_string(cut.error);
-    return text + reason.GetText();
+    std::string table;
+    if (definition && cut.table < definition->GetTableCount())
+        CUtf8Text::AppendAnsi(table, definition->GetTablePath(cut.table));
+    return " at " + EscapeForMessage(table) + ": " + CLoadText::Reason(cut.error);
+}
+
+BOOL CPxQueueDoc::CloseQuery()
+{
+    if (m_recordSet.IsLoading())
+        return FALSE;
+    // A run of no definition frees the result, the list letting go of it first, and leaves the
+    // record set pointing at no definition.
+    m_recordSet.Run(nullptr, FALSE, FALSE, FALSE);
+    m_loadFailure.clear();
+    if (m_list)
+        m_list->Populate(nullptr, FALSE);
+    m_listShowsDefinition = FALSE;
+    delete m_definition;
+    m_definition = nullptr;
+    m_title.Assign("");
+    return TRUE;
 }
 
 BOOL CPxQueueDoc::ReloadColumns(Platform::CFileHandle& queryFile)
@@ -278,6 +320,13 @@ void CPxQueueDoc::TakeColumnWidths(const std::vector<CQueryColumn*>& columns) co
     }
 }
 
+CPxQueueDoc::OpenRequest CPxQueueDoc::GetOpenRequestState(BOOL deferred, const char* priority)
+{
+    if (deferred)
+        return OpenRequest::Deferred;
+    return priority && strcmp(priority, "0") == 0 ? OpenRequest::Cancelled : OpenRequest::Pending;
+}
+
 void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code)
 {
     if (!buffer || size <= 0)
@@ -289,12 +338,20 @@ void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWOR
     const char* text;
     char work[STATUS_TEXT_SIZE];
     if (fileType == 0 && code == 0 && !table.GetDate(fields.completed, completed)) {
-        if (table.GetLogical(fields.deferred)) {
-            text = "Deferred";
-        } else {
-            char priority[21];
+        const BOOL deferred = table.GetLogical(fields.deferred);
+        char priority[21] = "";
+        if (!deferred)
             table.GetText(fields.priority, priority, 20);
-            text = strcmp(priority, "0") == 0 ? "Cancelled" : "Pending";
+        switch (GetOpenRequestState(deferred, priority)) {
+        case OpenRequest::Deferred:
+            text = "Deferred";
+            break;
+        case OpenRequest::Cancelled:
+            text = "Cancelled";
+            break;
+        default:
+            text = "Pending";
+            break;
         }
     } else if (code != 0) {
         // The library leaves buffers below its minimum size untouched, so it writes into a work
@@ -348,6 +405,11 @@ CPxQueueDoc::CStatusFields CPxQueueDoc::FindStatusFields(const CQueueTable& tabl
 
 void CPxQueueDoc::GetRecordCountText(CStringBuffer& text) const
 {
+    // A query whose tables could not be read has no count: 0 would say it found nothing.
+    if (!m_loadFailure.empty()) {
+        text.Assign("");
+        return;
+    }
     char count[32];
     snprintf(count, sizeof count, "%d ", m_list ? m_list->GetItemCount() : 0);
     text.Assign((std::string(count) + "Records").c_str());
@@ -370,6 +432,74 @@ void CPxQueueDoc::GetFieldCaption(const char* name, CStringBuffer& caption) cons
     caption.Assign(name);
 }
 
+namespace {
+
+constexpr const char* kExtractPrefix = "Px";
+constexpr const char* kExtractExtension = ".dbf";
+constexpr size_t kExtractDigits = 6;
+// A file written this recently may belong to a run that has not yet taken hold of it.
+constexpr uint64_t kLeftExtractAge = 5ull * 60 * 10000000;  // five minutes in file time
+
+bool AllDigits(const std::string& text, size_t from, size_t count, bool hex)
+{
+    if (text.size() < from + count)
+        return false;
+    for (size_t i = from; i < from + count; ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (hex && c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+// "Px" + six digits + ".dbf", as CreateTempExtractFile names an extract.
+bool IsExtractName(const std::string& name)
+{
+    const size_t prefix = strlen(kExtractPrefix);
+    return name.size() == prefix + kExtractDigits + strlen(kExtractExtension) &&
+           name.compare(0, prefix, kExtractPrefix) == 0 && AllDigits(name, prefix, kExtractDigits, false) &&
+           name.compare(prefix + kExtractDigits, std::string::npos, kExtractExtension) == 0;
+}
+
+// The whole-file writer's temporary file of an extract (the writer names it after the extract,
+// with a number of eight hexadecimal digits).
+bool IsExtractTemporaryName(const std::string& name)
+{
+    const size_t length = strlen(kExtractPrefix) + kExtractDigits + strlen(kExtractExtension);
+    if (name.size() < length + 10 || !IsExtractName(name.substr(1, length)) || !AllDigits(name, length + 2, 8, true))
+        return false;
+    const DWORD number = static_cast<DWORD>(strtoul(name.substr(length + 2, 8).c_str(), nullptr, 16));
+    return name == Platform::CWholeFileWriter::TemporaryName(name.substr(1, length), number);
+}
+
+}  // namespace
+
+void CPxQueueDoc::RemoveLeftExtracts()
+{
+    const DWORD saved = Platform::GetLastError();
+    const std::string directory = Platform::GetTempDirectory();
+    SYSTEMTIME now;
+    Platform::GetSystemTime(now);
+    uint64_t nowTime = 0;
+    Platform::SystemTimeToFileTime(now, nowTime);
+    std::vector<std::string> left;
+    for (const char* pattern : {"/Px*.dbf", "/.Px*.dbf.*.tmp"}) {
+        Platform::CDirectorySearch search;
+        Platform::CFindData data;
+        for (BOOL found = search.FindFirst((directory + pattern).c_str(), data); found; found = search.FindNext(data)) {
+            if (IsExtractName(data.name) || IsExtractTemporaryName(data.name))
+                left.push_back(directory + "/" + data.name);
+        }
+    }
+    for (const std::string& path : left) {
+        uint64_t written = 0;
+        // Deletion respects sharing: an extract that a running copy holds stays.
+        if (Platform::GetOwnFileWriteTime(path.c_str(), written) && written + kLeftExtractAge <= nowTime)
+            Platform::DeleteFile(path.c_str());
+    }
+    Platform::SetLastError(saved);
+}
+
 BOOL CPxQueueDoc::CreateTempExtractFile(CStringBuffer& path)
 {
     // The temporary directory comes without a trailing separator, so it is the directory as it
@@ -380,7 +510,7 @@ BOOL CPxQueueDoc::CreateTempExtractFile(CStringBuffer& path)
     const CPath temporary(directory.c_str());
     std::string name(directory.size() + 32, '\0');
     Platform::CFileHandle file;
-    if (!temporary.CreateUniqueFile(name.data(), name.size(), "Px", ".dbf", file)) {
+    if (!temporary.CreateUniqueFile(name.data(), name.size(), kExtractPrefix, kExtractExtension, file)) {
         path.Assign("");
         return FALSE;
     }

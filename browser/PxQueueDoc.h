@@ -14,6 +14,7 @@
 
 class CQueryColumn;
 class CQueryDefinition;
+class CQueryResult;
 class CQueueListSink;
 class CQueueRecord;
 class CQueueTable;
@@ -43,19 +44,28 @@ public:
 
     // Takes ownership of definition, makes it current and runs it. FALSE only when there is no
     // record list, or when a load runs already (definition is then deleted and nothing
-    // changes); a query already shown whose run is cancelled (at its prompt or during its
-    // load) leaves the list as it was.
+    // changes). A run cancelled at its prompt or during its load leaves everything as it was:
+    // definition is deleted and the query shown before (or none) stays current with its list
+    // and title. A run that fails empties the list and says why in the status text.
     BOOL RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
                   BOOL prompt, BOOL rebuildColumns);
     // Runs the current definition again with the criteria and answers of the last run; TRUE
     // when it yields a result. The status text then says " Refreshed", or that the refresh was
-    // cut short and why (the rows read so far are listed). A refresh stopped during its load
-    // leaves the list as it was and says " Refresh cancelled"; none starts while a load runs.
+    // cut short and why (the rows read so far are listed); without a result it says
+    // " Refresh failed: " and why. A refresh stopped during its load leaves the list as it was
+    // and says " Refresh cancelled"; none starts while a load runs.
     BOOL Refresh();
     // The status text that ends a RunQuery that returned TRUE: the query file's name and
     // " - Loaded", or, when the load was cut short, the name, the table whose reading stopped
-    // and why (the rows read so far are listed), or " - Load cancelled" for a stopped load.
+    // and why (the rows read so far are listed), " - Load failed: " and why for a run that gave
+    // no result, or " - Load cancelled" for a cancelled one.
     std::string GetLoadedStatusText() const;
+    // Why the current query shows no result: its last run failed (CLoadText's words, UTF-8);
+    // "" while it shows one, and before any run.
+    const std::string& GetLoadFailureText() const { return m_loadFailure; }
+    // Lets go of the current query, whose file is going away: its result is freed, the list
+    // emptied and the title cleared, as at start. FALSE, changing nothing, while a load runs.
+    BOOL CloseQuery();
     // A new definition from the open query file, run with only the rebuild-columns flag.
     BOOL ReloadColumns(Platform::CFileHandle& queryFile);
     // Stores the record list's column widths into the current query file.
@@ -64,11 +74,19 @@ public:
     // column's width.
     void TakeColumnWidths(const std::vector<CQueryColumn*>& columns) const;
 
+    // The states of an outgoing request the server has not finished (STATUS code 0, no
+    // completion date), decided in this order: deferred (DEFERRED true), cancelled (PRIORITY
+    // exactly "0", which the list's Cancel writes), else pending. Its status text names it; the
+    // record list's icon shows it.
+    enum class OpenRequest { Deferred, Cancelled, Pending };
+    static OpenRequest GetOpenRequestState(BOOL deferred, const char* priority);
+
     // The status text of the table's current record ("Deferred", "Cancelled", "Pending", the
     // status library's short text, "Received", "Sent"), cut to fit size bytes.
     void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) override;
     void PrepareStatusTexts(const CQueueTable* table) override;
-    // "%d Records" with the record list's item count (0 without a list).
+    // "%d Records" with the record list's item count (0 without a list); "" while the current
+    // query's last run failed, whose count is not known.
     void GetRecordCountText(CStringBuffer& text) const;
     // Hands text to the tree as the label of its selected item; nothing without a tree.
     void SetQueryLabel(const char* text);
@@ -85,6 +103,13 @@ public:
     // Creates an empty "Px" + digits + ".dbf" in the user's temporary directory; path gets its
     // full name, or the empty text on failure.
     BOOL CreateTempExtractFile(CStringBuffer& path);
+    // Removes the extracts that earlier runs of this user left in the temporary directory (a
+    // report killed half-way), at the start of the window and of orvane-report: the files
+    // named as CreateTempExtractFile names them, and the temporary files of the writer that
+    // fills them, that are regular files of this user and have not been written for some
+    // minutes. An extract in use by another running copy stays: it is held open without delete
+    // sharing (by the list's temporary files, or while it is written), so it cannot be deleted.
+    static void RemoveLeftExtracts();
     BOOL ExtractQuery(const char* extractPath);
     BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueRecord*>& records);
 
@@ -93,6 +118,8 @@ private:
     std::string GetQueryFileName() const;
     // Where and why the record set's last load was cut short: " at TABLE: REASON".
     std::string GetCutText() const;
+    // Notes how the run that gave result (null: none) ended.
+    void NoteRun(const CQueryResult* result);
     // The record set's last run was of the current definition (extracts use its tables).
     BOOL CurrentDefinitionRan() const;
 
@@ -105,6 +132,8 @@ private:
     BOOL m_listShowsDefinition = FALSE;
     // The current run freed the previous result (its load ended, done or failed).
     BOOL m_resultReleased = FALSE;
+    // Why the current query's last run gave no result; "" when it gave one.
+    std::string m_loadFailure;
     // The table a scan is reading, with the fields its status texts need.
     struct CStatusFields {
         const CQueueTable* table = nullptr;

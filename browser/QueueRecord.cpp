@@ -1,8 +1,6 @@
 #include "browser/QueueRecord.h"
 
-#include <strings.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +12,6 @@
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
 #include "query/QueryDefinition.h"
-#include "query/QueryResult.h"
 #include "query/ResultRow.h"
 #include "storage/DateTimeFormat.h"
 #include "storage/FileTime.h"
@@ -28,17 +25,6 @@ constexpr int kTextLength = 255;
 constexpr int kDateArea = 256;
 constexpr int kStatusArea = 256;
 constexpr size_t kUncArea = 255;
-
-// The values of a listed row that tell its fax from another one in the same slot: the
-// submission or receive date and time, and the fax number or receive file.
-constexpr const char* kListedFields[] = {"SUB_DATE/TIME", "RECV_DATE/TIME", "PRI_DEST", "RECV_FILE"};
-
-// Seconds since 1970 of a date record, as the record set makes a date cell's value.
-DWORD SecondsOf(const SYSTEMTIME& time)
-{
-    CFileTime fileTime;
-    return fileTime.SetFromSystemTime(&time) ? fileTime.ToSeconds1970() : 0;
-}
 
 const char* TablePathOf(const CPxQueueDoc* document, const CResultRow& row)
 {
@@ -83,11 +69,7 @@ std::vector<std::string> SplitComponents(const std::string& path)
 CQueueRecord::CQueueRecord(CPxQueueDoc* document, const CResultRow& row)
     : CQueueRecord(document, TablePathOf(document, row), static_cast<long>(row.GetRecordNumber()))
 {
-    const CQueryResult* result = row.GetResult();
-    if (!result)
-        return;
-    for (const char* name : kListedFields)
-        KeepListedValue(row, result->FindColumn(name));
+    m_listed = CListedFax(row);
 }
 
 CQueueRecord::CQueueRecord(CPxQueueDoc* document, const char* tablePath, long record)
@@ -96,8 +78,10 @@ CQueueRecord::CQueueRecord(CPxQueueDoc* document, const char* tablePath, long re
     OpenTable();
     // A record that cannot be read (gone from the table, or locked past the retries) leaves a
     // buffer of stale bytes; the object keeps no table rather than act on them.
-    if (m_table && !m_table->GoTo(record))
+    if (m_table && !m_table->GoTo(record)) {
+        m_tableError = Platform::GetLastError();
         m_table.reset();
+    }
 }
 
 CQueueRecord::CQueueRecord(const char* tablePath) : m_document(nullptr), m_tablePath(tablePath)
@@ -120,6 +104,7 @@ void CQueueRecord::OpenTable()
     if (Platform::GetLastError() == ERROR_ACCESS_DENIED &&
         m_table->Open(m_tablePath.GetText(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE))
         return;
+    m_tableError = Platform::GetLastError();
     m_table.reset();
 }
 
@@ -262,58 +247,15 @@ BOOL CQueueRecord::SetFieldValue(const char* name, const char* value, BOOL dates
     }
 }
 
-void CQueueRecord::KeepListedValue(const CResultRow& row, int column)
-{
-    const CResultColumn* listed = row.GetResult()->GetColumn(column);
-    if (!listed || (listed->GetTypeCode() != 0 && listed->GetTypeCode() != 3) ||
-        strcasecmp(listed->GetName(), "STATUS") == 0)
-        return;
-    const CResultCell cell = row.GetCell(column);
-    CListedValue value;
-    value.field = listed->GetName();
-    value.typeCode = listed->GetTypeCode();
-    value.value = cell.GetValue();
-    value.text = cell.GetText();
-    // As many characters as the record set kept of the field's text.
-    value.textLength =
-        static_cast<int>(std::min<DWORD>(listed->GetTextLength(), listed->GetSlotSize() - 4)) - 1;
-    m_listed.push_back(std::move(value));
-}
-
-BOOL CQueueRecord::IsStillListed()
-{
-    if (!m_table->GoTo(m_record))
-        return FALSE;
-    const BYTE* buffer = m_table->GetRecordBuffer();
-    if (!buffer || buffer[0] != ' ')
-        return FailWith(ERROR_FILE_NOT_FOUND);
-    for (const CListedValue& listed : m_listed) {
-        const int field = m_table->FindField(listed.field.c_str());
-        if (listed.typeCode == 3) {
-            SYSTEMTIME time;
-            const DWORD seconds = m_table->GetDate(field, time) ? SecondsOf(time) : 0;
-            if (seconds != listed.value)
-                return FailWith(ERROR_FILE_NOT_FOUND);
-            continue;
-        }
-        std::string text(static_cast<size_t>(std::max(listed.textLength, 0)) + 1, '\0');
-        if (listed.textLength > 0 && field >= 0)
-            m_table->GetText(field, text.data(), listed.textLength);
-        if (strcmp(text.c_str(), listed.text.c_str()) != 0)
-            return FailWith(ERROR_FILE_NOT_FOUND);
-    }
-    return TRUE;
-}
-
 BOOL CQueueRecord::LockListedRecord()
 {
     if (!m_table)
-        return FailWith(ERROR_INVALID_HANDLE);
+        return FailWith(m_tableError);
     if (m_record < 0)
         return FailWith(ERROR_INVALID_FUNCTION);
     if (!m_table->Lock())
         return FALSE;
-    if (IsStillListed())
+    if (m_table->GoTo(m_record) && m_listed.IsCurrentRecord(*m_table))
         return TRUE;
     m_table->Unlock();
     return FALSE;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/ListedFax.h"
 #include "platform/Types.h"
 #include "storage/DbfTable.h"
 #include "storage/Path.h"
@@ -55,6 +56,8 @@ public:
     const CPath& GetTablePath() const { return m_tablePath; }
     // The open table positioned on the record, or null when the file could not be opened.
     CQueueTable* GetTable() const { return m_table.get(); }
+    // Why there is no table: the error of opening it or of reading the record.
+    DWORD GetTableError() const { return m_tableError; }
 
     // The pending queue of this record's table: pending.dbf in the table's directory, in
     // network form (\\server\share\...) when the directory has one.
@@ -73,8 +76,9 @@ protected:
     BOOL SetFieldValue(const char* name, const char* value, BOOL datesFromSeconds);
 
     // Takes the table's lock, re-reads the record and keeps the lock when it is still the fax
-    // that was listed (see above); otherwise unlocks and fails with ERROR_FILE_NOT_FOUND. The
-    // caller unlocks after its change.
+    // that was listed (see above); otherwise unlocks and fails with ERROR_FILE_NOT_FOUND. Fails
+    // with the error that kept the object from its table when it has none, or with the lock's
+    // or the read's own. The caller unlocks after its change.
     BOOL LockListedRecord();
 
     // Record fields are written by every user of the share, so file names taken from them are
@@ -88,19 +92,9 @@ protected:
     long m_record = -1;  // the listed record; -1 for a new-record object
 
 private:
-    // One value of the listed row that must still hold: a field and the cell it gave.
-    struct CListedValue {
-        std::string field;
-        int typeCode = 0;
-        DWORD value = 0;
-        std::string text;
-        int textLength = 0;  // characters the record set kept of the field's text
-    };
-
     void OpenTable();
-    void KeepListedValue(const CResultRow& row, int column);
-    BOOL IsStillListed();
     void ApplyStatusRule(std::string& text);
 
-    std::vector<CListedValue> m_listed;
+    CListedFax m_listed;
+    DWORD m_tableError = ERROR_INVALID_HANDLE;  // why m_table is null
 };

@@ -7,8 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
-#include "platform/NativePath.h"
-#include "platform/ProfileStore.h"
+#include "platform/WholeFileWriter.h"
 #include "storage/ErrorText.h"
 #include "storage/JsonValue.h"
 #include "storage/KeepError.h"
@@ -300,12 +299,10 @@ BOOL CRequestJournal::Prune(Platform::CFileHandle& file, int64_t now, size_t& da
         start = end + 1;
     }
     // The new journal replaces the old one whole (a crash leaves one or the other); the open
-    // handle goes first, since Windows replaces no file that is open without delete sharing.
-    std::string native;
+    // handle goes first, so that nothing holds the old file open while it is replaced.
     file.Close();
-    if (!Platform::ToNativePath(m_path.c_str(), native))
-        return FALSE;
-    return Platform::ReplaceProfileFile(native, kept);
+    Platform::CWholeFileWriter writer;
+    return writer.Begin(m_path.c_str()) && writer.Write(kept.data(), kept.size()) && writer.Commit();
 }
 
 BOOL CRequestJournal::Append(const CJournalEntry& entry, int64_t now, std::string& problem, std::string& note)

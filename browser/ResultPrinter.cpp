@@ -11,6 +11,7 @@
 #include "browser/PartWorkers.h"
 #include "browser/ResultList.h"
 #include "platform/Process.h"
+#include "storage/MessageEscape.h"
 #include "storage/Utf8Text.h"
 #include "query/QueryResult.h"
 
@@ -33,9 +34,13 @@ struct CSpecialBytes {
     bool special[0x80] = {};
 };
 
-constexpr CSpecialBytes MakeSpecialBytes(CResultPrinter::Format format)
+constexpr CSpecialBytes MakeSpecialBytes(CResultPrinter::Format format, CResultPrinter::Controls controls)
 {
     CSpecialBytes bytes;
+    if (controls == CResultPrinter::Controls::Escaped) {
+        for (unsigned byte = 0; byte < 0x80; ++byte)
+            bytes.special[byte] = IsControlByte(static_cast<unsigned char>(byte));
+    }
     switch (format) {
     case CResultPrinter::Format::Tsv:
         bytes.special[unsigned('\t')] = bytes.special[unsigned('\n')] = bytes.special[unsigned('\r')] = true;
@@ -52,13 +57,25 @@ constexpr CSpecialBytes MakeSpecialBytes(CResultPrinter::Format format)
     return bytes;
 }
 
-constexpr CSpecialBytes SPECIAL_BYTES[] = {
-    MakeSpecialBytes(CResultPrinter::Format::Tsv),
-    MakeSpecialBytes(CResultPrinter::Format::Csv),
-    MakeSpecialBytes(CResultPrinter::Format::Json),
+// By format, for the kept and then the escaped controls.
+constexpr CSpecialBytes SPECIAL_BYTES[][3] = {
+    {MakeSpecialBytes(CResultPrinter::Format::Tsv, CResultPrinter::Controls::Kept),
+     MakeSpecialBytes(CResultPrinter::Format::Csv, CResultPrinter::Controls::Kept),
+     MakeSpecialBytes(CResultPrinter::Format::Json, CResultPrinter::Controls::Kept)},
+    {MakeSpecialBytes(CResultPrinter::Format::Tsv, CResultPrinter::Controls::Escaped),
+     MakeSpecialBytes(CResultPrinter::Format::Csv, CResultPrinter::Controls::Escaped),
+     MakeSpecialBytes(CResultPrinter::Format::Json, CResultPrinter::Controls::Escaped)},
 };
 
 }  // namespace
+
+CResultPrinter::CResultPrinter(FILE* output, Format format, Controls controls)
+    : m_output(output),
+      m_format(format),
+      m_controls(controls),
+      m_special(SPECIAL_BYTES[static_cast<int>(controls)][static_cast<int>(format)].special)
+{
+}
 
 void CResultPrinter::Prefetch(const std::vector<const CResultRow*>& rows, size_t index, DWORD imageSize)
 {
@@ -192,7 +209,7 @@ void CResultPrinter::PrintRows(const CResultList& list, const std::vector<const 
     try {
         workers = std::make_unique<CPartWorkers>(parts);
         for (size_t part = 0; part < workers->GetPartCount(); ++part) {
-            printers.push_back(std::make_unique<CResultPrinter>(nullptr, m_format));
+            printers.push_back(std::make_unique<CResultPrinter>(nullptr, m_format, m_controls));
             printers.back()->m_contacts = m_contacts;
             printers.back()->SetNotes(m_notesCaption.c_str(), m_notesName.c_str(), m_notes);
         }
@@ -426,7 +443,7 @@ void CResultPrinter::AppendField(const char* text, size_t length, BOOL ansi)
                         (m_format == Format::Csv && strpbrk(text, ",\"\r\n") != nullptr);
     if (quoted)
         m_buffer += '"';
-    const bool* special = SPECIAL_BYTES[static_cast<int>(m_format)].special;
+    const bool* special = m_special;
     const char* end = text + length;
     const char* run = text;
     // Runs are appended by their length: a pair of pointers goes through the string's general
@@ -439,10 +456,18 @@ void CResultPrinter::AppendField(const char* text, size_t length, BOOL ansi)
         }
         m_buffer.append(run, size_t(next - run));
         if (byte >= 0x80) {
+            // Escaped, the C1 controls that cp1252's unassigned bytes become are escaped too:
+            // a terminal reads U+009D as the start of an operating system command.
+            const bool escaped = m_controls == Controls::Escaped;
             const char* high = next;
-            while (next < end && static_cast<unsigned char>(*next) >= 0x80)
+            while (next < end && static_cast<unsigned char>(*next) >= 0x80 &&
+                   !(escaped && CUtf8Text::IsAnsiControl(static_cast<unsigned char>(*next))))
                 ++next;
             CUtf8Text::AppendAnsi(m_buffer, high, size_t(next - high));
+            if (next < end && static_cast<unsigned char>(*next) >= 0x80) {
+                AppendEscape(static_cast<unsigned char>(*next));
+                ++next;
+            }
         } else {
             AppendEscape(byte);
             ++next;
@@ -459,10 +484,16 @@ void CResultPrinter::AppendEscape(unsigned char byte)
     static constexpr char HEX[] = "0123456789abcdef";
     switch (m_format) {
     case Format::Tsv:
-        m_buffer += ' ';
+        if (byte == '\t' || byte == '\n' || byte == '\r')
+            m_buffer += ' ';
+        else
+            AppendByteEscape(m_buffer, byte);
         return;
     case Format::Csv:
-        m_buffer += "\"\"";
+        if (byte == '"')
+            m_buffer += "\"\"";
+        else
+            AppendByteEscape(m_buffer, byte);
         return;
     case Format::Json:
         break;

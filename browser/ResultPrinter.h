@@ -11,6 +11,10 @@
 // the result: name, caption, type code, shown flag, stored width) and "rows" (record number,
 // table index and the cells of every column in column order, each with its text and value).
 //
+// For a terminal the control bytes of every text are shown, not sent: \xHH in tsv and csv
+// (beside tsv's blanks for tabs and line breaks), and JSON's own \u00HH escapes, which it
+// already takes for the bytes below 0x20, for DEL too.
+//
 // With an address book, a Contact column follows every column of a fax number field
 // (CContactColumns), in every format; with notes, one more column ends every row. A table of
 // texts (CTextTable: statistics, the journal) prints in the same three formats.
@@ -31,11 +35,14 @@ class CResultRow;
 class CResultPrinter {
 public:
     enum class Format { Tsv, Csv, Json };
+    // What becomes of the control bytes of texts: kept as they are (a file, a pipe), or
+    // escaped for a terminal.
+    enum class Controls { Kept, Escaped };
 
     // "tsv", "csv" or "json"; FALSE for anything else.
     static BOOL ParseFormat(const char* text, Format& format);
 
-    CResultPrinter(FILE* output, Format format) : m_output(output), m_format(format) {}
+    CResultPrinter(FILE* output, Format format, Controls controls = Controls::Kept);
 
     // Without the header line of tsv and csv (JSON has none to leave out).
     void SetHeader(BOOL header) { m_header = header; }
@@ -90,6 +97,10 @@ private:
 
     FILE* m_output;
     Format m_format;
+    Controls m_controls;
+    // Per byte below 0x80: whether a field of the format, with these controls, cannot take it
+    // as it stands.
+    const bool* m_special;
     BOOL m_header = TRUE;
     const CContactBook* m_contacts = nullptr;
     std::string m_notesCaption;

@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "browser/AttachFiles.h"
 #include "browser/JournalRecorder.h"
 #include "browser/SendRecord.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
 #include "storage/MessageEscape.h"
+#include "storage/TextFunctions.h"
 #include "storage/TextList.h"
 
 namespace {
@@ -28,109 +31,132 @@ BOOL CSendRecord::Submit()
     // dialog chose); the fresh read only tells whether the slot still holds the listed fax.
     if (!m_table)
         return FALSE;
+    // Without a document and a cover page the fax server would send an empty fax, and a
+    // resubmitted source would be deleted for it.
+    std::string sendFile;
+    std::string cover;
+    std::string number;
+    GetFieldText("SEND_FILE", sendFile, FALSE);
+    GetFieldText("COVER_FILE", cover, FALSE);
+    GetFieldText("PRI_DEST", number, FALSE);
+    if (IsBlankText(sendFile.c_str()) && IsBlankText(cover.c_str())) {
+        ShowMessage(kNothingToSend);
+        return FALSE;
+    }
+    // Nor is a request without a number to dial sent anywhere.
+    if (IsBlankText(number.c_str())) {
+        ShowMessage(kNoNumber);
+        return FALSE;
+    }
     const std::vector<BYTE> buffer(m_table->GetRecordBuffer(),
                                    m_table->GetRecordBuffer() + m_table->GetRecordLength());
-    if (!LockListedRecord())
-        return FALSE;
-    std::copy(buffer.begin(), buffer.end(), m_table->GetRecordBuffer());
     // A source in the pending queue shares its table file with the new record, whose handle
     // must take the table's lock itself.
     const BOOL sharesPending = LiesInPendingQueue();
+    if (!LockListedRecord()) {
+        if (sharesPending) {
+            if (const char* failure = GetPendingFailure(Platform::GetLastError(), nullptr))
+                ShowMessage(failure);
+        }
+        return FALSE;
+    }
+    std::copy(buffer.begin(), buffer.end(), m_table->GetRecordBuffer());
     if (sharesPending)
         m_table->Unlock();
-    const BOOL submitted = SubmitCopy();
+    CJournalEntry request;
+    const BOOL submitted = SubmitCopy(request);
     if (!sharesPending)
         m_table->Unlock();
+    // The request is in the queue: the journal records it, with no table locked any more, and
+    // never fails it.
+    if (submitted)
+        CJournalRecorder::Record(request);
     return submitted;
 }
 
-BOOL CSendRecord::SubmitCopy()
+BOOL CSendRecord::SubmitCopy(CJournalEntry& request)
 {
     CPath pendingPath;
     GetPendingPath(pendingPath);
     if (!pendingPath.Exists()) {
-        ShowMessage("Unable to locate Pending File");
+        ShowMessage(GetPendingFailure(Platform::GetLastError(), "Unable to locate Pending File"));
         return FALSE;
     }
-    // The pending table stays locked while the documents are copied; the caller reports a
-    // table that cannot be opened or locked.
+    // The pending table stays locked while the documents are copied. Another program that
+    // holds it is told; the caller reports a table that cannot be opened for another reason.
     CSendRecord pending(pendingPath.GetText());
+    if (!pending.GetTable()) {
+        if (const char* failure = GetPendingFailure(Platform::GetLastError(), nullptr))
+            ShowMessage(failure);
+        return FALSE;
+    }
     if (!pending.Lock())
         return FALSE;
     CPath attach(pendingPath);
     attach.RemoveFileName();
     attach.Append("Attach");
-    const BOOL written = FillCopy(pending, attach);
-    pending.Unlock();
-    // The request is in the queue: the journal records it (and never fails it).
+    CAttachFiles made;
+    const BOOL written = FillCopy(pending, attach, made);
     if (written)
-        CJournalRecorder::RecordRequest(pending, *this);
+        request = CJournalRecorder::MakeEntry(pending, *this);
+    pending.Unlock();
     return written;
 }
 
-// Fields the pending table lacks are skipped: their setter fails and is not checked. Nothing is
-// undone on failure: copies stay in Attach and the reserved record stays deleted.
-BOOL CSendRecord::FillCopy(CSendRecord& pending, const CPath& attach)
+// Fields the pending table lacks are skipped: their setter fails and is not checked. A request
+// that is not written takes its copies in Attach with it; the reserved record stays deleted.
+BOOL CSendRecord::FillCopy(CSendRecord& pending, const CPath& attach, CAttachFiles& made)
 {
     std::string ident;
     GetFieldText("IDENT", ident, FALSE);
     pending.SetFieldText("IDENT", ident.empty() ? "PxQueue" : ident.c_str(), FALSE);
     for (const char* name : {"PRI_DEST", "COVER_FILE", "USER_ID", "ACCOUNT"})
         CopyField(pending, name);
-    if (!CopySendFile(pending, attach))
+    if (!CopySendFile(pending, attach, made))
         return FALSE;
     for (const char* name : {"SENDER_1", "SENDER_2", "SEND_TO_1", "SEND_TO_2", "SUBJECT"})
         CopyField(pending, name);
-    if (!CopyKeyFile(pending, attach))
+    if (!CopyKeyFile(pending, attach, made))
         return FALSE;
     pending.SetSubmissionTime();
-    CopyField(pending, "PRIORITY");
-    CopyField(pending, "SEND_TYPE");
-    if (!pending.WriteRecord()) {
-        ShowMessage("Unable to create Send Record");
-        return FALSE;
-    }
+    // The copy sends the same pages under the same header, so the server's page count and
+    // notification carry over.
+    for (const char* name : {"PRIORITY", "SEND_TYPE", "N_PAGES", "HEADER", "NOTIFY"})
+        CopyField(pending, name);
+    if (!pending.WriteRecord())
+        return made.Abandon("Unable to create Send Record");
+    made.Keep();
     return TRUE;
 }
 
-void CSendRecord::CopyField(CSendRecord& pending, const char* name)
-{
-    std::string text;
-    GetFieldText(name, text, FALSE);
-    pending.SetFieldText(name, text.c_str(), FALSE);
-}
-
-BOOL CSendRecord::CopySendFile(CSendRecord& pending, const CPath& attach)
+BOOL CSendRecord::CopySendFile(CSendRecord& pending, const CPath& attach, CAttachFiles& made)
 {
     std::string sendFile;
     GetFieldText("SEND_FILE", sendFile, FALSE);
     if (sendFile.empty())
         return TRUE;
     if (IsSendList(sendFile.c_str()))
-        return CopySendList(pending, attach, sendFile);
+        return CopySendList(pending, attach, sendFile, made);
 
     const CPath document(sendFile.c_str());
-    if (!document.Exists()) {
-        ShowMessage("Unable to locate send file - " + EscapeForMessage(sendFile));
-        return FALSE;
-    }
+    if (!document.Exists())
+        return made.Abandon("Unable to locate send file - " + EscapeForMessage(sendFile));
     Platform::CreateDirectory(attach.GetText());
     CPath copy;
-    if (!CopyIntoAttach(attach, sendFile.c_str(), copy))
-        return FALSE;
+    if (!CopyIntoAttach(attach, sendFile.c_str(), copy, made))
+        return made.Abandon();
     pending.SetFieldText("SEND_FILE", copy.GetText(), FALSE);
     return TRUE;
 }
 
 // A new list in Attach naming a copy of every document of the old list, each line ended by
 // CR LF.
-BOOL CSendRecord::CopySendList(CSendRecord& pending, const CPath& attach, const std::string& list)
+BOOL CSendRecord::CopySendList(CSendRecord& pending, const CPath& attach, const std::string& list,
+                               CAttachFiles& made)
 {
     CTextList documents;
-    if (!documents.LoadTextFile(list.c_str())) {
-        ShowMessage("Unable to locate file - " + EscapeForMessage(list));
-        return FALSE;
-    }
+    if (!documents.LoadTextFile(list.c_str()))
+        return made.Abandon("Unable to locate file - " + EscapeForMessage(list));
     Platform::CreateDirectory(attach.GetText());
     char listPath[kPathArea];
     Platform::CFileHandle listFile;
@@ -139,17 +165,19 @@ BOOL CSendRecord::CopySendList(CSendRecord& pending, const CPath& attach, const 
         pending.SetFieldText("SEND_FILE", list.c_str(), FALSE);
         return TRUE;
     }
+    made.Add(listPath);
     for (size_t i = 0; i < documents.GetCount(); ++i) {
         CPath copy;
-        if (!CopyIntoAttach(attach, documents.GetAt(i), copy))
-            return FALSE;
+        if (!CopyIntoAttach(attach, documents.GetAt(i), copy, made)) {
+            listFile.Close();
+            return made.Abandon();
+        }
         const std::string line = std::string(copy.GetText()) + "\r\n";
         DWORD written = 0;
         if (!listFile.Write(line.data(), static_cast<DWORD>(line.size()), &written) ||
             written != line.size()) {
-            ShowMessage("Unable to write to Send File");
             listFile.Close();
-            return FALSE;
+            return made.Abandon("Unable to write to Send File");
         }
     }
     listFile.Close();
@@ -157,39 +185,38 @@ BOOL CSendRecord::CopySendList(CSendRecord& pending, const CPath& attach, const 
     return TRUE;
 }
 
-BOOL CSendRecord::CopyKeyFile(CSendRecord& pending, const CPath& attach)
+BOOL CSendRecord::CopyKeyFile(CSendRecord& pending, const CPath& attach, CAttachFiles& made)
 {
     std::string keyFile;
     GetFieldText("KEY_FILE", keyFile, FALSE);
     if (keyFile.empty())
         return TRUE;
-    if (!CPath(keyFile.c_str()).Exists()) {
-        ShowMessage("Unable to locate file - " + EscapeForMessage(keyFile));
-        return FALSE;
-    }
+    if (!CPath(keyFile.c_str()).Exists())
+        return made.Abandon("Unable to locate file - " + EscapeForMessage(keyFile));
     Platform::CreateDirectory(attach.GetText());
     char copyPath[kPathArea];
     Platform::CFileHandle copy;
-    if (!attach.CreateUniqueFile(copyPath, sizeof copyPath, "PxQ", ".txt", copy)) {
-        ShowMessage("Unable to create new KeyFile");
-        return FALSE;
-    }
+    if (!attach.CreateUniqueFile(copyPath, sizeof copyPath, "PxQ", ".txt", copy))
+        return made.Abandon("Unable to create new KeyFile");
+    made.Add(copyPath);
     copy.Close();
     if (!Platform::CopyFile(keyFile.c_str(), copyPath, FALSE))
-        return FALSE;
+        return made.Abandon();
     pending.SetFieldText("KEY_FILE", copyPath, FALSE);
     return TRUE;
 }
 
 // Claims "PxQ" + digits + the source's extension in Attach by an exclusive create, then copies
 // the source onto it.
-BOOL CSendRecord::CopyIntoAttach(const CPath& attach, const char* source, CPath& copy)
+BOOL CSendRecord::CopyIntoAttach(const CPath& attach, const char* source, CPath& copy,
+                                 CAttachFiles& made)
 {
     const CPath original(source);
     char copyPath[kPathArea];
     Platform::CFileHandle file;
     if (!attach.CreateUniqueFile(copyPath, sizeof copyPath, "PxQ", original.GetExtension(), file))
         return FALSE;
+    made.Add(copyPath);
     file.Close();
     if (!Platform::CopyFile(source, copyPath, FALSE))
         return FALSE;

@@ -1,6 +1,11 @@
-// What the selected outgoing faxes are now, as their tables hold them: the record list's context
-// menu enables Delete, Cancel and Resubmit by it, judged over the whole selection, since those
-// commands act on every selected fax. Each table is opened once and each record read once.
+// What the selected outgoing faxes are now: the record list's context menu enables Delete, Cancel
+// and Resubmit by it, judged over the whole selection, since those commands act on every
+// selected fax. Records are read as the commands read them: a record counts only while it is
+// still the listed fax (CListedFax), and it is completed when it has a completion date
+// (CSendRecord::IsCompleted). One that is no longer the listed fax, or that cannot be read now
+// (its table locked by another process, gone, damaged), counts as the list shows it, by the
+// row's own completion date and status; the command then finds out and says so. Each table is
+// opened once and each record read once; a table that fails a read is not read again.
 #pragma once
 
 #include <vector>
@@ -12,8 +17,6 @@ class CResultRow;
 
 class CSendSelectionState {
 public:
-    // Reads COMP_DATE/TIME and STATUS of each row's record. A record that cannot be read counts
-    // as not completed, as a record object without its table reads an empty completion date.
     CSendSelectionState(const CPxQueueDoc& document, const std::vector<const CResultRow*>& rows);
 
     // Some selected fax is not completed (pending: may be cancelled, not deleted).
@@ -24,6 +27,9 @@ public:
     BOOL AllFailed() const { return m_allFailed; }
 
 private:
+    // The row's completion and status as the list shows them.
+    static void ReadRow(const CResultRow& row, BOOL& completed, long& status);
+
     BOOL m_pending = FALSE;
     BOOL m_completed = FALSE;
     BOOL m_allFailed = FALSE;

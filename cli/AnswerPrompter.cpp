@@ -39,7 +39,7 @@ BOOL CAnswerPrompter::Prompt(CRecordSet& recordSet, int fileType,
     }
     int failed = -1;
     std::string message;
-    if (!form.Store(TRUE, failed, message)) {
+    if (!form.Store(failed, message)) {
         m_refusal = Name(m_answers[size_t(answerOfField[size_t(failed)])]) + ": " + message;
         return FALSE;
     }

@@ -14,10 +14,10 @@
 #include "cli/JournalCommand.h"
 #include "cli/ResultListSink.h"
 #include "cli/UnansweredPrompter.h"
-#include "storage/Utf8Text.h"
 #include "platform/LastError.h"
+#include "platform/StandardDescriptors.h"
+#include "query/LoadText.h"
 #include "query/QueryDefinition.h"
-#include "storage/DbfTable.h"
 #include "platform/NativePath.h"
 #include "storage/ErrorText.h"
 #include "storage/FileTime.h"
@@ -43,14 +43,6 @@ constexpr CSortAlias SORT_ALIASES[] = {
     {"@ReceiveDateTime", "RECV_DATE/TIME"},
 };
 
-std::string SystemMessage(DWORD error)
-{
-    const CErrorText text(error);
-    if (!text.IsEmpty())
-        return text.GetText();
-    return "error " + std::to_string(error);
-}
-
 }  // namespace
 
 int CQueryCommand::Run(int argc, char** argv)
@@ -62,7 +54,7 @@ int CQueryCommand::Run(int argc, char** argv)
         const std::string path = m_journalPath.empty()
                                      ? CProgramFolders::FromEnvironment(Platform::GetProgramPath()).GetJournalFile()
                                      : m_journalPath;
-        CResultPrinter printer(stdout, m_format);
+        CResultPrinter printer(stdout, m_format, GetControls());
         printer.SetHeader(m_header);
         CJournalCommand journal(path, CRequestJournal::ReadKeepDays(CSettingsFile()));
         return journal.Run(printer, PROGRAM);
@@ -77,7 +69,7 @@ int CQueryCommand::Run(int argc, char** argv)
         const DWORD error = Platform::GetLastError();
         const std::string shown = EscapeForMessage(m_queryPath);
         fprintf(stderr, "%s - is an invalid query file.\n", shown.c_str());
-        fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, shown.c_str(), SystemMessage(error).c_str());
+        fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, shown.c_str(), CLoadText::Reason(error).c_str());
         return EXIT_INVALID_QUERY;
     }
     auto definition = std::make_unique<CQueryDefinition>(&m_queryFile);
@@ -116,6 +108,8 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
             return EXIT_DONE;
         } else if (strcmp(argument, "--progress") == 0) {
             m_progress = true;
+        } else if (strcmp(argument, "--reverse") == 0) {
+            m_reversed = true;
         } else if (strcmp(argument, "--no-header") == 0) {
             m_header = FALSE;
         } else if (strcmp(argument, "--journal") == 0) {
@@ -169,6 +163,7 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
             bool given;
             const char* option;
         } others[] = {{m_sorted, "--sort"},
+                      {m_reversed, "--reverse"},
                       {!m_answers.empty(), "--answer"},
                       {m_progress, "--progress"},
                       {!m_contactsPath.empty(), "--contacts"},
@@ -186,6 +181,8 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
         return UsageError("--contacts adds columns to rows, which --stats does not print");
     if (m_queryPath.empty())
         return UsageError("no query file given");
+    if (m_reversed && !m_sorted)
+        return UsageError("--reverse needs --sort: it reverses the order of that column");
     return EXIT_DONE;
 }
 
@@ -242,7 +239,7 @@ int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std:
 
 int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
 {
-    CResultListSink list(sortColumn);
+    CResultListSink list(sortColumn, m_reversed);
     CUnansweredPrompter unanswered(stderr);
     CAnswerPrompter answering(PROGRAM, m_answers, stderr);
     CPxQueueDoc document;
@@ -270,16 +267,12 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     if (list.ShowFailed())
         return ReportNoMemory("the rows of the result cannot be listed");
     if (!list.GetList().GetResult()) {
-        ReportNoResult(PROGRAM, *document.GetDefinition());
+        ReportNoResult(PROGRAM, document.GetRecordSet());
         return EXIT_NO_RESULT;
     }
     // A partial list is not printed: a script must not take it for the whole one.
-    const CRecordSet::CLoadCut& cut = document.GetRecordSet().GetLoadCut();
-    if (cut.cut) {
-        std::string path;
-        CUtf8Text::AppendAnsi(path, document.GetDefinition()->GetTablePath(cut.table));
-        fprintf(stderr, "%s: reading the queue table %s was cut short: %s\n", PROGRAM, path.c_str(),
-                SystemMessage(cut.error).c_str());
+    if (document.GetRecordSet().GetLoadCut().cut) {
+        fprintf(stderr, "%s: %s\n", PROGRAM, CLoadText::Cut(document.GetRecordSet()).c_str());
         return EXIT_NO_RESULT;
     }
     try {
@@ -290,16 +283,22 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     }
 }
 
+CResultPrinter::Controls CQueryCommand::GetControls()
+{
+    return Platform::IsTerminal(stdout) ? CResultPrinter::Controls::Escaped : CResultPrinter::Controls::Kept;
+}
+
 int CQueryCommand::ReportOutputFailure()
 {
     const DWORD error = Platform::ErrorFromErrno(errno);
-    fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, SystemMessage(error).c_str());
+    fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, CLoadText::Reason(error).c_str());
     return EXIT_OUTPUT_FAILED;
 }
 
 int CQueryCommand::PrintResult(CPxQueueDoc& document, const CResultList& list)
 {
-    CResultPrinter printer(stdout, m_format);
+    // A terminal is shown the control bytes of the texts, not sent them.
+    CResultPrinter printer(stdout, m_format, GetControls());
     printer.SetHeader(m_header);
     if (!m_contactsPath.empty())
         printer.SetContactBook(&m_contacts);
@@ -360,31 +359,19 @@ int CQueryCommand::CheckAnswers(const CAnswerPrompter& prompter) const
 
 int CQueryCommand::ReportNoMemory(const char* what)
 {
-    fprintf(stderr, "%s: %s: %s\n", PROGRAM, what, SystemMessage(ERROR_OUTOFMEMORY).c_str());
+    fprintf(stderr, "%s: %s: %s\n", PROGRAM, what, CLoadText::Reason(ERROR_OUTOFMEMORY).c_str());
     return EXIT_NO_RESULT;
 }
 
-void CQueryCommand::ReportNoResult(const char* program, const CQueryDefinition& definition)
+void CQueryCommand::ReportNoResult(const char* program, const CRecordSet& recordSet)
 {
-    const DWORD runError = Platform::GetLastError();
-    for (size_t i = 0; i < definition.GetTableCount(); ++i) {
-        CQueueTable table(definition.GetTablePath(i), Platform::ACCESS_READ,
-                          Platform::SHARE_READ_WRITE);
-        if (!table.Open()) {
-            std::string path;
-            CUtf8Text::AppendAnsi(path, definition.GetTablePath(i));
-            fprintf(stderr, "%s: the queue table %s cannot be opened: %s\n", program, EscapeForMessage(path).c_str(),
-                    SystemMessage(Platform::GetLastError()).c_str());
-            return;
-        }
-    }
-    fprintf(stderr, "%s: the query gave no result: %s\n", program, SystemMessage(runError).c_str());
+    fprintf(stderr, "%s: %s\n", program, CLoadText::Failure(recordSet).c_str());
 }
 
 void CQueryCommand::PrintUsage(FILE* output)
 {
     fputs(
-        "Usage: orvane-query [--format tsv|csv|json] [--no-header] [--sort FIELD]\n"
+        "Usage: orvane-query [--format tsv|csv|json] [--no-header] [--sort FIELD [--reverse]]\n"
         "                    [--answer FIELD=VALUE]... [--progress] [--contacts FILE]\n"
         "                    [--stuck MINUTES | --stats day|line|user|number] QUERYFILE\n"
         "       orvane-query [--format tsv|csv|json] [--no-header] --journal[=FILE]\n"
@@ -411,6 +398,8 @@ void CQueryCommand::PrintUsage(FILE* output)
         "                         orders them (SUBJECT, SUB_DATE/TIME, ...; @SubmitDateTime\n"
         "                         and @ReceiveDateTime name the two date columns). Without\n"
         "                         it: newest submission or receive time first\n"
+        "  --reverse              with --sort: the opposite order, last first, as a second\n"
+        "                         click on that column's header leaves them\n"
         "  --answer FIELD=VALUE   answer a prompted criterion of field FIELD, as the prompt\n"
         "                         dialog does; repeat it for more. Answers to one field fill its\n"
         "                         prompts in prompting order (a date range takes From, then\n"
@@ -449,6 +438,8 @@ void CQueryCommand::PrintUsage(FILE* output)
         "\n"
         "Texts are printed in UTF-8; dates in the locale of the environment (LC_ALL, LC_TIME);\n"
         "the days of the statistics and the times of the journal as YYYY-MM-DD HH:MM:SS.\n"
+        "On a terminal the control bytes of the texts are shown as \\xHH (in JSON as \\u00HH);\n"
+        "into a file or a pipe they are written as they are.\n"
         "Prompted criteria without an --answer accept every record, and a note on standard\n"
         "error names them.\n"
         "\n"

@@ -1,15 +1,17 @@
 // orvane-query: runs a saved query headless, through the document, record set and status texts
 // of the window, and prints the rows the record list would show.
 //
-//   orvane-query [--format tsv|csv|json] [--no-header] [--sort FIELD] [--answer FIELD=VALUE]...
-//                [--progress] [--contacts FILE] [--stuck MINUTES | --stats TABLE] QUERYFILE
+//   orvane-query [--format tsv|csv|json] [--no-header] [--sort FIELD [--reverse]]
+//                [--answer FIELD=VALUE]... [--progress] [--contacts FILE]
+//                [--stuck MINUTES | --stats TABLE] QUERYFILE
 //   orvane-query [--format tsv|csv|json] [--no-header] --journal[=FILE]
 //
 // The query file is opened as the query tree opens it (reading and writing, or reading only
 // when writing is denied; reading and writing shared), run as a selection in the tree runs it
 // (prompt, rebuilt columns, reloaded criteria; no widths to save), and printed in the list's
-// order: the default sort, or the column click on FIELD. Answers fill the query's prompted
-// criteria as the prompt dialog's OK does; without them prompted criteria accept every record.
+// order: the default sort, or the column click on FIELD (two clicks with --reverse). Answers
+// fill the query's prompted criteria as the prompt dialog's OK does; without them prompted
+// criteria accept every record.
 // --progress tells how far the load has come on standard error. --contacts adds a Contact column
 // after each fax number column, --stuck prints only the stuck requests (with why), --stats a
 // table of statistics over the rows instead of them, --journal the journal of the requests the
@@ -29,6 +31,7 @@
 
 class CPxQueueDoc;
 class CQueryDefinition;
+class CRecordSet;
 class CResultList;
 
 class CQueryCommand {
@@ -56,9 +59,9 @@ public:
     static BOOL OpenQueryFile(const std::string& path, Platform::CFileHandle& file);
     // The result column FIELD names (the report names of the date columns included), or -1.
     static int FindSortColumn(const CQueryDefinition& definition, const std::string& field);
-    // Says on standard error which table of the query cannot be opened, or why the run gave
-    // nothing; program names the speaker.
-    static void ReportNoResult(const char* program, const CQueryDefinition& definition);
+    // Says on standard error why the record set's run gave nothing (which table of the query
+    // cannot be opened, and why); program names the speaker.
+    static void ReportNoResult(const char* program, const CRecordSet& recordSet);
 
 private:
     // EXIT_DONE to go on; otherwise the status to exit with (a usage error, or --help done).
@@ -76,10 +79,13 @@ private:
     int PrintResult(CPxQueueDoc& document, const CResultList& list);
     int PrintStuck(CPxQueueDoc& document, const CResultList& list, CResultPrinter& printer);
     static int ReportOutputFailure();
+    // Control bytes escaped for a terminal, kept for a file or a pipe.
+    static CResultPrinter::Controls GetControls();
 
     CResultPrinter::Format m_format = CResultPrinter::Format::Tsv;
     std::string m_sortField;
     bool m_sorted = false;
+    bool m_reversed = false;
     bool m_helpShown = false;
     bool m_progress = false;
     BOOL m_header = TRUE;

@@ -16,13 +16,13 @@
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
+#include "query/LoadText.h"
 #include "query/QueryDefinition.h"
 #include "reportengine/QtReportRenderer.h"
 #include "reportengine/ReportEngine.h"
 #include "reports/ReportCommand.h"
 #include "reports/TemporaryFiles.h"
 #include "storage/ErrorText.h"
-#include "storage/Utf8Text.h"
 #include "storage/ProgramFolders.h"
 
 namespace {
@@ -112,6 +112,8 @@ int CReportCommandLine::UsageError(const std::string& message)
 
 int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
 {
+    // The extracts of reports that were killed half-way (a schedule's run stopped by force).
+    CPxQueueDoc::RemoveLeftExtracts();
     if (!CQueryCommand::OpenQueryFile(m_queryPath, m_queryFile)) {
         const DWORD error = Platform::GetLastError();
         fprintf(stderr, "%s: %s - is an invalid query file: %s\n", PROGRAM, m_queryPath.c_str(),
@@ -149,16 +151,12 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
     if (!prompter.GetRefusal().empty())
         return UsageError(prompter.GetRefusal());
     if (!list.GetList().GetResult()) {
-        CQueryCommand::ReportNoResult(PROGRAM, *document.GetDefinition());
+        CQueryCommand::ReportNoResult(PROGRAM, document.GetRecordSet());
         return EXIT_NO_RESULT;
     }
     // A report of part of the folder is not made: a schedule must not take it for the whole.
-    const CRecordSet::CLoadCut& cut = document.GetRecordSet().GetLoadCut();
-    if (cut.cut) {
-        std::string path;
-        CUtf8Text::AppendAnsi(path, document.GetDefinition()->GetTablePath(cut.table));
-        fprintf(stderr, "%s: reading the queue table %s was cut short: %s\n", PROGRAM, path.c_str(),
-                CErrorText(cut.error).GetText());
+    if (document.GetRecordSet().GetLoadCut().cut) {
+        fprintf(stderr, "%s: %s\n", PROGRAM, CLoadText::Cut(document.GetRecordSet()).c_str());
         return EXIT_NO_RESULT;
     }
     // The sort name of the click on the --sort column, as the list keeps it.
@@ -215,7 +213,9 @@ void CReportCommandLine::PrintUsage(FILE* output)
         "                       shipped templates), a path (./my-report.rpt) from its own directory\n"
         "\n"
         "Options:\n"
-        "  --pdf OUT            the PDF file to write (replaced when it exists)\n"
+        "  --pdf OUT            the PDF file to write, whole: it replaces OUT only once every\n"
+        "                       page is written (a full disk leaves OUT as it was and exits\n"
+        "                       with 4); a FIFO, device or folder is refused, a link replaced\n"
         "  --answer FIELD=VALUE answers a prompted criterion of field FIELD, as the prompt\n"
         "                       dialog does and as orvane-query --answer does (repeat it for\n"
         "                       more; a date range takes From, then To; dates in the locale's\n"

@@ -29,6 +29,12 @@ public:
     static constexpr size_t MAX_ADDED = 200;
     static constexpr DWORD DEFAULT_WIDTH = 120;
     static constexpr DWORD MIN_TEXT_LENGTH = 30;
+    // Why a new query's empty choice is refused: with the first table's fields offered, and
+    // without them (the table cannot be read).
+    static constexpr const char* NO_COLUMN_TEXT =
+        "Choose the columns the query shows: a new query needs at least one.";
+    static constexpr const char* NO_FIELDS_TEXT =
+        "The query's first table cannot be read, so it offers no columns to show.";
 
     // document: the field dictionary for captions, and the record list's widths when it
     // shows this query file.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/Clock.h"
 #include "storage/DateTimeFormat.h"
@@ -44,6 +45,16 @@ std::string CEditorDate::ToDigits(const SYSTEMTIME& date)
     char text[16];
     std::snprintf(text, sizeof text, "%04d%02d%02d", date.wYear, date.wMonth, date.wDay);
     return text;
+}
+
+BOOL CEditorDate::Parse(const char* text, SYSTEMTIME& date)
+{
+    // Blanks around a date are no part of it (a pasted date often brings one). The ISO form
+    // goes first: its four-digit year cannot be taken for a day or a month.
+    std::string trimmed(text ? text : "");
+    trimmed.erase(0, trimmed.find_first_not_of(' '));
+    trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+    return ParseIso(trimmed.c_str(), date) || ParseLocale(trimmed.c_str(), date);
 }
 
 BOOL CEditorDate::ParseLocale(const char* text, SYSTEMTIME& date)

@@ -17,11 +17,11 @@ public:
     static BOOL FromDigits(const char* text, SYSTEMTIME& date);
     // "%04d%02d%02d".
     static std::string ToDigits(const SYSTEMTIME& date);
-    // A date typed in the user's short-date order and separator (two-digit years as the
-    // locale parser reads them); FALSE for anything else or a year after LAST_YEAR.
-    static BOOL ParseLocale(const char* text, SYSTEMTIME& date);
-    // "YYYY-MM-DD" with four digits of year and two of month and day.
-    static BOOL ParseIso(const char* text, SYSTEMTIME& date);
+    // A date as a user types it, in the editor, the prompt or orvane-query's answers: either
+    // "YYYY-MM-DD" (four digits of year, two of month and day) or the user's short-date order
+    // and separator (two-digit years as the locale parser reads them); FALSE for anything else
+    // or a year after LAST_YEAR.
+    static BOOL Parse(const char* text, SYSTEMTIME& date);
     // The locale's short date; empty when the date cannot be formatted.
     static std::string Format(const SYSTEMTIME& date);
     // Today's date on the local clock, formatted.
@@ -31,4 +31,6 @@ public:
 
 private:
     static BOOL IsValid(const SYSTEMTIME& date);
+    static BOOL ParseLocale(const char* text, SYSTEMTIME& date);
+    static BOOL ParseIso(const char* text, SYSTEMTIME& date);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "editor/EditorDate.h"
 #include "editor/QueryEditorFile.h"
@@ -22,6 +23,12 @@ std::string Utf8Of(const char* ansi)
     std::string text;
     CUtf8Text::AppendAnsi(text, ansi);
     return text;
+}
+
+// A date edit that holds nothing but blanks holds no date.
+BOOL IsBlank(const std::string& text)
+{
+    return text.find_first_not_of(' ') == std::string::npos;
 }
 
 // Texts that would change the stored criterion: a "%" makes it a prompt, and an operator text
@@ -119,6 +126,12 @@ void CFilterForm::LoadTexts()
     }
 }
 
+BOOL CFilterForm::Check(int& focus) const
+{
+    CCheckedTexts checked;
+    return CheckFields(checked, focus);
+}
+
 BOOL CFilterForm::Apply(int& focus)
 {
     CCheckedTexts checked;
@@ -152,9 +165,22 @@ BOOL CFilterForm::CheckFields(CCheckedTexts& checked, int& focus) const
     if (datePrompt) {
         checked.from = DATE_MARKER;
         checked.to = RANGE_END_MARKER;
-    } else if (!fromDate.empty()) {
+    } else if (!IsBlank(fromDate)) {
+        // A start needs its end.
         if (!CheckDate(fromDate, "From", CFilterLayout::ID_FROM_DATE, checked.from, focus) ||
             !CheckDate(toDate, "To", CFilterLayout::ID_TO_DATE, checked.to, focus))
+            return FALSE;
+        // The 8-digit dates compare as texts.
+        if (checked.to < checked.from) {
+            CQueryEditorFile::Show((std::string("The ") + m_layout.dateWord +
+                                    " To date is before the " + m_layout.dateWord + " From date")
+                                       .c_str());
+            focus = CFilterLayout::ID_TO_DATE;
+            return FALSE;
+        }
+    } else if (!IsBlank(toDate)) {
+        // An end alone is a criterion of its own: everything up to that day.
+        if (!CheckDate(toDate, "To", CFilterLayout::ID_TO_DATE, checked.to, focus))
             return FALSE;
     }
     checked.texts.resize(m_layout.textRows.size());
@@ -172,7 +198,7 @@ BOOL CFilterForm::CheckDate(const std::string& text, const char* end, int id,
                             std::string& digits, int& focus) const
 {
     SYSTEMTIME date{};
-    if (!CEditorDate::ParseLocale(text.c_str(), date)) {
+    if (!CEditorDate::Parse(text.c_str(), date)) {
         CQueryEditorFile::Show((std::string("Please enter a valid ") + m_layout.dateWord + " " +
                                 end + " date")
                                    .c_str());
@@ -204,20 +230,17 @@ void CFilterForm::StoreDates(const CCheckedTexts& checked)
     const char* field = m_layout.dateField;
     const int starts = CCriterion::OPERATOR_GREATER_OR_EQUAL;
     const int ends = CCriterion::OPERATOR_LESS_OR_EQUAL;
-    if (checked.from.empty()) {
-        RemoveAll(field, starts, nullptr);
-        RemoveAll(field, ends, nullptr);
-        return;
-    }
     // Every other start and end of the field goes, so no stray range is left behind.
-    CCriterion* start = FindOrAdd(field, starts);
-    start->SetOperator(starts);
-    start->SetValue(checked.from.c_str());
-    RemoveAll(field, starts, start);
-    CCriterion* end = FindOrAdd(field, ends);
-    end->SetOperator(ends);
-    end->SetValue(checked.to.c_str());
-    RemoveAll(field, ends, end);
+    for (const auto& [op, value] : {std::pair{starts, &checked.from}, std::pair{ends, &checked.to}}) {
+        if (value->empty()) {
+            RemoveAll(field, op, nullptr);
+            continue;
+        }
+        CCriterion* criterion = FindOrAdd(field, op);
+        criterion->SetOperator(op);
+        criterion->SetValue(value->c_str());
+        RemoveAll(field, op, criterion);
+    }
 }
 
 void CFilterForm::StoreStatus()

@@ -40,8 +40,13 @@ public:
     std::vector<std::string> texts;  // one per text row
     std::vector<BOOL> textPrompts;   // one per text row
 
+    // Checks the fields as Apply does, writing nothing: a date that does not parse (the
+    // locale's short form or YYYY-MM-DD), a From date without its To date or after it, a
+    // text a criterion cannot hold. A failure shows its message and names the control to focus.
+    BOOL Check(int& focus) const;
     // Checks the fields, edits the page's criteria and stores them. A failure shows its
-    // message, names the control to focus and changes nothing.
+    // message, names the control to focus and changes nothing. A To date without a From date
+    // is stored alone, as the end of an open range.
     BOOL Apply(int& focus);
 
     // The first criterion, in group order, named name exactly, with the operator unless

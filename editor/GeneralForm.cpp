@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "editor/NewQueryFile.h"
 #include "editor/QueryEditorFile.h"
+#include "editor/QueryName.h"
 #include "editor/QueryRename.h"
 #include "query/QueryDefinition.h"
 #include "storage/TextList.h"
@@ -15,12 +17,22 @@ CGeneralForm::CGeneralForm(Platform::CFileHandle& file,
 {
 }
 
+CGeneralForm::CGeneralForm(Platform::CFileHandle& draft, std::vector<CFolder> folders,
+                           size_t folder)
+    : m_file(draft), m_new(TRUE), m_folders(std::move(folders)),
+      m_folder(folder < m_folders.size() ? folder : 0)
+{
+}
+
 BOOL CGeneralForm::Load()
 {
     const std::unique_ptr<CQueryDefinition> definition = CQueryEditorFile::Read(m_file);
     if (!definition)
         return FALSE;
-    m_folderName = CQueryRename::GetFileName(m_file);
+    m_folderName = m_new ? CQueryName::FreeName(m_folders.empty() ? std::string()
+                                                                   : m_folders[m_folder].path,
+                                                NEW_NAME)
+                         : CQueryRename::GetFileName(m_file);
     m_storedType = definition->GetFileType();
     m_fileType = m_storedType == TYPE_OUTGOING || m_storedType == TYPE_INCOMING
                      ? int(m_storedType)
@@ -36,6 +48,17 @@ void CGeneralForm::SetFolderName(const std::string& name)
 {
     m_folderName = name;
     m_nameChanged = TRUE;
+}
+
+void CGeneralForm::SetFolder(size_t folder)
+{
+    if (folder < m_folders.size())
+        m_folder = folder;
+}
+
+std::string CGeneralForm::GetNewPath() const
+{
+    return m_folders.empty() ? m_folderName : m_folders[m_folder].path + "/" + m_folderName;
 }
 
 void CGeneralForm::SetFileType(int type)
@@ -76,9 +99,34 @@ void CGeneralForm::RemoveTable(int index)
     m_filesChanged = TRUE;
 }
 
+BOOL CGeneralForm::Check(int& focus) const
+{
+    std::string refusal;
+    if (m_new) {
+        const std::string reason = CQueryName::Check(
+            m_folders.empty() ? std::string() : m_folders[m_folder].path, m_folderName, "");
+        if (!reason.empty())
+            refusal = CNewQueryFile::CREATE_REFUSED + reason;
+    } else if (m_nameChanged) {
+        refusal = CQueryRename::CheckName(m_file.GetNativePath(), m_folderName);
+    }
+    if (!refusal.empty()) {
+        CQueryEditorFile::Show(refusal.c_str());
+        focus = ID_FOLDER_NAME;
+        return FALSE;
+    }
+    if (m_new && m_tables.empty()) {
+        CQueryEditorFile::Show(NO_TABLE_TEXT);
+        focus = ID_ADD;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CGeneralForm::Apply(int& focus)
 {
-    if (m_nameChanged) {
+    // A new query's name is the file it is written to; its type and tables are always written.
+    if (!m_new && m_nameChanged) {
         switch (CQueryRename::Rename(m_file, m_folderName)) {
         case CQueryRename::Result::Renamed:
             if (m_onRenamed)
@@ -87,7 +135,6 @@ BOOL CGeneralForm::Apply(int& focus)
         case CQueryRename::Result::Unchanged:
             break;
         case CQueryRename::Result::Refused:
-        case CQueryRename::Result::Exists:
             focus = ID_FOLDER_NAME;
             return FALSE;
         case CQueryRename::Result::InUse:
@@ -97,7 +144,7 @@ BOOL CGeneralForm::Apply(int& focus)
             return FALSE;
         }
     }
-    if (!m_filesChanged && !m_typeChanged)
+    if (!m_new && !m_filesChanged && !m_typeChanged)
         return TRUE;
     const std::unique_ptr<CQueryDefinition> definition = CQueryEditorFile::Read(m_file);
     if (!definition) {

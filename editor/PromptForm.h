@@ -7,9 +7,12 @@
 // range's end joins its start's row ("-" at 180, the end date at 200-275); the status radios
 // are 60 wide from 100. The client height is the row position after the last row (at least
 // 70) plus 30; the client width holds the widest row and, beside it, the OK and Cancel buttons
-// in the bottom right corner.
+// in the bottom right corner. Where the window's font needs more room than these numbers give
+// (a label longer than its 90 pixels, a status word wider than its radio, a date wider than its
+// edit), FitTexts widens the label column, the radios and the date edits, and the window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,13 @@ public:
     CPromptForm(CRecordSet& recordSet, int fileType, const std::vector<CCriterion*>& prompted,
                 Defaults defaults);
 
+    // The pixels a text needs in the window's font.
+    using CTextWidth = std::function<int(const std::string& text)>;
+    // Lays the fields out again so that no text is cut: labelWidth tells what a label needs,
+    // radioWidth what a status radio with its word needs (box included), dateWidth what a date
+    // edit needs for the widest date. Nothing gets smaller than the fixed layout.
+    void FitTexts(const CTextWidth& labelWidth, const CTextWidth& radioWidth, int dateWidth);
+
     std::vector<CPromptField>& GetFields() { return m_fields; }
     const std::vector<CPromptField>& GetFields() const { return m_fields; }
     int GetClientWidth() const { return m_clientWidth; }
@@ -49,10 +59,12 @@ public:
     // Failed, Sent, Pending for any other kind.
     static std::vector<std::string> GetStatusWords(int fileType);
 
-    // Checks every answered field (dates in the user's locale; ISO dates too when
-    // acceptIsoDates), then stores them all: nothing is stored when one fails. On failure
-    // failedField is the field's index and message says why ("Date is Invalid" for a date).
-    BOOL Store(BOOL acceptIsoDates, int& failedField, std::string& message);
+    // Checks every answered field (dates in the user's locale or as YYYY-MM-DD, and a date
+    // range's end not before its start), then stores them all: nothing is stored when one
+    // fails. On failure failedField is the field's index and message says why ("Date is
+    // Invalid" for a date, RANGE_TEXT for a range's end).
+    BOOL Store(int& failedField, std::string& message);
+    static constexpr const char* RANGE_TEXT = "The end of the date range is before its start.";
 
     // orvane-query's answer to the next unanswered field of the criterion named field
     // (ignoring case): a date, a status word of the kind (ignoring case), or a text. FALSE
@@ -66,8 +78,7 @@ private:
     void Build(const std::vector<CCriterion*>& prompted);
     void FillDefaults(CPromptField& field) const;
     int StatusChoiceOf(const CCriterion& status) const;
-    BOOL CheckField(const CPromptField& field, BOOL acceptIsoDates, std::string& answer,
-                    std::string& message) const;
+    BOOL CheckField(const CPromptField& field, std::string& answer, std::string& message) const;
     void StoreStatus(CPromptField& field);
     // The first criterion named name that no field of this prompt answers.
     CCriterion* FindCompanion(const char* name) const;

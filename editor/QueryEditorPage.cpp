@@ -14,6 +14,12 @@ void CQueryEditorPage::EnsureInitialised()
     Initialise();
 }
 
+void CQueryEditorPage::Reload()
+{
+    m_initialised = FALSE;
+    EnsureInitialised();
+}
+
 void CQueryEditorPage::showEvent(QShowEvent* event)
 {
     EnsureInitialised();
@@ -26,8 +32,8 @@ void CQueryEditorPage::Identify(QWidget* control, int id, const QString& accessi
     control->setAccessibleName(QString(accessibleName).remove('&'));
 }
 
-void CQueryEditorPage::FocusControl(int id)
+void CQueryEditorPage::FocusFailedControl()
 {
-    if (QWidget* control = findChild<QWidget*>(QString::number(id)))
+    if (QWidget* control = findChild<QWidget*>(QString::number(m_failedControl)))
         control->setFocus();
 }

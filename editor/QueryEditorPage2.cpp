@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "editor/QueryEditorFile.h"
+
 namespace {
 
 const CQueryColumn* ColumnOf(const QListWidgetItem* item)
@@ -124,6 +126,18 @@ void CQueryEditorPage2::UpdateMoves()
     const int row = selected.isEmpty() ? -1 : m_shown->row(selected.front());
     m_up->setEnabled(m_choice.CanMoveUp(row));
     m_down->setEnabled(m_choice.CanMoveDown(row));
+}
+
+BOOL CQueryEditorPage2::Check()
+{
+    if (!m_loaded)
+        return FALSE;
+    if (!m_needsColumns || !m_choice.GetChosen().empty())
+        return TRUE;
+    CQueryEditorFile::Show(m_choice.HasTableFields() ? CColumnChoice::NO_COLUMN_TEXT
+                                                     : CColumnChoice::NO_FIELDS_TEXT);
+    SetFailedControl(CColumnChoice::ID_AVAILABLE);
+    return FALSE;
 }
 
 BOOL CQueryEditorPage2::Apply()

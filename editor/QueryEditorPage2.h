@@ -11,6 +11,11 @@ class CQueryEditorPage2 : public CQueryEditorPage {
 public:
     CQueryEditorPage2(Platform::CFileHandle& file, CPxQueueDoc& document);
 
+    // Whether OK needs a shown column (a new query: a list without columns shows nothing).
+    void SetNeedsColumns(BOOL needs) { m_needsColumns = needs; }
+    // Only an empty choice where one is needed is refused; otherwise only a file that is no
+    // query any more, or cannot be written, fails the apply.
+    BOOL Check() override;
     BOOL Apply() override;
 
 private:
@@ -24,6 +29,7 @@ private:
 
     CColumnChoice m_choice;
     BOOL m_loaded = FALSE;
+    BOOL m_needsColumns = FALSE;
     QListWidget* m_available;
     QListWidget* m_shown;
     QPushButton* m_up;

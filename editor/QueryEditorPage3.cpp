@@ -113,14 +113,24 @@ void CQueryEditorPage3::TakeFields()
     }
 }
 
+BOOL CQueryEditorPage3::Check()
+{
+    if (!m_loaded)
+        return FALSE;
+    TakeFields();
+    int focus = 0;
+    const BOOL passed = m_form.Check(focus);
+    SetFailedControl(focus);
+    return passed;
+}
+
 BOOL CQueryEditorPage3::Apply()
 {
     if (!m_loaded)
         return FALSE;
     TakeFields();
     int focus = 0;
-    if (m_form.Apply(focus))
-        return TRUE;
-    FocusControl(focus);
-    return FALSE;
+    const BOOL applied = m_form.Apply(focus);
+    SetFailedControl(focus);
+    return applied;
 }

@@ -16,6 +16,7 @@ class CQueryEditorPage3 : public CQueryEditorPage {
 public:
     CQueryEditorPage3(Platform::CFileHandle& file, const CFilterLayout& layout);
 
+    BOOL Check() override;
     BOOL Apply() override;
 
 private:

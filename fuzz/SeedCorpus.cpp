@@ -338,6 +338,18 @@ bool WriteTemplateSeeds()
              "{SUBJECT} + {@Count}" + std::string(1, '\0') + "{@Title}"},
         {"fields-cycle.rpt", fields + std::string(1, '\0') + "{@Quality}" + std::string(1, '\0') +
                                  "{@Title} + Date({COMP_DATE/TIME})"},
+        // Patterns of templates as large as the size limit (byte 1, the text once, byte 2, the
+        // text repeated with # its number and ~ the one before): chains of formulas each using
+        // the one before once or twice, calls nested without end, columns and fields by the
+        // thousand.
+        {"pattern-chain.rpt", "\1table send\nformula F0 = {PRI_DEST}\nfield \"f\" {@F0}\n\2"
+                              "formula F# = {@F~}\n"},
+        {"pattern-doubling.rpt", "\1table send\nformula F0 = \"\"\nfield \"f\" {@F0}\n\2"
+                                 "formula F# = {@F~} + {@F~}\n"},
+        {"pattern-nesting.rpt", "\1table send\nfield \"f\" \2IfEmpty("},
+        {"pattern-columns.rpt", "\1table send\n\2column 1 \"c\" {SUBJECT}\n"},
+        {"pattern-fields.rpt", "\1table send\nformula Big = \"xxxxxxxxxxxxxxxx\"\n\2"
+                               "field \"f#\" {@Big} + {SUBJECT}\n"},
     };
     bool written = true;
     for (const auto& [name, bytes] : seeds)

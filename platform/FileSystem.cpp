@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Descriptor.h"
 #include "platform/FileHandle.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
@@ -241,6 +242,76 @@ BOOL IsSymbolicLink(const char* path)
         return FALSE;
     struct stat info;
     return lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+BOOL GetOwnFileWriteTime(const char* path, uint64_t& written)
+{
+    std::string native;
+    if (!path)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!ToNativePath(path, native))
+        return FALSE;
+    struct stat info;
+    if (lstat(native.c_str(), &info) != 0)
+        return FailFromErrno(native);
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid())
+        return Fail(ERROR_ACCESS_DENIED);
+    // File times count 100 ns from 1601, 11644473600 seconds before 1970.
+    constexpr uint64_t kSecondsFrom1601 = 11644473600ULL;
+    written = (static_cast<uint64_t>(info.st_mtim.tv_sec) + kSecondsFrom1601) * 10000000ULL +
+              static_cast<uint64_t>(info.st_mtim.tv_nsec) / 100;
+    return TRUE;
+}
+
+BOOL CheckReplaceableFile(const std::string& nativePath, unsigned int& mode)
+{
+    mode = 0;
+    struct stat info;
+    if (lstat(nativePath.c_str(), &info) != 0)
+        return errno == ENOENT ? TRUE : FailFromErrno(nativePath);
+    if (S_ISLNK(info.st_mode))
+        return TRUE;
+    if (S_ISDIR(info.st_mode))
+        return Fail(ERROR_ACCESS_DENIED);
+    if (!S_ISREG(info.st_mode))
+        return Fail(ERROR_BAD_FILE_TYPE);
+    if (AttributesFromMode(info.st_mode) & FILE_ATTRIBUTE_READONLY)
+        return Fail(ERROR_ACCESS_DENIED);
+    mode = info.st_mode & 07777;
+    return TRUE;
+}
+
+BOOL KeepFileMode(CFileHandle& file, unsigned int mode)
+{
+    if (mode != 0 && fchmod(file.GetDescriptor(), static_cast<mode_t>(mode)) != 0)
+        return FailFromErrno(file.GetNativePath());
+    return TRUE;
+}
+
+BOOL ReplaceFileWith(const std::string& from, const std::string& to)
+{
+    struct stat info;
+    if (lstat(to.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (const DWORD sharing = CheckDeleteSharing(to))
+            return Fail(sharing);
+    }
+    if (rename(from.c_str(), to.c_str()) != 0)
+        return FailFromErrno(errno == ENOENT ? from : to);
+    // The new name lasts only once the folder is written; a folder that cannot be flushed (some
+    // file systems refuse) still holds the file.
+    const size_t slash = to.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+    const int fd = OpenDescriptor(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return TRUE;
+}
+
+BOOL DeleteOwnClosedFile(const std::string& nativePath)
+{
+    return unlink(nativePath.c_str()) == 0 ? TRUE : FailFromErrno(nativePath);
 }
 
 BOOL ScheduleDeleteAtNextStart(const char* path)

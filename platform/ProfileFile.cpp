@@ -10,6 +10,7 @@
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
 #include "platform/ProfileStore.h"
+#include "platform/WholeFileWriter.h"
 
 namespace Platform {
 
@@ -175,7 +176,9 @@ BOOL SaveProfile(const std::string& native, const CProfileText& profile)
     std::string bytes;
     for (const CProfileLine& line : profile.lines)
         bytes += line.text;
-    return ReplaceProfileFile(native, bytes);
+    // Written whole, so that a crash or a full disk leaves the old file or the new one.
+    CWholeFileWriter writer;
+    return writer.Begin(native.c_str()) && writer.Write(bytes.data(), bytes.size()) && writer.Commit();
 }
 
 bool HasLineBreak(const char* text)

@@ -24,4 +24,9 @@ void ProtectStandardDescriptors()
     }
 }
 
+bool IsTerminal(FILE* stream)
+{
+    return stream && isatty(fileno(stream)) == 1;
+}
+
 }  // namespace Platform

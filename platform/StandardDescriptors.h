@@ -5,8 +5,14 @@
 // and report success.
 #pragma once
 
+#include <cstdio>
+
 namespace Platform {
 
 void ProtectStandardDescriptors();
+
+// Whether the stream writes to a terminal (a console on Windows), which would act on the
+// control bytes it is given rather than keep them.
+bool IsTerminal(FILE* stream);
 
 }  // namespace Platform

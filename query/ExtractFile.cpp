@@ -17,7 +17,7 @@ CExtractFile::CExtractFile(CQueueTable& headerTable) : m_header(headerTable) {}
 
 CExtractFile::~CExtractFile()
 {
-    if (m_file.IsOpen())
+    if (m_file.IsOpen() || m_writer.IsOpen())
         Abandon();
 }
 
@@ -28,6 +28,8 @@ BOOL CExtractFile::Open(const char* path)
     if (!m_file.Open(path, Platform::ACCESS_READ | Platform::ACCESS_WRITE, 0,
                      Platform::Disposition::OpenExisting))
         return FALSE;
+    if (!m_writer.Begin(path, Platform::CWholeFileWriter::kOwnerOnly))
+        return Abandon();
     try {
         m_buffer.reserve(kBufferBytes + m_header.GetRecordLength());
     } catch (const std::bad_alloc&) {
@@ -35,7 +37,7 @@ BOOL CExtractFile::Open(const char* path)
         return Abandon();
     }
     // The count is not known yet: the header is written again when the extract is finished.
-    if (!m_header.WriteHeaderCopy(m_file, 0))
+    if (!m_header.WriteHeaderCopy(m_writer.GetFile(), 0))
         return Abandon();
     return TRUE;
 }
@@ -44,7 +46,7 @@ BOOL CExtractFile::Add(const CQueueTable& table)
 {
     const BYTE* record = table.GetRecordBuffer();
     const DWORD length = m_header.GetRecordLength();
-    if (!m_file.IsOpen())
+    if (!m_writer.IsOpen())
         return FailWith(ERROR_INVALID_HANDLE);
     if (!record || table.GetRecordLength() != length) {
         FailWith(ERROR_INVALID_DATA);
@@ -58,25 +60,24 @@ BOOL CExtractFile::Add(const CQueueTable& table)
 
 BOOL CExtractFile::Finish()
 {
-    if (!m_file.IsOpen())
+    if (!m_writer.IsOpen())
         return FailWith(ERROR_INVALID_HANDLE);
     if (!WriteBuffer())
         return FALSE;
-    if (!m_file.Seek(0) || !m_header.WriteHeaderCopy(m_file, m_count))
+    if (!m_writer.GetFile().Seek(0) || !m_header.WriteHeaderCopy(m_writer.GetFile(), m_count))
         return Abandon();
-    return m_file.Close() ? TRUE : Abandon();
+    // The caller's file is let go just before the new one takes its place, which a handle that
+    // does not share deletion would stop.
+    m_file.Close();
+    if (!m_writer.Commit())
+        return Abandon();
+    return TRUE;
 }
 
 BOOL CExtractFile::WriteBuffer()
 {
-    DWORD done = 0;
-    const DWORD size = DWORD(m_buffer.size());
-    if (size > 0 && !m_file.Write(m_buffer.data(), size, &done))
+    if (!m_buffer.empty() && !m_writer.Write(m_buffer.data(), m_buffer.size()))
         return Abandon();
-    if (done != size) {
-        FailWith(ERROR_CAN_NOT_COMPLETE);
-        return Abandon();
-    }
     m_buffer.clear();
     return TRUE;
 }
@@ -84,8 +85,9 @@ BOOL CExtractFile::WriteBuffer()
 BOOL CExtractFile::Abandon()
 {
     const DWORD error = Platform::GetLastError();
-    m_file.SetEndOfFile(0);
-    Platform::SetLastError(error);
+    m_writer.Discard();
     m_buffer.clear();
-    return CloseKeepError(m_file);
+    m_file.Close();
+    Platform::SetLastError(error);
+    return FALSE;
 }

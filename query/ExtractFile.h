@@ -1,13 +1,16 @@
 // An extract being written: a dBase file that the caller created, given the header of the
 // query's first table and then raw records of that table's layout, a buffer at a time, so that
 // memory does not grow with the records. The header's record count is written when the extract
-// is finished; an extract that fails or is never finished is cut back to an empty file.
+// is finished. It is written whole, readable by its owner alone: the records go to a temporary
+// file beside it, which replaces the caller's file only when everything was written; an extract
+// that fails or is never finished leaves the caller's file as it was (empty).
 #pragma once
 
 #include <vector>
 
 #include "platform/FileHandle.h"
 #include "platform/Types.h"
+#include "platform/WholeFileWriter.h"
 
 class CQueueTable;
 
@@ -20,7 +23,8 @@ public:
     CExtractFile(const CExtractFile&) = delete;
     CExtractFile& operator=(const CExtractFile&) = delete;
 
-    // Opens the existing file for this handle alone and writes the header.
+    // Opens the existing file for this extract alone, which keeps it until the extract is
+    // finished, and writes the header.
     BOOL Open(const char* path);
     // The table's current record; ERROR_INVALID_DATA for a record of another length, which
     // would not match the header.
@@ -30,11 +34,13 @@ public:
 
 private:
     BOOL WriteBuffer();
-    // Cuts the file back to nothing and closes it, keeping the last error.
+    // Drops what was written and lets the file go, keeping the last error.
     BOOL Abandon();
 
     CQueueTable& m_header;
+    // The caller's file, held without sharing while the extract is written.
     Platform::CFileHandle m_file;
+    Platform::CWholeFileWriter m_writer;
     std::vector<BYTE> m_buffer;
     DWORD m_count = 0;
 };

@@ -40,6 +40,12 @@ CQueryDefinition::CQueryDefinition(Platform::CFileHandle* file) : m_file(file)
     }
 }
 
+BOOL CQueryDefinition::WriteEmpty(Platform::CFileHandle& file, DWORD fileType)
+{
+    CQueryDefinition empty(&file, CUnread{});
+    return empty.Replace(fileType, {}, {}, {});
+}
+
 BOOL CQueryDefinition::ReadImage()
 {
     uint64_t length = 0;

@@ -51,6 +51,12 @@ public:
     CQueryDefinition(const CQueryDefinition&) = delete;
     CQueryDefinition& operator=(const CQueryDefinition&) = delete;
 
+    // Writes an empty query of the file type (the header, and no tables, columns or criteria)
+    // into file, a new file open for writing: the start of a query file that the program makes
+    // (the query editor's new query), whose sections the editor's pages then write. FALSE with
+    // the file's error.
+    static BOOL WriteEmpty(Platform::CFileHandle& file, DWORD fileType);
+
     BOOL IsValid() const { return !m_image.empty(); }
     // The query file object this definition was made from (may be null).
     Platform::CFileHandle* GetFile() const { return m_file; }
@@ -105,6 +111,10 @@ public:
     BOOL HasRunColumns() const { return m_runColumns; }
 
 private:
+    // A definition of file that reads nothing: its image is empty until a rewrite builds one.
+    struct CUnread {};
+    CQueryDefinition(Platform::CFileHandle* file, CUnread) : m_file(file) {}
+
     // The image of a query file with these sections.
     static std::vector<BYTE> BuildImage(DWORD fileType, std::span<const BYTE> tables, std::span<const BYTE> columns,
                                         std::span<const BYTE> criteria);

@@ -31,6 +31,7 @@
 #include "storage/KeepError.h"
 #include "storage/StringBuffer.h"
 #include "storage/TextFunctions.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -530,37 +531,38 @@ BOOL IsStatusColumn(const CQueryColumn& column)
     return strcasecmp(column.GetName(), "STATUS") == 0;
 }
 
-// The bytes (terminator included) of the longest text the column can take from its field in
-// table; for the status text, which the field does not bound, the longest status text.
+// The most characters the column can take from its field in table: the column keeps as many as
+// its text length says, its slot holds the terminator beyond them. For the status text, which
+// the field does not bound, the longest status text.
 DWORD TextNeed(const CQueueTable& table, const CQueryColumn& column, CDateTextLengths& dateTexts)
 {
     const int field = table.FindField(column.GetName());
-    const int n = static_cast<int>(column.GetTextLength()) - 1;
-    if (field < 0 || n <= 0)
+    const DWORD kept = column.GetTextLength();
+    if (field < 0 || kept == 0)
         return 0;
     if (IsStatusColumn(column))
-        return std::min<DWORD>(column.GetTextLength(), CRecordSetDocument::STATUS_TEXT_SIZE);
+        return std::min<DWORD>(kept, CRecordSetDocument::STATUS_TEXT_SIZE - 1);
     const char type = table.GetFieldType(field);
     const bool dateField = type == 'D' || type == 'T';
     switch (column.GetTypeCode()) {
     case CQueryColumn::TYPE_TEXT:
         if (dateField)
-            return std::min<DWORD>(dateTexts.GetLongest(100, type == 'D'), DWORD(n - 1)) + 1;
-        return std::min<DWORD>(static_cast<DWORD>(table.GetFieldInfo(field)->length), DWORD(n)) + 1;
+            return std::min<DWORD>(dateTexts.GetLongest(100, type == 'D'), kept);
+        return std::min<DWORD>(static_cast<DWORD>(table.GetFieldInfo(field)->length), kept);
     case CQueryColumn::TYPE_LOGICAL:
-        return 2;
+        return 1;
     case CQueryColumn::TYPE_DATE:
-        return dateField ? dateTexts.GetLongest(n, FALSE) + 1 : 0;
+        return dateField ? dateTexts.GetLongest(static_cast<int>(std::min<DWORD>(kept + 1, DATE_WORK_SIZE)), FALSE) : 0;
     default:
         return 0;
     }
 }
 
 // The text length a column record gives for a slot of slotSize bytes: its own when that gives
-// the slot already.
+// the slot already, else the characters the slot keeps.
 DWORD TextLengthOfSlot(DWORD slotSize, DWORD textLength)
 {
-    return CResultColumn::SlotSizeFor(textLength) == slotSize ? textLength : slotSize - 4;
+    return CResultColumn::SlotSizeFor(textLength) == slotSize ? textLength : slotSize - 5;
 }
 
 void ShowMessage(const char* text)
@@ -681,6 +683,9 @@ struct CRecordSet::CLoadState : CScanProgress {
 
     CImageArea area;
     CLoadCut cut;
+    // The table that could not be opened, when one could not.
+    BOOL tableFailed = FALSE;
+    size_t failedTable = 0;
 };
 
 // One column's part of an image, for the table being scanned: what to take from which field,
@@ -690,8 +695,8 @@ struct CRecordSet::CSlotFill {
 
     Kind kind;
     int field;
-    int length;   // the text length - 1: the size the texts are made with
-    DWORD area;   // the slot's bytes after its value
+    int length;   // the text length: the most characters a text keeps
+    DWORD area;   // the slot's bytes after its value: the text and its terminator
 };
 
 CRecordSet::CRecordSet(CRecordSetDocument* document)
@@ -755,25 +760,46 @@ const CQueryResult* CRecordSet::Run(CQueryDefinition* definition, BOOL prompt,
     }
     m_cancelled = FALSE;
     m_stopped = FALSE;
+    m_loadFailure = CLoadFailure();
+    CQueryDefinition* const previousDefinition = m_definition;
     m_definition = definition;
     if (!definition || !definition->IsValid()) {
         ReleaseResult();
+        m_loadFailure = {TRUE, FALSE, 0, ERROR_INVALID_DATA};
         FailWith(ERROR_INVALID_DATA);
         return nullptr;
     }
-    if (reloadCriteria)
-        ReloadCriteria();
-    if (prompt && !PromptAnswers()) {
+    // What a cancelled run puts back.
+    std::vector<std::unique_ptr<CCriteriaGroup>> previousGroups;
+    std::vector<std::unique_ptr<CQueryColumn>> previousColumns;
+    const auto restore = [&](BOOL rebuilt) {
+        m_definition = previousDefinition;
+        if (reloadCriteria)
+            m_groups = std::move(previousGroups);
+        if (rebuilt)
+            m_columns = std::move(previousColumns);
         m_cancelled = TRUE;
+    };
+    if (reloadCriteria) {
+        previousGroups = std::move(m_groups);
+        ReloadCriteria();
+    }
+    if (prompt && !PromptAnswers()) {
+        restore(FALSE);
         return nullptr;
     }
     // The images are laid out by the column list and described by the definition's column
     // records: a list made from another definition is rebuilt, or the two would disagree.
-    if (rebuildColumns || !ColumnsMatchDefinition())
+    const BOOL rebuild = rebuildColumns || !ColumnsMatchDefinition();
+    if (rebuild) {
+        previousColumns = std::move(m_columns);
         RebuildColumns();
+    }
     m_loading = TRUE;
     const BOOL loaded = Load();
     m_loading = FALSE;
+    if (m_stopped)
+        restore(rebuild);
     if (!loaded)
         return nullptr;
     return m_result.get();
@@ -866,13 +892,13 @@ BOOL CRecordSet::Load()
     const BOOL built = BuildBlock(state);
     state.End();
     if (state.stopped) {
-        m_cancelled = TRUE;
         m_stopped = TRUE;
         return FailWith(ERROR_CANCELLED);
     }
     if (!built || !TakeResult(state)) {
         const DWORD error = Platform::GetLastError();
         ReleaseResult();
+        m_loadFailure = {TRUE, state.tableFailed, state.failedTable, error};
         return FailWith(error);
     }
     return TRUE;
@@ -881,8 +907,10 @@ BOOL CRecordSet::Load()
 BOOL CRecordSet::BuildBlock(CLoadState& state)
 {
     std::vector<DWORD> slotSizes;
-    if (!PlanSlots(slotSizes, state.counts))
+    if (!PlanSlots(slotSizes, state.counts, state.failedTable)) {
+        state.tableFailed = TRUE;
         return FALSE;
+    }
     state.Begin();
     uint64_t imageSize = CQueryResult::IMAGE_HEADER_SIZE;
     for (const DWORD slotSize : slotSizes)
@@ -895,8 +923,11 @@ BOOL CRecordSet::BuildBlock(CLoadState& state)
 
     const size_t tableCount = m_definition->GetTableCount();
     for (size_t t = 0; t < tableCount && !state.stopped; ++t) {
-        if (!LoadTable(t, slotSizes, imageSize, state))
+        if (!LoadTable(t, slotSizes, imageSize, state)) {
+            state.tableFailed = TRUE;
+            state.failedTable = t;
             return FALSE;
+        }
     }
     if (state.stopped)
         return FALSE;
@@ -995,7 +1026,8 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
     return TRUE;
 }
 
-BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& recordCounts) const
+BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& recordCounts,
+                           size_t& failedTable) const
 {
     CDateTextLengths dateTexts;
     std::vector<DWORD> needed(m_columns.size(), 0);
@@ -1010,8 +1042,10 @@ BOOL CRecordSet::PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& re
             continue;
         }
         CQueueTable table(path, Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
-        if (!table.Open())
+        if (!table.Open()) {
+            failedTable = t;
             return FALSE;
+        }
         planned.emplace_back(path, table.GetRecordCount());
         recordCounts.push_back(table.GetRecordCount());
         for (size_t i = 0; i < m_columns.size(); ++i)
@@ -1034,8 +1068,7 @@ std::vector<CRecordSet::CSlotFill> CRecordSet::PlanFills(const CQueueTable& tabl
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const CQueryColumn& column = *m_columns[i];
         const int field = table.FindField(column.GetName());
-        CSlotFill fill = {CSlotFill::NOTHING, field, static_cast<int>(column.GetTextLength()) - 1,
-                          slotSizes[i] - 4};
+        CSlotFill fill = {CSlotFill::NOTHING, field, static_cast<int>(column.GetTextLength()), slotSizes[i] - 4};
         const char type = field >= 0 ? table.GetFieldType(field) : 0;
         if (field < 0)
             fill.kind = CSlotFill::NOTHING;
@@ -1086,7 +1119,7 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
         case CSlotFill::STATUS:
             value = table.GetInteger(fill.field);
             if (n > 0 && m_document)
-                m_document->GetStatusText(table, text, std::min(n, static_cast<int>(fill.area)), value);
+                m_document->GetStatusText(table, text, std::min(n + 1, static_cast<int>(fill.area)), value);
             break;
         case CSlotFill::TEXT: {
             // The field's text is copied from where it lies, its length known: the slot is
@@ -1104,7 +1137,7 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
         case CSlotFill::DATE_TEXT:
             // A date's text keeps one character less than the size it is given.
             if (n > 0)
-                table.GetText(fill.field, text, std::min(n, static_cast<int>(fill.area)));
+                table.GetText(fill.field, text, std::min(n + 1, static_cast<int>(fill.area)));
             break;
         case CSlotFill::NUMBER:
             value = table.GetInteger(fill.field);
@@ -1125,7 +1158,7 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
             value = FieldDateSeconds(date);
             if (n > 0) {
                 char work[DATE_WORK_SIZE];
-                dateTexts.Format(date, work, std::min(n, DATE_WORK_SIZE), FALSE);
+                dateTexts.Format(date, work, std::min(n + 1, DATE_WORK_SIZE), FALSE);
                 const size_t length = std::min(strlen(work), size_t(fill.area) - 1);
                 memcpy(text, work, length);
                 text[length] = 0;
@@ -1249,10 +1282,11 @@ void CRecordSet::GetCriteriaText(CStringBuffer& text) const
             if (m_document)
                 m_document->GetFieldCaption(name, caption);
             criteria += "[";
-            criteria += caption.GetText();
+            CUtf8Text::AppendAnsi(criteria, caption.GetText());
             if (strcmp(name, "STATUS") == 0) {
                 criteria += " is ";
-                criteria += CErrorText(OWN_STRING_TABLE + StatusWord(*criterion)).GetText();
+                const CErrorText word(OWN_STRING_TABLE + StatusWord(*criterion));
+                CUtf8Text::AppendAnsi(criteria, word.GetText());
             } else {
                 criteria += " ";
                 criteria += OperatorWord(op);
@@ -1302,8 +1336,11 @@ const char* CRecordSet::OperatorWord(int op)
 std::string CRecordSet::AnswerText(const CCriterion& criterion)
 {
     const char* answer = criterion.GetAnswer();
-    if (!Contains(criterion.GetName(), "DATE"))
-        return answer;
+    std::string text;
+    if (!Contains(criterion.GetName(), "DATE")) {
+        CUtf8Text::AppendAnsi(text, answer);
+        return text;
+    }
     SYSTEMTIME date = {};
     if (*answer) {
         date.wYear = ReadDigits(answer, 0, 4);
@@ -1312,6 +1349,8 @@ std::string CRecordSet::AnswerText(const CCriterion& criterion)
     } else {
         Platform::GetLocalTime(date);
     }
-    char text[100];
-    return FormatDateTime(date, text, sizeof text, TRUE);
+    // The locale's texts are the system's own (UTF-8 here, the ANSI code page on Windows).
+    char formatted[100];
+    CUtf8Text::AppendNative(text, FormatDateTime(date, formatted, sizeof formatted, TRUE));
+    return text;
 }

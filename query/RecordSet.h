@@ -4,17 +4,19 @@
 // CQueryResult. Also writes extracts (dBase files of raw records) for reports.
 //
 // Record image: record number (4), table index (4), then per column of the column list a slot:
-// a 32-bit value and a zero-terminated text filling the rest. A slot is max(text length + 4, 24)
-// bytes, where the text length is the column's, cut to what its field can yield in the
-// query's tables (a text field its length, a date the longest date text, a number or logical
-// nothing, plus the terminator); the block's column records carry the text length that gives
-// the slot. Texts are cut to the column's own text length as ever.
+// a 32-bit value and a zero-terminated text filling the rest. A column keeps as many characters
+// as its text length says, and its slot holds them and the terminator beyond them:
+// max(text length + 5, 24) bytes, where the text length is the column's, cut to what its field
+// can yield in the query's tables (a text field its length, a date the longest date text, a
+// number or logical nothing); the block's column records carry the text length that gives the
+// slot. Texts are cut to the column's own text length.
 // The block is built in place: header room and the column records come first and the images
 // are appended behind them, the area growing geometrically (doubling), so a large run neither
 // copies its images over and over nor keeps a second copy when the block is finished.
 // A run's new block is built beside the previous one, which is let go only when the load has
 // finished: a load that is stopped through its progress leaves the previous result as a
-// cancelled prompt does (two results at the peak).
+// cancelled prompt does (two results at the peak). A cancelled run (its prompt or its load)
+// leaves the record set wholly as it was: the previous definition, criteria and columns too.
 #pragma once
 
 #include <cstddef>
@@ -79,9 +81,10 @@ public:
 
     // Makes definition current (not owned; it must outlive its use here) and runs it. Returns
     // the new result (owned by the record set) or null: a cancelled prompt or a load that the
-    // progress stopped (ERROR_CANCELLED; the previous result stays), or a table that cannot be
-    // opened (the record set then holds no result). Refused (null, ERROR_INVALID_FUNCTION,
-    // nothing changed) while a load runs, as it may when the progress lets events through.
+    // progress stopped (ERROR_CANCELLED; the previous definition, criteria, columns and result
+    // stay), or a run that failed (GetLoadFailure says why; the record set then holds no
+    // result). Refused (null, ERROR_INVALID_FUNCTION, nothing changed) while a load runs, as it
+    // may when the progress lets events through.
     const CQueryResult* Run(CQueryDefinition* definition, BOOL prompt, BOOL rebuildColumns,
                             BOOL reloadCriteria);
     // Whether the last run ended at its prompt or was stopped during its load, and whether it
@@ -101,6 +104,16 @@ public:
         DWORD error = ERROR_SUCCESS;
     };
     const CLoadCut& GetLoadCut() const { return m_loadCut; }
+    // Why the last run yielded no result when it was not cancelled: the table (its index in the
+    // definition's list) that could not be opened and the error its opening gave, or, outside
+    // any table, what else failed (an invalid definition, memory). CLoadText words it.
+    struct CLoadFailure {
+        BOOL failed = FALSE;
+        BOOL inTable = FALSE;
+        size_t table = 0;
+        DWORD error = ERROR_SUCCESS;
+    };
+    const CLoadFailure& GetLoadFailure() const { return m_loadFailure; }
     // Whether a scan that Next ended with error ended at the table's end: no more records, or a
     // file that another process cut shorter than the count read. Anything else cut it short.
     static BOOL IsEndOfTable(DWORD error);
@@ -140,7 +153,7 @@ public:
     BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueTable*>& tables);
 
     // The criteria of the last run as the reports' ReportCriteria text: a formula text between
-    // double quotes, quotes inside doubled.
+    // double quotes, quotes inside doubled, in UTF-8 as the report engine's texts are.
     void GetCriteriaText(CStringBuffer& text) const;
 
     // The largest result block a run may build; an image that would not fit fails as a failed
@@ -169,8 +182,9 @@ private:
     struct CSlotFill;
     // The slot size of every column: what the column's text length gives, cut to what its
     // field can yield in any of the query's tables (opened for it once each), and the record
-    // count of each table of the list. FALSE when a table cannot be opened.
-    BOOL PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& recordCounts) const;
+    // count of each table of the list. FALSE when a table cannot be opened, which failedTable
+    // then names.
+    BOOL PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& recordCounts, size_t& failedTable) const;
     // FALSE when the table cannot be opened; a stop asked by the progress ends the scan and
     // is noted in the state.
     BOOL LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSizes, uint64_t imageSize,
@@ -205,4 +219,5 @@ private:
     size_t m_blockLimit;
     std::unique_ptr<CQueryResult> m_result;
     CLoadCut m_loadCut;
+    CLoadFailure m_loadFailure;
 };

@@ -25,5 +25,5 @@ DWORD CResultColumn::GetTextLength() const
 
 uint64_t CResultColumn::SlotSizeFor(DWORD textLength)
 {
-    return textLength > 20 ? uint64_t(textLength) + 4 : 24;
+    return textLength > 19 ? uint64_t(textLength) + 5 : 24;
 }

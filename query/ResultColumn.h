@@ -23,7 +23,8 @@ public:
     DWORD GetSlotOffset() const { return m_slotOffset; }
     DWORD GetSlotSize() const { return m_slotSize; }
 
-    // The size of the slot a column of this text length takes: max(text length + 4, 24).
+    // The size of the slot a column of this text length takes: its 32-bit value, then room for
+    // that many characters and their terminator, at least 24 bytes: max(text length + 5, 24).
     static uint64_t SlotSizeFor(DWORD textLength);
 
 private:

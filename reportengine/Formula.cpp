@@ -1,10 +1,12 @@
 #include "reportengine/Formula.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
 
 #include "platform/Locale.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -38,9 +40,10 @@ const CFunctionInfo kFunctions[] = {
     {"GroupCount", Function::GroupCount, 0, 0},
 };
 
-// Formulas nested deeper than this give nothing; a checked report has no cycles, so only a
-// template that was never checked gets here.
-constexpr int kMaximumDepth = 64;
+// The longest texts of the values that are no texts of the template or the table.
+constexpr size_t kSignalWord = 16;
+// The locale's texts are short; an amount with a longer symbol is cut to this.
+constexpr size_t kCurrencyText = 256;
 
 // The words of the property sheets for measured line values.
 const char* StrengthWord(int64_t value)
@@ -104,7 +107,14 @@ std::string CurrencyText(const CReportValue& value)
     const int64_t hundredths = value.ToNumber();
     const double amount = static_cast<double>(hundredths / 100) +
                           static_cast<double>(hundredths % 100) / 100.0;
-    return Platform::CLocale::Current().FormatCurrency(amount);
+    // The locale's texts are the system's own (UTF-8 here, the ANSI code page on Windows).
+    std::string text;
+    CUtf8Text::AppendNative(text, Platform::CLocale::Current().FormatCurrency(amount).c_str());
+    size_t length = std::min(text.size(), kCurrencyText);
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    text.resize(length);
+    return text;
 }
 
 }  // namespace
@@ -154,9 +164,9 @@ private:
         return false;
     }
 
-    bool Fail(const char* message)
+    bool Fail(std::string message)
     {
-        m_error = message;
+        m_error = std::move(message);
         m_errorAt = m_position;
         return false;
     }
@@ -270,6 +280,9 @@ private:
     bool ParseCall(CNode& node)
     {
         const size_t start = m_position;
+        if (m_nesting == CFormula::kMaximumNesting)
+            return Fail("calls nested deeper than " + std::to_string(CFormula::kMaximumNesting) +
+                        " levels");
         while (m_position < m_text.size() && isalnum(static_cast<unsigned char>(m_text[m_position])))
             ++m_position;
         const std::string name = m_text.substr(start, m_position - start);
@@ -295,7 +308,10 @@ private:
         } else {
             for (;;) {
                 CNode argument;
-                if (!ParseJoin(argument))
+                ++m_nesting;
+                const bool parsed = ParseJoin(argument);
+                --m_nesting;
+                if (!parsed)
                     return false;
                 node.children.push_back(std::move(argument));
                 SkipSpace();
@@ -319,6 +335,7 @@ private:
 
     const std::string& m_text;
     size_t m_position = 0;
+    int m_nesting = 0;  // the calls whose arguments are being parsed
     std::string m_error;
     size_t m_errorAt = 0;
 };
@@ -335,9 +352,12 @@ bool ResolveNode(CNode& node, const CFormulaResolver& resolver, std::string& err
             error = "unknown field " + node.text;
             return false;
         }
-    } else if (node.type == CNode::Type::Formula && !resolver.HasFormula(node.text)) {
-        error = "unknown formula @" + node.text;
-        return false;
+    } else if (node.type == CNode::Type::Formula) {
+        node.field = resolver.FindFormula(node.text);
+        if (node.field < 0) {
+            error = "unknown formula @" + node.text;
+            return false;
+        }
     }
     for (CNode& child : node.children) {
         if (!ResolveNode(child, resolver, error))
@@ -365,14 +385,90 @@ void CollectFormulas(const CNode& node, std::vector<std::string>& names)
         CollectFormulas(child, names);
 }
 
-CReportValue EvaluateNode(const CNode& node, CFormulaContext& context, int depth);
+// Lengths past the longest text allowed all count as one more than it.
+size_t CappedText(size_t length)
+{
+    return std::min(length, CFormula::kMaximumText + 1);
+}
 
-CReportValue EvaluateCall(const CNode& node, CFormulaContext& context, int depth)
+size_t CallText(const CNode& node, const std::vector<CFormulaBound>& arguments)
+{
+    size_t longest = 0;
+    for (size_t i = node.function == Function::Choose ? 1 : 0; i < arguments.size(); ++i)
+        longest = std::max(longest, arguments[i].text);
+    switch (node.function) {
+    case Function::StatusText:
+        return CFormulaContext::kStatusTextBound;
+    case Function::Date:
+    case Function::DateTime:
+        return std::max(arguments[0].text, CReportValue::kDateTextBound);
+    case Function::Currency:
+        return kCurrencyText;
+    case Function::SignalQuality:
+    case Function::SignalStrength:
+    case Function::SignalNoise:
+        return kSignalWord;
+    case Function::Unit:
+        return CappedText(arguments[0].text + arguments[1].text);
+    case Function::IfEmpty:
+    case Function::Choose:
+        return longest;
+    case Function::PageNumber:
+    case Function::RecordCount:
+    case Function::GroupCount:
+        return CReportValue::kNumberTextBound;
+    }
+    return longest;
+}
+
+CFormulaBound MeasureNode(const CNode& node, const CFormulaResolver& resolver)
+{
+    CFormulaBound bound;
+    switch (node.type) {
+    case CNode::Type::Text:
+        bound.text = CappedText(node.text.size());
+        break;
+    case CNode::Type::Number:
+        bound.text = CReportValue::kNumberTextBound;
+        break;
+    case CNode::Type::Field:
+        bound.text = node.field < 0 ? 0 : resolver.GetFieldTextBound(node.field);
+        break;
+    case CNode::Type::Formula:
+        if (node.field >= 0) {
+            bound = resolver.GetFormulaBound(node.field);
+            ++bound.depth;
+        }
+        break;
+    case CNode::Type::Join:
+        for (const CNode& child : node.children) {
+            const CFormulaBound part = MeasureNode(child, resolver);
+            bound.text = CappedText(bound.text + part.text);
+            bound.depth = std::max(bound.depth, part.depth);
+        }
+        break;
+    case CNode::Type::Call: {
+        std::vector<CFormulaBound> arguments;
+        for (const CNode& child : node.children) {
+            arguments.push_back(MeasureNode(child, resolver));
+            bound.depth = std::max(bound.depth, arguments.back().depth);
+        }
+        ++bound.depth;
+        bound.text = CallText(node, arguments);
+        break;
+    }
+    }
+    return bound;
+}
+
+CReportValue EvaluateNode(const CNode& node, CFormulaContext& context);
+
+CReportValue EvaluateCall(const CNode& node, CFormulaContext& context)
 {
     std::vector<CReportValue> arguments;
     arguments.reserve(node.children.size());
     for (const CNode& child : node.children)
-        arguments.push_back(EvaluateNode(child, context, depth));
+        arguments.push_back(EvaluateNode(child, context));
     switch (node.function) {
     case Function::StatusText:
         return CReportValue::FromText(context.GetStatusText(arguments[0].ToNumber()));
@@ -419,7 +515,7 @@ CReportValue EvaluateCall(const CNode& node, CFormulaContext& context, int depth
     return CReportValue();
 }
 
-CReportValue EvaluateNode(const CNode& node, CFormulaContext& context, int depth)
+CReportValue EvaluateNode(const CNode& node, CFormulaContext& context)
 {
     switch (node.type) {
     case CNode::Type::Text:
@@ -429,17 +525,15 @@ CReportValue EvaluateNode(const CNode& node, CFormulaContext& context, int depth
     case CNode::Type::Field:
         return node.field < 0 ? CReportValue() : context.GetField(node.field, node.dateOnly);
     case CNode::Type::Formula:
-        if (depth >= kMaximumDepth)
-            return CReportValue();
-        return context.GetFormulaValue(node.text, depth + 1);
+        return node.field < 0 ? CReportValue() : context.GetFormulaValue(node.field);
     case CNode::Type::Join: {
         std::string joined;
         for (const CNode& child : node.children)
-            joined += EvaluateNode(child, context, depth).ToText();
+            joined += EvaluateNode(child, context).ToText();
         return CReportValue::FromText(std::move(joined));
     }
     case CNode::Type::Call:
-        return EvaluateCall(node, context, depth);
+        return EvaluateCall(node, context);
     }
     return CReportValue();
 }
@@ -451,7 +545,7 @@ CFormula::CFormula() : m_root(std::make_unique<CNode>()) {}
 CFormula::~CFormula() = default;
 
 CFormula::CFormula(const CFormula& other)
-    : m_text(other.m_text), m_root(std::make_unique<CNode>(*other.m_root))
+    : m_text(other.m_text), m_line(other.m_line), m_root(std::make_unique<CNode>(*other.m_root))
 {
 }
 
@@ -459,6 +553,7 @@ CFormula& CFormula::operator=(const CFormula& other)
 {
     if (this != &other) {
         m_text = other.m_text;
+        m_line = other.m_line;
         m_root = std::make_unique<CNode>(*other.m_root);
     }
     return *this;
@@ -490,9 +585,14 @@ void CFormula::GetFormulaReferences(std::vector<std::string>& names) const
     CollectFormulas(*m_root, names);
 }
 
-CReportValue CFormula::Evaluate(CFormulaContext& context, int depth) const
+CFormulaBound CFormula::Measure(const CFormulaResolver& resolver) const
+{
+    return MeasureNode(*m_root, resolver);
+}
+
+CReportValue CFormula::Evaluate(CFormulaContext& context) const
 {
     if (m_root->type == CNode::Type::Text && m_root->text.empty() && m_text.find('"') == std::string::npos)
         return CReportValue();
-    return EvaluateNode(*m_root, context, depth);
+    return EvaluateNode(*m_root, context);
 }

@@ -9,18 +9,11 @@
 #include <string>
 
 #include "reportengine/ReportLayout.h"
-#include "storage/Utf8Text.h"
 
 namespace {
 
 constexpr int kLandscapeWidth = 100;
 
-QString ToQString(const std::string& ansi)
-{
-    std::string utf8;
-    CUtf8Text::AppendAnsi(utf8, ansi.c_str());
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 // The pixel size of the font that fits lines lines of width characters into area.
 QFont FitFont(const QRectF& area, int lines, int width, QPaintDevice& device)
@@ -48,7 +41,7 @@ void PaintLine(QPainter& painter, const CReportLine& line, qreal top, qreal line
     painter.setFont(line.style == CReportLine::Style::Bold ? bold : normal);
     const QRectF box(area.left(), top, area.width(), lineHeight);
     painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     ToQString(line.text));
+                     QString::fromStdString(line.text));
 }
 
 void PaintPage(QPainter& painter, const CReportPage& page, const QRectF& area, QPaintDevice& device)

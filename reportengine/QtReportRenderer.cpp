@@ -9,14 +9,16 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include "platform/LastError.h"
 #include "platform/NativePath.h"
 #include "platform/ProfileFile.h"
 #include "platform/UserInterface.h"
 #include "reportengine/QtReportPainter.h"
 #include "reportengine/QtReportPreview.h"
+#include "reportengine/QtWholeFileDevice.h"
 #include "reportengine/ReportJob.h"
 #include "reportengine/ReportLayout.h"
-#include "storage/Utf8Text.h"
+#include "storage/ErrorText.h"
 
 namespace {
 
@@ -24,11 +26,10 @@ constexpr int kPdfResolution = 300;
 constexpr int kDefaultWidth = 900;
 constexpr int kDefaultHeight = 1000;
 
-QString FromAnsi(const std::string& ansi)
+// The report engine's texts are UTF-8.
+QString FromReportText(const std::string& text)
 {
-    std::string utf8;
-    CUtf8Text::AppendAnsi(utf8, ansi.c_str());
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return QString::fromStdString(text);
 }
 
 std::string ToStd(const QString& text)
@@ -52,6 +53,17 @@ QString FileNameOf(const QString& title)
     return name.left(120);
 }
 
+// "The PDF file PATH cannot be written", with the reason when there is one.
+std::string CannotWritePdf(const QString& path, DWORD error)
+{
+    std::string text = "The PDF file " + ToStd(path) + " cannot be written";
+    if (QFileInfo(path).isDir())
+        return text + ": it is a folder.";
+    if (error == ERROR_SUCCESS)
+        return text + ".";
+    return text + ": " + CErrorText(error).GetText();
+}
+
 void SetPageOrientation(QPagedPaintDevice& device, const CReportLayout& layout)
 {
     device.setPageOrientation(CQtReportPainter::WantsLandscape(layout) ? QPageLayout::Landscape
@@ -67,7 +79,7 @@ BOOL CQtReportRenderer::Preview(const std::string& title, int left, int top, int
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     SetPageOrientation(*printer, *layout);
     auto* preview = new CQtReportPreview(std::move(printer), std::move(layout), m_parent);
-    preview->setWindowTitle(FromAnsi(title));
+    preview->setWindowTitle(FromReportText(title));
     preview->setObjectName(QStringLiteral("ReportPreview"));
     preview->resize(width == CReportJob::kUseDefault ? kDefaultWidth : width,
                     height == CReportJob::kUseDefault ? kDefaultHeight : height);
@@ -79,7 +91,7 @@ BOOL CQtReportRenderer::Preview(const std::string& title, int left, int top, int
 BOOL CQtReportRenderer::Print(WORD copies, const std::string& documentName,
                               CReportLayout& layout, std::string& error)
 {
-    const QString name = FromAnsi(documentName);
+    const QString name = FromReportText(documentName);
     if (!m_pdfFile.isEmpty())
         return WritePdf(m_pdfFile, copies, name, layout, error);
     if (m_pdfDirectory.isEmpty() && !QPrinterInfo::availablePrinters().isEmpty())
@@ -124,21 +136,35 @@ BOOL CQtReportRenderer::WritePdf(const QString& path, WORD copies, const QString
                                  CReportLayout& layout, std::string& error)
 {
     m_lastPdfFile.clear();
-    QPdfWriter writer(path);
-    writer.setResolution(kPdfResolution);
-    writer.setTitle(documentName);
-    writer.setCreator(QStringLiteral("Orvane"));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    SetPageOrientation(writer, layout);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        error = "The PDF file " + ToStd(path) + " cannot be written.";
+    // Qt's PDF writer reports no failed write: it writes into a device that keeps the first
+    // one, and the file takes the target's place only when all of it was written.
+    CQtWholeFileDevice file;
+    if (!file.Begin(path)) {
+        error = CannotWritePdf(path, Platform::GetLastError());
         return FALSE;
     }
-    // A PDF file has no copy count: each copy is painted.
-    const BOOL painted = CQtReportPainter::Paint(layout, writer, painter, copies);
-    if (!painter.end() || !painted || !QFileInfo(path).isFile()) {
-        error = "The PDF file " + ToStd(path) + " cannot be written.";
+    BOOL painted = FALSE;
+    bool ended = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfResolution);
+        writer.setTitle(documentName);
+        writer.setCreator(QStringLiteral("Orvane"));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        SetPageOrientation(writer, layout);
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            // A PDF file has no copy count: each copy is painted.
+            painted = CQtReportPainter::Paint(layout, writer, painter, copies);
+            ended = painter.end();
+        }
+    }
+    if (!painted || !ended) {
+        error = CannotWritePdf(path, ERROR_SUCCESS);
+        return FALSE;
+    }
+    if (!file.Commit()) {
+        error = CannotWritePdf(path, Platform::GetLastError());
         return FALSE;
     }
     m_lastPdfFile = path;

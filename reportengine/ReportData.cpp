@@ -8,6 +8,7 @@
 #include "query/RecordSet.h"
 #include "storage/DbfTable.h"
 #include "storage/ErrorText.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -15,25 +16,40 @@ constexpr DWORD kShareReadWrite = Platform::SHARE_READ | Platform::SHARE_WRITE;
 // Table texts are at most 255 characters; dates and numbers far less.
 constexpr int kFieldTextSize = 256;
 constexpr int kStatusTextSize = 64;
+static_assert(3 * (kStatusTextSize - 1) <= CFormulaContext::kStatusTextBound);
+
+// The report's texts are UTF-8; the table's are cp1252.
+std::string FromTableText(const char* text)
+{
+    std::string utf8;
+    CUtf8Text::AppendAnsi(utf8, text);
+    return utf8;
+}
 
 // Cut to width characters and padded with blanks to it.
 void AppendCell(std::string& line, const std::string& text, int width)
 {
     const size_t room = static_cast<size_t>(width);
-    line.append(text, 0, std::min(text.size(), room));
-    if (text.size() < room)
-        line.append(room - text.size(), ' ');
+    const size_t characters = CUtf8Text::CountCharacters(text);
+    line.append(text, 0, CUtf8Text::PrefixLength(text, room));
+    if (characters < room)
+        line.append(room - characters, ' ');
 }
 
 }  // namespace
 
 // Evaluates formulas on the table's current record, or outside any record when there is none.
+// Each formula is evaluated once for a record, or for a page outside records: its value is
+// kept until the next record.
 class CReportData::CContext : public CFormulaContext {
 public:
     CContext(const CReportData& data, CQueueTable* table, int page)
         : m_data(data), m_table(table), m_page(page)
     {
     }
+
+    // The values of the record before are not used again.
+    void NextRecord() { ++m_stamp; }
 
     CReportValue GetField(int field, BOOL dateOnly) override
     {
@@ -56,13 +72,21 @@ public:
                 return CReportValue();
             return CReportValue::FromNumber(strtoll(text, nullptr, 10));
         }
-        return CReportValue::FromText(text);
+        return CReportValue::FromText(FromTableText(text));
     }
 
-    CReportValue GetFormulaValue(const std::string& name, int depth) override
+    CReportValue GetFormulaValue(int formula) override
     {
-        const CFormula* formula = m_data.FindFormula(name);
-        return formula ? formula->Evaluate(*this, depth) : CReportValue();
+        const auto& formulas = m_data.m_template.GetFormulas();
+        if (m_stamps.empty()) {
+            m_stamps.assign(formulas.size(), 0);
+            m_values.resize(formulas.size());
+        }
+        if (m_stamps[formula] != m_stamp) {
+            m_values[formula] = formulas[formula].second.Evaluate(*this);
+            m_stamps[formula] = m_stamp;
+        }
+        return m_values[formula];
     }
 
     std::string GetStatusText(int64_t code) override
@@ -71,7 +95,7 @@ public:
             return std::to_string(code);
         char text[kStatusTextSize] = {};
         m_data.m_statusSource->GetStatusText(*m_table, text, sizeof text, static_cast<DWORD>(code));
-        return text;
+        return FromTableText(text);
     }
 
     int GetPageNumber() override { return m_page; }
@@ -89,9 +113,16 @@ private:
     CQueueTable* m_table;
     int m_page;
     long m_groupCount = 0;
+    // The formulas' values, each for the record of its stamp.
+    std::vector<CReportValue> m_values;
+    std::vector<uint64_t> m_stamps;
+    uint64_t m_stamp = 1;
 };
 
-CReportData::CReportData(const CReportTemplate& reportTemplate) : m_template(reportTemplate) {}
+CReportData::CReportData(const CReportTemplate& reportTemplate)
+    : m_template(reportTemplate), m_checks(reportTemplate.GetFormulas().size())
+{
+}
 
 CReportData::~CReportData() = default;
 
@@ -101,6 +132,7 @@ CReportData::CReportData(const CReportData& other)
       m_tablePath(other.m_tablePath),
       m_fieldsRead(other.m_fieldsRead),
       m_fields(other.m_fields),
+      m_checks(other.m_checks),
       m_statusSource(other.m_statusSource)
 {
 }
@@ -110,6 +142,31 @@ void CReportData::SetTablePath(const std::string& path)
     m_tablePath = path;
     m_fieldsRead = false;
     m_fields.clear();
+    ForgetChecks();
+}
+
+void CReportData::ForgetChecks()
+{
+    m_checks.assign(m_template.GetFormulas().size(), CCheck());
+}
+
+BOOL CReportData::SetFormula(const std::string& name, const std::string& text, std::string& error)
+{
+    const int index = m_template.FindFormula(name);
+    if (index < 0) {
+        error = "The report has no formula named " + name + ".";
+        return FALSE;
+    }
+    std::string utf8;
+    CUtf8Text::AppendNative(utf8, text.c_str());
+    CFormula& formula = m_template.GetFormulas()[index].second;
+    std::string reason;
+    if (!formula.Parse(utf8, reason)) {
+        error = "Formula " + name + ": " + reason + ".";
+        return FALSE;
+    }
+    ForgetChecks();
+    return TRUE;
 }
 
 BOOL CReportData::SetSortField(size_t index, const std::string& reference, bool ascending,
@@ -134,15 +191,6 @@ BOOL CReportData::SetSortField(size_t index, const std::string& reference, bool 
     return TRUE;
 }
 
-const CFormula* CReportData::FindFormula(const std::string& name) const
-{
-    for (const auto& formula : m_template.GetFormulas()) {
-        if (formula.first == name)
-            return &formula.second;
-    }
-    return nullptr;
-}
-
 int CReportData::FindField(const std::string& name, BOOL& dateOnly) const
 {
     dateOnly = FALSE;
@@ -165,6 +213,22 @@ int CReportData::FindField(const std::string& name, BOOL& dateOnly) const
     return -1;
 }
 
+size_t CReportData::GetFieldTextBound(int field) const
+{
+    switch (m_fields[field].type) {
+    case 'D':
+    case 'T':
+        return CReportValue::kDateTextBound;
+    case 'L':
+        return 1;
+    case 'N':
+        return CReportValue::kNumberTextBound;
+    default:
+        // A cp1252 byte is at most three bytes of UTF-8.
+        return 3 * static_cast<size_t>(std::min(m_fields[field].length, kFieldTextSize));
+    }
+}
+
 BOOL CReportData::ReadFields(std::string& error)
 {
     if (m_fieldsRead)
@@ -181,64 +245,120 @@ BOOL CReportData::ReadFields(std::string& error)
     }
     m_fields.clear();
     for (int i = 0; i < table.GetFieldCount(); ++i)
-        m_fields.push_back({table.GetFieldName(i), table.GetFieldType(i)});
+        m_fields.push_back(
+            {table.GetFieldName(i), table.GetFieldType(i), table.GetFieldInfo(i)->length});
     m_fieldsRead = true;
     return TRUE;
 }
 
 BOOL CReportData::CheckFormula(const std::string& name, std::string& error)
 {
-    CFormula* formula = nullptr;
-    for (auto& named : m_template.GetFormulas()) {
-        if (named.first == name)
-            formula = &named.second;
-    }
-    if (!formula) {
+    const int index = m_template.FindFormula(name);
+    if (index < 0) {
         error = "The report has no formula named " + name + ".";
         return FALSE;
     }
     if (!ReadFields(error))
         return FALSE;
-    std::string reason;
-    if (!formula->Resolve(*this, reason)) {
-        error = "Formula " + name + ": " + reason + ".";
-        return FALSE;
-    }
-    std::vector<std::string> path;
-    std::vector<std::string> done;
-    return CheckCycles(name, path, done, error);
+    return CheckNamed(static_cast<size_t>(index), name, error);
 }
 
-BOOL CReportData::CheckCycles(const std::string& name, std::vector<std::string>& path,
-                              std::vector<std::string>& done, std::string& error) const
+std::string CReportData::FailureText(const CCheck& check, const std::string& asked)
 {
-    if (std::find(done.begin(), done.end(), name) != done.end())
-        return TRUE;
-    if (std::find(path.begin(), path.end(), name) != path.end()) {
-        std::string cycle;
-        for (auto it = std::find(path.begin(), path.end(), name); it != path.end(); ++it)
-            cycle += "@" + *it + " -> ";
-        error = "Formula " + path.front() + " refers to itself: " + cycle + "@" + name + ".";
-        return FALSE;
-    }
-    const CFormula* formula = FindFormula(name);
-    if (!formula) {
-        error = "The report has no formula named " + name + ".";
-        return FALSE;
-    }
-    path.push_back(name);
-    std::vector<std::string> references;
-    formula->GetFormulaReferences(references);
-    for (const std::string& reference : references) {
-        if (!CheckCycles(reference, path, done, error))
-            return FALSE;
-    }
-    path.pop_back();
-    done.push_back(name);
-    return TRUE;
+    if (check.cycle.empty())
+        return check.error;
+    return "Formula " + asked + " refers to itself: " + check.cycle + ".";
 }
 
-BOOL CReportData::CheckInline(CFormula& formula, const char* where, std::string& error)
+std::string CReportData::CheckBound(const CFormulaBound& bound, const std::string& described)
+{
+    if (bound.depth > CFormula::kMaximumNesting)
+        return described + " nests calls and formulas more than " +
+               std::to_string(CFormula::kMaximumNesting) + " levels deep.";
+    if (bound.text > CFormula::kMaximumText)
+        return described + " can give a text of more than " +
+               std::to_string(CFormula::kMaximumText) + " bytes.";
+    return std::string();
+}
+
+bool CReportData::StartCheck(size_t index, std::vector<CCheckStep>& path)
+{
+    auto& named = m_template.GetFormulas()[index];
+    CCheck& check = m_checks[index];
+    std::string reason;
+    if (!named.second.Resolve(*this, reason)) {
+        check.state = CCheck::State::Failed;
+        check.error = "Formula " + named.first + ": " + reason + ".";
+        return false;
+    }
+    check.state = CCheck::State::Checking;
+    path.push_back({index, {}, 0});
+    named.second.GetFormulaReferences(path.back().references);
+    return true;
+}
+
+BOOL CReportData::CheckNamed(size_t index, const std::string& asked, std::string& error)
+{
+    const auto& formulas = m_template.GetFormulas();
+    std::vector<CCheckStep> path;
+    // A failure on the way: the check that holds it, or a cycle of its own.
+    const CCheck* failed = nullptr;
+    CCheck cycle;
+    if (m_checks[index].state == CCheck::State::Unchecked && !StartCheck(index, path))
+        failed = &m_checks[index];
+    while (!path.empty() && !failed) {
+        CCheckStep& step = path.back();
+        if (step.next < step.references.size()) {
+            // A resolved formula refers only to formulas that exist.
+            const size_t reference =
+                static_cast<size_t>(m_template.FindFormula(step.references[step.next++]));
+            const CCheck::State state = m_checks[reference].state;
+            if (state == CCheck::State::Checking) {
+                auto first = path.begin();
+                while (first->formula != reference)
+                    ++first;
+                for (auto it = first; it != path.end(); ++it)
+                    cycle.cycle += "@" + formulas[it->formula].first + " -> ";
+                cycle.cycle += "@" + formulas[reference].first;
+                failed = &cycle;
+            } else if (state == CCheck::State::Failed) {
+                failed = &m_checks[reference];
+            } else if (state == CCheck::State::Unchecked && !StartCheck(reference, path)) {
+                failed = &m_checks[reference];
+            }
+            continue;
+        }
+        const auto& named = formulas[step.formula];
+        CCheck& check = m_checks[step.formula];
+        check.bound = named.second.Measure(*this);
+        check.error = CheckBound(check.bound, "Formula " + named.first + " of line " +
+                                                  std::to_string(named.second.GetLine()));
+        if (!check.error.empty()) {
+            check.state = CCheck::State::Failed;
+            failed = &check;
+            path.pop_back();
+            continue;
+        }
+        check.state = CCheck::State::Checked;
+        path.pop_back();
+    }
+    if (failed) {
+        // Every formula on the way leads to the failure.
+        const CCheck failure = *failed;
+        for (const CCheckStep& step : path) {
+            m_checks[step.formula] = failure;
+            m_checks[step.formula].state = CCheck::State::Failed;
+        }
+    }
+    const CCheck& check = m_checks[index];
+    if (check.state == CCheck::State::Checked)
+        return TRUE;
+    error = FailureText(check, asked);
+    return FALSE;
+}
+
+BOOL CReportData::CheckInline(CFormula& formula, const char* where, size_t& total,
+                              std::string& error)
 {
     std::string reason;
     if (!formula.Resolve(*this, reason)) {
@@ -248,49 +368,62 @@ BOOL CReportData::CheckInline(CFormula& formula, const char* where, std::string&
     std::vector<std::string> references;
     formula.GetFormulaReferences(references);
     for (const std::string& reference : references) {
-        std::vector<std::string> path;
-        std::vector<std::string> done;
-        if (!CheckCycles(reference, path, done, error))
+        if (!CheckNamed(static_cast<size_t>(m_template.FindFormula(reference)), reference, error))
             return FALSE;
     }
-    return TRUE;
+    const CFormulaBound bound = formula.Measure(*this);
+    const std::string described = std::string("The ") + where +
+        (formula.GetLine() > 0 ? " of line " + std::to_string(formula.GetLine())
+                               : " " + formula.GetText());
+    error = CheckBound(bound, described);
+    total += bound.text;
+    return error.empty();
 }
 
 BOOL CReportData::Load(std::string& error)
 {
     if (!ReadFields(error))
         return FALSE;
-    for (const auto& named : m_template.GetFormulas()) {
-        if (!CheckFormula(named.first, error))
+    // Every formula's value may be kept while a record's row is made.
+    size_t total = 0;
+    const auto& formulas = m_template.GetFormulas();
+    for (size_t i = 0; i < formulas.size(); ++i) {
+        if (!CheckNamed(i, formulas[i].first, error))
             return FALSE;
+        total += m_checks[i].bound.text;
     }
     for (CFormula& formula : m_template.GetHeader()) {
-        if (!CheckInline(formula, "header line", error))
+        if (!CheckInline(formula, "header line", total, error))
             return FALSE;
     }
     for (CFormula& formula : m_template.GetFooter()) {
-        if (!CheckInline(formula, "footer line", error))
+        if (!CheckInline(formula, "footer line", total, error))
             return FALSE;
     }
     for (CFormula& formula : m_template.GetSummary()) {
-        if (!CheckInline(formula, "summary line", error))
+        if (!CheckInline(formula, "summary line", total, error))
             return FALSE;
     }
-    if (!CheckInline(m_template.GetGroup(), "group", error) ||
-        !CheckInline(m_template.GetGroupHeading(), "group heading", error) ||
-        !CheckInline(m_template.GetSelection(), "selection", error))
+    if (!CheckInline(m_template.GetGroup(), "group", total, error) ||
+        !CheckInline(m_template.GetGroupHeading(), "group heading", total, error) ||
+        !CheckInline(m_template.GetSelection(), "selection", total, error))
         return FALSE;
     for (auto& column : m_template.GetColumns()) {
-        if (!CheckInline(column.value, "column", error))
+        if (!CheckInline(column.value, "column", total, error))
             return FALSE;
     }
     for (auto& field : m_template.GetFields()) {
-        if (!CheckInline(field.value, "field", error))
+        if (!CheckInline(field.value, "field", total, error))
             return FALSE;
     }
     for (CSortField& field : m_sortFields) {
-        if (!CheckInline(field.reference, "sort field", error))
+        if (!CheckInline(field.reference, "sort field", total, error))
             return FALSE;
+    }
+    if (total > kMaximumRecordText) {
+        error = "The report's formulas and lines can give more than " +
+                std::to_string(kMaximumRecordText) + " bytes of text for one record.";
+        return FALSE;
     }
 
     CQueueTable table(m_tablePath.c_str(), Platform::ACCESS_READ, kShareReadWrite);
@@ -306,10 +439,11 @@ BOOL CReportData::Load(std::string& error)
     if (counted)
         CountGroups(table, context, counts);
     for (BOOL found = table.First(); found; found = table.Next()) {
+        context.NextRecord();
         if (!IsSelected(context))
             continue;
         if (counted) {
-            const long count = counts[m_template.GetGroup().Evaluate(context, 0).ToText()];
+            const long count = counts[m_template.GetGroup().Evaluate(context).ToText()];
             if (count < m_template.GetGroupMinimum())
                 continue;
             context.SetGroupCount(count);
@@ -323,14 +457,15 @@ BOOL CReportData::Load(std::string& error)
 
 bool CReportData::IsSelected(CContext& context) const
 {
-    return !m_template.HasSelection() || !m_template.GetSelection().Evaluate(context, 0).IsEmpty();
+    return !m_template.HasSelection() || !m_template.GetSelection().Evaluate(context).IsEmpty();
 }
 
 void CReportData::CountGroups(CQueueTable& table, CContext& context, std::unordered_map<std::string, long>& counts) const
 {
     for (BOOL found = table.First(); found; found = table.Next()) {
+        context.NextRecord();
         if (IsSelected(context))
-            ++counts[m_template.GetGroup().Evaluate(context, 0).ToText()];
+            ++counts[m_template.GetGroup().Evaluate(context).ToText()];
     }
 }
 
@@ -339,20 +474,20 @@ void CReportData::AddRow(CContext& context)
     CRow row;
     row.keys.reserve(m_sortFields.size() + 1);
     if (m_template.HasGroup()) {
-        const CReportValue group = m_template.GetGroup().Evaluate(context, 0);
+        const CReportValue group = m_template.GetGroup().Evaluate(context);
         row.group = group.ToText();
-        row.groupHeading = m_template.GetGroupHeading().Evaluate(context, 0).ToText();
+        row.groupHeading = m_template.GetGroupHeading().Evaluate(context).ToText();
         row.keys.push_back(group);
     }
     for (const CSortField& field : m_sortFields)
-        row.keys.push_back(field.reference.Evaluate(context, 0));
+        row.keys.push_back(field.reference.Evaluate(context));
     const auto& columns = m_template.GetColumns();
     if (!columns.empty()) {
         std::string line;
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 line += ' ';
-            AppendCell(line, columns[i].value.Evaluate(context, 0).ToText(), columns[i].width);
+            AppendCell(line, columns[i].value.Evaluate(context).ToText(), columns[i].width);
         }
         while (!line.empty() && line.back() == ' ')
             line.pop_back();
@@ -360,7 +495,7 @@ void CReportData::AddRow(CContext& context)
     } else {
         for (const auto& field : m_template.GetFields())
             row.texts.push_back(field.heading ? std::string()
-                                              : field.value.Evaluate(context, 0).ToText());
+                                              : field.value.Evaluate(context).ToText());
     }
     m_rows.push_back(std::move(row));
 }
@@ -388,14 +523,21 @@ void CReportData::SortRows()
     });
 }
 
-std::string CReportData::EvaluateOutsideRecords(const CFormula& formula, int pageNumber) const
+std::vector<std::string> CReportData::EvaluateOutsideRecords(const std::vector<CFormula>& lines,
+                                                             int pageNumber) const
 {
     CContext context(*this, nullptr, pageNumber);
-    return formula.Evaluate(context, 0).ToText();
+    std::vector<std::string> texts;
+    for (const CFormula& line : lines)
+        texts.push_back(line.Evaluate(context).ToText());
+    return texts;
 }
 
 std::string CReportData::EvaluateNamed(const std::string& name) const
 {
-    const CFormula* formula = FindFormula(name);
-    return formula ? EvaluateOutsideRecords(*formula, 1) : std::string();
+    const int index = m_template.FindFormula(name);
+    if (index < 0)
+        return std::string();
+    CContext context(*this, nullptr, 1);
+    return context.GetFormulaValue(index).ToText();
 }

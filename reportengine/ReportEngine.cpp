@@ -1,5 +1,7 @@
 #include "reportengine/ReportEngine.h"
 
+#include <new>
+
 #include "reportengine/ReportJob.h"
 #include "reportengine/ReportTemplate.h"
 
@@ -48,7 +50,12 @@ CReportJob* CReportEngine::OpenJob(const char* path)
         return nullptr;
     }
     std::string error;
-    CReportJob* job = MakeJob(number, path ? path : "", error);
+    CReportJob* job = nullptr;
+    try {
+        job = MakeJob(number, path ? path : "", error);
+    } catch (const std::bad_alloc&) {
+        error = CReportJob::kOutOfMemoryText;
+    }
     if (!job) {
         m_error = error;
         return nullptr;

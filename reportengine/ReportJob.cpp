@@ -1,12 +1,14 @@
 #include "reportengine/ReportJob.h"
 
 #include <cstring>
+#include <new>
 
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportLayout.h"
 #include "reportengine/ReportRenderer.h"
 #include "reportengine/ReportTemplate.h"
+#include "storage/Utf8Text.h"
 
 CReportJob::CReportJob(CReportEngine& engine, WORD number, const CReportTemplate* reportTemplate)
     : m_engine(engine), m_number(number)
@@ -89,23 +91,26 @@ BOOL CReportJob::GetFormula(int index, std::string& name, std::string& text)
 
 BOOL CReportJob::SetFormula(const char* name, const char* text)
 {
-    for (auto& formula : m_data->GetTemplate().GetFormulas()) {
-        if (formula.first != (name ? name : ""))
-            continue;
-        // A text that does not parse is kept as an empty formula that CheckFormula rejects.
-        std::string error;
-        if (!formula.second.Parse(text ? text : "", error))
-            return Fail("Formula " + formula.first + ": " + error + ".");
-        return Succeed();
+    // A text that does not parse leaves the formula as it was.
+    std::string error;
+    try {
+        if (!m_data->SetFormula(name ? name : "", text ? text : "", error))
+            return Fail(error);
+    } catch (const std::bad_alloc&) {
+        return Fail(kOutOfMemoryText);
     }
-    return Fail(std::string("The report has no formula named ") + (name ? name : "") + ".");
+    return Succeed();
 }
 
 BOOL CReportJob::CheckFormula(const char* name)
 {
     std::string error;
-    if (!m_data->CheckFormula(name ? name : "", error))
-        return Fail(error);
+    try {
+        if (!m_data->CheckFormula(name ? name : "", error))
+            return Fail(error);
+    } catch (const std::bad_alloc&) {
+        return Fail(kOutOfMemoryText);
+    }
     return Succeed();
 }
 
@@ -113,7 +118,8 @@ BOOL CReportJob::OutputToWindow(const char* title, int left, int top, int width,
                                 DWORD style, void* parent)
 {
     m_output = Output::Window;
-    m_windowTitle = title ? title : "";
+    m_windowTitle.clear();
+    CUtf8Text::AppendNative(m_windowTitle, title ? title : "");
     m_windowLeft = left;
     m_windowTop = top;
     m_windowWidth = width;
@@ -137,16 +143,23 @@ BOOL CReportJob::Start(int flag)
     CReportRenderer* renderer = m_engine.GetRenderer();
     if (!renderer)
         return Fail("No output device is available for reports.");
-    // The rows go to a data object of their own, which a preview keeps after the job is gone.
-    auto data = std::make_shared<CReportData>(*m_data);
-    data->SetStatusSource(m_engine.GetStatusSource());
     std::string error;
-    if (!data->Load(error))
-        return Fail(error);
-    auto layout = std::make_shared<CReportLayout>(data);
-    const BOOL done = m_output == Output::Window
-        ? renderer->Preview(m_windowTitle, m_windowLeft, m_windowTop, m_windowWidth,
-                            m_windowHeight, layout, error)
-        : renderer->Print(m_copies, layout->GetTitle(), *layout, error);
+    BOOL done = FALSE;
+    // Memory runs out as a failure of the report, with nothing made.
+    try {
+        // The rows go to a data object of their own, which a preview keeps after the job is
+        // gone.
+        auto data = std::make_shared<CReportData>(*m_data);
+        data->SetStatusSource(m_engine.GetStatusSource());
+        if (!data->Load(error))
+            return Fail(error);
+        auto layout = std::make_shared<CReportLayout>(data);
+        done = m_output == Output::Window
+            ? renderer->Preview(m_windowTitle, m_windowLeft, m_windowTop, m_windowWidth,
+                                m_windowHeight, layout, error)
+            : renderer->Print(m_copies, layout->GetTitle(), *layout, error);
+    } catch (const std::bad_alloc&) {
+        return Fail(kOutOfMemoryText);
+    }
     return done ? Succeed() : Fail(error);
 }

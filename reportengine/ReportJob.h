@@ -21,6 +21,9 @@ public:
     // Sort codes: descending or ascending order of the sort field.
     static constexpr WORD kSortDescending = 0;
     static constexpr WORD kSortAscending = 1;
+    // The error text of a call that ran out of memory.
+    static constexpr const char* kOutOfMemoryText =
+        "There is not enough memory to make the report.";
 
     virtual ~CReportJob();
     CReportJob(const CReportJob&) = delete;

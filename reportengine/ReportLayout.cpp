@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "storage/Utf8Text.h"
+
 namespace {
 
 constexpr int kMinimumWidth = 80;
@@ -16,15 +18,12 @@ void AddLine(std::vector<CReportLine>& lines, CReportLine::Style style, std::str
 CReportLayout::CReportLayout(std::shared_ptr<const CReportData> data) : m_data(std::move(data))
 {
     const CReportTemplate& report = m_data->GetTemplate();
-    int width = 0;
-    for (const auto& column : report.GetColumns())
-        width += column.width + (width > 0 ? 1 : 0);
     const auto& fields = report.GetFields();
     for (size_t i = 0; i < fields.size(); ++i) {
-        m_labelWidth = std::max(m_labelWidth, fields[i].label.size() + 1);
+        m_labelWidth = std::max(m_labelWidth, CUtf8Text::CountCharacters(fields[i].label) + 1);
         m_blockLines += fields[i].heading && i > 0 ? 2 : 1;
     }
-    m_width = std::max(width, kMinimumWidth);
+    m_width = std::max(report.GetColumnsWidth(), kMinimumWidth);
     Restart();
 }
 
@@ -61,14 +60,13 @@ void CReportLayout::StartPage(CReportPage& page)
     page.lines = report.GetLinesPerPage();
     page.width = m_width;
     bool first = true;
-    for (const CFormula& line : report.GetHeader()) {
+    for (std::string& line : m_data->EvaluateOutsideRecords(report.GetHeader(), page.number)) {
         AddLine(page.body, first ? CReportLine::Style::Bold : CReportLine::Style::Normal,
-                m_data->EvaluateOutsideRecords(line, page.number));
+                std::move(line));
         first = false;
     }
-    for (const CFormula& line : report.GetFooter())
-        AddLine(page.footer, CReportLine::Style::Normal,
-                m_data->EvaluateOutsideRecords(line, page.number));
+    for (std::string& line : m_data->EvaluateOutsideRecords(report.GetFooter(), page.number))
+        AddLine(page.footer, CReportLine::Style::Normal, std::move(line));
     AddLine(page.body, CReportLine::Style::Rule, std::string());
     const auto& columns = report.GetColumns();
     if (!columns.empty()) {
@@ -76,9 +74,12 @@ void CReportLayout::StartPage(CReportPage& page)
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 captions += ' ';
-            std::string caption = columns[i].caption.substr(0, columns[i].width);
-            caption.resize(columns[i].width, ' ');
-            captions += caption;
+            const std::string& caption = columns[i].caption;
+            const size_t width = static_cast<size_t>(columns[i].width);
+            const size_t characters = CUtf8Text::CountCharacters(caption);
+            captions.append(caption, 0, CUtf8Text::PrefixLength(caption, width));
+            if (characters < width)
+                captions.append(width - characters, ' ');
         }
         while (!captions.empty() && captions.back() == ' ')
             captions.pop_back();
@@ -140,7 +141,7 @@ void CReportLayout::AddFieldBlocks(CReportPage& page)
                 continue;
             }
             std::string line = fields[i].label;
-            line.resize(m_labelWidth, ' ');
+            line.append(m_labelWidth - CUtf8Text::CountCharacters(line), ' ');
             AddLine(page.body, CReportLine::Style::Normal, line + row.texts[i]);
         }
         ++m_next;
@@ -157,7 +158,7 @@ void CReportLayout::AddSummary(CReportPage& page, bool holdsRecords)
         return;
     if (!summary.empty())
         AddLine(page.body, CReportLine::Style::Normal, std::string());
-    for (const CFormula& line : summary)
-        AddLine(page.body, CReportLine::Style::Bold, m_data->EvaluateOutsideRecords(line, page.number));
+    for (std::string& line : m_data->EvaluateOutsideRecords(summary, page.number))
+        AddLine(page.body, CReportLine::Style::Bold, std::move(line));
     m_summaryDone = true;
 }

@@ -1,5 +1,5 @@
-// One laid-out page of a report: text lines (table text, cp1252) in a grid of characters that a
-// renderer paints in a fixed-pitch font, the footer at the bottom of the page.
+// One laid-out page of a report: text lines (UTF-8) in a grid of characters that a renderer
+// paints in a fixed-pitch font, the footer at the bottom of the page.
 #pragma once
 
 #include <string>

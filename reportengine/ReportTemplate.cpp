@@ -6,6 +6,7 @@
 #include "platform/FileHandle.h"
 #include "platform/LastError.h"
 #include "storage/ErrorText.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -51,11 +52,13 @@ bool TakeQuoted(const std::string& text, std::string& quoted, std::string& rest)
     return false;
 }
 
-BOOL ParseFormula(const std::string& text, CFormula& formula, std::string& error)
+BOOL ParseFormula(const std::string& text, int line, CFormula& formula, std::string& error)
 {
     std::string reason;
-    if (formula.Parse(text, reason))
+    if (formula.Parse(text, reason)) {
+        formula.SetLine(line);
         return TRUE;
+    }
     error = reason;
     return FALSE;
 }
@@ -80,11 +83,13 @@ BOOL CReportTemplate::Read(const std::string& text, std::string& error)
             error = "line " + std::to_string(number) + ": not a text line";
             return FALSE;
         }
+        std::string utf8;
+        CUtf8Text::AppendNative(utf8, line.c_str());
         size_t space = 0;
-        while (space < line.size() && !isspace(static_cast<unsigned char>(line[space])))
+        while (space < utf8.size() && !isspace(static_cast<unsigned char>(utf8[space])))
             ++space;
         std::string reason;
-        if (!ReadLine(line.substr(0, space), Trim(line.substr(space)), reason)) {
+        if (!ReadLine(utf8.substr(0, space), Trim(utf8.substr(space)), number, reason)) {
             error = "line " + std::to_string(number) + ": " + reason;
             return FALSE;
         }
@@ -147,7 +152,13 @@ BOOL CReportTemplate::ReadGroupLine(const std::string& keyword, const std::strin
     return TRUE;
 }
 
-BOOL CReportTemplate::ReadLine(const std::string& keyword, const std::string& rest,
+int CReportTemplate::FindFormula(const std::string& name) const
+{
+    const auto found = m_formulaIndex.find(name);
+    return found == m_formulaIndex.end() ? -1 : static_cast<int>(found->second);
+}
+
+BOOL CReportTemplate::ReadLine(const std::string& keyword, const std::string& rest, int number,
                                std::string& error)
 {
     if (keyword == "table") {
@@ -178,18 +189,18 @@ BOOL CReportTemplate::ReadLine(const std::string& keyword, const std::string& re
         return TRUE;
     }
     if (keyword == "formula")
-        return ReadFormulaLine(rest, error);
+        return ReadFormulaLine(rest, number, error);
     if (keyword == "header") {
         m_header.emplace_back();
-        return ParseFormula(rest, m_header.back(), error);
+        return ParseFormula(rest, number, m_header.back(), error);
     }
     if (keyword == "footer") {
         m_footer.emplace_back();
-        return ParseFormula(rest, m_footer.back(), error);
+        return ParseFormula(rest, number, m_footer.back(), error);
     }
     if (keyword == "summary") {
         m_summary.emplace_back();
-        return ParseFormula(rest, m_summary.back(), error);
+        return ParseFormula(rest, number, m_summary.back(), error);
     }
     if (keyword == "group") {
         if (m_hasGroup || rest.empty()) {
@@ -197,7 +208,7 @@ BOOL CReportTemplate::ReadLine(const std::string& keyword, const std::string& re
             return FALSE;
         }
         m_hasGroup = true;
-        return ParseFormula(rest, m_group, error);
+        return ParseFormula(rest, number, m_group, error);
     }
     if (keyword == "select") {
         if (m_hasSelection || rest.empty()) {
@@ -205,16 +216,16 @@ BOOL CReportTemplate::ReadLine(const std::string& keyword, const std::string& re
             return FALSE;
         }
         m_hasSelection = true;
-        return ParseFormula(rest, m_selection, error);
+        return ParseFormula(rest, number, m_selection, error);
     }
     if (keyword == "groupmin" || keyword == "grouporder")
         return ReadGroupLine(keyword, rest, error);
     if (keyword == "grouphead")
-        return ParseFormula(rest, m_groupHeading, error);
+        return ParseFormula(rest, number, m_groupHeading, error);
     if (keyword == "column")
-        return ReadColumnLine(rest, error);
+        return ReadColumnLine(rest, number, error);
     if (keyword == "field" || keyword == "heading")
-        return ReadFieldLine(rest, keyword == "heading", error);
+        return ReadFieldLine(rest, keyword == "heading", number, error);
     if (keyword == "record") {
         if (rest != "page") {
             error = "record takes the word page";
@@ -227,7 +238,7 @@ BOOL CReportTemplate::ReadLine(const std::string& keyword, const std::string& re
     return FALSE;
 }
 
-BOOL CReportTemplate::ReadFormulaLine(const std::string& rest, std::string& error)
+BOOL CReportTemplate::ReadFormulaLine(const std::string& rest, int number, std::string& error)
 {
     const size_t equals = rest.find('=');
     const std::string name = Trim(rest.substr(0, equals));
@@ -235,22 +246,21 @@ BOOL CReportTemplate::ReadFormulaLine(const std::string& rest, std::string& erro
         error = "a formula is a name, = and its text";
         return FALSE;
     }
-    for (const auto& formula : m_formulas) {
-        if (formula.first == name) {
-            error = "a second formula " + name;
-            return FALSE;
-        }
+    if (FindFormula(name) >= 0) {
+        error = "a second formula " + name;
+        return FALSE;
     }
     CFormula formula;
-    if (!ParseFormula(Trim(rest.substr(equals + 1)), formula, error)) {
+    if (!ParseFormula(Trim(rest.substr(equals + 1)), number, formula, error)) {
         error = "formula " + name + ": " + error;
         return FALSE;
     }
+    m_formulaIndex.emplace(name, m_formulas.size());
     m_formulas.emplace_back(name, std::move(formula));
     return TRUE;
 }
 
-BOOL CReportTemplate::ReadColumnLine(const std::string& rest, std::string& error)
+BOOL CReportTemplate::ReadColumnLine(const std::string& rest, int number, std::string& error)
 {
     if (!m_fields.empty()) {
         error = "columns and fields in one template";
@@ -266,13 +276,21 @@ BOOL CReportTemplate::ReadColumnLine(const std::string& rest, std::string& error
         return FALSE;
     }
     column.width = static_cast<int>(width);
-    if (!ParseFormula(value, column.value, error))
+    // Columns are set one blank apart.
+    m_width += (m_columns.empty() ? 0 : 1) + column.width;
+    if (m_width > kMaximumWidth) {
+        error = "the columns are wider than a page: " + std::to_string(m_width) +
+                " characters, " + std::to_string(kMaximumWidth) + " at most";
+        return FALSE;
+    }
+    if (!ParseFormula(value, number, column.value, error))
         return FALSE;
     m_columns.push_back(std::move(column));
     return TRUE;
 }
 
-BOOL CReportTemplate::ReadFieldLine(const std::string& rest, bool heading, std::string& error)
+BOOL CReportTemplate::ReadFieldLine(const std::string& rest, bool heading, int number,
+                                    std::string& error)
 {
     if (!m_columns.empty()) {
         error = "columns and fields in one template";
@@ -285,7 +303,7 @@ BOOL CReportTemplate::ReadFieldLine(const std::string& rest, bool heading, std::
         error = heading ? "a heading is a quoted text" : "a field is a quoted label and its value";
         return FALSE;
     }
-    if (!heading && !ParseFormula(value, field.value, error))
+    if (!heading && !ParseFormula(value, number, field.value, error))
         return FALSE;
     m_fields.push_back(std::move(field));
     return TRUE;

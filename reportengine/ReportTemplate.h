@@ -18,10 +18,12 @@
 //   footer "Page " + PageNumber()     a line at the bottom of every page
 //   summary RecordCount() + " faxes"  a line after the last record
 //
-// A template has detail columns or a block of fields, not both.
+// A template has detail columns or a block of fields, not both; the columns fit a page's width.
+// The file is UTF-8 text; a byte that is no part of UTF-8 is read as cp1252.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,9 @@ public:
     };
 
     static constexpr int kDefaultLines = 60;
+    // Characters of the widest line of detail columns a page holds: a landscape page still
+    // shows them legibly.
+    static constexpr int kMaximumWidth = 250;
     // Templates are small; a longer file is not one.
     static constexpr unsigned kMaximumFileSize = 1u << 20;
 
@@ -55,6 +60,8 @@ public:
     // The named formulas in template order.
     std::vector<std::pair<std::string, CFormula>>& GetFormulas() { return m_formulas; }
     const std::vector<std::pair<std::string, CFormula>>& GetFormulas() const { return m_formulas; }
+    // The index of the named formula, or -1.
+    int FindFormula(const std::string& name) const;
     std::vector<CFormula>& GetHeader() { return m_header; }
     const std::vector<CFormula>& GetHeader() const { return m_header; }
     bool HasSelection() const { return m_hasSelection; }
@@ -70,6 +77,8 @@ public:
     const CFormula& GetGroup() const { return m_group; }
     CFormula& GetGroupHeading() { return m_groupHeading; }
     const CFormula& GetGroupHeading() const { return m_groupHeading; }
+    // Characters of the line of detail columns, one blank between them.
+    int GetColumnsWidth() const { return m_width; }
     std::vector<CColumn>& GetColumns() { return m_columns; }
     const std::vector<CColumn>& GetColumns() const { return m_columns; }
     std::vector<CField>& GetFields() { return m_fields; }
@@ -81,16 +90,19 @@ public:
     const std::vector<CFormula>& GetSummary() const { return m_summary; }
 
 private:
-    BOOL ReadLine(const std::string& keyword, const std::string& rest, std::string& error);
-    BOOL ReadFormulaLine(const std::string& rest, std::string& error);
-    BOOL ReadColumnLine(const std::string& rest, std::string& error);
-    BOOL ReadFieldLine(const std::string& rest, bool heading, std::string& error);
+    BOOL ReadLine(const std::string& keyword, const std::string& rest, int number,
+                  std::string& error);
+    BOOL ReadFormulaLine(const std::string& rest, int number, std::string& error);
+    BOOL ReadColumnLine(const std::string& rest, int number, std::string& error);
+    BOOL ReadFieldLine(const std::string& rest, bool heading, int number, std::string& error);
     BOOL ReadGroupLine(const std::string& keyword, const std::string& rest, std::string& error);
 
     std::string m_table;
     int m_lines = kDefaultLines;
     bool m_linesGiven = false;
     std::vector<std::pair<std::string, CFormula>> m_formulas;
+    std::unordered_map<std::string, size_t> m_formulaIndex;
+    int m_width = 0;  // characters of the detail line
     std::vector<CFormula> m_header;
     bool m_hasSelection = false;
     CFormula m_selection;

@@ -4,6 +4,7 @@
 
 #include "storage/DateTimeFormat.h"
 #include "storage/TextFunctions.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -59,9 +60,12 @@ std::string CReportValue::ToText() const
         return std::to_string(m_number);
     case Kind::Date:
     case Kind::DateTime: {
-        char text[128];
+        // The locale's texts are the system's own (UTF-8 here, the ANSI code page on Windows).
+        char text[kDateTextBound / 3 + 1];
         FormatDateTime(m_time, text, sizeof text, m_kind == Kind::Date ? TRUE : FALSE);
-        return text;
+        std::string utf8;
+        CUtf8Text::AppendNative(utf8, text);
+        return utf8;
     }
     }
     return std::string();
@@ -98,5 +102,5 @@ int CReportValue::Compare(const CReportValue& a, const CReportValue& b)
     // Nothing sorts before everything else; mixed kinds go by their texts.
     if (a.m_kind == Kind::Empty || b.m_kind == Kind::Empty)
         return a.m_kind == Kind::Empty ? -1 : 1;
-    return CompareNoCase(a.ToText().c_str(), b.ToText().c_str());
+    return CUtf8Text::CompareNoCase(a.ToText().c_str(), b.ToText().c_str());
 }

@@ -132,11 +132,10 @@ std::string CReportCommand::CleanSortName(const char* sortName)
 
 std::string CReportCommand::GetQueryName() const
 {
-    // The query file's name comes from this system's file names (UTF-8); formulas hold table
-    // text. A name that table text cannot hold stays as it is.
-    std::string ansi = m_document.GetTitle();
-    CUtf8Text::ToAnsi(m_document.GetTitle(), ansi);
-    return ansi;
+    // The query file's name comes from this system's file names, as the report's texts do.
+    std::string name;
+    CUtf8Text::AppendNative(name, m_document.GetTitle());
+    return name;
 }
 
 bool CReportCommand::ComputeFormula(const std::string& name, const std::string& templateName,
@@ -171,7 +170,9 @@ bool CReportCommand::ComputeFormula(const std::string& name, const std::string& 
         } else {
             CStringBuffer caption;
             m_document.GetFieldCaption(CaptionName(sortName), caption);
-            value = QuoteFormulaText(caption.GetText());
+            std::string text;
+            CUtf8Text::AppendAnsi(text, caption.GetText());
+            value = QuoteFormulaText(text.c_str());
         }
     } else {
         return false;
@@ -256,8 +257,15 @@ BOOL CReportCommand::SetFormulas(CReportJob& job, const std::string& templateNam
         names.push_back(name);
     }
     for (const std::string& name : names) {
-        if (!job.CheckFormula(name.c_str()))
-            return Say(CErrorText(kOwnStrings + kStringFormulaIncorrect, name.c_str()).GetText());
+        if (!job.CheckFormula(name.c_str())) {
+            // What is wrong and on which line of the template, after the program's own words.
+            std::string message =
+                CErrorText(kOwnStrings + kStringFormulaIncorrect, name.c_str()).GetText();
+            const std::string reason = job.GetErrorText();
+            if (!reason.empty())
+                message += ": " + reason;
+            return Say(message);
+        }
     }
     return TRUE;
 }

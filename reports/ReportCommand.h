@@ -6,11 +6,11 @@
 // A folder report opens its template from the Reports directory as a job of the engine, points
 // the job's data table at an extract of the current query, sets the sort fields from the sort
 // name, fills the formulas Title, ReportDate, ReportCriteria, GroupItem and GroupByName, checks
-// every formula, and starts the job on a preview window or the printer. Texts that come from
-// users (query names, answers, captions) reach the formulas quoted, never as formula code; a sort
-// name that is no field name counts as no sort. Every command deletes its job on every path,
-// and removes an extract that it could not fill; extracts that were filled go to the list's
-// temporary files.
+// every formula, and starts the job on a preview window or the printer. The engine's texts are
+// UTF-8. Texts that come from users (query names, answers, captions) reach the formulas quoted,
+// never as formula code; a sort name that is no field name counts as no sort. Every command
+// deletes its job on every path, and removes an extract that it could not fill; extracts that
+// were filled go to the list's temporary files.
 #pragma once
 
 #include <memory>
@@ -77,7 +77,7 @@ private:
     // Shows the job's error text and returns FALSE.
     static BOOL ReportJobError(CReportJob& job);
     static BOOL Say(const std::string& text);
-    // The query file's name as table text, for formulas and window titles.
+    // The query file's name, for formulas and window titles.
     std::string GetQueryName() const;
 
     CPxQueueDoc& m_document;

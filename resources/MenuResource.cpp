@@ -87,6 +87,20 @@ const CMenuEntry kQueryMenu[] = {
     Popup("Query"),
     Command(ID_QUERY_PROPERTIES, "P&roperties"),
     Command(ID_QUERY_RENAME, "Rena&me"),
+    Separator(),
+    Command(ID_TREE_DELETE, "&Delete"),
+    Separator(),
+    Command(ID_TREE_NEW_QUERY, "&New Query..."),
+    Command(ID_TREE_NEW_FOLDER, "New &Folder..."),
+    EndPopup(),
+};
+
+const CMenuEntry kFolderMenu[] = {
+    Popup("Folder"),
+    Command(ID_TREE_NEW_QUERY, "&New Query..."),
+    Command(ID_TREE_NEW_FOLDER, "New &Folder..."),
+    Separator(),
+    Command(ID_TREE_DELETE, "&Delete"),
     EndPopup(),
 };
 
@@ -94,6 +108,7 @@ const CMenuResource kMenus[] = {
     {IDR_MAINFRAME, kMainMenu, std::size(kMainMenu)},
     {IDR_FAX_CONTEXT, kFaxMenu, std::size(kFaxMenu)},
     {IDR_QUERY_CONTEXT, kQueryMenu, std::size(kQueryMenu)},
+    {IDR_FOLDER_CONTEXT, kFolderMenu, std::size(kFolderMenu)},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@ const Platform::CStringTableEntry kStrings[] = {
     {102, "Pending"},
     {103, "Select the columns to be displayed"},
     {104, "Folder properties"},
+    {105, "New Query"},
     {109, "Sent"},
     {110, "Read"},
     {111, "Unread"},
@@ -59,7 +60,7 @@ const Platform::CStringTableEntry kStrings[] = {
     {57344, "Parvex Queue Manager"},
     {57345, "For Help, press F1"},
     // The standard prompts of the platform's commands.
-    {57600, "Create a new document\nNew"},
+    {57600, "Create a new query in the selected folder\nNew Query"},  // the program's own
     {57601, "Open an existing document\nOpen"},
     {57603, "Save the active document\nSave"},
     {57604, "Save the active document with a new name\nSave As"},

@@ -37,6 +37,16 @@ constexpr UINT ID_FILE_REPORTS = 32785;
 constexpr UINT ID_FAX_CANCEL = 32786;
 constexpr UINT ID_FAX_PRINT_PROPERTIES = 32790;
 
+// The query tree's own commands, in its context menus: a new query or folder in the item's
+// folder, and the deletion of a query file or an empty folder. Menu 33400 is the context menu
+// of the root and of a folder; dialog 33410 asks a new folder's name.
+constexpr UINT IDR_FOLDER_CONTEXT = 33400;
+constexpr UINT ID_TREE_NEW_QUERY = 33401;
+constexpr UINT ID_TREE_NEW_FOLDER = 33402;
+constexpr UINT ID_TREE_DELETE = 33403;
+constexpr UINT IDD_NEW_FOLDER = 33410;
+constexpr UINT IDC_NEW_FOLDER_NAME = 33411;
+
 // The platform's standard commands.
 constexpr UINT ID_FILE_NEW = 57600;
 constexpr UINT ID_FILE_OPEN = 57601;
@@ -98,6 +108,7 @@ constexpr UINT IDC_OK = 1;
 // Strings.
 constexpr UINT IDS_COLUMNS_CAPTION = 103;     // "Select the columns to be displayed"
 constexpr UINT IDS_FOLDER_PROPERTIES = 104;   // "Folder properties"
+constexpr UINT IDS_NEW_QUERY_CAPTION = 105;   // "New Query"
 constexpr UINT IDS_ABOUT_VERSION = 664;       // "%1 version %2"
 constexpr UINT IDS_APP_TITLE = 57344;         // "Parvex Queue Manager"
 constexpr UINT IDS_IDLE_MESSAGE = 57345;      // "For Help, press F1"

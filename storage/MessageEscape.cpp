@@ -4,26 +4,30 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-bool IsControl(unsigned char byte)
-{
-    return byte < 0x20 || byte == 0x7F;
-}
-
 }  // namespace
 
 std::string EscapeForMessage(std::string_view text)
 {
     std::string escaped;
     escaped.reserve(text.size());
+    AppendEscapedForMessage(escaped, text);
+    return escaped;
+}
+
+void AppendEscapedForMessage(std::string& escaped, std::string_view text)
+{
     for (const char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (IsControl(byte)) {
-            escaped += "\\x";
-            escaped += kHexDigits[byte >> 4];
-            escaped += kHexDigits[byte & 0xF];
-        } else {
+        if (IsControlByte(byte))
+            AppendByteEscape(escaped, byte);
+        else
             escaped += c;
-        }
     }
-    return escaped;
+}
+
+void AppendByteEscape(std::string& escaped, unsigned char byte)
+{
+    escaped += "\\x";
+    escaped += kHexDigits[byte >> 4];
+    escaped += kHexDigits[byte & 0xF];
 }

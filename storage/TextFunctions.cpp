@@ -63,6 +63,11 @@ DWORD ParseUnsigned(const char* text)
     return static_cast<DWORD>(value);
 }
 
+BOOL IsBlankText(const char* text)
+{
+    return !text || *SkipBlanks(text) == '\0';
+}
+
 char* TrimBlanks(char* text)
 {
     if (!text)

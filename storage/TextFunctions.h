@@ -13,6 +13,9 @@ const char* SkipBlanks(const char* text);
 DWORD ParseUnsigned(const char* text);
 // Removes leading and trailing bytes 0x01-0x20 in place; returns text.
 char* TrimBlanks(char* text);
+// TRUE when the text holds nothing but bytes 0x01-0x20 (or nothing at all; null counts as
+// empty): a fax number or a file name of blanks names nothing.
+BOOL IsBlankText(const char* text);
 // The case folding of FindNoCase and CompareNoCase: ASCII and Latin-1 capitals (0xC0-0xDE but
 // 0xD7) to their lower-case form 0x20 above; every other byte is itself.
 unsigned char FoldCase(char c);

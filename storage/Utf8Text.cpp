@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "storage/KeepError.h"
+#include "storage/TextFunctions.h"
 
 namespace {
 
@@ -57,6 +58,11 @@ void CUtf8Text::AppendNative(std::string& output, const char* text)
             byte += length;
         }
     }
+}
+
+bool CUtf8Text::IsAnsiControl(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 && ANSI_HIGH_CONTROLS[byte - 0x80] < 0xA0;
 }
 
 void CUtf8Text::AppendAnsiByte(std::string& output, unsigned char byte)
@@ -142,4 +148,47 @@ BOOL CUtf8Text::ToAnsi(const char* text, std::string& ansi)
     }
     ansi.swap(converted);
     return TRUE;
+}
+
+size_t CUtf8Text::CountCharacters(const std::string& text)
+{
+    size_t characters = 0;
+    for (const char c : text)
+        characters += IsContinuation(static_cast<unsigned char>(c)) ? 0 : 1;
+    return characters;
+}
+
+size_t CUtf8Text::PrefixLength(const std::string& text, size_t characters)
+{
+    size_t length = 0;
+    for (size_t seen = 0; length < text.size(); ++length) {
+        if (!IsContinuation(static_cast<unsigned char>(text[length])) && seen++ == characters)
+            break;
+    }
+    return length;
+}
+
+unsigned CUtf8Text::FoldedKey(const unsigned char*& text)
+{
+    if (*text < 0x80)
+        return *text ? FoldCase(static_cast<char>(*text++)) : 0;
+    const size_t length = SequenceLength(text);
+    if (length == 0)
+        return FoldCase(static_cast<char>(*text++));
+    const unsigned codePoint = DecodeSequence(text, length);
+    text += length;
+    const int ansiByte = AnsiByteOf(codePoint);
+    return ansiByte >= 0 ? FoldCase(static_cast<char>(ansiByte)) : 0x100 + codePoint;
+}
+
+int CUtf8Text::CompareNoCase(const char* a, const char* b)
+{
+    const unsigned char* left = reinterpret_cast<const unsigned char*>(a ? a : "");
+    const unsigned char* right = reinterpret_cast<const unsigned char*>(b ? b : "");
+    for (;;) {
+        const unsigned leftKey = FoldedKey(left);
+        const unsigned rightKey = FoldedKey(right);
+        if (leftKey != rightKey || leftKey == 0)
+            return leftKey < rightKey ? -1 : leftKey > rightKey ? 1 : 0;
+    }
 }

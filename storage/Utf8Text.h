@@ -23,6 +23,18 @@ public:
     // when the text is not well-formed UTF-8 or holds a character that cp1252 cannot hold: such
     // a text is refused, never stored with a stand-in; ansi is then left as it was.
     static BOOL ToAnsi(const char* text, std::string& ansi);
+    // Whether AppendAnsi turns the cp1252 byte into a C1 control character (one of the five
+    // bytes cp1252 leaves unassigned): a terminal may act on those as it acts on ESC sequences.
+    static bool IsAnsiControl(unsigned char byte);
+
+    // The characters of a well-formed UTF-8 text, and the bytes of its first characters (the
+    // whole text when it has fewer): for cutting and padding texts to a width in characters.
+    static size_t CountCharacters(const std::string& text);
+    static size_t PrefixLength(const std::string& text, size_t characters);
+    // Compares two UTF-8 texts (any other byte read as cp1252, as AppendNative reads it) as
+    // CompareNoCase compares their cp1252 texts; characters that cp1252 cannot hold come after
+    // all others, in the order of their code points. Below, at or above 0.
+    static int CompareNoCase(const char* a, const char* b);
 
 private:
     static void AppendAnsiByte(std::string& output, unsigned char byte);
@@ -33,4 +45,7 @@ private:
     static unsigned DecodeSequence(const unsigned char* text, size_t length);
     // The cp1252 byte of a code point, or -1 when cp1252 has none.
     static int AnsiByteOf(unsigned codePoint);
+    // The order key of the character at text, which it steps over: its folded cp1252 byte, or
+    // 0x100 plus its code point when cp1252 has none; 0 at the end.
+    static unsigned FoldedKey(const unsigned char*& text);
 };

@@ -13,7 +13,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 #include "platform/DocumentFile.h"
 #include "platform/Shell.h"
@@ -23,27 +26,6 @@
 #include "storage/Utf8Text.h"
 
 namespace {
-
-// Control ids of template 135.
-enum : int {
-    kIdCancel = 2,
-    kIdNumber = 1000,
-    kIdAttachments = 1001,
-    kIdAdd = 1002,
-    kIdFrom1 = 1003,
-    kIdFrom2 = 1004,
-    kIdTo1 = 1005,
-    kIdTo2 = 1006,
-    kIdSubject = 1007,
-    kIdMessage = 1008,
-    kIdCover = 1009,
-    kIdSendNow = 1011,
-    kIdPriority = 1012,
-    kIdRemove = 1013,
-    kIdView = 1014,
-    kIdFax = 1016,
-    kIdBinary = 1017,
-};
 
 const char* const kPriorities[] = {"Routine", "Urgent", "Immediate"};
 
@@ -83,23 +65,23 @@ void ShowMessage(const std::string& text)
 
 CResubmitDialog::CResubmitDialog(QWidget* parent)
     : QDialog(parent),
-      m_number(Named(new QLineEdit, kIdNumber, tr("Number"))),
-      m_priority(Named(new QComboBox, kIdPriority, tr("Priority"))),
-      m_attachments(Named(new QListWidget, kIdAttachments, tr("Attachment(s)"))),
-      m_add(Named(new QPushButton(tr("&Add")), kIdAdd, tr("Add"))),
-      m_remove(Named(new QPushButton(tr("&Remove")), kIdRemove, tr("Remove"))),
-      m_view(Named(new QPushButton(tr("&View")), kIdView, tr("View"))),
-      m_cover(Named(new QLineEdit, kIdCover, tr("Cover Page"))),
-      m_from1(Named(new QLineEdit, kIdFrom1, tr("From"))),
-      m_from2(Named(new QLineEdit, kIdFrom2, tr("From (second line)"))),
-      m_to1(Named(new QLineEdit, kIdTo1, tr("To"))),
-      m_to2(Named(new QLineEdit, kIdTo2, tr("To (second line)"))),
-      m_subject(Named(new QLineEdit, kIdSubject, tr("Subject"))),
-      m_message(Named(new QPlainTextEdit, kIdMessage, tr("Message"))),
-      m_fax(Named(new QRadioButton(tr("FAX")), kIdFax, tr("FAX"))),
-      m_binary(Named(new QRadioButton(tr("Binary")), kIdBinary, tr("Binary"))),
-      m_sendNow(Named(new QPushButton(tr("&Send Now")), kIdSendNow, tr("Send Now"))),
-      m_cancel(Named(new QPushButton(tr("&Cancel")), kIdCancel, tr("Cancel")))
+      m_number(Named(new QLineEdit, ID_NUMBER, tr("Number"))),
+      m_priority(Named(new QComboBox, ID_PRIORITY, tr("Priority"))),
+      m_attachments(Named(new QListWidget, ID_ATTACHMENTS, tr("Attachment(s)"))),
+      m_add(Named(new QPushButton(tr("&Add")), ID_ADD, tr("Add"))),
+      m_remove(Named(new QPushButton(tr("&Remove")), ID_REMOVE, tr("Remove"))),
+      m_view(Named(new QPushButton(tr("&View")), ID_VIEW, tr("View"))),
+      m_cover(Named(new QLineEdit, ID_COVER, tr("Cover Page"))),
+      m_from1(Named(new QLineEdit, ID_FROM_1, tr("From"))),
+      m_from2(Named(new QLineEdit, ID_FROM_2, tr("From (second line)"))),
+      m_to1(Named(new QLineEdit, ID_TO_1, tr("To"))),
+      m_to2(Named(new QLineEdit, ID_TO_2, tr("To (second line)"))),
+      m_subject(Named(new QLineEdit, ID_SUBJECT, tr("Subject"))),
+      m_message(Named(new QPlainTextEdit, ID_MESSAGE, tr("Message"))),
+      m_fax(Named(new QRadioButton(tr("FAX")), ID_FAX, tr("FAX"))),
+      m_binary(Named(new QRadioButton(tr("Binary")), ID_BINARY, tr("Binary"))),
+      m_sendNow(Named(new QPushButton(tr("&Send Now")), ID_SEND_NOW, tr("Send Now"))),
+      m_cancel(Named(new QPushButton(tr("&Cancel")), ID_CANCEL, tr("Cancel")))
 {
     setObjectName(QString::number(kDialogId));
     setWindowTitle(tr("Resubmit"));
@@ -154,6 +136,7 @@ CResubmitDialog::CResubmitDialog(QWidget* parent)
     m_binary->setVisible(false);
 
     connect(m_number, &QLineEdit::textChanged, this, [this] { UpdateSendNow(); });
+    connect(m_cover, &QLineEdit::textChanged, this, [this] { UpdateSendNow(); });
     connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
     connect(m_view, &QPushButton::clicked, this, [this] { OnView(); });
@@ -193,7 +176,12 @@ void CResubmitDialog::done(int result)
 
 void CResubmitDialog::Initialise()
 {
-    m_session.Open();
+    {
+        // The tables are read through their retries, which wait while another program holds
+        // one of them.
+        Platform::CWaitCursor wait;
+        m_session.Open();
+    }
     UpdateCaption();
     for (const char* priority : kPriorities)
         m_priority->addItem(tr(priority));
@@ -213,16 +201,37 @@ void CResubmitDialog::Initialise()
     m_priority->setFocus();
 }
 
+QLineEdit* CResubmitDialog::EditOf(const char* field) const
+{
+    const struct {
+        const char* field;
+        QLineEdit* edit;
+    } edits[] = {
+        {"PRI_DEST", m_number}, {"COVER_FILE", m_cover}, {"SENDER_1", m_from1},
+        {"SENDER_2", m_from2},  {"SEND_TO_1", m_to1},    {"SEND_TO_2", m_to2},
+        {"SUBJECT", m_subject},
+    };
+    for (const auto& edit : edits) {
+        if (strcmp(edit.field, field) == 0)
+            return edit.edit;
+    }
+    return nullptr;
+}
+
+// Each edit takes at most its field's width, so that a longer text is cut where the user sees
+// it rather than when the request is written; it shows the start of its text.
 void CResubmitDialog::ShowForm()
 {
-    const CResubmitForm& form = m_session.GetForm();
-    m_number->setText(FromTableText(form.number));
-    m_cover->setText(FromTableText(form.coverPage));
-    m_from1->setText(FromTableText(form.from1));
-    m_from2->setText(FromTableText(form.from2));
-    m_to1->setText(FromTableText(form.to1));
-    m_to2->setText(FromTableText(form.to2));
-    m_subject->setText(FromTableText(form.subject));
+    CResubmitForm& form = m_session.GetForm();
+    for (const CResubmitForm::CFieldText& text : CResubmitForm::GetFieldTexts()) {
+        QLineEdit* edit = EditOf(text.field);
+        if (const int width = m_session.GetFieldWidth(text.field); width > 0)
+            edit->setMaxLength(width);
+        // Send Now follows the edits once they are all filled, not from the first.
+        const QSignalBlocker quiet(edit);
+        edit->setText(FromTableText(form.*text.text));
+        edit->setCursorPosition(0);
+    }
     const std::string& message = m_session.GetMessageText();
     m_message->setPlainText(QString::fromUtf8(message.data(), static_cast<int>(message.size())));
     for (int i = 0; i < 3; ++i) {
@@ -247,7 +256,9 @@ void CResubmitDialog::UpdateSendNow()
 {
     if (m_session.IsSeveral())
         return;
-    m_session.GetForm().number = m_number->text().toStdString();
+    CResubmitForm& form = m_session.GetForm();
+    form.number = m_number->text().toStdString();
+    form.coverPage = m_cover->text().toStdString();
     m_sendNow->setEnabled(m_session.CanSend());
 }
 
@@ -273,6 +284,7 @@ void CResubmitDialog::OnAdd()
     form.attachments.push_back(QFile::encodeName(file).toStdString());
     ShowAttachments();
     m_attachments->setCurrentRow(m_attachments->count() - 1);
+    UpdateSendNow();
 }
 
 // Remove marks the attachments as changed even when nothing is selected.
@@ -281,10 +293,11 @@ void CResubmitDialog::OnRemove()
     CResubmitForm& form = m_session.GetForm();
     form.attachmentsChanged = TRUE;
     const int row = m_attachments->currentRow();
-    if (row < 0 || row >= static_cast<int>(form.attachments.size()))
-        return;
-    form.attachments.erase(form.attachments.begin() + row);
-    ShowAttachments();
+    if (row >= 0 && row < static_cast<int>(form.attachments.size())) {
+        form.attachments.erase(form.attachments.begin() + row);
+        ShowAttachments();
+    }
+    UpdateSendNow();
 }
 
 // The attachments are names that may come from a queue table, so View hands a document to the
@@ -328,23 +341,16 @@ void CResubmitDialog::OnSendNow()
 BOOL CResubmitDialog::ReadControls()
 {
     CResubmitForm& form = m_session.GetForm();
-    struct CTextControl {
-        QLineEdit* edit;
-        std::string* text;
-    } const controls[] = {
-        {m_number, &form.number}, {m_cover, &form.coverPage}, {m_from1, &form.from1},
-        {m_from2, &form.from2},   {m_to1, &form.to1},         {m_to2, &form.to2},
-        {m_subject, &form.subject},
-    };
-    for (const CTextControl& control : controls) {
-        std::string text;
-        if (!CUtf8Text::ToAnsi(control.edit->text().toUtf8().constData(), text)) {
-            ShowMessage("The " + control.edit->accessibleName().toStdString() +
+    for (const CResubmitForm::CFieldText& text : CResubmitForm::GetFieldTexts()) {
+        QLineEdit* edit = EditOf(text.field);
+        std::string ansi;
+        if (!CUtf8Text::ToAnsi(edit->text().toUtf8().constData(), ansi)) {
+            ShowMessage("The " + edit->accessibleName().toStdString() +
                         " text holds a character that the queue table cannot store.");
-            control.edit->setFocus();
+            edit->setFocus();
             return FALSE;
         }
-        *control.text = text;
+        form.*text.text = ansi;
     }
     if (!m_session.SetMessageText(m_message->toPlainText().toStdString())) {
         ShowMessage("The message holds a character that code page " +

@@ -19,6 +19,26 @@ class QRadioButton;
 class CResubmitDialog : public QDialog {
 public:
     static constexpr int kDialogId = 135;
+    // Control ids of template 135.
+    enum : int {
+        ID_CANCEL = 2,
+        ID_NUMBER = 1000,
+        ID_ATTACHMENTS = 1001,
+        ID_ADD = 1002,
+        ID_FROM_1 = 1003,
+        ID_FROM_2 = 1004,
+        ID_TO_1 = 1005,
+        ID_TO_2 = 1006,
+        ID_SUBJECT = 1007,
+        ID_MESSAGE = 1008,
+        ID_COVER = 1009,
+        ID_SEND_NOW = 1011,
+        ID_PRIORITY = 1012,
+        ID_REMOVE = 1013,
+        ID_VIEW = 1014,
+        ID_FAX = 1016,
+        ID_BINARY = 1017,
+    };
 
     explicit CResubmitDialog(QWidget* parent = nullptr);
 
@@ -41,6 +61,8 @@ private:
     void UpdateSendNow();
     void UpdateCaption();
     void ShowAttachments();
+    // The edit of a form text, by the name of its field (CResubmitForm::GetFieldTexts).
+    QLineEdit* EditOf(const char* field) const;
     void OnAdd();
     void OnRemove();
     void OnView();

@@ -11,7 +11,9 @@
 #include "platform/LastError.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
+#include "storage/DbfTable.h"
 #include "storage/MessageEscape.h"
+#include "storage/TextFunctions.h"
 
 namespace {
 
@@ -26,6 +28,20 @@ BOOL ShowFailure(const char* text)
 }
 
 }  // namespace
+
+const std::vector<CResubmitForm::CFieldText>& CResubmitForm::GetFieldTexts()
+{
+    static const std::vector<CFieldText> texts = {
+        {"PRI_DEST", "Number", &CResubmitForm::number},
+        {"COVER_FILE", "Cover Page", &CResubmitForm::coverPage},
+        {"SENDER_1", "From", &CResubmitForm::from1},
+        {"SENDER_2", "From (second line)", &CResubmitForm::from2},
+        {"SEND_TO_1", "To", &CResubmitForm::to1},
+        {"SEND_TO_2", "To (second line)", &CResubmitForm::to2},
+        {"SUBJECT", "Subject", &CResubmitForm::subject},
+    };
+    return texts;
+}
 
 BOOL CResubmitForm::ValidateAttachments()
 {
@@ -48,12 +64,36 @@ const char* CResubmitForm::GetPriorityCode() const
     return "R";
 }
 
+BOOL CResubmitForm::CarriesDocument() const
+{
+    if (resubmitMode && !attachmentsChanged)
+        return !IsBlankText(sourceFile.c_str());
+    for (const std::string& attachment : attachments) {
+        if (!IsBlankText(attachment.c_str()))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CResubmitForm::CanSubmit() const
+{
+    return !IsBlankText(number.c_str()) && (CarriesDocument() || !IsBlankText(coverPage.c_str()));
+}
+
 // The documents and the key file are copied before a record is reserved in the pending table,
-// so that its lock is held only while the record is filled and written.
+// so that its lock is held only while the record is filled and written; a request that is not
+// written then takes them with it.
 BOOL CResubmitForm::SubmitFromForm()
 {
     if (requestWritten)
         return RetryDeletion();
+    // The dialog keeps Send Now disabled for these; other callers are refused here, as a
+    // request without a number or without anything to send would still be sent as done, and a
+    // resubmitted source deleted for it.
+    if (IsBlankText(number.c_str()))
+        return ShowFailure(CSendRecord::kNoNumber);
+    if (!CanSubmit())
+        return ShowFailure(CSendRecord::kNothingToSend);
     if (!ValidateAttachments())
         return FALSE;
     CQueueRecord* source = outgoing ? static_cast<CQueueRecord*>(outgoing) : incoming;
@@ -65,14 +105,16 @@ BOOL CResubmitForm::SubmitFromForm()
     CPath pendingPath;
     source->GetPendingPath(pendingPath);
     if (!pendingPath.Exists())
-        return ShowFailure("Unable to locate Pending File");
+        return ShowFailure(
+            CSendRecord::GetPendingFailure(Platform::GetLastError(), "Unable to locate Pending File"));
     CPath directory(pendingPath);
     directory.RemoveFileName();
 
+    m_made.Keep();  // what an earlier call made belongs to its request or is gone
     CPath sendFile;
     BOOL fromSource = FALSE;
     if (!CopyAttachments(directory, sendFile, fromSource))
-        return FALSE;
+        return m_made.Abandon();
     CPath keyFile;
     if (!message.empty()) {
         CPath keyDirectory(directory);
@@ -85,25 +127,33 @@ BOOL CResubmitForm::SubmitFromForm()
     BOOL outgoingLocked = FALSE;
     BOOL incomingLocked = FALSE;
     if (!LockSources(sourceInPending, outgoingLocked, incomingLocked))
-        return ShowFailure(kLockFailed);
+        return m_made.Abandon(kLockFailed);
     auto pending = std::make_unique<CSendRecord>(pendingPath.GetText());
-    if (!pending->Lock()) {
+    if (!pending->GetTable()) {
+        const DWORD error = Platform::GetLastError();
         UnlockSources(outgoingLocked, incomingLocked);
-        return ShowFailure(kLockFailed);
+        return m_made.Abandon(CSendRecord::GetPendingFailure(error, kLockFailed));
+    }
+    if (const std::string tooLong = FindTooLongText(*pending); !tooLong.empty()) {
+        pending.reset();
+        UnlockSources(outgoingLocked, incomingLocked);
+        return m_made.Abandon(tooLong);
     }
     FillRecord(*pending, sendFile, keyFile);
     if (!pending->WriteRecord()) {
-        pending->Unlock();
+        pending.reset();
         UnlockSources(outgoingLocked, incomingLocked);
-        return ShowFailure("Unable to create Send Record");
+        return m_made.Abandon("Unable to create Send Record");
     }
+    m_made.Keep();
     // The request is complete: release the pending table before a source that lies in it is
     // deleted through its own table object. The source's lock stays until the dialog releases
     // its record objects.
-    pending->Unlock();
-    // The request is in the queue: the journal records it (and never fails it).
-    CJournalRecorder::RecordRequest(*pending, *source);
+    const CJournalEntry request = CJournalRecorder::MakeEntry(*pending, *source);
     pending.reset();
+    // The request is in the queue: the journal records it, with the queue released, and never
+    // fails it.
+    CJournalRecorder::Record(request);
     if (!resubmitMode)
         return TRUE;
     requestWritten = TRUE;
@@ -170,27 +220,42 @@ BOOL CResubmitForm::CopyAttachments(const CPath& directory, CPath& sendFile, BOO
         CPath attach(directory);
         attach.Append("Attach");
         Platform::CreateDirectory(attach.GetText());
-        return CopyIntoAttach(attach, attachments[0].c_str(), sendFile);
+        std::string failure;
+        if (!CopyIntoAttach(attach, attachments[0].c_str(), sendFile, failure))
+            return m_made.Abandon(failure);
     }
     return TRUE;
 }
 
 // The copy keeps the extension of the document it copies. A document that cannot be copied is
 // named, so that the user knows which one to look at.
-BOOL CResubmitForm::CopyIntoAttach(const CPath& attach, const char* document, CPath& copy)
+BOOL CResubmitForm::CopyIntoAttach(const CPath& attach, const char* document, CPath& copy,
+                                   std::string& failure)
 {
     const CPath original(document);
-    const std::string failure = "Unable to copy " + EscapeForMessage(document) + " to " +
-                                EscapeForMessage(attach.GetText());
     Platform::CFileHandle file;
-    if (!CreateAttachFile(attach, original.GetExtension(), copy, file))
-        return ShowFailure(failure.c_str());
-    file.Close();
-    if (!Platform::CopyFile(document, copy.GetText(), FALSE)) {
+    if (CreateAttachFile(attach, original.GetExtension(), copy, file)) {
+        file.Close();
+        if (Platform::CopyFile(document, copy.GetText(), FALSE))
+            return TRUE;
         copy.Assign("");
-        return ShowFailure(failure.c_str());
     }
-    return TRUE;
+    failure = "Unable to copy " + EscapeForMessage(document) + " to " +
+              EscapeForMessage(attach.GetText());
+    return FALSE;
+}
+
+std::string CResubmitForm::FindTooLongText(const CSendRecord& pending) const
+{
+    const CQueueTable* table = pending.GetTable();
+    for (const CFieldText& text : GetFieldTexts()) {
+        const DbfFieldInfo* field = table->GetFieldInfo(table->FindField(text.field));
+        const std::string& value = this->*text.text;
+        if (field && field->type == 'C' && value.size() > static_cast<size_t>(field->length))
+            return std::string("The ") + text.caption + " is longer than the " +
+                   std::to_string(field->length) + " characters that the pending queue holds.";
+    }
+    return std::string();
 }
 
 // Fields the pending table lacks are skipped: their setter fails and is not checked.
@@ -201,11 +266,12 @@ void CResubmitForm::FillRecord(CSendRecord& pending, const CPath& sendFile,
     pending.SetFieldText("PRI_DEST", number.c_str(), FALSE);
     pending.SetFieldText("COVER_FILE", coverPage.c_str(), FALSE);
     if (outgoing) {
-        for (const char* name : {"USER_ID", "ACCOUNT"}) {
-            std::string text;
-            outgoing->GetFieldText(name, text, TRUE);
-            pending.SetFieldText(name, text.c_str(), FALSE);
-        }
+        // The sender's settings of the fax go with it: its page header line and whether the
+        // sender is told of the outcome.
+        for (const char* name : {"USER_ID", "ACCOUNT", "HEADER", "NOTIFY"})
+            outgoing->CopyField(pending, name);
+        if (SendsTheSourcesPages())
+            outgoing->CopyField(pending, "N_PAGES");
     }
     if (!sendFile.IsEmpty())
         pending.SetFieldText("SEND_FILE", sendFile.GetText(), FALSE);
@@ -219,6 +285,16 @@ void CResubmitForm::FillRecord(CSendRecord& pending, const CPath& sendFile,
     pending.SetSubmissionTime();
     pending.SetFieldText("PRIORITY", GetPriorityCode(), FALSE);
     pending.SetFieldText("SEND_TYPE", sendType.c_str(), FALSE);
+}
+
+// Changed attachments, or a cover page added or taken away, make another page count, which
+// the fax server works out itself from a blank N_PAGES.
+BOOL CResubmitForm::SendsTheSourcesPages() const
+{
+    std::string sourceCover;
+    outgoing->GetFieldText("COVER_FILE", sourceCover, FALSE);
+    return !attachmentsChanged &&
+           IsBlankText(sourceCover.c_str()) == IsBlankText(coverPage.c_str());
 }
 
 // The pending table, then the outgoing source unless it lies in the pending table (its table
@@ -250,12 +326,14 @@ void CResubmitForm::UnlockSources(BOOL outgoingLocked, BOOL incomingLocked)
         incoming->Unlock();
 }
 
-// An outgoing source goes with its files when the attachments were changed (the request names
-// copies); a received fax whose file the request names keeps that file.
+// An outgoing source goes with its files, as Delete takes them; with the attachments unchanged
+// the request names the source's documents, which stay (the new request has its own key file).
+// A received fax whose file the request names keeps that file.
 BOOL CResubmitForm::DeleteSource(BOOL fromSource)
 {
     if (outgoing)
-        return outgoing->DeleteWithFiles(attachmentsChanged);
+        return attachmentsChanged ? outgoing->DeleteWithFiles(TRUE)
+                                  : outgoing->DeleteKeepingDocuments();
     if (fromSource)
         return incoming->DeleteRecord();
     return incoming->Delete();
@@ -272,9 +350,11 @@ BOOL CResubmitForm::WriteSendList(CPath& directory, CPath& output)
         if (attachment.empty())
             continue;
         CPath copy;
-        if (!CopyIntoAttach(directory, attachment.c_str(), copy)) {
+        std::string failure;
+        if (!CopyIntoAttach(directory, attachment.c_str(), copy, failure)) {
+            list.Close();
             output.Assign("");
-            return FALSE;
+            return m_made.Abandon(failure);
         }
         const std::string line = std::string(copy.GetText()) + "\r\n";
         DWORD written = 0;
@@ -282,7 +362,7 @@ BOOL CResubmitForm::WriteSendList(CPath& directory, CPath& output)
             written != line.size()) {
             list.Close();
             output.Assign("");
-            return ShowFailure("Unable to write to Send File");
+            return m_made.Abandon("Unable to write to Send File");
         }
     }
     list.Close();
@@ -298,8 +378,10 @@ BOOL CResubmitForm::CreateAttachFile(const CPath& directory, const char* extensi
         output.Assign(directory);
         output.Append((std::string(name) + (extension ? extension : "")).c_str());
         if (file.Open(output.GetText(), Platform::ACCESS_READ | Platform::ACCESS_WRITE, 0,
-                      Platform::Disposition::CreateNew))
+                      Platform::Disposition::CreateNew)) {
+            m_made.Add(output.GetText());
             return TRUE;
+        }
         const DWORD error = Platform::GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
             output.Assign("");

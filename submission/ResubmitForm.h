@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/AttachFiles.h"
 #include "platform/FileHandle.h"
 #include "platform/Types.h"
 #include "storage/Path.h"
@@ -17,6 +18,16 @@ class CSendRecord;
 
 class CResubmitForm {
 public:
+    // A form text that ends in a text field of the request: the field, the caption of its
+    // control and the text.
+    struct CFieldText {
+        const char* field;
+        const char* caption;
+        std::string CResubmitForm::*text;
+    };
+    // Number, Cover page, From 1 and 2, To 1 and 2, Subject, in the dialog's order.
+    static const std::vector<CFieldText>& GetFieldTexts();
+
     virtual ~CResubmitForm() = default;
 
     // Opens every attachment for reading (with read and write sharing); the first that cannot
@@ -27,10 +38,18 @@ public:
     // "U" for "Urgent", "I" for "Immediate", "R" (Routine) for anything else.
     const char* GetPriorityCode() const;
 
+    // The request would name a document: the source's own file in resubmit mode with the
+    // attachments unchanged, otherwise an attachment that is not blank.
+    BOOL CarriesDocument() const;
+    // The request can be written: a Number that is not blank, and a document or a cover page.
+    BOOL CanSubmit() const;
+
     // Writes one request from the form into pending.dbf beside the source's table; in resubmit
-    // mode then deletes the source fax. Messages are shown through the UI service. Once the
-    // request is written, a later call (after the source could not be deleted) only tries the
-    // deletion again: the fax is never sent twice.
+    // mode then deletes the source fax. Messages are shown through the UI service. A form that
+    // CanSubmit refuses, or a text longer than its field in the pending table, is refused with
+    // a message; a request that is not written leaves none of the files made for it in Attach.
+    // Once the request is written, a later call (after the source could not be deleted) only
+    // tries the deletion again: the fax is never sent twice.
     BOOL SubmitFromForm();
     // Makes directory\Attach (directory is left naming it), copies every attachment into it
     // and writes a new send list naming the copies; output gets the list's path, "" on failure.
@@ -62,8 +81,15 @@ public:
 
 private:
     BOOL CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource);
-    BOOL CopyIntoAttach(const CPath& attach, const char* document, CPath& copy);
+    // FALSE with the message for a document that cannot be copied.
+    BOOL CopyIntoAttach(const CPath& attach, const char* document, CPath& copy,
+                        std::string& failure);
+    // The first form text longer than its field in the pending table, as a message; "" when
+    // every text fits.
+    std::string FindTooLongText(const CSendRecord& pending) const;
     void FillRecord(CSendRecord& pending, const CPath& sendFile, const CPath& keyFile) const;
+    // The source's page count describes the request: its documents and as many cover pages.
+    BOOL SendsTheSourcesPages() const;
     BOOL LockSources(BOOL sourceInPending, BOOL& outgoingLocked, BOOL& incomingLocked);
     void UnlockSources(BOOL outgoingLocked, BOOL incomingLocked);
     BOOL DeleteSource(BOOL fromSource);
@@ -74,4 +100,5 @@ private:
     BOOL GetIncomingFile(CPath& file) const;
 
     BOOL m_sendFileFromSource = FALSE;  // the request names the source's own file
+    CAttachFiles m_made;  // files made in Attach for the request being written
 };

@@ -2,6 +2,7 @@
 
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
+#include "storage/DbfTable.h"
 #include "storage/ErrorText.h"
 #include "storage/MessageEscape.h"
 #include "storage/TextList.h"
@@ -26,6 +27,12 @@ const char* PriorityTextOf(const std::string& code)
     if (code == "I")
         return "Immediate";
     return "Routine";
+}
+
+int TextFieldWidth(const CDbfTable& table, const char* name)
+{
+    const DbfFieldInfo* field = table.GetFieldInfo(table.FindField(name));
+    return field && field->type == 'C' ? field->length : 0;
 }
 
 }  // namespace
@@ -63,7 +70,26 @@ std::string CResubmitSession::GetCaption() const
 
 BOOL CResubmitSession::CanSend() const
 {
-    return m_several || !m_form.number.empty();
+    return m_several || m_form.CanSubmit();
+}
+
+int CResubmitSession::GetFieldWidth(const char* field) const
+{
+    const auto width = m_fieldWidths.find(field);
+    return width == m_fieldWidths.end() ? 0 : width->second;
+}
+
+// The send log beside the pending queue is the same fax server's table, so its widths are the
+// best guess while the pending queue cannot be read (another program holding it, say).
+void CResubmitSession::ReadFieldWidths(CQueueRecord& source)
+{
+    CPath pendingPath;
+    source.GetPendingPath(pendingPath);
+    CQueueTable pending(pendingPath.GetText(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
+    const CQueueTable* table = pending.Open() ? &pending : source.GetTable();
+    m_fieldWidths.clear();
+    for (const CResubmitForm::CFieldText& text : CResubmitForm::GetFieldTexts())
+        m_fieldWidths[text.field] = table ? TextFieldWidth(*table, text.field) : 0;
 }
 
 void CResubmitSession::Open()
@@ -73,27 +99,22 @@ void CResubmitSession::Open()
     m_form.priority = "Routine";
     if (m_several)
         return;
-    if (m_outgoing.size() == 1)
+    if (m_outgoing.size() == 1) {
+        ReadFieldWidths(*m_outgoing[0].record);
         FillFromOutgoing(*m_outgoing[0].record);
-    else if (m_incoming.size() == 1)
+    } else if (m_incoming.size() == 1) {
+        ReadFieldWidths(*m_incoming[0]);
         FillFromIncoming(*m_incoming[0]);
+    }
 }
 
 void CResubmitSession::FillFromOutgoing(CSendRecord& record)
 {
     m_form.outgoing = &record;
-    struct CFormField {
-        const char* field;
-        std::string* text;
-    } const fields[] = {
-        {"COVER_FILE", &m_form.coverPage}, {"PRI_DEST", &m_form.number},
-        {"SENDER_1", &m_form.from1},       {"SENDER_2", &m_form.from2},
-        {"SEND_TO_1", &m_form.to1},        {"SEND_TO_2", &m_form.to2},
-        {"SUBJECT", &m_form.subject},      {"SEND_TYPE", &m_form.sendType},
-        {"SEND_FILE", &m_form.sourceFile},
-    };
-    for (const CFormField& field : fields)
-        record.GetFieldText(field.field, *field.text, TRUE);
+    for (const CResubmitForm::CFieldText& text : CResubmitForm::GetFieldTexts())
+        record.GetFieldText(text.field, m_form.*text.text, TRUE);
+    record.GetFieldText("SEND_TYPE", m_form.sendType, TRUE);
+    record.GetFieldText("SEND_FILE", m_form.sourceFile, TRUE);
 
     // The whole message, not the first 999 characters: the request gets it back unchanged.
     std::string keyFile;
@@ -204,8 +225,9 @@ CResubmitSession::CStep CResubmitSession::SubmitOutgoing(COutgoing& fax, const c
         }
         fax.requestWritten = TRUE;
     }
-    // The request names its own copies of the documents, so the source's files stay.
-    if (m_form.resubmitMode && !record.DeleteWithFiles(FALSE)) {
+    // The request names its own copies of the documents and the key file: the source goes
+    // with its image and key file, as a deleted fax does, and its documents stay.
+    if (m_form.resubmitMode && !record.DeleteKeepingDocuments()) {
         if (lockSource)
             record.Unlock();
         ShowMessage("Unable to delete FAX");

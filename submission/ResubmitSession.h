@@ -8,6 +8,7 @@
 // deleted afterwards is tried again only for the deletion.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,14 @@ public:
     int GetCount() const;
     // "Resubmitting %d faxes." / "Send %d faxes." for several, "Resubmit" / "Send" for one.
     std::string GetCaption() const;
-    // Send Now is usable: always for several faxes, for one when the form has a number.
+    // Send Now is usable: always for several faxes, for one when the form can be submitted (a
+    // number that is not blank, and a document or a cover page).
     BOOL CanSend() const;
+    // The width of a form text's field (CResubmitForm::GetFieldTexts) in the pending queue the
+    // request will be written to, read from its field descriptors at Open; where that table
+    // cannot be read then, the width of the field in the fax's own table; 0 when neither has
+    // it as a text field (no width known).
+    int GetFieldWidth(const char* field) const;
 
     // The form of the one fax; its texts are table texts (cp1252).
     CResubmitForm& GetForm() { return m_form; }
@@ -66,6 +73,7 @@ private:
         BOOL requestWritten = FALSE;  // only the source's deletion is left
     };
 
+    void ReadFieldWidths(CQueueRecord& source);
     void FillFromOutgoing(CSendRecord& record);
     void FillFromIncoming(CReceiveRecord& record);
     void AddSendFileAttachments(const std::string& sendFile);
@@ -80,6 +88,7 @@ private:
     std::vector<COutgoing> m_outgoing;
     std::vector<std::unique_ptr<CReceiveRecord>> m_incoming;
     BOOL m_several = FALSE;
+    std::map<std::string, int> m_fieldWidths;
     CResubmitForm m_form;
     COemText m_codec;
     CKeyFileText m_message{m_codec};

@@ -1,5 +1,7 @@
 #include "windows/ListExport.h"
 
+#include <stdio.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -9,6 +11,7 @@
 
 #include "browser/PxQueueDoc.h"
 #include "platform/LastError.h"
+#include "platform/WholeFileWriter.h"
 #include "query/QueryDefinition.h"
 #include "windows/QueueListModel.h"
 
@@ -22,6 +25,21 @@ CResultPrinter::Format CListExport::FormatOfPath(const QString& path)
     return CResultPrinter::Format::Tsv;
 }
 
+namespace {
+
+// The printer writes to a stream; the stream's bytes go to the whole-file writer, whose failure
+// the printer sees as a failed write (errno EIO).
+ssize_t WriteToWriter(void* cookie, const char* data, size_t size)
+{
+    if (!static_cast<Platform::CWholeFileWriter*>(cookie)->Write(data, size)) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+}  // namespace
+
 BOOL CListExport::Write(const CQueueListModel& model, const CPxQueueDoc& document, const QString& path,
                         CResultPrinter::Format format, DWORD& error)
 {
@@ -30,29 +48,39 @@ BOOL CListExport::Write(const CQueueListModel& model, const CPxQueueDoc& documen
         error = ERROR_INVALID_DATA;
         return FALSE;
     }
-    const QByteArray nativePath = QFile::encodeName(path);
-    FILE* output = fopen(nativePath.constData(), "wb");
+    // Written whole: an export that fails half-way leaves the file that was there.
+    Platform::CWholeFileWriter writer;
+    if (!writer.Begin(QFile::encodeName(path).constData())) {
+        error = Platform::GetLastError();
+        return FALSE;
+    }
+    cookie_io_functions_t functions = {};
+    functions.write = WriteToWriter;
+    FILE* output = fopencookie(&writer, "w", functions);
     if (!output) {
-        error = Platform::ErrorFromErrno(errno);
+        error = ERROR_OUTOFMEMORY;
         return FALSE;
     }
     const CQueryDefinition* definition = document.GetDefinition();
-    BOOL written;
+    BOOL printed;
     try {
-        written = CResultPrinter(output, format)
+        printed = CResultPrinter(output, format)
                       .Print(list, list.GetRows(), document.GetTitle(), definition ? definition->GetFileType() : 0);
     } catch (const std::bad_alloc&) {
-        errno = ENOMEM;
-        written = FALSE;
+        writer.Fail(ERROR_OUTOFMEMORY);
+        printed = FALSE;
     }
-    const int writeErrno = errno;
-    if (fclose(output) != 0 && written) {
-        written = FALSE;
-        error = Platform::ErrorFromErrno(errno);
-    } else if (!written) {
-        error = Platform::ErrorFromErrno(writeErrno);
+    const bool closed = fclose(output) == 0;
+    if (!printed || !closed) {
+        // The writer holds the reason of a failed write; anything else the printer met.
+        writer.Fail(ERROR_WRITE_FAULT);
+        error = Platform::GetLastError();
+        writer.Discard();
+        return FALSE;
     }
-    if (!written)
-        remove(nativePath.constData());
-    return written;
+    if (!writer.Commit()) {
+        error = Platform::GetLastError();
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -15,8 +15,8 @@ class CListExport {
 public:
     // The format a file name asks for by its suffix (.csv, .json, else tsv).
     static CResultPrinter::Format FormatOfPath(const QString& path);
-    // Writes the shown rows to path; FALSE with the error code when the file cannot be made
-    // or written (a file that failed half-way is removed).
+    // Writes the shown rows to path, whole: FALSE with the error code when the file cannot be
+    // made or written, and the file that was at path stays as it was.
     static BOOL Write(const CQueueListModel& model, const CPxQueueDoc& document, const QString& path,
                       CResultPrinter::Format format, DWORD& error);
 };

@@ -3,9 +3,6 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QScrollBar>
 
 #if defined(ORVANE_HAVE_DBUS)
 #include <QDBusConnection>
@@ -13,17 +10,19 @@
 #include <QDBusReply>
 #endif
 
-#include <set>
+#include <cerrno>
 #include <utility>
 
 #include "browser/PxQueueDoc.h"
-#include "browser/ResultSort.h"
 #include "platform/FileHandle.h"
+#include "platform/LastError.h"
 #include "platform/NativePath.h"
+#include "platform/UserInterface.h"
+#include "query/LoadText.h"
 #include "query/QueryDefinition.h"
-#include "query/QueryResult.h"
 #include "resources/OrvaneModule.h"
 #include "storage/DbfTable.h"
+#include "windows/ListViewState.h"
 #include "windows/MainFrame.h"
 #include "windows/PxQueueListView.h"
 #include "windows/PxQueueTreeView.h"
@@ -32,13 +31,6 @@ namespace {
 
 constexpr char kLiveRefreshKey[] = "Options\0LiveRefresh";
 constexpr int kIncoming = 1;
-
-using CRecordKey = std::pair<DWORD, DWORD>;  // table index, record number
-
-CRecordKey KeyOf(const CResultRow& row)
-{
-    return {row.GetTableIndex(), row.GetRecordNumber()};
-}
 
 }  // namespace
 
@@ -76,23 +68,31 @@ BOOL CLiveRefresh::CanRefresh() const
     if (focus && tree && focus != tree && tree->isAncestorOf(focus))
         return FALSE;
     // Nor while a load runs (its progress lets this timer through).
-    if (m_frame.GetDocument().GetRecordSet().IsLoading())
+    const CPxQueueDoc& document = m_frame.GetDocument();
+    if (document.GetRecordSet().IsLoading())
         return FALSE;
+    // A query whose tables could not be read is tried again until they can.
     const CPxQueueListView* list = m_frame.GetListView();
-    return m_frame.GetDocument().GetDefinition() && list && list->HasResult();
+    return document.GetDefinition() && list && (list->HasResult() || !document.GetLoadFailureText().empty());
 }
 
-BOOL CLiveRefresh::ReadStates(std::vector<CTableState>& states) const
+BOOL CLiveRefresh::ReadStates(std::vector<CTableState>& states, std::string& failure) const
 {
     const CQueryDefinition& definition = *m_frame.GetDocument().GetDefinition();
     states.clear();
     for (size_t i = 0; i < definition.GetTableCount(); ++i) {
-        CQueueTable table(definition.GetTablePath(i), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
+        const char* path = definition.GetTablePath(i);
+        CQueueTable table(path, Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
         std::string native;
         struct stat status {};
-        if (!table.Open() || !Platform::ToNativePath(definition.GetTablePath(i), native) ||
-            stat(native.c_str(), &status) != 0)
+        if (!table.Open() || !Platform::ToNativePath(path, native)) {
+            failure = CLoadText::TableNotOpened(path, Platform::GetLastError());
             return FALSE;
+        }
+        if (stat(native.c_str(), &status) != 0) {
+            failure = CLoadText::TableNotOpened(path, Platform::ErrorFromErrno(errno));
+            return FALSE;
+        }
         CTableState state;
         state.records = table.GetRecordCount();
         state.size = static_cast<uint64_t>(status.st_size);
@@ -106,11 +106,29 @@ BOOL CLiveRefresh::Check()
 {
     if (!m_enabled || !CanRefresh())
         return FALSE;
+    CPxQueueListView& list = *m_frame.GetListView();
     std::vector<CTableState> states;
-    if (!ReadStates(states))
+    std::string failure;
+    if (!ReadStates(states, failure)) {
+        // The rows shown stay, marked as older than the tables; the status bar says why, once
+        // for each new reason. A list that already says why it is empty is left as it is.
+        if (list.HasResult()) {
+            list.MarkNotCurrent();
+            if (failure != m_failure) {
+                const std::string text = "Query - " + std::string(m_frame.GetDocument().GetTitle()) +
+                                         " Refresh failed: " + failure;
+                Platform::GetUserInterface().SetStatusText(text.c_str());
+            }
+        }
+        m_failure = failure;
         return FALSE;
+    }
+    m_failure.clear();
+    // Rows older than the tables, or none for tables that could not be read, are read again as
+    // soon as the tables can be; otherwise only a change is.
+    const bool behind = list.IsNotCurrent() || !list.HasResult();
     const void* definition = m_frame.GetDocument().GetDefinition();
-    const bool changed = definition == m_definition && states != m_states;
+    const bool changed = behind || (definition == m_definition && states != m_states);
     m_definition = definition;
     m_states = std::move(states);
     if (!changed)
@@ -123,40 +141,11 @@ void CLiveRefresh::RefreshKeepingView()
 {
     CPxQueueListView& list = *m_frame.GetListView();
     CQueueListModel& model = list.GetModel();
-    std::set<CRecordKey> selected;
-    for (const QModelIndex& index : list.selectionModel()->selectedRows()) {
-        if (const CResultRow* row = model.GetRow(index.row()))
-            selected.insert(KeyOf(*row));
-    }
-    const CResultRow* currentRow = model.GetRow(list.currentIndex().row());
-    const bool hasCurrent = currentRow != nullptr;
-    const CRecordKey current = hasCurrent ? KeyOf(*currentRow) : CRecordKey();
-    const std::string sortName = model.GetSortName();
-    const int scroll = list.verticalScrollBar()->value();
+    const CListViewState view(list);
     const int before = static_cast<int>(model.GetResultList().GetAllRows().size());
-
     if (!m_frame.GetDocument().Refresh())
         return;
-    // The user's click sort, applied again to the new rows.
-    if (!sortName.empty() && model.GetResult()) {
-        for (int column = 0; column < model.columnCount(); ++column) {
-            const int resultColumn = model.GetResultColumn(column);
-            if (resultColumn >= 0 && sortName == CResultSort::GetSortName(*model.GetResult(), resultColumn)) {
-                model.SortByColumn(column);
-                break;
-            }
-        }
-    }
-    QItemSelection selection;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const CRecordKey key = KeyOf(*model.GetRow(row));
-        if (selected.count(key))
-            selection.select(model.index(row, 0), model.index(row, model.columnCount() - 1));
-        if (hasCurrent && key == current)
-            list.selectionModel()->setCurrentIndex(model.index(row, 0), QItemSelectionModel::NoUpdate);
-    }
-    list.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    list.verticalScrollBar()->setValue(scroll);
+    view.Restore(list, TRUE);
 
     const int added = static_cast<int>(model.GetResultList().GetAllRows().size()) - before;
     if (added > 0 && m_frame.GetDocument().GetFileType() == kIncoming && !m_frame.isActiveWindow())

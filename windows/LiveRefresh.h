@@ -2,9 +2,11 @@
 // seconds the tables of the shown query are looked at (record count in the header, size,
 // modification time) and the query is refreshed when one changed, keeping the selected records,
 // the current record, the scroll position and the user's column sort. Nothing happens while a
-// dialog or menu is open or a load runs, when no result is shown, or when a table cannot be opened
-// just now (a refresh would then empty the list). Only reads: the tables are opened as a query
-// opens them. Faxes received while the window is in the background are announced through the
+// dialog or menu is open or a load runs, or when no query is shown. When a table cannot be
+// opened just now the rows shown stay, marked as not current, and the status bar says which
+// table and why (a refresh would empty the list); once the tables can be read again the query is
+// refreshed, as is a query whose tables could not be read when it ran. Only reads: the tables
+// are opened as a query opens them. Faxes received while the window is in the background are announced through the
 // desktop's notification service, or in the status bar where there is none.
 #pragma once
 
@@ -47,8 +49,9 @@ private:
     };
 
     BOOL CanRefresh() const;
-    // The tables' states; FALSE when one cannot be looked at now.
-    BOOL ReadStates(std::vector<CTableState>& states) const;
+    // The tables' states; FALSE when one cannot be looked at now, failure then saying which and
+    // why.
+    BOOL ReadStates(std::vector<CTableState>& states, std::string& failure) const;
     void RefreshKeepingView();
     void AnnounceReceived(int count);
 
@@ -59,5 +62,7 @@ private:
     // What the tables were at the last look, for the query then shown.
     const void* m_definition = nullptr;
     std::vector<CTableState> m_states;
+    // Why the tables could not be looked at last time; "" when they could.
+    std::string m_failure;
     std::string m_lastNotice;
 };

@@ -32,6 +32,7 @@
 #include "windows/DesktopIds.h"
 #include "windows/KeyLockPanes.h"
 #include "windows/ListPane.h"
+#include "windows/ListViewState.h"
 #include "windows/LoadProgressBar.h"
 #include "windows/LiveRefresh.h"
 #include "windows/OptionsDialog.h"
@@ -346,7 +347,12 @@ void CMainFrame::UpdateCommands()
     CStringBuffer count;
     m_document.GetRecordCountText(count);
     const QString filtered = m_pane ? m_pane->GetFilteredCountText() : QString();
-    const QString records = filtered.isEmpty() ? QString::fromUtf8(count.GetText()) : filtered;
+    // Blank for a query whose tables could not be read: no count is known.
+    QString records = !m_document.GetLoadFailureText().empty() ? QString()
+                      : filtered.isEmpty()                      ? QString::fromUtf8(count.GetText())
+                                                                : filtered;
+    if (!records.isEmpty() && m_list->IsNotCurrent())
+        records += QStringLiteral(" (not current)");
     if (m_recordPane->text() != records) {
         m_recordPane->setText(records);
         // "n of m Records" may need more room than the pane's own width.
@@ -482,7 +488,8 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
 {
     switch (id) {
     case ID_VIEW_REFRESH:
-        state.Enable(HasCurrentQuery() && m_list->HasResult());
+        // A query whose tables could not be read can be tried again.
+        state.Enable(HasCurrentQuery() && (m_list->HasResult() || !m_document.GetLoadFailureText().empty()));
         return TRUE;
     case ID_VIEW_QUERY:
         state.Enable(!HasCurrentQuery() || HasPromptedCriterion());
@@ -506,6 +513,9 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
         state.Enable(FALSE);
         return TRUE;
     case ID_FILE_NEW:
+        // A new query in the tree's selected folder, whichever view is active.
+        state.Enable(m_tree != nullptr);
+        return TRUE;
     case ID_FILE_OPEN:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
@@ -550,6 +560,9 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_VIEW_COLUMNS:
         OnColumns();
         return TRUE;
+    case ID_FILE_NEW:
+        m_tree->NewQuery(m_tree->GetSelectedDirectory());
+        return TRUE;
     case ID_VIEW_TOOLBAR:
         m_toolbar->setVisible(!m_toolbar->isVisible());
         return TRUE;
@@ -588,7 +601,9 @@ void CMainFrame::OnReports()
 void CMainFrame::OnRefresh()
 {
     Platform::CWaitCursor wait;
-    m_document.Refresh();
+    const CListViewState view(*m_list);
+    if (m_document.Refresh())
+        view.Restore(*m_list, FALSE);
 }
 
 void CMainFrame::OnPrint(UINT id)

@@ -52,8 +52,10 @@ BOOL CPxQueueApp::InitInstance()
                 qPrintable(arguments.mid(1).join(QLatin1Char(' '))));
         return FALSE;
     }
-    // What an earlier run could not delete goes now.
+    // What an earlier run could not delete goes now, and so do the extracts of reports that
+    // were killed half-way.
     Platform::DeletePendingFiles();
+    CPxQueueDoc::RemoveLeftExtracts();
     std::string error;
     if (!m_folders.CopyDefaults(error))
         Platform::GetUserInterface().MessageBox(error.c_str(), kProgramTitle, Platform::MB_OK | Platform::MB_ICONEXCLAMATION);

@@ -1,20 +1,27 @@
 #include "windows/PxQueueListView.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
+#include "browser/ListedFax.h"
 #include "browser/PxQueueDoc.h"
 #include "browser/ReceiveRecord.h"
 #include "browser/SendRecord.h"
 #include "browser/SendSelectionState.h"
 #include "platform/DocumentFile.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/UserInterface.h"
+#include "query/LoadText.h"
+#include "query/ResultRow.h"
 #include "reports/ReportCommand.h"
 #include "windows/CommandState.h"
 #include "properties/ReceiveProperties.h"
@@ -24,6 +31,7 @@
 #include "storage/Utf8Text.h"
 #include "submission/ResubmitDialog.h"
 #include "windows/ContextMenu.h"
+#include "windows/KeyboardMenu.h"
 #include "windows/ResourceImages.h"
 
 namespace {
@@ -63,6 +71,11 @@ CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, QWidget* parent)
     m_model.SetIcons(CResourceImages::LoadImageList(IDB_ROW_ICONS, kIconWidth));
     setModel(&m_model);
     connect(header(), &QHeaderView::sectionClicked, this, &CPxQueueListView::OnColumnClick);
+    // The indicator follows every change of order: a click, a new result (which drops the
+    // click sort), a refresh that takes the sort back.
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, &CPxQueueListView::UpdateSortIndicator);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &CPxQueueListView::UpdateSortIndicator);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CPxQueueListView::UpdateSortIndicator);
     connect(this, &QAbstractItemView::doubleClicked, this, &CPxQueueListView::OnDoubleClick);
     m_document.SetListView(this);
 }
@@ -75,15 +88,47 @@ CPxQueueListView::~CPxQueueListView()
 void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
 {
     m_contextRow = nullptr;
+    m_notCurrent = false;
+    // The line in the list's place comes and goes with the result.
+    viewport()->update();
+    // A list left without columns by a run that gave nothing makes them again, with their widths.
+    const bool columnsMade = !keepColumns || m_model.columnCount() == 0;
     if (!m_model.SetResult(result, keepColumns))
         ShowMessage("Not enough memory to list the records.");
+    // Read out with the list, since the line is painted, not a control.
+    setAccessibleDescription(GetPlaceholderText());
     if (!result)
         return;
-    if (!keepColumns) {
+    if (columnsMade) {
         for (int column = 0; column < m_model.columnCount(); ++column)
             header()->resizeSection(column, m_model.GetInitialWidth(column));
     }
     setFocus();
+}
+
+QString CPxQueueListView::GetPlaceholderText() const
+{
+    const std::string& failure = m_document.GetLoadFailureText();
+    if (failure.empty() || m_model.rowCount() > 0)
+        return QString();
+    QString text = QString::fromStdString(failure);
+    text[0] = text[0].toUpper();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text + QStringLiteral("\n\nView, Refresh (F5) tries again.");
+}
+
+void CPxQueueListView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    const QString text = GetPlaceholderText();
+    if (text.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const int margin = fontMetrics().height();
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 void CPxQueueListView::ReleaseResult()
@@ -162,7 +207,21 @@ void CPxQueueListView::PrintProperties()
 
 void CPxQueueListView::OnColumnClick(int column)
 {
-    m_model.SortByColumn(column);
+    m_model.ClickColumn(column);
+    UpdateSortIndicator();
+    // The rows moved under the view: it shows the current row where it went, else the top.
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+    else
+        scrollToTop();
+}
+
+void CPxQueueListView::UpdateSortIndicator()
+{
+    const int column = m_model.GetSortColumn();
+    header()->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        header()->setSortIndicator(column, m_model.GetSortOrder());
 }
 
 void CPxQueueListView::OnDoubleClick(const QModelIndex& index)
@@ -176,16 +235,65 @@ void CPxQueueListView::OnDoubleClick(const QModelIndex& index)
 
 void CPxQueueListView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        ShowKeyboardMenu();
+        return;
+    }
+    ShowContextMenu(indexAt(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
+}
+
+void CPxQueueListView::ShowKeyboardMenu()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        ShowContextMenu(current, CKeyboardMenu::GetPosition(*this, current));
+}
+
+void CPxQueueListView::ShowContextMenu(const QModelIndex& index, const QPoint& globalPosition)
+{
     const CResultRow* row = m_model.GetRow(index.row());
     if (!index.isValid() || !row)
         return;
     m_contextRow = row;
     CContextMenu menu(IDR_FAX_CONTEXT, this);
     UpdateContextMenu(menu);
-    const UINT chosen = menu.Track(event->globalPos());
+    const UINT chosen = menu.Track(globalPosition);
     if (chosen != 0)
         OnContextCommand(chosen);
+}
+
+void CPxQueueListView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (CKeyboardMenu::IsMenuKey(*event)) {
+        ShowKeyboardMenu();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Delete) {
+        // The menu's command with its question, where the menu would offer it.
+        CContextMenu menu(IDR_FAX_CONTEXT, this);
+        UpdateContextMenu(menu);
+        if (menu.IsEnabled(ID_FAX_DELETE))
+            OnContextCommand(ID_FAX_DELETE);
+        else
+            Platform::GetUserInterface().Beep();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        DisplayCurrent();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CPxQueueListView::DisplayCurrent()
+{
+    const CResultRow* row = m_model.GetRow(currentIndex().row());
+    if (!row)
+        return;
+    // It becomes the context row, as a double-clicked row does.
+    m_contextRow = row;
+    Display(Platform::ShellVerb::Open, {currentIndex().row()});
 }
 
 void CPxQueueListView::UpdateContextMenu(CContextMenu& menu) const
@@ -216,10 +324,10 @@ void CPxQueueListView::OnContextCommand(UINT id)
 {
     switch (id) {
     case ID_FAX_DISPLAY:
-        Display(Platform::ShellVerb::Open);
+        Display(Platform::ShellVerb::Open, GetSelectedRows());
         break;
     case ID_FAX_PRINT:
-        Display(Platform::ShellVerb::Print);
+        Display(Platform::ShellVerb::Print, GetSelectedRows());
         break;
     case ID_FAX_DELETE:
         Delete();
@@ -277,26 +385,44 @@ void CPxQueueListView::ShowMessage(const std::string& text) const
     Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle, Platform::MB_OK);
 }
 
-void CPxQueueListView::Display(Platform::ShellVerb verb)
+void CPxQueueListView::Display(Platform::ShellVerb verb, const std::vector<int>& rows)
 {
-    const std::vector<int> rows = GetSelectedRows();
     if (rows.empty())
         return;
     Platform::CWaitCursor wait;
     const CQueryResult* shown = m_model.GetResult();
+    std::set<DWORD> failedTables;
     for (int row : rows) {
         // The message boxes are modal, so nothing runs a query meanwhile; should the result go
         // all the same, the remaining rows went with it.
         if (m_model.GetResult() != shown)
             break;
-        DisplayOne(row, verb);
+        DisplayOne(row, verb, failedTables);
     }
 }
 
-BOOL CPxQueueListView::DisplayOne(int listRow, Platform::ShellVerb verb)
+BOOL CPxQueueListView::DisplayOne(int listRow, Platform::ShellVerb verb, std::set<DWORD>& failedTables)
 {
     const CResultRow* row = m_model.GetRow(listRow);
+    // A table that cannot be read now fails all its faxes alike: it was said once.
+    if (failedTables.count(row->GetTableIndex()))
+        return FALSE;
     std::unique_ptr<CQueueRecord> record(MakeRecord(*row));
+    // A record that cannot be read names no file: why is said, not "No file to display.".
+    if (!record->GetTable()) {
+        const char* table = record->GetTablePath().GetText();
+        const DWORD error = record->GetTableError();
+        std::string text = "The fax cannot be ";
+        text += verb == Platform::ShellVerb::Print ? "printed: " : "displayed: ";
+        if (CListedFax::IsGone(error)) {
+            text += "it is no longer in the queue table " + CLoadText::ShownPath(table) + ".";
+        } else {
+            failedTables.insert(row->GetTableIndex());
+            text += CLoadText::TableNotOpened(table, error);
+        }
+        ShowMessage(text);
+        return FALSE;
+    }
     std::string path;
     const BOOL allowed = record->GetDisplayFile(path);
     if (allowed && path.empty()) {
@@ -335,6 +461,7 @@ void CPxQueueListView::Delete()
     Platform::CWaitCursor wait;
     const BOOL incoming = m_document.GetFileType() == kIncoming;
     const CQueryResult* shown = m_model.GetResult();
+    std::set<DWORD> failedTables;
     // Removing a row moves the ones after it up: every selected row is tried exactly once.
     int removed = 0;
     for (int selected : GetSelectedRows()) {
@@ -342,14 +469,23 @@ void CPxQueueListView::Delete()
             break;
         const int listRow = selected - removed;
         const CResultRow* row = m_model.GetRow(listRow);
+        // A table that cannot be read or locked now fails all its faxes alike: it was said once.
+        if (failedTables.count(row->GetTableIndex()))
+            continue;
         std::unique_ptr<CQueueRecord> record(MakeRecord(*row));
         const BOOL deleted = incoming ? record->Delete()
                                       : static_cast<CSendRecord*>(record.get())->DeleteWithFiles(TRUE);
-        record.reset();
+        const DWORD error = Platform::GetLastError();
         if (!deleted) {
-            ShowMessage("Delete fax failed");
+            if (CListedFax::IsGone(error)) {
+                ShowMessage("Delete fax failed");
+            } else {
+                failedTables.insert(row->GetTableIndex());
+                ShowMessage("Delete fax failed: " + TableNotChangedText(*record, error));
+            }
             continue;
         }
+        record.reset();
         if (m_contextRow == row)
             m_contextRow = nullptr;
         m_model.RemoveListRow(listRow);
@@ -361,16 +497,53 @@ void CPxQueueListView::Cancel()
 {
     if (m_document.GetFileType() == kIncoming)
         return;
-    BOOL cancelled = FALSE;
-    for (const CResultRow* row : GetSelectedResultRows()) {
+    const std::vector<const CResultRow*> rows = GetSelectedResultRows();
+    if (rows.empty())
+        return;
+    Platform::CWaitCursor wait;
+    int cancelled = 0;
+    int taken = 0;
+    std::set<DWORD> failedTables;
+    for (const CResultRow* row : rows) {
+        // A table that cannot be read or locked now fails all its faxes alike: it is said once.
+        if (failedTables.count(row->GetTableIndex()))
+            continue;
         CSendRecord record(&m_document, *row);
-        if (record.SetFieldText("PRIORITY", "0", TRUE))
-            cancelled = TRUE;
+        switch (record.Cancel()) {
+        case CSendRecord::CancelResult::Cancelled:
+            ++cancelled;
+            break;
+        case CSendRecord::CancelResult::NoLongerPending:
+            ++taken;
+            break;
+        case CSendRecord::CancelResult::Failed:
+            failedTables.insert(row->GetTableIndex());
+            ShowMessage("Cancel fax failed: " + TableNotChangedText(record, Platform::GetLastError()));
+            break;
+        }
     }
-    if (cancelled) {
-        Platform::CWaitCursor wait;
+    if (taken > 0)
+        ShowMessage(NoLongerPendingText(taken, static_cast<int>(rows.size())));
+    // The faxes cancelled read "Cancelled", those taken by the fax server leave the list.
+    if (cancelled > 0 || taken > 0)
         m_document.Refresh();
-    }
+}
+
+std::string CPxQueueListView::NoLongerPendingText(int taken, int selected)
+{
+    if (selected == 1)
+        return "The fax is no longer pending: the fax server has already taken it.";
+    if (taken == 1)
+        return "1 of the " + std::to_string(selected) +
+               " selected faxes is no longer pending: the fax server has already taken it.";
+    return std::to_string(taken) + " of the " + std::to_string(selected) +
+           " selected faxes are no longer pending: the fax server has already taken them.";
+}
+
+std::string CPxQueueListView::TableNotChangedText(const CQueueRecord& record, DWORD error)
+{
+    return "the queue table " + CLoadText::ShownPath(record.GetTablePath().GetText()) + " cannot be changed: " +
+           CLoadText::Reason(error);
 }
 
 // Resubmit hands over only faxes with a result: a STATUS that reads as 0 stops the command

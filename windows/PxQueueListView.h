@@ -9,6 +9,7 @@
 
 #include <QTreeView>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ public:
 
     // A result is shown (Refresh's enabling).
     bool HasResult() const { return m_model.GetResult() != nullptr; }
+    // The rows shown are older than the tables, which could not be read again just now (live
+    // refresh); the next Populate makes them current.
+    void MarkNotCurrent() { m_notCurrent = true; }
+    bool IsNotCurrent() const { return m_notCurrent; }
+    // The line the empty list shows in its place when the query's tables could not be read
+    // ("" otherwise).
+    QString GetPlaceholderText() const;
     // The report templates' name of the column last sorted by a click ("" after Populate).
     const std::string& GetSortName() const { return m_model.GetSortName(); }
     // Files the report code hands over; deleted when the list goes.
@@ -57,6 +65,7 @@ public:
     // printer with copies, or in a preview window; sorted and grouped by the last column click.
     BOOL RunReport(BOOL toPrinter, WORD copies, const char* templateName);
     CQueueListModel& GetModel() { return m_model; }
+    const CQueueListModel& GetModel() const { return m_model; }
     // The row last right-clicked or double-clicked (Properties acts on it); null after a
     // Populate or when that row was deleted.
     const CResultRow* GetContextRow() const { return m_contextRow; }
@@ -67,16 +76,33 @@ public:
     void OnContextCommand(UINT id);
 
 protected:
+    // A right click opens the menu of the row under the mouse; Shift+F10 and the Menu key that
+    // of the current row. Delete deletes the selected faxes as the menu's Delete does (with its
+    // question, and only where the menu would offer it); Enter displays the current fax.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The list, and in an empty list's place the line that says why its query shows nothing.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ShowContextMenu(const QModelIndex& index, const QPoint& globalPosition);
+    void ShowKeyboardMenu();
+    void DisplayCurrent();
     void OnColumnClick(int column);
+    // The header's sort indicator on the column of the last click sort, in its order; none
+    // without one.
+    void UpdateSortIndicator();
     void OnDoubleClick(const QModelIndex& index);
 
-    void Display(Platform::ShellVerb verb);
-    BOOL DisplayOne(int row, Platform::ShellVerb verb);
+    // Display or Print of the faxes at the list rows, in order.
+    void Display(Platform::ShellVerb verb, const std::vector<int>& rows);
+    BOOL DisplayOne(int row, Platform::ShellVerb verb, std::set<DWORD>& failedTables);
     void Delete();
     void Cancel();
+    // What Cancel says of the selected faxes that the fax server has taken meanwhile.
+    static std::string NoLongerPendingText(int taken, int selected);
+    // "the queue table PATH cannot be changed: REASON", for a command that failed on a table.
+    static std::string TableNotChangedText(const CQueueRecord& record, DWORD error);
     void PrintProperties();
     // A query is current and the report engine is there.
     BOOL CanReport() const;
@@ -96,4 +122,5 @@ private:
     const CResultRow* m_contextRow = nullptr;
     CReportEngine* m_reportEngine = nullptr;
     CTemporaryFiles m_temporaryFiles;
+    bool m_notCurrent = false;
 };

@@ -4,10 +4,12 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "browser/PxQueueDoc.h"
 #include "editor/QueryEditorSheet.h"
+#include "editor/QueryFolder.h"
 #include "editor/QueryRename.h"
 #include "platform/DirectorySearch.h"
 #include "platform/FileSystem.h"
@@ -19,6 +21,8 @@
 #include "storage/Utf8Text.h"
 #include "windows/CommandState.h"
 #include "windows/ContextMenu.h"
+#include "windows/KeyboardMenu.h"
+#include "windows/NewFolderDialog.h"
 #include "windows/ResourceImages.h"
 #include "windows/TreeLabelDelegate.h"
 
@@ -28,13 +32,12 @@ constexpr char kRootLabel[] = "FAX Queues";
 constexpr char kSplitterWidthKey[] = "MainWindow\0SplitterWidth";
 constexpr int kFileRole = Qt::UserRole;
 
-// Images of bitmap 150.
+// Images of bitmap 150 (1 and 2, the open and closed yellow folders, are not shown).
 enum {
     kImageNetwork = 0,
-    kImageOpenFolder = 1,
-    kImageClosedFolder = 2,
     kImageOpenGreyFolder = 3,
     kImageClosedGreyFolder = 4,
+    kImageQuery = 5,  // a page under a magnifying glass: a query is no folder
 };
 
 void ShowMessage(const std::string& text)
@@ -70,18 +73,34 @@ BOOL OpenQueryFile(CPxQueueTreeView::CQueryFile& file)
     return CQueryRename::Open(file.handle, file.path, file.readOnly);
 }
 
-// Folders before files, each in name order (without regard to case, then exactly).
-struct CEntry {
-    std::string name;
-    BOOL directory;
+constexpr int kDirectoryRole = Qt::UserRole + 1;
+
+// The items of the tree: folders before files, each in name order (without regard to case,
+// then exactly), as every rename and addition keeps them.
+class CTreeItem : public QTreeWidgetItem {
+public:
+    enum Kind { kRoot = QTreeWidgetItem::UserType, kFolder, kFile };
+
+    CTreeItem(QTreeWidget* tree, const QString& label) : QTreeWidgetItem(tree, {label}, kRoot) {}
+    CTreeItem(QTreeWidgetItem* parent, const QString& label, Kind kind)
+        : QTreeWidgetItem(parent, {label}, kind)
+    {
+    }
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        if ((type() == kFolder) != (other.type() == kFolder))
+            return type() == kFolder;
+        const QString& a = text(0);
+        const QString& b = other.text(0);
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    }
 };
 
-bool EntryBefore(const CEntry& a, const CEntry& b)
+std::string DirectoryOf(const QTreeWidgetItem* item)
 {
-    if (a.directory != b.directory)
-        return a.directory;
-    const int folded = QString::compare(LabelOf(a.name), LabelOf(b.name), Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a.name < b.name;
+    return item ? item->data(0, kDirectoryRole).toByteArray().toStdString() : std::string();
 }
 
 }  // namespace
@@ -107,7 +126,7 @@ CPxQueueTreeView::CPxQueueTreeView(CPxQueueDoc& document, const CSettingsFile& s
     const QList<QPixmap> images = CResourceImages::LoadImageList(IDB_TREE_ICONS, 16);
     m_rootIcon = MakeIcon(images, kImageNetwork, kImageNetwork);
     m_folderIcon = MakeIcon(images, kImageOpenGreyFolder, kImageClosedGreyFolder);
-    m_fileIcon = MakeIcon(images, kImageClosedFolder, kImageOpenFolder);
+    m_fileIcon = MakeIcon(images, kImageQuery, kImageQuery);
 
     BuildTree();
     connect(this, &QTreeWidget::itemSelectionChanged, this, &CPxQueueTreeView::LoadSelectedQuery);
@@ -132,8 +151,9 @@ void CPxQueueTreeView::BuildTree()
     m_current = nullptr;
     m_context = nullptr;
     m_querySelected = FALSE;
-    auto* root = new QTreeWidgetItem(this, QStringList(QString::fromLatin1(kRootLabel)));
+    auto* root = new CTreeItem(this, QString::fromLatin1(kRootLabel));
     root->setIcon(0, m_rootIcon);
+    root->setData(0, kDirectoryRole, QByteArray::fromStdString(m_queriesDirectory));
     WalkDirectory(m_queriesDirectory, root);
     expandAll();
     viewport()->update();
@@ -141,9 +161,9 @@ void CPxQueueTreeView::BuildTree()
 
 void CPxQueueTreeView::WalkDirectory(const std::string& directory, QTreeWidgetItem* parent)
 {
-    std::vector<CEntry> entries;
     Platform::CDirectorySearch search;
     Platform::CFindData data;
+    std::vector<std::pair<std::string, BOOL>> entries;
     for (BOOL found = search.FindFirst((directory + "/*.*").c_str(), data); found;
          found = search.FindNext(data)) {
         if (data.name == "." || data.name == "..")
@@ -156,26 +176,32 @@ void CPxQueueTreeView::WalkDirectory(const std::string& directory, QTreeWidgetIt
         const BOOL isDirectory = (data.attributes & Platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (!isDirectory && !Platform::IsRegularFile(path.c_str()))
             continue;
-        entries.push_back({data.name, isDirectory});
+        entries.emplace_back(data.name, isDirectory);
     }
     search.Close();
-    std::sort(entries.begin(), entries.end(), EntryBefore);
-    for (const CEntry& entry : entries) {
-        const std::string path = directory + "/" + entry.name;
-        if (entry.directory) {
-            auto* folder = new QTreeWidgetItem(parent, QStringList(LabelOf(entry.name)));
-            folder->setIcon(0, m_folderIcon);
-            WalkDirectory(path, folder);
-        } else {
-            AddFileItem(path, entry.name, parent);
-        }
+    for (const auto& [name, isDirectory] : entries) {
+        const std::string path = directory + "/" + name;
+        if (isDirectory)
+            WalkDirectory(path, AddFolderItem(path, name, parent));
+        else
+            AddFileItem(path, name, parent);
     }
+    parent->sortChildren(0, Qt::AscendingOrder);
+}
+
+QTreeWidgetItem* CPxQueueTreeView::AddFolderItem(const std::string& path, const std::string& name,
+                                                 QTreeWidgetItem* parent)
+{
+    auto* folder = new CTreeItem(parent, LabelOf(name), CTreeItem::kFolder);
+    folder->setIcon(0, m_folderIcon);
+    folder->setData(0, kDirectoryRole, QByteArray::fromStdString(path));
+    return folder;
 }
 
 QTreeWidgetItem* CPxQueueTreeView::AddFileItem(const std::string& path, const std::string& name,
                                                QTreeWidgetItem* parent)
 {
-    auto* item = new QTreeWidgetItem(parent, QStringList(LabelOf(name)));
+    auto* item = new CTreeItem(parent, LabelOf(name), CTreeItem::kFile);
     item->setIcon(0, m_fileIcon);
     auto file = std::make_unique<CQueryFile>();
     file->path = path;
@@ -187,6 +213,16 @@ QTreeWidgetItem* CPxQueueTreeView::AddFileItem(const std::string& path, const st
     item->setData(0, kFileRole, QVariant::fromValue(reinterpret_cast<quintptr>(file.get())));
     m_files.push_back(std::move(file));
     return item;
+}
+
+void CPxQueueTreeView::PlaceItem(QTreeWidgetItem* item)
+{
+    // Sorting moves rows without taking them out: the selection, the current item and a label
+    // editor stay with their items, and no selection change runs a query.
+    if (QTreeWidgetItem* parent = item ? item->parent() : nullptr) {
+        const QSignalBlocker quiet(this);
+        parent->sortChildren(0, Qt::AscendingOrder);
+    }
 }
 
 CPxQueueTreeView::CQueryFile* CPxQueueTreeView::GetQueryFile(const QTreeWidgetItem* item) const
@@ -219,6 +255,7 @@ void CPxQueueTreeView::LoadSelectedQuery()
     CQueryFile* file = GetQueryFile(item);
     if (!file)
         return;
+    CQueryFile* const shown = FindShownFile();
     m_context = file;
     m_loaded = file;
     m_querySelected = TRUE;
@@ -229,14 +266,45 @@ void CPxQueueTreeView::LoadSelectedQuery()
         delete definition;
         ShowMessage(file->path + " - is an invalid query file.");
         SetStatusText(file->path + " - is an invalid query file. ");
+        SelectShownQuery(shown);
         return;
     }
-    if (m_document.RunQuery(definition, TRUE, TRUE, TRUE, TRUE)) {
-        SetStatusText(m_document.GetLoadedStatusText());
-    } else {
+    if (!m_document.RunQuery(definition, TRUE, TRUE, TRUE, TRUE)) {
         SetStatusText("Failed to Load - " + file->path);
         Platform::GetUserInterface().Beep();
+    } else if (m_document.GetRecordSet().WasCancelled()) {
+        // The query shown before is still shown.
+        SetStatusText(name + " - Load cancelled");
+        SelectShownQuery(shown);
+    } else {
+        SetStatusText(m_document.GetLoadedStatusText());
     }
+}
+
+CPxQueueTreeView::CQueryFile* CPxQueueTreeView::FindShownFile() const
+{
+    const CQueryDefinition* definition = m_document.GetDefinition();
+    for (const auto& file : m_files) {
+        if (definition && definition->GetFile() == &file->handle)
+            return file.get();
+    }
+    return nullptr;
+}
+
+void CPxQueueTreeView::SelectShownQuery(CQueryFile* shown)
+{
+    // The item the user went to stays the current one, so that the arrow keys go on from it
+    // and a click on it tries again; only the selection goes back.
+    const QSignalBlocker quiet(this);
+    QTreeWidgetItem* item = FindItem(shown);
+    m_current = item;
+    m_context = shown;
+    m_loaded = shown;
+    m_querySelected = item != nullptr;
+    if (item)
+        selectionModel()->select(indexFromItem(item), QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clearSelection();
 }
 
 void CPxQueueTreeView::mousePressEvent(QMouseEvent* event)
@@ -252,13 +320,33 @@ void CPxQueueTreeView::mousePressEvent(QMouseEvent* event)
 
 void CPxQueueTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QTreeWidgetItem* item = event->reason() == QContextMenuEvent::Mouse
-                                ? itemAt(event->pos())
-                                : currentItem();
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        ShowKeyboardMenu();
+        return;
+    }
+    QTreeWidgetItem* item = itemAt(event->pos());
     if (item)
         m_current = item;
     ShowContextMenu(item, event->globalPos());
-    event->accept();
+}
+
+void CPxQueueTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (CKeyboardMenu::IsMenuKey(*event)) {
+        ShowKeyboardMenu();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void CPxQueueTreeView::ShowKeyboardMenu()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (!item)
+        return;
+    m_current = item;
+    ShowContextMenu(item, CKeyboardMenu::GetPosition(*this, indexFromItem(item)));
 }
 
 BOOL CPxQueueTreeView::CheckQueryFile(CQueryFile& file)
@@ -283,16 +371,24 @@ BOOL CPxQueueTreeView::CheckQueryFile(CQueryFile& file)
 
 void CPxQueueTreeView::ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPosition)
 {
+    if (!item)
+        return;
     CQueryFile* file = GetQueryFile(item);
-    if (!file)
-        return;
-    m_context = file;
-    if (!CheckQueryFile(*file)) {
-        ShowMessage("File - " + file->path + " is not a valid query.");
-        return;
+    UINT menuId = IDR_FOLDER_CONTEXT;
+    if (item->type() == CTreeItem::kFile) {
+        // A file that could not be opened gets no menu.
+        if (!file)
+            return;
+        m_context = file;
+        if (!CheckQueryFile(*file)) {
+            ShowMessage("File - " + file->path + " is not a valid query.");
+            return;
+        }
+        menuId = IDR_QUERY_CONTEXT;
     }
-    CContextMenu menu(IDR_QUERY_CONTEXT, this);
-    for (const UINT id : {ID_QUERY_PROPERTIES, ID_QUERY_RENAME}) {
+    CContextMenu menu(menuId, this);
+    for (const UINT id : {ID_QUERY_PROPERTIES, ID_QUERY_RENAME, ID_TREE_DELETE, ID_TREE_NEW_QUERY,
+                          ID_TREE_NEW_FOLDER}) {
         CCommandState state;
         OnUpdateCommand(id, state);
         menu.Enable(id, state.IsEnabled());
@@ -328,8 +424,9 @@ BOOL CPxQueueTreeView::RenameItem(QTreeWidgetItem* item, const QString& name)
         return TRUE;
     // A name that could never be taken is told before the file's own refusal.
     const std::string newName = name.toStdString();
-    if (!CQueryRename::IsAcceptableName(newName)) {
-        ShowMessage(CQueryRename::RefusedText(newName));
+    const std::string refusal = CQueryRename::CheckName(file->path, newName);
+    if (!refusal.empty()) {
+        ShowMessage(refusal);
         return FALSE;
     }
     if (!CanRename(*file))
@@ -339,6 +436,7 @@ BOOL CPxQueueTreeView::RenameItem(QTreeWidgetItem* item, const QString& name)
         return FALSE;
     file->path = CQueryRename::PathFor(file->path, newName);
     item->setText(0, name);
+    PlaceItem(item);
     // The caption names the loaded query.
     const CQueryDefinition* shown = m_document.GetDefinition();
     if (shown && shown->GetFile() == &file->handle)
@@ -352,8 +450,10 @@ void CPxQueueTreeView::SetSelectedLabel(const char* text)
     QTreeWidgetItem* item = FindItem(m_context);
     if (!item)
         item = m_current;
-    if (item)
+    if (item) {
         item->setText(0, LabelOf(text ? text : ""));
+        PlaceItem(item);
+    }
 }
 
 void CPxQueueTreeView::ShowProperties()
@@ -374,11 +474,166 @@ void CPxQueueTreeView::TakeEditorRename(CQueryFile& file, const std::string& nam
 {
     // The item relabelled is the one that owns the file, selected or not.
     file.path = file.handle.GetNativePath();
-    if (QTreeWidgetItem* item = FindItem(&file))
+    if (QTreeWidgetItem* item = FindItem(&file)) {
         item->setText(0, LabelOf(name));
+        PlaceItem(item);
+    }
     const CQueryDefinition* shown = m_document.GetDefinition();
     if (shown && shown->GetFile() == &file.handle)
         m_document.SetTitle(name.c_str());
+}
+
+std::string CPxQueueTreeView::GetDirectoryFor(const QTreeWidgetItem* item) const
+{
+    if (item && item->type() == CTreeItem::kFile)
+        item = item->parent();
+    const std::string directory = DirectoryOf(item);
+    return directory.empty() ? m_queriesDirectory : directory;
+}
+
+std::string CPxQueueTreeView::GetSelectedDirectory() const
+{
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return GetDirectoryFor(selected.isEmpty() ? nullptr : selected.first());
+}
+
+QTreeWidgetItem* CPxQueueTreeView::FindFolderItem(const std::string& directory) const
+{
+    for (QTreeWidgetItemIterator it(const_cast<CPxQueueTreeView*>(this)); *it; ++it) {
+        if ((*it)->type() != CTreeItem::kFile && DirectoryOf(*it) == directory)
+            return *it;
+    }
+    return nullptr;
+}
+
+std::vector<CGeneralForm::CFolder> CPxQueueTreeView::CollectFolders() const
+{
+    // In the tree's order, each labelled with the labels from the root down.
+    std::vector<CGeneralForm::CFolder> folders;
+    for (QTreeWidgetItemIterator it(const_cast<CPxQueueTreeView*>(this)); *it; ++it) {
+        if ((*it)->type() == CTreeItem::kFile)
+            continue;
+        QString label = (*it)->text(0);
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            label = up->text(0) + QLatin1Char('/') + label;
+        folders.push_back({label.toStdString(), DirectoryOf(*it)});
+    }
+    return folders;
+}
+
+void CPxQueueTreeView::NewQuery(const std::string& directory)
+{
+    const std::vector<CGeneralForm::CFolder> folders = CollectFolders();
+    size_t chosen = 0;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        if (folders[i].path == directory)
+            chosen = i;
+    }
+    const std::string path = CQueryEditorSheet::RunNew(window(), m_document, folders, chosen);
+    if (path.empty())
+        return;
+    if (QTreeWidgetItem* item = AddQueryFile(path)) {
+        scrollToItem(item);
+        // Selecting it runs it, as a click would.
+        setCurrentItem(item);
+    }
+}
+
+QTreeWidgetItem* CPxQueueTreeView::AddQueryFile(const std::string& path)
+{
+    QTreeWidgetItem* parent = FindFolderItem(CQueryRename::DirectoryOf(path));
+    if (!parent)
+        return nullptr;
+    QTreeWidgetItem* item = AddFileItem(path, CPath(path.c_str()).GetFileName(), parent);
+    parent->setExpanded(true);
+    PlaceItem(item);
+    return item;
+}
+
+void CPxQueueTreeView::NewFolder(const std::string& directory)
+{
+    QTreeWidgetItem* parent = FindFolderItem(directory);
+    if (!parent)
+        return;
+    CNewFolderDialog dialog(directory, window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::string& path = dialog.GetPath();
+    QTreeWidgetItem* folder = AddFolderItem(path, CPath(path.c_str()).GetFileName(), parent);
+    parent->setExpanded(true);
+    PlaceItem(folder);
+    scrollToItem(folder);
+    setCurrentItem(folder);
+}
+
+BOOL CPxQueueTreeView::DeleteItem(QTreeWidgetItem* item)
+{
+    if (!item || item->type() == CTreeItem::kRoot)
+        return FALSE;
+    if (item->type() == CTreeItem::kFolder)
+        return DeleteFolderItem(item);
+    CQueryFile* file = GetQueryFile(item);
+    return file && DeleteFileItem(item, *file);
+}
+
+BOOL CPxQueueTreeView::DeleteFileItem(QTreeWidgetItem* item, CQueryFile& file)
+{
+    const std::string question = "Delete the query " + std::string(CPath(file.path.c_str()).GetFileName()) + "?";
+    if (Platform::GetUserInterface().MessageBox(question.c_str(), kProgramTitle,
+                                                Platform::MB_YESNO | Platform::MB_ICONQUESTION) !=
+        Platform::IDYES)
+        return FALSE;
+    // The shown query's list goes with its file; nothing goes while its load runs.
+    const CQueryDefinition* shown = m_document.GetDefinition();
+    if (shown && shown->GetFile() == &file.handle && !m_document.CloseQuery())
+        return FALSE;
+    if (!CQueryRename::Delete(file.handle, &file.readOnly))
+        return FALSE;
+    RemoveItem(item);
+    if (m_loaded == &file)
+        m_loaded = nullptr;
+    if (m_context == &file)
+        m_context = nullptr;
+    m_files.erase(std::find_if(m_files.begin(), m_files.end(),
+                               [&file](const auto& owned) { return owned.get() == &file; }));
+    return TRUE;
+}
+
+BOOL CPxQueueTreeView::DeleteFolderItem(QTreeWidgetItem* item)
+{
+    // Its queries go one by one, each asked for: a folder is deleted only when empty.
+    if (item->childCount() > 0) {
+        ShowMessage(CQueryFolder::NOT_EMPTY_TEXT);
+        return FALSE;
+    }
+    const std::string path = DirectoryOf(item);
+    const std::string question = "Delete the folder " + std::string(CPath(path.c_str()).GetFileName()) + "?";
+    if (Platform::GetUserInterface().MessageBox(question.c_str(), kProgramTitle,
+                                                Platform::MB_YESNO | Platform::MB_ICONQUESTION) !=
+        Platform::IDYES)
+        return FALSE;
+    const std::string refusal = CQueryFolder::Remove(path);
+    if (!refusal.empty()) {
+        ShowMessage(refusal);
+        return FALSE;
+    }
+    RemoveItem(item);
+    return TRUE;
+}
+
+void CPxQueueTreeView::RemoveItem(QTreeWidgetItem* item)
+{
+    // A single-selection view selects the next item in place of a current one that goes, which
+    // would then stand selected without having run: the selection goes instead.
+    const QSignalBlocker quiet(this);
+    const bool wasSelected = item->isSelected() || currentItem() == item;
+    if (m_current == item)
+        m_current = item->parent();
+    delete item;
+    if (wasSelected) {
+        selectionModel()->clear();
+        m_querySelected = FALSE;
+    }
 }
 
 BOOL CPxQueueTreeView::OnUpdateCommand(UINT id, CCommandState& state)
@@ -396,6 +651,14 @@ BOOL CPxQueueTreeView::OnUpdateCommand(UINT id, CCommandState& state)
     case ID_QUERY_RENAME:
         state.Enable(GetQueryFile(m_current) != nullptr);
         return TRUE;
+    case ID_TREE_NEW_QUERY:
+    case ID_TREE_NEW_FOLDER:
+        state.Enable(TRUE);
+        return TRUE;
+    case ID_TREE_DELETE:
+        state.Enable(m_current && (m_current->type() == CTreeItem::kFolder ||
+                                   GetQueryFile(m_current) != nullptr));
+        return TRUE;
     default:
         return FALSE;
     }
@@ -411,6 +674,15 @@ BOOL CPxQueueTreeView::OnCommand(UINT id)
     case ID_FILE_PROPERTIES:
     case ID_QUERY_PROPERTIES:
         ShowProperties();
+        return TRUE;
+    case ID_TREE_NEW_QUERY:
+        NewQuery(GetDirectoryFor(m_current));
+        return TRUE;
+    case ID_TREE_NEW_FOLDER:
+        NewFolder(GetDirectoryFor(m_current));
+        return TRUE;
+    case ID_TREE_DELETE:
+        DeleteItem(m_current);
         return TRUE;
     default:
         return FALSE;

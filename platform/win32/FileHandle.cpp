@@ -101,17 +101,6 @@ bool IsDeviceNamespace(const std::string& path)
     return !drive && !unc;
 }
 
-// TRUE when the name is one the system would open a device for. The full form is asked of the
-// system as well, which knows its own device names (it gives them as \\.\NAME).
-bool IsDeviceName(const std::string& path)
-{
-    if (IsDeviceNamespace(path) || IsReservedDeviceName(path))
-        return true;
-    char full[MAX_PATH];
-    const WIN32_DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return length > 0 && length < sizeof full && IsDeviceNamespace(full);
-}
-
 WIN32_DWORD CreationDisposition(Disposition disposition)
 {
     switch (disposition) {
@@ -128,6 +117,17 @@ WIN32_DWORD CreationDisposition(Disposition disposition)
 }
 
 }  // namespace
+
+// The full form is asked of the system as well, which knows its own device names (it gives
+// them as \\.\NAME).
+bool IsDeviceName(const std::string& path)
+{
+    if (IsDeviceNamespace(path) || IsReservedDeviceName(path))
+        return true;
+    char full[MAX_PATH];
+    const WIN32_DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full && IsDeviceNamespace(full);
+}
 
 void SetWriteFaultHook(WriteFaultHook hook)
 {
@@ -353,6 +353,24 @@ BOOL CFileHandle::Flush()
     return TRUE;
 }
 
+bool GetProcessUser(std::vector<unsigned char>& user)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    user.assign(256, 0);
+    WIN32_DWORD needed = 0;
+    BOOL known = GetTokenInformation(token, TokenUser, user.data(), static_cast<WIN32_DWORD>(user.size()), &needed);
+    if (!known && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        user.resize(needed);
+        known = GetTokenInformation(token, TokenUser, user.data(), needed, &needed);
+    }
+    const WIN32_DWORD error = ::GetLastError();
+    CloseHandle(token);
+    ::SetLastError(error);
+    return known != FALSE;
+}
+
 // A protected access list with one entry, the process user's full access: no access is
 // inherited from the folder, so nobody else may open the file. It is set through the file's
 // name, since the handle itself may lack the right to change the list.
@@ -360,20 +378,8 @@ BOOL CFileHandle::RestrictToOwner()
 {
     if (m_fd < 0)
         return Fail(ERROR_INVALID_HANDLE, nullptr);
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        SetLastErrorFromSystem();
-        return FALSE;
-    }
-    std::vector<unsigned char> user(256);
-    WIN32_DWORD needed = 0;
-    BOOL known = GetTokenInformation(token, TokenUser, user.data(), static_cast<WIN32_DWORD>(user.size()), &needed);
-    if (!known && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-        user.resize(needed);
-        known = GetTokenInformation(token, TokenUser, user.data(), needed, &needed);
-    }
-    CloseHandle(token);
-    if (!known) {
+    std::vector<unsigned char> user;
+    if (!GetProcessUser(user)) {
         SetLastErrorFromSystem();
         return FALSE;
     }

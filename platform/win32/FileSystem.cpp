@@ -3,6 +3,8 @@
 // delete fail with ERROR_SHARING_VIOLATION while another handle denies delete sharing.
 #include "platform/FileSystem.h"
 
+#include <vector>
+
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
 #include "platform/PendingDeletions.h"
@@ -128,6 +130,74 @@ BOOL IsSymbolicLink(const char* path)
         return FALSE;
     WIN32_FIND_DATAA data;
     return FindEntry(native, data) && IsLinkReparsePoint(data);
+}
+
+BOOL GetOwnFileWriteTime(const char* path, uint64_t& written)
+{
+    std::string native;
+    if (!Native(path, native))
+        return FALSE;
+    WIN32_FIND_DATAA data;
+    if (!FindEntry(native, data)) {
+        SetLastErrorFromSystem();
+        return FALSE;
+    }
+    if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
+        return Fail(ERROR_ACCESS_DENIED);
+    // The owner recorded in the file's security descriptor, against the process's user.
+    WIN32_DWORD needed = 0;
+    GetFileSecurityA(native.c_str(), OWNER_SECURITY_INFORMATION, nullptr, 0, &needed);
+    std::vector<unsigned char> descriptor(needed ? needed : 1);
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    std::vector<unsigned char> user;
+    if (!GetFileSecurityA(native.c_str(), OWNER_SECURITY_INFORMATION, descriptor.data(),
+                          static_cast<WIN32_DWORD>(descriptor.size()), &needed) ||
+        !GetSecurityDescriptorOwner(descriptor.data(), &owner, &defaulted) || !owner ||
+        !GetProcessUser(user)) {
+        SetLastErrorFromSystem();
+        return FALSE;
+    }
+    if (!EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid))
+        return Fail(ERROR_ACCESS_DENIED);
+    written = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return TRUE;
+}
+
+BOOL CheckReplaceableFile(const std::string& nativePath, unsigned int& mode)
+{
+    mode = 0;
+    if (IsDeviceName(nativePath))
+        return Fail(ERROR_BAD_FILE_TYPE);
+    WIN32_FIND_DATAA data;
+    if (!FindEntry(nativePath, data)) {
+        const WIN32_DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? TRUE : Fail(static_cast<DWORD>(error));
+    }
+    if (IsLinkReparsePoint(data))
+        return TRUE;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Fail(ERROR_ACCESS_DENIED);
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
+        return Fail(ERROR_BAD_FILE_TYPE);
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        return Fail(ERROR_ACCESS_DENIED);
+    return TRUE;
+}
+
+BOOL KeepFileMode(CFileHandle&, unsigned int)
+{
+    return TRUE;
+}
+
+BOOL ReplaceFileWith(const std::string& from, const std::string& to)
+{
+    return Succeeded(MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+BOOL DeleteOwnClosedFile(const std::string& nativePath)
+{
+    return Succeeded(DeleteFileA(nativePath.c_str()));
 }
 
 BOOL ScheduleDeleteAtNextStart(const char* path)

@@ -42,4 +42,11 @@ void ProtectStandardDescriptors()
     }
 }
 
+bool IsTerminal(FILE* stream)
+{
+    // _isatty also holds for NUL and the other character devices; only a console has a mode.
+    WIN32_DWORD mode = 0;
+    return stream && GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
+}
+
 }  // namespace Platform

@@ -10,6 +10,9 @@
 // their full names.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/FileSystem.h"
 #include "platform/Types.h"
 #include "platform/UserInterface.h"
@@ -74,6 +77,13 @@ inline DWORD AttributesOfEntry(const WIN32_FIND_DATAA& data)
         attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY);
     return attributes ? attributes : static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
 }
+
+// TRUE when the system would open a device, not a file, for the native path (CON, NUL, COM1,
+// \\.\NAME).
+bool IsDeviceName(const std::string& path);
+
+// The process's user (a TOKEN_USER record) in user; false with the system's last error.
+bool GetProcessUser(std::vector<unsigned char>& user);
 
 // The last Win32 error as the platform's last-error value, returned for convenience.
 DWORD SetLastErrorFromSystem();

@@ -1,6 +1,6 @@
 // The document and a load stopped through the record set's progress: the query shown keeps its
 // list (Query command and Refresh), as after a cancelled prompt; another query stopped on its
-// way leaves an empty list under the new title, as a cancelled prompt there does; the status
+// way leaves the query shown before as it was, as a cancelled prompt there does; the status
 // texts say so; and a run asked for while a load runs is refused without touching anything.
 #include <gtest/gtest.h>
 
@@ -73,15 +73,24 @@ TEST_F(DocLoadStop, TheQueryShownKeepsItsListThroughAStoppedRefreshOrQuery)
     EXPECT_EQ(document.GetLoadedStatusText(), "shown.pxq - Loaded");
 }
 
-TEST_F(DocLoadStop, AnotherQueryStoppedOnItsWayLeavesAnEmptyListUnderItsName)
+TEST_F(DocLoadStop, AnotherQueryStoppedOnItsWayLeavesTheQueryShownAsItWas)
 {
-    const std::string other = WriteQuery("other.pxq", 0, {big});
+    CQueryDefinition* const current = document.GetDefinition();
+    const CQueryResult* before = document.GetRecordSet().GetResult();
+    const std::string other = WriteQuery("other.pxq", 0, {big}, {}, false);
     EXPECT_TRUE(document.RunQuery(Definition(other), TRUE, TRUE, TRUE, TRUE));
-    ASSERT_EQ(list.calls.size(), 2u);
-    EXPECT_EQ(list.calls[1].result, nullptr);
-    EXPECT_EQ(list.items, 0);
-    EXPECT_STREQ(document.GetTitle(), "other.pxq");
-    EXPECT_EQ(document.GetLoadedStatusText(), "other.pxq - Load cancelled");
+    EXPECT_EQ(list.calls.size(), 1u);
+    EXPECT_EQ(list.releases, 0);
+    EXPECT_EQ(list.items, 2);
+    EXPECT_STREQ(document.GetTitle(), "shown.pxq");
+    EXPECT_EQ(document.GetDefinition(), current);
+    EXPECT_EQ(document.GetRecordSet().GetResult(), before);
+    // The columns are the shown query's again: a refresh lists its rows with them.
+    EXPECT_EQ(document.GetRecordSet().GetColumnCount(), 3);
+    progress.stop = FALSE;
+    EXPECT_TRUE(document.Refresh());
+    EXPECT_EQ(list.items, 2);
+    EXPECT_EQ(list.calls.back().result->GetColumnCount(), 3);
 }
 
 TEST_F(DocLoadStop, RunsAskedForDuringALoadAreRefused)

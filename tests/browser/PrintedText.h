@@ -9,13 +9,14 @@
 #include "browser/ResultPrinter.h"
 
 template <typename Print>
-std::string PrintedText(CResultPrinter::Format format, Print print)
+std::string PrintedText(CResultPrinter::Format format, Print print,
+                        CResultPrinter::Controls controls = CResultPrinter::Controls::Kept)
 {
     FILE* output = tmpfile();
     EXPECT_NE(output, nullptr);
     if (!output)
         return "";
-    CResultPrinter printer(output, format);
+    CResultPrinter printer(output, format, controls);
     EXPECT_TRUE(print(printer));
     std::string text;
     rewind(output);

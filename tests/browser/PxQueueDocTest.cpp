@@ -151,18 +151,21 @@ TEST_F(PxQueueDoc, RunQueryHandsTheResultToTheListAndNamesTheTitle)
     EXPECT_STREQ(count.GetText(), "2 Records");
 }
 
-TEST_F(PxQueueDoc, CancelledPromptOnTheQueryShownKeepsTheList)
+TEST_F(PxQueueDoc, ACancelledPromptLeavesTheQueryShownAsItWas)
 {
-    const std::string table = Table("send.dbf", {{.subject = "one"}});
+    const std::string table = Table("send.dbf", {{.subject = "one"}, {.subject = "two"}});
     const std::string query =
         WriteQuery("prompted.pxq", 0, {table}, {{"SUBJECT", "?", "%Subject:%"}});
-    const std::string other = WriteQuery("other.pxq", 0, {table}, {{"SUBJECT", "?", "%Subject:%"}});
+    const std::string other = WriteQuery("other.pxq", 0, {table}, {{"PRI_DEST", "?", "%Fax:%"}});
     CFakePrompter prompter;
+    prompter.answers["SUBJECT"] = "one";
     document.GetRecordSet().SetPrompter(&prompter);
     document.SetListView(&list);
     ASSERT_TRUE(document.RunQuery(Definition(query), TRUE, TRUE, TRUE, TRUE));
     const CQueryResult* shown = list.calls.back().result;
     ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(list.items, 1);
+    CQueryDefinition* const current = document.GetDefinition();
 
     // The Query command on the same query file, cancelled: nothing changes.
     prompter.answerOk = FALSE;
@@ -171,14 +174,23 @@ TEST_F(PxQueueDoc, CancelledPromptOnTheQueryShownKeepsTheList)
     EXPECT_EQ(list.calls.size(), 1u);
     EXPECT_EQ(list.items, 1);
     EXPECT_EQ(document.GetRecordSet().GetResult(), shown);
+    EXPECT_EQ(document.GetDefinition(), current);
 
-    // Another query, cancelled: the list empties and the title names the new query.
+    // Another query, cancelled: the query shown stays, with its list, title and criteria.
     EXPECT_TRUE(document.RunQuery(Definition(other), TRUE, TRUE, TRUE, TRUE));
-    ASSERT_EQ(list.calls.size(), 2u);
-    EXPECT_EQ(list.calls[1].result, nullptr);
-    EXPECT_FALSE(list.calls[1].keepColumns);
-    EXPECT_TRUE(list.headers.empty());
-    EXPECT_STREQ(document.GetTitle(), "other.pxq");
+    EXPECT_EQ(prompter.calls, 3);
+    EXPECT_EQ(list.calls.size(), 1u);
+    EXPECT_EQ(list.items, 1);
+    EXPECT_STREQ(document.GetTitle(), "prompted.pxq");
+    EXPECT_EQ(document.GetDefinition(), current);
+    EXPECT_EQ(document.GetRecordSet().GetDefinition(), current);
+    EXPECT_EQ(document.GetLoadedStatusText(), "prompted.pxq - Load cancelled");
+    ASSERT_NE(document.GetRecordSet().FindCriterion("SUBJECT"), nullptr);
+    EXPECT_EQ(document.GetRecordSet().FindCriterion("PRI_DEST"), nullptr);
+    // A refresh runs the query shown with its own answer.
+    EXPECT_TRUE(document.Refresh());
+    EXPECT_EQ(list.items, 1);
+    EXPECT_EQ(prompter.calls, 3);
 }
 
 TEST_F(PxQueueDoc, RefreshRunsAgainAndReportsInTheStatusBar)
@@ -196,7 +208,8 @@ TEST_F(PxQueueDoc, RefreshRunsAgainAndReportsInTheStatusBar)
     EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Refreshing Query - q.pxq",
                                                         "Query - q.pxq Refreshed"}));
 
-    // The table became unreadable: the list empties, loses its columns, and Refresh fails.
+    // The table became unreadable: the list empties, loses its columns, Refresh fails and the
+    // status bar says which table and why, as orvane-query does; the count is not known.
     ASSERT_TRUE(Platform::DeleteFile(table.c_str()));
     ui.statusTexts.clear();
     EXPECT_FALSE(document.Refresh());
@@ -205,7 +218,33 @@ TEST_F(PxQueueDoc, RefreshRunsAgainAndReportsInTheStatusBar)
     EXPECT_TRUE(list.calls[2].keepColumns);
     EXPECT_TRUE(list.headers.empty());
     EXPECT_EQ(list.items, 0);
-    EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Refreshing Query - q.pxq"}));
+    const std::string why = "the queue table " + table + " cannot be opened: The system cannot find the file specified.";
+    EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Refreshing Query - q.pxq", "Query - q.pxq Refresh failed: " + why}));
+    EXPECT_EQ(document.GetLoadFailureText(), why);
+    CStringBuffer count;
+    document.GetRecordCountText(count);
+    EXPECT_STREQ(count.GetText(), "");
+
+    // Back again, the refresh shows the rows and the count.
+    WriteSendTable(table, {{.subject = "one"}});
+    EXPECT_TRUE(document.Refresh());
+    EXPECT_EQ(list.items, 1);
+    EXPECT_EQ(document.GetLoadFailureText(), "");
+    document.GetRecordCountText(count);
+    EXPECT_STREQ(count.GetText(), "1 Records");
+}
+
+TEST_F(PxQueueDoc, AQueryClosedAfterAFailedRunLeavesNoFailureBehind)
+{
+    const std::string query = WriteQuery("gone.pxq", 0, {directory.File("missing.dbf")});
+    document.SetListView(&list);
+    ASSERT_TRUE(document.RunQuery(Definition(query), TRUE, TRUE, TRUE, TRUE));
+    ASSERT_NE(document.GetLoadFailureText(), "");
+    EXPECT_TRUE(document.CloseQuery());
+    EXPECT_EQ(document.GetLoadFailureText(), "");
+    CStringBuffer count;
+    document.GetRecordCountText(count);
+    EXPECT_STREQ(count.GetText(), "0 Records");
 }
 
 TEST_F(PxQueueDoc, LeavingAQueryStoresTheListsColumnWidthsInItsFile)

@@ -235,3 +235,33 @@ TEST_F(RecordReverifyTest, FieldsAreChangedInAFreshReadUnderTheLock)
     EXPECT_EQ("T", StoredText(recvLog, 0, "VIEWED"));
     EXPECT_EQ("carl", StoredText(recvLog, 0, "USER_ID"));
 }
+
+// A record whose texts fill their columns is still the listed one: the reread keeps as many
+// characters of the fields it compares as the list did (the fax number, and the submission
+// date shown as text).
+TEST_F(RecordReverifyTest, TextsThatFillTheirColumnsStillMatchTheListedFax)
+{
+    const std::string subject(60, 'S');
+    const std::string number = "1234567890123456789012345678901234567890";
+    ASSERT_TRUE(WriteTestTable(sendLog, SendTableFields(),
+                               {{{"PRI_DEST", number}, {"SEND_TO_1", std::string(39, 'T') + "Z"},
+                                 {"SUB_DATE", "20261228"}, {"SUB_TIME", "221500"}, {"SUBJECT", subject},
+                                 {"PRIORITY", "R"}}}));
+    CQueryFileWriter writer(0);
+    writer.AddTable(sendLog.c_str());
+    writer.AddColumn(0, 1, 100, 60, "SUBJECT", "Subject");
+    writer.AddColumn(0, 1, 100, 20, "PRI_DEST", "Fax Number");
+    writer.AddColumn(0, 1, 100, 40, "SEND_TO_1", "To");
+    writer.AddColumn(0, 1, 100, 30, "SUB_DATE/TIME", "Submitted");
+    const std::string path = directory.File("full.pxq");
+    ASSERT_TRUE(writer.Write(path.c_str()));
+    ASSERT_TRUE(document.RunQuery(Definition(path), FALSE, TRUE, FALSE, TRUE));
+    const CResultRow& row = *document.GetRecordSet().GetResult()->GetRow(0);
+    EXPECT_EQ(subject, row.GetCell(0).GetText());
+    EXPECT_EQ(number.substr(0, 20), row.GetCell(1).GetText());
+    EXPECT_EQ(std::string(39, 'T') + "Z", row.GetCell(2).GetText());
+    EXPECT_STREQ("12/28/2026 22:15:00", row.GetCell(3).GetText());
+
+    EXPECT_TRUE(CSendRecord(&document, row).SetFieldText("PRIORITY", "0", TRUE));
+    EXPECT_EQ("0", StoredText(sendLog, 0, "PRIORITY"));
+}

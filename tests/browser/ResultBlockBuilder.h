@@ -17,7 +17,7 @@ public:
         std::string text;
     };
 
-    // Every column's text length: 30 (34-byte slots) unless given.
+    // Every column's text length: 30 (35-byte slots) unless given.
     explicit CResultBlockBuilder(DWORD textLength = 30) : m_textLength(textLength) {}
 
     // A column of type code type.
@@ -31,7 +31,7 @@ public:
     std::unique_ptr<CQueryResult> Build()
     {
         const DWORD kTextLength = m_textLength;
-        const DWORD slot = kTextLength + 4;
+        const DWORD slot = static_cast<DWORD>(CResultColumn::SlotSizeFor(kTextLength));
         const DWORD imageSize = CQueryResult::IMAGE_HEADER_SIZE + slot * static_cast<DWORD>(m_columns.size());
         const DWORD imageOffset = CQueryResult::HEADER_SIZE + CQueryResult::COLUMN_RECORD_SIZE * static_cast<DWORD>(m_columns.size());
         m_block.assign(imageOffset + imageSize * m_rows.size(), 0);
@@ -56,7 +56,7 @@ public:
             for (size_t c = 0; c < m_rows[r].cells.size() && c < m_columns.size(); ++c) {
                 BYTE* cell = image + CQueryResult::IMAGE_HEADER_SIZE + slot * c;
                 WriteLittleEndian32(cell, m_rows[r].cells[c].value);
-                memcpy(cell + 4, m_rows[r].cells[c].text.c_str(), std::min<size_t>(m_rows[r].cells[c].text.size(), kTextLength - 1));
+                memcpy(cell + 4, m_rows[r].cells[c].text.c_str(), std::min<size_t>(m_rows[r].cells[c].text.size(), slot - 5));
             }
         }
         return std::make_unique<CQueryResult>(block, m_block.size());

@@ -2,6 +2,7 @@
 // printer gives for the same rows printed a few thousand at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@ namespace {
 
 // What the printer writes for rows, read back from a temporary file.
 std::string PrintToText(CResultPrinter::Format format, const CResultList& list,
-                        const std::vector<const CResultRow*>& rows)
+                        const std::vector<const CResultRow*>& rows,
+                        CResultPrinter::Controls controls = CResultPrinter::Controls::Kept)
 {
-    return PrintedText(format, [&](CResultPrinter& printer) { return printer.Print(list, rows, "large.pxq", 0); });
+    return PrintedText(
+        format, [&](CResultPrinter& printer) { return printer.Print(list, rows, "large.pxq", 0); }, controls);
 }
 
 TEST(ResultPrinterLarge, PrintsWhatItPrintsForTheSameRowsInPieces)
@@ -75,3 +78,24 @@ TEST(ResultPrinterLarge, PrintsWhatItPrintsForTheSameRowsInPieces)
 }
 
 }  // namespace
+
+// For a terminal, every part of a large printing shows the control bytes it is given.
+TEST(ResultPrinterLarge, EveryPartShowsTheControlBytesForATerminal)
+{
+    CResultBlockBuilder builder;
+    builder.AddColumn(0, "SUBJECT");
+    constexpr DWORD kRows = 20000;
+    for (DWORD i = 0; i < kRows; ++i)
+        builder.AddRow(i, {{0, "a\x1b[2J" + std::to_string(i) + "\x7f"}});
+    const std::unique_ptr<CQueryResult> result = builder.Build();
+    CResultList list;
+    ASSERT_TRUE(list.Show(result.get()));
+    const std::string kept = PrintToText(CResultPrinter::Format::Tsv, list, list.GetRows());
+    const std::string shown =
+        PrintToText(CResultPrinter::Format::Tsv, list, list.GetRows(), CResultPrinter::Controls::Escaped);
+    std::string expected;
+    for (const char c : kept)
+        expected += c == '\x1b' ? std::string("\\x1B") : c == '\x7f' ? std::string("\\x7F") : std::string(1, c);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\x1b'), kRows);
+    EXPECT_EQ(shown, expected);
+}

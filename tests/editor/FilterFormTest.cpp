@@ -170,16 +170,38 @@ TEST_F(FilterFormTest, TextRowsLoadTheirValueOrTheirPrompt)
     EXPECT_EQ(form.texts[USER_ID], "");
 }
 
-TEST_F(FilterFormTest, AnEmptyFromDateRemovesEveryEndOfTheRange)
+// An empty range removes every stored start and end; a To date alone is kept as the end of an
+// open range, and loads back as such.
+TEST_F(FilterFormTest, AToDateWithoutAFromDateIsACriterionOfItsOwn)
 {
-    const std::string path = SendQuery({{"SUB_DATE", ">=", "19980101"}, {"SUB_DATE", "<=", "19980131"},
-                                        {"SUB_DATE", ">=", "19970101"}, {"SUB_DATE", "=", "19990101"}});
-    CFilterForm& form = Form(path, 0);
-    form.fromDate = "";
-    form.toDate = "2/1/1998";
-    int focus = 0;
-    ASSERT_TRUE(form.Apply(focus));
-    EXPECT_EQ(StoredCriteria(QueryFile(path)), (Strings{"SUB_DATE=19990101", "STATUS>=0"}));
+    const std::vector<std::vector<const char*>> stored = {
+        {"SUB_DATE", ">=", "19980101"}, {"SUB_DATE", "<=", "19980131"},
+        {"SUB_DATE", ">=", "19970101"}, {"SUB_DATE", "=", "19990101"}};
+    struct CCase {
+        const char* to;
+        Strings expected;
+    };
+    const CCase cases[] = {
+        {"", {"SUB_DATE=19990101", "STATUS>=0"}},
+        {"   ", {"SUB_DATE=19990101", "STATUS>=0"}},
+        {"2/1/1998", {"SUB_DATE<=19980201", "SUB_DATE=19990101", "STATUS>=0"}},
+        {"1998-02-01", {"SUB_DATE<=19980201", "SUB_DATE=19990101", "STATUS>=0"}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.to);
+        const std::string path = SendQuery(stored);
+        CFilterForm& form = Form(path, 0);
+        form.fromDate = " ";
+        form.toDate = c.to;
+        int focus = 0;
+        ASSERT_TRUE(form.Apply(focus));
+        EXPECT_EQ(StoredCriteria(QueryFile(path)), c.expected);
+        files.clear();
+        paths.clear();
+    }
+    const CFilterForm& again = Form(SendQuery({{"SUB_DATE", "<=", "19980201"}}), 0);
+    EXPECT_EQ(again.fromDate, "");
+    EXPECT_EQ(again.toDate, "2/1/1998");
 }
 
 TEST_F(FilterFormTest, ANewRangeReplacesEveryStoredStartAndEnd)
@@ -187,7 +209,7 @@ TEST_F(FilterFormTest, ANewRangeReplacesEveryStoredStartAndEnd)
     const std::string path = SendQuery({{"SUB_DATE", ">=", "19980101"}, {"SUB_DATE", ">=", "19970101"},
                                         {"SUB_DATE", "<=", "19980131"}, {"SUB_DATE", "<=", "19970131"}});
     CFilterForm& form = Form(path, 0);
-    form.fromDate = "3/1/1998";
+    form.fromDate = "1998-03-01";  // as orvane-query's answers take it
     form.toDate = "3/2/1998";
     int focus = 0;
     ASSERT_TRUE(form.Apply(focus));
@@ -208,11 +230,17 @@ TEST_F(FilterFormTest, RefusedFieldsChangeNothingAndNameTheirControl)
         int focus;
     };
     const CCase cases[] = {
-        {"no To date", 0, "2/13/1998", "", 0, "", "Please enter a valid Submit To date", 1011},
+        {"no To date", 0, "2/13/1998", "", 0, "", "Please enter a valid Submit To date", CFilterLayout::ID_TO_DATE},
         {"an impossible From date", 1, "2/30/1998", "3/1/1998", 0, "",
-         "Please enter a valid Receive From date", 1010},
+         "Please enter a valid Receive From date", CFilterLayout::ID_FROM_DATE},
         {"a year after 2099", 0, "1/1/2100", "1/2/2100", 0, "",
-         "Please enter a valid Submit From date", 1010},
+         "Please enter a valid Submit From date", CFilterLayout::ID_FROM_DATE},
+        {"an impossible ISO date", 0, "1998-02-30", "3/1/1998", 0, "",
+         "Please enter a valid Submit From date", CFilterLayout::ID_FROM_DATE},
+        {"a To date alone that is no date", 1, "", "13/45/2026", 0, "",
+         "Please enter a valid Receive To date", CFilterLayout::ID_TO_DATE},
+        {"a range that ends before it starts", 0, "2/14/1998", "1998-02-13", 0, "",
+         "The Submit To date is before the Submit From date", CFilterLayout::ID_TO_DATE},
         {"a percent sign", 0, "", "", SUBJECT, "50%", "The Subject: text cannot hold %, <, >, = or -?.", 1090},
         {"a less-than sign", 0, "", "", TO, "a<b", "The To: text cannot hold %, <, >, = or -?.", 1023},
         {"a greater-than sign", 1, "", "", 1, "9>", "The Routing Digits: text cannot hold %, <, >, = or -?.", 1017},

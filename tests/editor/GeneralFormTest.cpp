@@ -1,5 +1,6 @@
 #include "editor/GeneralForm.h"
 
+#include "editor/QueryName.h"
 #include "editor/QueryRename.h"
 #include "platform/FileSystem.h"
 #include "tests/editor/EditorFixture.h"
@@ -119,19 +120,55 @@ TEST_F(GeneralFormTest, RenameMovesTheFileInItsDirectoryAndTellsItsOwner)
     EXPECT_EQ(Tables(QueryFile(path)), (Strings{"a.dbf", "b.dbf"}));
 }
 
-TEST_F(GeneralFormTest, RefusedNamesMoveNothing)
+// The name rule of the tree's rename: each refusal has its reason, moves nothing, and leaves
+// the Folder Name edit usable for a better name. Check tells the same before anything is
+// written.
+TEST_F(GeneralFormTest, RefusedNamesMoveNothingAndKeepTheNameEditable)
 {
-    // Control characters too, as the tree refuses them: C0, DEL and C1 (NEL in UTF-8).
-    for (const char* name : {"", ".", "..", "a/b", "a\\b", "tab\there", "del\x7f", "nel\xc2\x85"}) {
-        SCOPED_TRACE(name);
+    WriteQuery("Failed", 0, {});
+    WriteQuery("T\xc3\xa4ken.qry", 0, {});
+    const std::string longName(300, 'n');
+    struct CCase {
+        std::string name;
+        std::string reason;
+    };
+    const CCase cases[] = {
+        {"", CQueryName::EMPTY_TEXT},
+        {"   ", CQueryName::EMPTY_TEXT},
+        {".", CQueryName::InvalidText(".")},
+        {"..", CQueryName::InvalidText("..")},
+        {"a/b", CQueryName::InvalidText("a/b")},
+        {"a\\b", CQueryName::InvalidText("a\\b")},
+        // Control characters too: C0, DEL and C1 (NEL in UTF-8).
+        {"tab\there", CQueryName::InvalidText("tab\there")},
+        {"del\x7f", CQueryName::InvalidText("del\x7f")},
+        {"nel\xc2\x85", CQueryName::InvalidText("nel\xc2\x85")},
+        {".hidden", CQueryName::LEADING_DOT_TEXT},
+        {"Sent ", CQueryName::TRAILING_TEXT},
+        {"Sent.", CQueryName::TRAILING_TEXT},
+        {longName, CQueryName::TOO_LONG_TEXT},
+        {"T\xc3\xa4ken.qry", CQueryName::ExistsText("T\xc3\xa4ken.qry")},
+        {"FAILED", CQueryName::CaseClashText("FAILED", "Failed")},
+        // Latin-1 letters fold as the list's sort folds them.
+        {"t\xc3\x84KEN.qry", CQueryName::CaseClashText("t\xc3\x84KEN.qry", "T\xc3\xa4ken.qry")},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
         const std::string path = WriteQuery("Keep.qry", 0, {});
         CGeneralForm& form = Form(path);
-        form.SetFolderName(name);
+        form.SetFolderName(c.name);
         ui.messages.clear();
         int focus = 0;
+        EXPECT_FALSE(form.Check(focus));
+        EXPECT_EQ(focus, CGeneralForm::ID_FOLDER_NAME);
+        EXPECT_EQ(ui.messages, Strings{CQueryRename::RefusedText(c.reason)});
+        ui.messages.clear();
+        focus = 0;
         EXPECT_FALSE(form.Apply(focus));
         EXPECT_EQ(focus, CGeneralForm::ID_FOLDER_NAME);
-        EXPECT_EQ(ui.messages, Strings{CQueryRename::RefusedText(name)});
+        EXPECT_EQ(ui.messages, Strings{CQueryRename::RefusedText(c.reason)});
+        EXPECT_TRUE(form.IsFolderNameEnabled());
+        EXPECT_TRUE(form.IsNameChanged()) << "the next OK tries the corrected name";
         EXPECT_TRUE(QueryFile(path).IsOpen());
         EXPECT_EQ(QueryFile(path).GetNativePath(), path);
         files.clear();
@@ -140,18 +177,41 @@ TEST_F(GeneralFormTest, RefusedNamesMoveNothing)
     EXPECT_TRUE(renamed.empty());
 }
 
-TEST_F(GeneralFormTest, ANameThatAnotherFileHasMovesNothing)
+// A name the rule takes but whose path the system finds too long is told as such, not as
+// another user's use of the file.
+TEST_F(GeneralFormTest, APathTheSystemFindsTooLongIsToldAsSuch)
 {
-    const std::string path = WriteQuery("Mine.qry", 0, {});
-    WriteQuery("Taken.qry", 0, {});
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses the deep folders first (its path limit is 260 characters)";
+#endif
+    std::string deep = directory.File("");
+    while (deep.size() < 3900) {
+        deep += std::string(200, 'd') + "/";
+        ASSERT_TRUE(Platform::CreateDirectory(deep.c_str()));
+    }
+    const std::string path = deep + "q";
+    WriteQuery("q", 0, {});
+    ASSERT_TRUE(Platform::MoveFile(directory.File("q").c_str(), path.c_str()));
     CGeneralForm& form = Form(path);
-    form.SetFolderName("Taken.qry");
+    form.SetFolderName(std::string(250, 'x'));
     int focus = 0;
+    EXPECT_TRUE(form.Check(focus));
     EXPECT_FALSE(form.Apply(focus));
-    EXPECT_EQ(ui.messages, Strings{CQueryRename::ExistsText("Taken.qry")});
+    EXPECT_EQ(ui.messages, Strings{CQueryRename::RefusedText(CQueryName::TOO_LONG_TEXT)});
+    EXPECT_TRUE(form.IsFolderNameEnabled());
     EXPECT_EQ(QueryFile(path).GetNativePath(), path);
-    EXPECT_TRUE(CQueryDefinition(&QueryFile(path)).IsValid());
-    EXPECT_TRUE(renamed.empty());
+}
+
+TEST_F(GeneralFormTest, ChangingOnlyTheCaseOfItsOwnNameIsNoClash)
+{
+    const std::string path = WriteQuery("Failed", 0, {});
+    CGeneralForm& form = Form(path);
+    form.SetFolderName("FAILED");
+    int focus = 0;
+    ASSERT_TRUE(form.Check(focus));
+    ASSERT_TRUE(form.Apply(focus));
+    EXPECT_EQ(renamed, Strings{"FAILED"});
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(GeneralFormTest, TheCurrentNameMovesNothing)

@@ -8,28 +8,29 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Keeps the prompted criteria of a run and cancels it, leaving the run's criteria in the
-// record set for the form to work on.
+// Keeps the prompted criteria of a run and lets it go on unanswered, leaving the run's criteria
+// in the record set for the form to work on (a cancelled run would put back the criteria of the
+// run before).
 class CCapturingPrompter : public CQueryPrompter {
 public:
     BOOL Prompt(CRecordSet&, int, const std::vector<CCriterion*>& criteria) override
     {
         prompted = criteria;
-        return FALSE;
+        return TRUE;
     }
     std::vector<CCriterion*> prompted;
 };
 
 class PromptFormTest : public CEditorTest {
 protected:
-    // Runs a query of the kind with the stored criteria up to its prompt and makes the form.
+    // Runs a query of the kind with the stored criteria through its prompt and makes the form.
     CPromptForm& Form(DWORD fileType, const std::vector<std::vector<const char*>>& criteria,
                       CPromptForm::Defaults defaults = CPromptForm::Defaults::kLastAnswers)
     {
         const std::string path = WriteQuery("prompt.qry", fileType, {Table("send.dbf", {})}, criteria);
         m_definition.reset(Definition(path));
         m_recordSet.SetPrompter(&m_prompter);
-        EXPECT_EQ(m_recordSet.Run(m_definition.get(), TRUE, TRUE, TRUE), nullptr);
+        EXPECT_NE(m_recordSet.Run(m_definition.get(), TRUE, TRUE, TRUE), nullptr);
         m_form = std::make_unique<CPromptForm>(m_recordSet, int(fileType), m_prompter.prompted,
                                                defaults);
         return *m_form;
@@ -119,6 +120,34 @@ TEST_F(PromptFormTest, StatusRadiosAndARangeEndWithoutAStart)
     EXPECT_EQ(form.GetClientWidth(), 420);
 }
 
+// A window font wider than the fixed numbers: the inputs move right of the widest label, the
+// range's end with them, and the radios take the room their words need; never less than fixed.
+TEST_F(PromptFormTest, FittingTheTextsWidensTheLabelColumnAndTheRadios)
+{
+    CPromptForm& form = Form(0, {{"SUB_DATE", ">=", "%Date:%"}, {"SUB_DATE", "<=", "%%"},
+                                 {"PRI_DEST", "?", "%Fax Number:%"}, {"STATUS", ">=", "%Status:%"}});
+    form.FitTexts([](const std::string& text) { return text == "Fax Number:" ? 120 : 30; },
+                  [](const std::string& word) { return word == "Pending" ? 75 : 40; }, 80);
+    const std::vector<CPromptField>& fields = form.GetFields();
+    ASSERT_EQ(fields.size(), 4u);
+    ExpectRect(fields[0].controls[0], 136, 8, 216, 31);
+    ExpectRect(fields[1].labelRect, 221, 10, 231, 42);
+    ExpectRect(fields[1].controls[0], 241, 8, 321, 31);
+    ExpectRect(fields[2].labelRect, 10, 35, 246, 67);
+    ExpectRect(fields[2].controls[0], 136, 33, 336, 56);
+    ASSERT_EQ(fields[3].controls.size(), 4u);
+    ExpectRect(fields[3].controls[0], 136, 58, 196, 81);
+    ExpectRect(fields[3].controls[3], 316, 58, 391, 81);
+    EXPECT_EQ(form.GetClientWidth(), 391 + 10 + 60 + 10);
+
+    // Texts that fit keep the fixed layout.
+    form.FitTexts([](const std::string&) { return 20; }, [](const std::string&) { return 50; }, 70);
+    ExpectRect(fields[0].controls[0], 100, 8, 175, 31);
+    ExpectRect(fields[1].labelRect, 180, 10, 190, 42);
+    ExpectRect(fields[1].controls[0], 200, 8, 275, 31);
+    ExpectRect(fields[3].controls[3], 280, 58, 340, 81);
+}
+
 TEST_F(PromptFormTest, DefaultsComeFromTheLastAnswers)
 {
     CPromptForm& form = Form(1, {{"RECV_DATE", ">=", "%Date:%"}, {"RECV_DATE", "<=", "%%"},
@@ -134,7 +163,7 @@ TEST_F(PromptFormTest, DefaultsComeFromTheLastAnswers)
     fields[3].text = "49";
     int failed = -1;
     std::string message;
-    ASSERT_TRUE(form.Store(FALSE, failed, message));
+    ASSERT_TRUE(form.Store(failed, message));
     // A second prompt of the same run starts from these answers.
     const CPromptForm again(m_recordSet, 1, m_prompter.prompted, CPromptForm::Defaults::kLastAnswers);
     EXPECT_EQ(again.GetFields()[0].text, "2/13/1998");
@@ -165,7 +194,7 @@ TEST_F(PromptFormTest, StatusChoicesSetTheirCompanions)
         form.GetFields()[0].choice = c.choice;
         int failed = -1;
         std::string message;
-        ASSERT_TRUE(form.Store(FALSE, failed, message));
+        ASSERT_TRUE(form.Store(failed, message));
         EXPECT_EQ(RunCriteria(), c.expected);
         files.clear();
         paths.clear();
@@ -181,11 +210,11 @@ TEST_F(PromptFormTest, ACompanionThatAnotherRowAnswersIsNeverRemoved)
     fields[1].text = "TRUE";
     int failed = -1;
     std::string message;
-    ASSERT_TRUE(form.Store(FALSE, failed, message));
+    ASSERT_TRUE(form.Store(failed, message));
     EXPECT_EQ(RunCriteria(), (Strings{"STATUS>=0", "VIEWED=TRUE"}));
 
     fields[0].choice = 2;  // Unread: a companion of its own beside the answered row
-    ASSERT_TRUE(form.Store(FALSE, failed, message));
+    ASSERT_TRUE(form.Store(failed, message));
     EXPECT_EQ(RunCriteria(), (Strings{"STATUS>=0", "VIEWED=TRUE", "VIEWED=FALSE"}));
 }
 
@@ -196,21 +225,53 @@ TEST_F(PromptFormTest, AnInvalidDateStoresNothing)
     std::vector<CPromptField>& fields = form.GetFields();
     fields[0].text = "inv";
     fields[1].choice = 2;
-    for (const char* date : {"2/30/1998", "1/1/2100", "1998-02-13", ""}) {
+    for (const char* date : {"2/30/1998", "1/1/2100", "1998-2-13", "1998-02-30", "", "   "}) {
         SCOPED_TRACE(date);
         fields[2].text = date;
         int failed = -1;
         std::string message;
-        EXPECT_FALSE(form.Store(FALSE, failed, message));
+        EXPECT_FALSE(form.Store(failed, message));
         EXPECT_EQ(failed, 2);
         EXPECT_EQ(message, "Date is Invalid");
         EXPECT_EQ(RunCriteria(), (Strings{"SUBJECT?", "STATUS>=", "SUB_DATE>="}));
     }
-    fields[2].text = "1998-02-13";
+}
+
+// The dialog takes what orvane-query's answers take: the locale's short form and YYYY-MM-DD,
+// blanks around either left out.
+TEST_F(PromptFormTest, ADateIsTakenInTheLocalesFormOrAsYearMonthDay)
+{
+    for (const char* date : {"2/13/1998", "1998-02-13", " 1998-02-13 ", "2/13/98"}) {
+        SCOPED_TRACE(date);
+        CPromptForm& form = Form(0, {{"SUB_DATE", ">=", "%Date:%"}});
+        form.GetFields()[0].text = date;
+        int failed = -1;
+        std::string message;
+        ASSERT_TRUE(form.Store(failed, message)) << message;
+        EXPECT_EQ(RunCriteria(), Strings{"SUB_DATE>=19980213"});
+        files.clear();
+        paths.clear();
+    }
+}
+
+TEST_F(PromptFormTest, ARangeWhoseEndIsBeforeItsStartStoresNothing)
+{
+    CPromptForm& form = Form(0, {{"SUB_DATE", ">=", "%Date:%"}, {"SUB_DATE", "<=", "%%"}});
+    std::vector<CPromptField>& fields = form.GetFields();
+    ASSERT_EQ(fields.size(), 2u);
+    ASSERT_TRUE(fields[1].rangeEnd);
+    fields[0].text = "1998-02-14";
+    fields[1].text = "2/13/1998";
     int failed = -1;
     std::string message;
-    ASSERT_TRUE(form.Store(TRUE, failed, message));  // orvane-query's ISO dates
-    EXPECT_EQ(RunCriteria(), (Strings{"SUBJECT?inv", "STATUS=0", "SUB_DATE>=19980213", "COMP_DATE>19000101"}));
+    EXPECT_FALSE(form.Store(failed, message));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(message, CPromptForm::RANGE_TEXT);
+    EXPECT_EQ(RunCriteria(), (Strings{"SUB_DATE>=", "SUB_DATE<="}));
+
+    fields[1].text = "2/14/1998";  // a range of one day
+    ASSERT_TRUE(form.Store(failed, message));
+    EXPECT_EQ(RunCriteria(), (Strings{"SUB_DATE>=19980214", "SUB_DATE<=19980214"}));
 }
 
 TEST_F(PromptFormTest, AnswersFillThePromptsOfTheirFieldInOrder)
@@ -242,7 +303,7 @@ TEST_F(PromptFormTest, AnswersFillThePromptsOfTheirFieldInOrder)
     std::string message;
     EXPECT_FALSE(form.Answer("STATUS", "Read", field, message));  // answered already
     int failed = -1;
-    ASSERT_TRUE(form.Store(TRUE, failed, message));
+    ASSERT_TRUE(form.Store(failed, message));
     // The unanswered Subject prompt has an empty answer, and so accepts every record.
     EXPECT_EQ(RunCriteria(), (Strings{"SUB_DATE>=19980213", "SUB_DATE<=19980214", "STATUS=0",
                                       "SUBJECT?", "COMP_DATE>19000101"}));

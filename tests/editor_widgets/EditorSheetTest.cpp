@@ -9,11 +9,22 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+
 #include "browser/PxQueueDoc.h"
 #include "editor/QueryEditorPage.h"
+#include "editor/ColumnChoice.h"
+#include "editor/FilterLayout.h"
+#include "editor/GeneralForm.h"
+#include "editor/NewQueryFile.h"
 #include "editor/QueryEditorPage1.h"
+#include "editor/QueryName.h"
 #include "editor/QueryRename.h"
+#include "platform/DirectorySearch.h"
+#include "platform/FileSystem.h"
+#include "tools/DbfWriter.h"
 #include "tests/QtTestSupport.h"
+#include "resources/ResourceIds.h"
 #include "tests/editor/EditorFixture.h"
 
 namespace {
@@ -50,8 +61,7 @@ protected:
     // Saves a picture of the sheet's current page for a look at the layout.
     void Grab(const char* name) const
     {
-        m_sheet->grab().save(QString::fromStdString(directory.File(name)));
-        m_sheet->grab().save(QString("/tmp/orvane-editor-") + name);
+        EXPECT_TRUE(m_sheet->grab().save(QString::fromStdString(directory.File(name))));
     }
 
     CPxQueueDoc document;
@@ -306,3 +316,258 @@ TEST_F(EditorSheetTest, AQueryFileOpenForReadingAloneIsShownButNeverSaved)
         EXPECT_TRUE(file.IsOpen());
     }
 }
+
+namespace {
+
+// The entries of a directory, sorted.
+Strings Entries(const std::string& directory)
+{
+    Strings names;
+    Platform::CDirectorySearch search;
+    Platform::CFindData data;
+    for (BOOL found = search.FindFirst((directory + "/*.*").c_str(), data); found;
+         found = search.FindNext(data)) {
+        if (data.name != "." && data.name != "..")
+            names.push_back(data.name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Renaming a query, removing a column and entering a date that is none: OK refuses the date
+// and writes nothing, neither the name nor the columns; Cancel then leaves the file as it was.
+TEST_F(EditorSheetTest, OkWritesNoPageUnlessEveryShownPagePasses)
+{
+    const std::string path = WriteQuery("Old.qry", 0, {Table("send.dbf", {})});
+    const std::string before = ReadWholeFile(path);
+    CQueryEditorSheet& sheet = Full(path);
+    QLineEdit* name = Control<QLineEdit>(CGeneralForm::ID_FOLDER_NAME);
+    name->selectAll();
+    QTest::keyClicks(name, "New.qry");
+    sheet.GetTabs()->setCurrentIndex(1);
+    QListWidget* shown = Control<QListWidget>(CColumnChoice::ID_SHOWN);
+    ASSERT_GE(shown->count(), 2);
+    shown->item(0)->setSelected(true);
+    QTest::mouseClick(Control<QPushButton>(CColumnChoice::ID_REMOVE), Qt::LeftButton);
+    sheet.GetTabs()->setCurrentIndex(2);
+    QLineEdit* from = Control<QLineEdit>(CFilterLayout::ID_FROM_DATE);
+    QTest::keyClicks(from, "13/45/2026");
+    QTest::keyClicks(Control<QLineEdit>(CFilterLayout::ID_TO_DATE), "1/1/2027");
+    sheet.GetTabs()->setCurrentIndex(0);
+
+    ClickOk();
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.GetTabs()->currentIndex(), 2);
+    EXPECT_EQ(ui.messages, Strings{"Please enter a valid Submit From date"});
+    EXPECT_EQ(sheet.focusWidget(), from);
+    EXPECT_EQ(QueryFile(path).GetNativePath(), path);
+    EXPECT_FALSE(PathExists(directory.File("New.qry")));
+    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_TRUE(renamed.empty());
+
+    QTest::mouseClick(Control<QPushButton>(Platform::IDCANCEL), Qt::LeftButton);
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+    EXPECT_EQ(ReadWholeFile(path), before);
+}
+
+class NewQuerySheetTest : public EditorSheetTest {
+protected:
+    void SetUp() override
+    {
+        EditorSheetTest::SetUp();
+        Platform::CreateDirectory(directory.File("Archive").c_str());
+        // Drafts of new queries go to the test's own temporary folder.
+        Platform::CreateDirectory(drafts.c_str());
+        temporary = std::make_unique<CEnvironmentVariable>("TMPDIR", drafts);
+    }
+    void TearDown() override
+    {
+        m_sheet.reset();
+        temporary.reset();
+        EditorSheetTest::TearDown();
+    }
+
+    CQueryEditorSheet& New(size_t folder)
+    {
+        m_sheet = CQueryEditorSheet::MakeNew(
+            nullptr, document,
+            {{"FAX Queues", directory.Path()}, {"FAX Queues/Archive", directory.File("Archive")}},
+            folder);
+        EXPECT_NE(m_sheet, nullptr);
+        m_sheet->show();
+        static_cast<CQueryEditorPage1*>(m_sheet->GetPage(0))->SetFileChooser([this](QWidget*) {
+            return QString::fromStdString(chosenTable);
+        });
+        return *m_sheet;
+    }
+
+    void AddTable(const std::string& path)
+    {
+        chosenTable = path;
+        QTest::mouseClick(Control<QPushButton>(CGeneralForm::ID_ADD), Qt::LeftButton);
+    }
+
+    void ChooseColumn(const char* caption)
+    {
+        const QList<QListWidgetItem*> found =
+            Control<QListWidget>(CColumnChoice::ID_AVAILABLE)->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << caption;
+        found.front()->setSelected(true);
+        QTest::mouseClick(Control<QPushButton>(CColumnChoice::ID_ADD), Qt::LeftButton);
+    }
+
+    const std::string drafts = directory.File("tmp");
+    std::unique_ptr<CEnvironmentVariable> temporary;
+    std::string chosenTable;
+};
+
+// A new query: named, placed and typed on the General page, its columns from the table it
+// lists, its filter of its kind; nothing is written in its folder until OK, which refuses
+// what the query lacks, and the draft goes with the editor.
+TEST_F(NewQuerySheetTest, ANewQueryIsWrittenOnlyOnOkWithItsNameFolderTypeColumnsAndFilter)
+{
+    const std::string table = Table("send.dbf", {});
+    CQueryEditorSheet& sheet = New(1);
+    EXPECT_EQ(sheet.windowTitle(), "New Query");
+    ASSERT_EQ(sheet.GetPageCount(), 3);
+    EXPECT_EQ(sheet.GetPage(0)->objectName(), QString::number(IDD_QUERY_GENERAL));
+    EXPECT_EQ(sheet.GetPage(1)->objectName(), QString::number(IDD_QUERY_COLUMNS));
+    EXPECT_EQ(sheet.GetPage(2)->objectName(), QString::number(IDD_QUERY_FILTER_SEND));
+    QLineEdit* name = Control<QLineEdit>(CGeneralForm::ID_FOLDER_NAME);
+    EXPECT_EQ(name->text(), CGeneralForm::NEW_NAME);
+    QComboBox* saveIn = Control<QComboBox>(CGeneralForm::ID_SAVE_IN);
+    ASSERT_EQ(saveIn->count(), 2);
+    EXPECT_EQ(saveIn->currentText(), "FAX Queues/Archive");
+    EXPECT_EQ(name->nextInFocusChain(), saveIn) << "the keyboard goes down the page";
+    EXPECT_EQ(saveIn->nextInFocusChain(), Control<QComboBox>(CGeneralForm::ID_FILE_TYPE));
+    EXPECT_EQ(Entries(drafts).size(), 1u) << "the draft";
+
+    ClickOk();
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(ui.messages, Strings{CGeneralForm::NO_TABLE_TEXT});
+    EXPECT_EQ(sheet.focusWidget(), Control<QPushButton>(CGeneralForm::ID_ADD));
+
+    AddTable(table);
+    // The Filter page follows the File Type.
+    QComboBox* type = Control<QComboBox>(CGeneralForm::ID_FILE_TYPE);
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    EXPECT_EQ(sheet.GetPage(2)->objectName(), QString::number(IDD_QUERY_FILTER_RECEIVE));
+    QTest::keyClick(type, Qt::Key_Up);
+    EXPECT_EQ(sheet.GetPage(2)->objectName(), QString::number(IDD_QUERY_FILTER_SEND));
+    name->selectAll();
+    QTest::keyClicks(name, "Late Faxes");
+    saveIn->setFocus();
+    QTest::keyClick(saveIn, Qt::Key_Up);
+    Grab("new-query.png");
+
+    // A list without columns shows nothing: the Columns page, never shown, is shown with it.
+    ui.messages.clear();
+    ClickOk();
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(ui.messages, Strings{CColumnChoice::NO_COLUMN_TEXT});
+    EXPECT_EQ(sheet.GetTabs()->currentIndex(), 1);
+    ChooseColumn("Subject");
+    sheet.GetTabs()->setCurrentIndex(2);
+    QTest::keyClicks(Control<QLineEdit>(1090), "invoice");
+    EXPECT_EQ(Entries(directory.Path()), (Strings{"Archive", "new-query.png", "send.dbf", "tmp"}));
+
+    ClickOk();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    const std::string made = directory.File("Late Faxes");
+    EXPECT_EQ(sheet.GetCreatedPath(), made);
+    EXPECT_EQ(Entries(directory.Path()),
+              (Strings{"Archive", "Late Faxes", "new-query.png", "send.dbf", "tmp"}));
+    EXPECT_TRUE(Entries(directory.File("Archive")).empty());
+    EXPECT_TRUE(Entries(drafts).empty()) << "the draft is gone";
+    CQueryDefinition definition(&QueryFile(made));
+    ASSERT_TRUE(definition.IsValid());
+    EXPECT_EQ(definition.GetFileType(), 0u);
+    ASSERT_EQ(definition.GetTableCount(), 1u);
+    EXPECT_EQ(definition.GetTablePath(0), table);
+    Strings columns;
+    for (size_t i = 0; i < definition.GetColumnCount(); ++i)
+        columns.push_back(definition.GetColumnName(i) + (definition.IsColumnShown(i) ? "" : " (hidden)"));
+    EXPECT_EQ(columns, (Strings{"SUBJECT", "PRIORITY (hidden)", "DEFERRED (hidden)",
+                                "COMP_DATE/TIME (hidden)", "SUB_DATE/TIME (hidden)"}));
+    EXPECT_EQ(StoredCriteria(QueryFile(made)), (Strings{"STATUS>=0", "SUBJECT?invoice"}));
+}
+
+// The Columns page offers the fields of the first table the General page lists, as it changes,
+// keeping the columns chosen where the new table has them.
+TEST_F(NewQuerySheetTest, TheColumnsPageFollowsTheTablesOfTheGeneralPage)
+{
+    CQueryEditorSheet& sheet = New(0);
+    AddTable(Table("send.dbf", {}));
+    sheet.GetTabs()->setCurrentIndex(1);
+    ChooseColumn("Subject");
+    QListWidget* available = Control<QListWidget>(CColumnChoice::ID_AVAILABLE);
+    EXPECT_EQ(available->findItems("Pages", Qt::MatchExactly).size(), 1);
+
+    CDbfWriter other;
+    other.AddField("SUBJECT", 'C', 40);
+    other.AddField("RECV_CSID", 'C', 20);
+    const std::string csidTable = directory.File("a-recv.dbf");
+    ASSERT_TRUE(other.Write(csidTable.c_str(), {{"x", "49"}}));
+    sheet.GetTabs()->setCurrentIndex(0);
+    AddTable(csidTable);  // sorted first: the table whose fields are offered
+    sheet.GetTabs()->setCurrentIndex(1);
+    QListWidget* shown = Control<QListWidget>(CColumnChoice::ID_SHOWN);
+    ASSERT_GE(shown->count(), 1);
+    EXPECT_EQ(shown->item(0)->text(), "Subject");
+    EXPECT_TRUE(available->findItems("Pages", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(available->count(), 1) << "the other field of the new first table";
+}
+
+// The sheet goes with its last page shown: its pages go first, each changing the current tab,
+// and the draft after them.
+TEST_F(NewQuerySheetTest, AnEditorClosedOnItsLastPageGoesWithItsDraft)
+{
+    CQueryEditorSheet& sheet = New(0);
+    AddTable(Table("send.dbf", {}));
+    sheet.GetTabs()->setCurrentIndex(2);
+    ASSERT_EQ(Entries(drafts).size(), 1u);
+    QTest::mouseClick(Control<QPushButton>(Platform::IDCANCEL), Qt::LeftButton);
+    m_sheet.reset();
+    EXPECT_TRUE(Entries(drafts).empty());
+}
+
+TEST_F(NewQuerySheetTest, ANameTakenInTheFolderIsRefusedAndCancelLeavesNothing)
+{
+    WriteQuery("Daily", 0, {});
+    const Strings before = Entries(directory.Path());
+    const std::string daily = ReadWholeFile(directory.File("Daily"));
+    CQueryEditorSheet& sheet = New(0);
+    AddTable(Table("send.dbf", {}));
+    sheet.GetTabs()->setCurrentIndex(1);
+    ChooseColumn("Subject");
+    sheet.GetTabs()->setCurrentIndex(0);
+    QLineEdit* name = Control<QLineEdit>(CGeneralForm::ID_FOLDER_NAME);
+    for (const auto& [typed, reason] :
+         {std::pair<std::string, std::string>{"Daily", CQueryName::ExistsText("Daily")},
+          {"DAILY", CQueryName::CaseClashText("DAILY", "Daily")},
+          {"  ", CQueryName::EMPTY_TEXT},
+          {".Daily", CQueryName::LEADING_DOT_TEXT}}) {
+        SCOPED_TRACE(typed);
+        name->selectAll();
+        QTest::keyClicks(name, QString::fromStdString(typed));
+        ui.messages.clear();
+        sheet.GetTabs()->setCurrentIndex(2);
+        ClickOk();
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(ui.messages, Strings{CNewQueryFile::CREATE_REFUSED + reason});
+        EXPECT_EQ(sheet.GetTabs()->currentIndex(), 0);
+        EXPECT_EQ(sheet.focusWidget(), name);
+    }
+    EXPECT_EQ(ReadWholeFile(directory.File("Daily")), daily) << "never overwritten";
+    QTest::mouseClick(Control<QPushButton>(Platform::IDCANCEL), Qt::LeftButton);
+    m_sheet.reset();
+    Strings after = before;
+    after.push_back("send.dbf");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(Entries(directory.Path()), after);
+    EXPECT_TRUE(Entries(drafts).empty());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/FileHandle.h"
 #include "platform/LastError.h"
 #include "platform/ProfileFile.h"
 #include "tests/TestSupport.h"
@@ -125,6 +126,42 @@ TEST_F(ProfileFileTest, WritingCreatesFileAndSection)
     EXPECT_EQ(ReadWholeFile(fresh), "[Drives]\nF=/mnt/fax\nG=/mnt/g\n");
     EXPECT_FALSE(WriteProfileString(m_directory.File("no/dir.ini").c_str(), "A", "B", "C"));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+namespace {
+
+DWORD DiskFull(const std::string&, uint64_t, DWORD)
+{
+    return ERROR_DISK_FULL;
+}
+
+}  // namespace
+
+TEST_F(ProfileFileTest, AWriteThatCannotBeMadeLeavesTheFileAsItWas)
+{
+    SetWriteFaultHook(DiskFull);
+    const BOOL written = WriteProfileString(m_path.c_str(), "MainWindow", "SplitterWidth", "300");
+    const DWORD error = GetLastError();
+    SetWriteFaultHook(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, ERROR_DISK_FULL);
+    EXPECT_EQ(ReadWholeFile(m_path), kSettings);
+
+    // A settings file that is a link to another file: the link is replaced by the new file, and
+    // the file it pointed to is left alone.
+    const std::string elsewhere = m_directory.File("elsewhere.ini");
+    WriteWholeFile(elsewhere, kSettings);
+    const std::string link = m_directory.File("linked.ini");
+    if (!MakeSymbolicLink(elsewhere, link))
+        GTEST_SKIP() << "this system makes no symbolic links here";
+    ASSERT_TRUE(WriteProfileString(link.c_str(), "Other", "Key", "changed"));
+    EXPECT_EQ(ReadWholeFile(elsewhere), kSettings);
+    EXPECT_EQ(Read("Other", "Key"), "other");
+    char value[32];
+    GetProfileString(link.c_str(), "Other", "Key", "", value, sizeof value);
+    EXPECT_STREQ(value, "changed");
+    GetProfileString(link.c_str(), "MainWindow", "SplitterWidth", "", value, sizeof value);
+    EXPECT_STREQ(value, "212");
 }
 
 TEST_F(ProfileFileTest, StructsRoundTripWithTheirChecksum)

@@ -308,6 +308,30 @@ TEST_F(QueryDefinitionTest, SetFileTypeAndTablesReplacesTypeAndTableList)
     EXPECT_FALSE(definition->IsColumnShown(1));
 }
 
+// The start of a query the program makes: the header alone, as the tools' writer lays out a
+// query without sections, which every rewrite then takes.
+TEST_F(QueryDefinitionTest, WriteEmptyMakesAQueryOfTheTypeWithNoSections)
+{
+    for (const DWORD type : {0u, 1u}) {
+        SCOPED_TRACE(type);
+        Platform::CFileHandle file;
+        const std::string path = m_directory.File("new" + std::to_string(type));
+        ASSERT_TRUE(file.Open(path.c_str(), READ_WRITE, ALL_SHARING, Platform::Disposition::CreateNew));
+        ASSERT_TRUE(CQueryDefinition::WriteEmpty(file, type));
+        EXPECT_EQ(ReadWholeFile(path), CQueryFileWriter(type).BuildImage());
+        CQueryDefinition definition(&file);
+        ASSERT_TRUE(definition.IsValid());
+        EXPECT_EQ(definition.GetFileType(), type);
+        EXPECT_EQ(definition.GetTableCount(), 0u);
+        EXPECT_EQ(definition.GetColumnCount(), 0u);
+        EXPECT_EQ(definition.GetGroupCount(), 0u);
+        CTextList tables;
+        tables.Append("F:\\FAX\\sendlog.dbf");
+        ASSERT_TRUE(definition.SetFileTypeAndTables(type, tables));
+        EXPECT_STREQ(CQueryDefinition(&file).GetTablePath(0), "F:\\FAX\\sendlog.dbf");
+    }
+}
+
 TEST_F(QueryDefinitionTest, EmptyTableListTakesNoBytes)
 {
     std::unique_ptr<CQueryDefinition> definition = Read(FullWriter().BuildImage());

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "platform/DirectorySearch.h"
 #include "platform/LastError.h"
 #include "tests/query/RecordSetFixture.h"
 
@@ -171,7 +172,11 @@ TEST_F(RecordSetExtract, AFailureAfterRecordsWereWrittenLeavesNoPartialExtract)
     static std::string target;
     target = EmptyExtract("faulty.dbf");
     Platform::SetWriteFaultHook([](const std::string& native, uint64_t offset, DWORD count) -> DWORD {
-        return native == target && count > 0 && offset > (1u << 20) ? ERROR_DISK_FULL : 0;
+        // The extract is written to a temporary file beside its target, named after it.
+        return native.find(target.substr(target.rfind('/') + 1)) != std::string::npos && count > 0 &&
+                       offset > (1u << 20)
+                   ? ERROR_DISK_FULL
+                   : 0;
     });
     const BOOL extracted = recordSet.ExtractQuery(target.c_str());
     const DWORD error = Platform::GetLastError();
@@ -179,6 +184,10 @@ TEST_F(RecordSetExtract, AFailureAfterRecordsWereWrittenLeavesNoPartialExtract)
     EXPECT_FALSE(extracted);
     EXPECT_EQ(error, ERROR_DISK_FULL);
     EXPECT_EQ(ReadWholeFile(target).size(), 0u);
+    // Nor any part of it under another name.
+    Platform::CDirectorySearch search;
+    Platform::CFindData found;
+    EXPECT_FALSE(search.FindFirst((directory.Path() + "/.faulty.dbf*").c_str(), found)) << found.name;
 }
 
 TEST_F(RecordSetExtract, ExtractRecordsWritesEachTablesCurrentRecord)

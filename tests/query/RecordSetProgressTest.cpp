@@ -185,7 +185,7 @@ TEST_F(RecordSetProgress, ARunAskedForDuringALoadIsRefusedAndTheLoadGoesOn)
     EXPECT_EQ(recordSet.GetDefinition(), definition.get());
 }
 
-TEST_F(RecordSetProgress, AnExtractIsToldAsALoadAndAStoppedOneLeavesAnEmptyFile)
+TEST_F(RecordSetProgress, AnExtractIsToldAsALoadAndAStoppedOneLeavesTheFileAsItWas)
 {
     std::vector<CSendRow> first = Rows(5000, "a");
     first[10].deleted = true;
@@ -217,6 +217,7 @@ TEST_F(RecordSetProgress, AnExtractIsToldAsALoadAndAStoppedOneLeavesAnEmptyFile)
     ASSERT_TRUE(written.Open());
     EXPECT_EQ(written.GetRecordCount(), 4999u + 4100u);
     written.Close();
+    const std::string finished = ReadWholeFile(extract);
 
     struct CStop {
         const char* when;
@@ -233,11 +234,12 @@ TEST_F(RecordSetProgress, AnExtractIsToldAsALoadAndAStoppedOneLeavesAnEmptyFile)
         progress.calls.clear();
         progress.during = [&] { progress.stop = static_cast<int>(progress.calls.size()) - 1 == stop.call; };
         progress.stop = FALSE;
-        // Over a finished extract: the stop cuts the file back to nothing.
+        // Over a finished extract: the stopped one is written whole or not at all, so the file
+        // stays as it was.
         EXPECT_FALSE(recordSet.ExtractQuery(extract.c_str()));
         EXPECT_EQ(Platform::GetLastError(), ERROR_CANCELLED);
         EXPECT_EQ(progress.calls, stop.calls);
-        EXPECT_EQ(ReadWholeFile(extract), "");
+        EXPECT_TRUE(ReadWholeFile(extract) == finished);
         EXPECT_FALSE(recordSet.IsLoading());
         // The result and the run's state are the load's, untouched.
         EXPECT_EQ(recordSet.GetResult(), result);

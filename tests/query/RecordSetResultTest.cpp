@@ -19,7 +19,7 @@ std::vector<BYTE> Block(const std::vector<std::tuple<BYTE, DWORD, const char*>>&
 {
     DWORD imageSize = 8;
     for (const auto& column : columns)
-        imageSize += std::max<DWORD>(std::get<1>(column) + 4, 24);
+        imageSize += static_cast<DWORD>(CResultColumn::SlotSizeFor(std::get<1>(column)));
     std::vector<BYTE> block(20 + 84 * columns.size() + images * imageSize, 0);
     WriteLittleEndian32(block.data(), 1234567);
     WriteLittleEndian32(block.data() + 4, static_cast<DWORD>(block.size()));
@@ -117,9 +117,10 @@ TEST(RecordSetResult, NumberCellsShowTheirValueOtherCellsTheirText)
 {
     std::vector<BYTE> block = Block({{1, 20, "N_PAGES"}, {0, 30, "SUBJECT"}}, 1, 1);
     BYTE* image = block.data() + 20 + 2 * 84;
+    // Twenty characters and their terminator: the number's slot is 25 bytes.
     WriteLittleEndian32(image + 8, 4294967295u);
-    WriteLittleEndian32(image + 32, 99);
-    memcpy(image + 36, "text", 4);
+    WriteLittleEndian32(image + 33, 99);
+    memcpy(image + 37, "text", 4);
     CQueryResult result(block.data(), block.size());
     char buffer[24];
     EXPECT_STREQ(result.GetRow(0)->GetCell(0).GetDisplayText(buffer, sizeof buffer), "4294967295");

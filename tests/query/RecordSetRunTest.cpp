@@ -66,16 +66,17 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     });
     CQueryFileWriter writer(0);
     writer.AddTable(table.c_str());
+    // A slot holds the value, the column's text length in characters and the terminator.
     // Slots are cut to what the fields yield: a date's longest text ("12/28/2099 22:59:59")
     // and its terminator fit the smallest slot, as does nothing at all.
-    writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");           // slot 34 at 8
-    writer.AddColumn(1, 1, 80, 20, "N_PAGES", "Pages");              // slot 24 at 42
-    writer.AddColumn(2, 0, 60, 6, "DEFERRED", "Deferred");           // slot 24 at 66
-    writer.AddColumn(3, 1, 120, 40, "SUB_DATE/TIME", "Submitted");   // slot 24 at 90
-    writer.AddColumn(1, 1, 90, 30, "status", "Status");              // slot 34 at 114
-    writer.AddColumn(3, 1, 90, 40, "PLAIN_DATE", "Plain");           // slot 24 at 148
-    writer.AddColumn(0, 1, 50, 30, "MISSING", "Missing");            // slot 24 at 172
-    writer.AddColumn(0, 1, 50, 5, "SUBJECT", "Short");               // slot 24 at 196
+    writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");           // slot 35 at 8
+    writer.AddColumn(1, 1, 80, 20, "N_PAGES", "Pages");              // slot 24 at 43
+    writer.AddColumn(2, 0, 60, 6, "DEFERRED", "Deferred");           // slot 24 at 67
+    writer.AddColumn(3, 1, 120, 40, "SUB_DATE/TIME", "Submitted");   // slot 24 at 91
+    writer.AddColumn(1, 1, 90, 30, "status", "Status");              // slot 35 at 115
+    writer.AddColumn(3, 1, 90, 40, "PLAIN_DATE", "Plain");           // slot 24 at 150
+    writer.AddColumn(0, 1, 50, 30, "MISSING", "Missing");            // slot 24 at 174
+    writer.AddColumn(0, 1, 50, 5, "SUBJECT", "Short");               // slot 24 at 198
     ASSERT_TRUE(writer.Write(directory.File("layout.pxq").c_str()));
     auto file = OpenQueryFile(directory.File("layout.pxq"));
     CQueryDefinition definition(file.get());
@@ -85,7 +86,7 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     const CQueryResult* result = recordSet.Run(&definition, TRUE, TRUE, TRUE);
     ASSERT_NE(result, nullptr);
 
-    constexpr DWORD imageSize = 220;
+    constexpr DWORD imageSize = 222;
     constexpr DWORD imageOffset = 20 + 84 * 8;
     const BYTE* block = recordSet.GetResultBlock();
     ASSERT_EQ(recordSet.GetResultBlockSize(), imageOffset + 2 * imageSize);
@@ -95,7 +96,7 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     EXPECT_EQ(ReadLittleEndian32(block + 12), 2u);
     EXPECT_EQ(ReadLittleEndian32(block + 16), imageOffset);
     // The column records as the query holds them, with the text length of the cut slots.
-    const DWORD textLengths[8] = {30, 20, 6, 20, 30, 20, 20, 5};
+    const DWORD textLengths[8] = {30, 19, 6, 19, 30, 19, 19, 5};
     for (size_t i = 0; i < 8; ++i) {
         std::vector<BYTE> record(definition.GetColumnRecord(i), definition.GetColumnRecord(i) + 84);
         WriteLittleEndian32(record.data() + 8, textLengths[i]);
@@ -110,20 +111,20 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     put(first, 0, 0, "");  // record 0
     put(first, 4, 0, "");  // table 0
     put(first, 8, 0, "Invoice 12");
-    put(first, 42, 7, "");
-    put(first, 66, 1, "T");
-    put(first, 90, Seconds(1998, 2, 13, 10, 20, 30), "2/13/1998 10:20:30");
-    put(first, 114, 3, "S3");
-    put(first, 148, Seconds(2000, 3, 1, 0, 0, 0), "3/1/2000 00:00:00");
-    put(first, 196, 0, "Invo");
+    put(first, 43, 7, "");
+    put(first, 67, 1, "T");
+    put(first, 91, Seconds(1998, 2, 13, 10, 20, 30), "2/13/1998 10:20:30");
+    put(first, 115, 3, "S3");
+    put(first, 150, Seconds(2000, 3, 1, 0, 0, 0), "3/1/2000 00:00:00");
+    put(first, 198, 0, "Invoi");
     EXPECT_EQ(std::vector<BYTE>(block + imageOffset, block + imageOffset + imageSize), first);
 
     std::vector<BYTE> second(imageSize, 0);
     put(second, 0, 2, "");  // record 2: the deleted record 1 is skipped but counted
     put(second, 8, 0, "second");
-    put(second, 66, 0, "F");
-    put(second, 114, 0, "S0");
-    put(second, 196, 0, "seco");
+    put(second, 67, 0, "F");
+    put(second, 115, 0, "S0");
+    put(second, 198, 0, "secon");
     const BYTE* image = block + imageOffset + imageSize;
     EXPECT_EQ(std::vector<BYTE>(image, image + imageSize), second);
 
@@ -134,7 +135,7 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     EXPECT_STREQ(result->GetColumn(3)->GetName(), "SUB_DATE/TIME");
     EXPECT_STREQ(result->GetColumn(3)->GetCaption(), "Submitted");
     EXPECT_EQ(result->GetColumn(3)->GetWidth(), 120u);
-    EXPECT_EQ(result->GetColumn(3)->GetTextLength(), 20u);
+    EXPECT_EQ(result->GetColumn(3)->GetTextLength(), 19u);
     EXPECT_EQ(result->GetColumn(3)->GetSlotSize(), 24u);
     EXPECT_FALSE(result->GetColumn(2)->IsShown());
     const CResultRow* row = result->GetRow(1);
@@ -160,6 +161,53 @@ TEST_F(RecordSetRun, ReadsTablesInListOrderAndMarksEachImage)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(result->GetRow(i)->GetRecordNumber(), expected[i][0]) << i;
         EXPECT_EQ(result->GetRow(i)->GetTableIndex(), expected[i][1]) << i;
+    }
+}
+
+// A column keeps as many characters as its text length says: a text that fills its field, or
+// the column, shows whole, and longer ones keep that many characters, whatever makes the text.
+TEST_F(RecordSetRun, EachColumnKeepsAsManyCharactersAsItsTextLength)
+{
+    const std::string table = Table("send.dbf", {
+        {.status = "12345", .subDate = "19981228", .subTime = "223040",
+         .priDest = "12345678901234567890", .subject = "A subject that fills its fiel.", .pages = "1234"},
+    });
+    struct CCase {
+        BYTE type;
+        const char* name;
+        DWORD textLength;
+        const char* text;
+    };
+    const CCase cases[] = {
+        {0, "SUBJECT", 30, "A subject that fills its fiel."},
+        {0, "SUBJECT", 60, "A subject that fills its fiel."},
+        {0, "SUBJECT", 12, "A subject th"},
+        {0, "PRI_DEST", 20, "12345678901234567890"},
+        {0, "PRI_DEST", 30, "12345678901234567890"},
+        {0, "STATUS", 6, "S12345"},
+        {0, "STATUS", 4, "S123"},
+        {3, "SUB_DATE/TIME", 19, "12/28/1998 22:30:40"},
+        {3, "SUB_DATE/TIME", 11, "12/28/1998"},  // no room for the time
+        {0, "SUB_DATE/TIME", 19, "12/28/1998 22:30:40"},
+        {0, "SUB_DATE/TIME", 14, "12/28/1998 22:"},
+        {0, "N_PAGES", 4, "1234"},
+        {0, "N_PAGES", 1, "1"},
+    };
+    CQueryFileWriter writer(0);
+    writer.AddTable(table.c_str());
+    for (const CCase& c : cases)
+        writer.AddColumn(c.type, 1, 100, c.textLength, c.name, c.name);
+    ASSERT_TRUE(writer.Write(directory.File("lengths.pxq").c_str()));
+    auto file = OpenQueryFile(directory.File("lengths.pxq"));
+    CQueryDefinition definition(file.get());
+    CFakeDocument document;
+    CRecordSet recordSet(&document);
+    const CQueryResult* result = recordSet.Run(&definition, FALSE, TRUE, TRUE);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetRowCount(), 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_STREQ(result->GetRow(0)->GetCell(static_cast<int>(i)).GetText(), cases[i].text)
+            << cases[i].name << " " << cases[i].textLength;
     }
 }
 
@@ -267,8 +315,8 @@ TEST_F(RecordSetRun, AFailedGrowthKeepsTheImagesSoFarAndReadsTheNextTable)
     const std::string second = Table("second.dbf", {{.subject = "b0"}, {.subject = "b1"}});
     auto definition = Query({first, second}, {});
     CRecordSet recordSet(nullptr);
-    // Room for the header, two column records and exactly three images (8 + 34 + 24 bytes).
-    recordSet.SetBlockLimit(20 + 2 * 84 + 3 * 66);
+    // Room for the header, two column records and exactly three images (8 + 35 + 24 bytes).
+    recordSet.SetBlockLimit(20 + 2 * 84 + 3 * 67);
     const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(Subjects(*result), (std::vector<std::string>{"a0", "a1", "a2"}));
@@ -287,7 +335,7 @@ TEST_F(RecordSetRun, ManyRecordsPassThroughRepeatedGrowth)
     const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetRowCount(), 20000);
-    EXPECT_EQ(recordSet.GetResultBlockSize(), 20u + 2 * 84 + 20000u * 66);
+    EXPECT_EQ(recordSet.GetResultBlockSize(), 20u + 2 * 84 + 20000u * 67);
     for (int i = 0; i < 20000; i += 997) {
         EXPECT_EQ(result->GetRow(i)->GetRecordNumber(), DWORD(i));
         EXPECT_EQ(result->GetRow(i)->GetCell(1).GetValue(), DWORD(i % 10000));

@@ -173,7 +173,8 @@ TEST_F(ReportCommandTest, AFormulaTheEngineRejectsStopsTheReportNamingIt)
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     engine.script.rejectedFormula = "StatusFormat";  // one the program does not change
     EXPECT_FALSE(command.PrintPreview(""));
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Report formula \"StatusFormat\" is incorrect"}));
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"Report formula \"StatusFormat\" is incorrect: rejected"}));
     EXPECT_EQ(engine.script.log.back(), "delete");
     EXPECT_EQ(std::count(engine.script.log.begin(), engine.script.log.end(), "Start(1)"), 0);
 }

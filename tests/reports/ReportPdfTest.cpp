@@ -2,13 +2,17 @@
 // (no printer is set up) and read back with pdftotext; the preview window, which outlives its
 // job and extract.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 
 #include "platform/NativePath.h"
+#include "platform/SystemMessages.h"
 #include "reportengine/QtReportPreview.h"
+#include "tests/TestDisk.h"
 #include "reportengine/QtReportRenderer.h"
 #include "reportengine/ReportEngine.h"
 #include "reports/ReportCommand.h"
@@ -122,6 +126,103 @@ TEST_F(ReportPdfTest, APropertyPrintHasEveryFieldAFaxAPage)
     EXPECT_NE(second.find("Send Type: Fax"), std::string::npos) << second;
 }
 
+struct CLocaleCase {
+    const char* name;
+    Platform::CLocale locale;
+    // What the property print shows of the two faxes, newest first.
+    const char* firstCost;
+    const char* secondCost;
+    const char* submitted;
+};
+
+Platform::CLocale MoneyLocale(const char* symbol, bool symbolFirst, bool spaceBetween,
+                              const char* decimal, const char* thousands)
+{
+    Platform::CLocale locale;
+    locale.currencySymbol = symbol;
+    locale.currencySymbolFirst = symbolFirst;
+    locale.currencySpaceBetween = spaceBetween;
+    locale.decimalSeparator = decimal;
+    locale.thousandsSeparator = thousands;
+    locale.shortDatePattern = "dd.MM.yyyy";
+    locale.timePattern = "HH:mm:ss";
+    return locale;
+}
+
+// The locale's texts are UTF-8, the table's cp1252: both reach the page as the characters they
+// are, in the amounts, the dates, the criteria and the table's own texts.
+TEST_F(ReportPdfTest, LocaleTextsReachThePageAsTheirCharacters)
+{
+    Platform::CLocale greek = MoneyLocale("\u20ac", false, true, ",", ".");
+    greek.shortDatePattern = "d/M/yyyy";
+    greek.timePattern = "h:mm:ss tt";
+    greek.amSymbol = "\u03c0\u03bc";
+    greek.pmSymbol = "\u03bc\u03bc";
+    const CLocaleCase cases[] = {
+        {"de_DE", MoneyLocale("\u20ac", false, true, ",", "."), "Cost : 1.234,56 \u20ac",
+         "Cost : 0,54 \u20ac", "Submitted : 14.02.1998 12:00:00"},
+        {"en_GB", MoneyLocale("\u00a3", true, false, ".", ","), "Cost : \u00a31,234.56",
+         "Cost : \u00a30.54", "Submitted : 14.02.1998 12:00:00"},
+        // Neither the zloty's sign nor the narrow blank between its thousands is cp1252 (the
+        // blank reads back as a blank).
+        {"pl_PL", MoneyLocale("z\u0142", false, true, ",", "\u202f"), "Cost : 1 234,56 z\u0142",
+         "Cost : 0,54 z\u0142", "Submitted : 14.02.1998 12:00:00"},
+        {"el_GR", greek, "Cost : 1.234,56 \u20ac", "Cost : 0,54 \u20ac",
+         "Submitted : 14/2/1998 12:00:00 \u03bc\u03bc"},
+    };
+    RunQuery(WriteSendQuery(WriteSendLog({
+        {"ADA", "555-0103", "3200", "19980213", "150000", "", "", "M\xfcller \x80 5", "54"},
+        {"ADA", "555-0100", "0", "19980214", "120000", "", "", "Price list", "123456"},
+    }), "Sent.qry"));
+    for (const CLocaleCase& locale : cases) {
+        SCOPED_TRACE(locale.name);
+        Platform::CLocale::SetCurrent(locale.locale);
+        ASSERT_TRUE(command.PrintProperties({list.GetList().GetRows()[0], list.GetList().GetRows()[1]}))
+            << ::testing::PrintToString(ui.messages);
+        const std::string text = Squeezed(PdfText());
+        const std::string first = text.substr(0, text.find('\f'));
+        EXPECT_NE(first.find(locale.firstCost), std::string::npos) << first;
+        EXPECT_NE(first.find(locale.submitted), std::string::npos) << first;
+        const std::string second = text.substr(first.size() + 1);
+        EXPECT_NE(second.find(locale.secondCost), std::string::npos) << second;
+        EXPECT_NE(second.find("Subject : M\u00fcller \u20ac 5"), std::string::npos) << second;
+    }
+}
+
+TEST_F(ReportPdfTest, DatesInTheLocaleAndTheQueryNameReachAFolderReportAsTheirCharacters)
+{
+    // The Bulgarian short date ends in the year's sign, which cp1252 has not.
+    Platform::CLocale bulgarian;
+    bulgarian.shortDatePattern = "d.MM.yyyy '\u0433.'";
+    bulgarian.timePattern = "H:mm:ss";
+    Platform::CLocale::SetCurrent(bulgarian);
+    RunQuery(WriteSendQuery(WriteSendLog({
+        {"ADA", "555-0103", "3200", "19980213", "150000", "", "", "M\xfcller \x80 5", "54"},
+    }), "\u0421\u043f\u0440\u0430\u0432\u043a\u0430.qry", {{"SUB_DATE", ">=", "19980201"}}));
+    ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "")) << ::testing::PrintToString(ui.messages);
+    const std::string text = Squeezed(PdfText());
+    EXPECT_NE(text.find("Print Outgoing - (\u0421\u043f\u0440\u0430\u0432\u043a\u0430.qry)"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("[Submission Date >= 1.02.1998 \u0433.]"), std::string::npos) << text;
+    EXPECT_NE(text.find("13.02.1998 \u0433. 15:00:00 555-0103"), std::string::npos) << text;
+    EXPECT_NE(text.find("M\u00fcller \u20ac 5"), std::string::npos) << text;
+}
+
+TEST_F(ReportPdfTest, AFormulaNestedTooDeeplyStopsTheReportNamingItsLine)
+{
+    // F1 refers to F0, F2 to F1 and so on: F65 nests 65 levels.
+    std::string text = "table send\nformula F0 = {SUBJECT}\n";
+    for (int i = 1; i < 70; ++i)
+        text += "formula F" + std::to_string(i) + " = {@F" + std::to_string(i - 1) + "}\n";
+    AddTemplate("o-deep.rpt", text + "field \"v\" {@F1}\n");
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    EXPECT_FALSE(command.RunReport(TRUE, 1, "o-deep.rpt", ""));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                               "Report formula \"F65\" is incorrect: Formula F65 of line 67 nests "
+                               "calls and formulas more than 64 levels deep."}));
+    EXPECT_TRUE(renderer.GetLastPdfFile().isEmpty());
+}
+
 TEST_F(ReportPdfTest, WithoutAPrinterThePdfGoesWhereTheSettingsFileSays)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())
@@ -142,6 +243,29 @@ TEST_F(ReportPdfTest, WithoutAPrinterThePdfGoesWhereTheSettingsFileSays)
     EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Report written to " + path}));
 }
 
+TEST_F(ReportPdfTest, PrintToAFullDiskSaysSoAndLeavesNoPdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is set up here: the report would be printed";
+    ASSERT_TRUE(MakeDirectory(directory.File("disk")));
+    CTestDisk disk(std::string(ORVANE_BIN_DIR) + "/orvane-slow-share", directory.File("disk"), 4096);
+    if (!disk.WhyNone().empty())
+        GTEST_SKIP() << disk.WhyNone();
+    CQtReportRenderer printer;
+    printer.SetPdfDirectory(QString::fromStdString(disk.Path()));
+    engine.SetRenderer(&printer);
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    EXPECT_FALSE(command.RunReport(TRUE, 1, "outgoing.rpt", ""));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find(std::string(" cannot be written: ") +
+                                  Platform::GetSystemMessageText(ERROR_DISK_FULL)),
+              std::string::npos)
+        << ui.messages[0];
+    EXPECT_TRUE(printer.GetLastPdfFile().isEmpty());
+    EXPECT_TRUE(ui.statusTexts.empty());
+    EXPECT_TRUE(QDir(QString::fromStdString(disk.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
 TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
@@ -154,8 +278,10 @@ TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
     }
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), "Sent.qry - Print");
+    // The extracts taken away behind the list's back (it holds them against deletion through
+    // the platform, by another copy of the program).
     for (const std::string& path : temporaryFiles.GetPaths())
-        ASSERT_TRUE(Platform::DeleteFile(path.c_str()));
+        ASSERT_EQ(unlink(path.c_str()), 0);
     auto* pages = preview->findChild<QPrintPreviewWidget*>();
     ASSERT_NE(pages, nullptr);
     pages->updatePreview();

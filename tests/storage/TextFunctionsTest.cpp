@@ -89,11 +89,13 @@ TEST(TextFunctions, SkipAndTrimBlanks)
         {"\x7F", "\x7F"},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(IsBlankText(c.text), !*c.trimmed) << '"' << c.text << '"';
         char text[32];
         strcpy(text, c.text);
         EXPECT_EQ(TrimBlanks(text), text);
         EXPECT_STREQ(text, c.trimmed) << '"' << c.text << '"';
     }
+    EXPECT_TRUE(IsBlankText(nullptr));
 }
 
 TEST(TextFunctions, FindNoCase)

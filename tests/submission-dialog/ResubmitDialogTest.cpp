@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "platform/Shell.h"
@@ -24,6 +25,8 @@
 #include "tests/submission/SubmissionFixture.h"
 
 namespace {
+
+using D = CResubmitDialog;
 
 class ResubmitDialogTest : public SubmissionTest {
 protected:
@@ -51,7 +54,7 @@ protected:
     QStringList Attachments()
     {
         QStringList texts;
-        auto* list = Find<QListWidget>(1001);
+        auto* list = Find<QListWidget>(D::ID_ATTACHMENTS);
         for (int i = 0; i < list->count(); ++i)
             texts << list->item(i)->text();
         return texts;
@@ -73,32 +76,39 @@ TEST_F(ResubmitDialogTest, OneOutgoingFax)
     MakeFaxes({{{"PRI_DEST", "5551234"},
                 {"COVER_FILE", "cover.cov"},
                 {"SENDER_1", "J\xFCrgen"},
+                {"SENDER_2", "Sales, Orvane Demo Ltd"},
                 {"SEND_TO_1", "Carol"},
+                {"SEND_TO_2", "Carol's Accounts Department"},
                 {"SUBJECT", "Quote"},
                 {"SEND_FILE", document},
                 {"KEY_FILE", key},
                 {"PRIORITY", "I"}}});
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), "Send");
-    EXPECT_EQ(Find<QLineEdit>(1000)->text(), "5551234");
-    EXPECT_EQ(Find<QLineEdit>(1009)->text(), "cover.cov");
-    EXPECT_EQ(Find<QLineEdit>(1003)->text(), "Jürgen");
-    EXPECT_EQ(Find<QLineEdit>(1005)->text(), "Carol");
-    EXPECT_EQ(Find<QLineEdit>(1007)->text(), "Quote");
-    EXPECT_EQ(Find<QPlainTextEdit>(1008)->toPlainText(), "Grüße\nAlice");
-    auto* priority = Find<QComboBox>(1012);
+    EXPECT_EQ(Find<QLineEdit>(D::ID_NUMBER)->text(), "5551234");
+    EXPECT_EQ(Find<QLineEdit>(D::ID_COVER)->text(), "cover.cov");
+    EXPECT_EQ(Find<QLineEdit>(D::ID_FROM_1)->text(), "Jürgen");
+    EXPECT_EQ(Find<QLineEdit>(D::ID_TO_1)->text(), "Carol");
+    EXPECT_EQ(Find<QLineEdit>(D::ID_SUBJECT)->text(), "Quote");
+    EXPECT_EQ(Find<QLineEdit>(D::ID_FROM_2)->text(), "Sales, Orvane Demo Ltd");
+    // Each edit shows the start of its text.
+    for (int id : {D::ID_NUMBER, D::ID_COVER, D::ID_FROM_1, D::ID_FROM_2, D::ID_TO_1, D::ID_TO_2,
+                   D::ID_SUBJECT})
+        EXPECT_EQ(Find<QLineEdit>(id)->cursorPosition(), 0) << id;
+    EXPECT_EQ(Find<QPlainTextEdit>(D::ID_MESSAGE)->toPlainText(), "Grüße\nAlice");
+    auto* priority = Find<QComboBox>(D::ID_PRIORITY);
     ASSERT_EQ(priority->count(), 3);
     EXPECT_EQ(priority->itemText(0) + "," + priority->itemText(1) + "," + priority->itemText(2),
               "Routine,Urgent,Immediate");
     EXPECT_EQ(priority->currentText(), "Immediate");
     EXPECT_EQ(Attachments(), QStringList{QString::fromStdString(document)});
-    for (int id : {1000, 1001, 1002, 1013, 1014, 1003, 1008, 1012, 1011, 2})
+    for (int id : {D::ID_NUMBER, D::ID_ATTACHMENTS, D::ID_ADD, D::ID_REMOVE, D::ID_VIEW, D::ID_FROM_1, D::ID_MESSAGE, D::ID_PRIORITY, D::ID_SEND_NOW, D::ID_CANCEL})
         EXPECT_TRUE(Find<QWidget>(id)->isEnabled()) << id;
-    EXPECT_FALSE(Find<QRadioButton>(1016)->isVisible());
-    EXPECT_FALSE(Find<QRadioButton>(1017)->isVisible());
-    EXPECT_TRUE(Find<QRadioButton>(1016)->isChecked());
-    EXPECT_TRUE(Find<QPushButton>(1011)->isDefault());
-    EXPECT_EQ(Find<QWidget>(1000)->accessibleName(), "Number");
+    EXPECT_FALSE(Find<QRadioButton>(D::ID_FAX)->isVisible());
+    EXPECT_FALSE(Find<QRadioButton>(D::ID_BINARY)->isVisible());
+    EXPECT_TRUE(Find<QRadioButton>(D::ID_FAX)->isChecked());
+    EXPECT_TRUE(Find<QPushButton>(D::ID_SEND_NOW)->isDefault());
+    EXPECT_EQ(Find<QWidget>(D::ID_NUMBER)->accessibleName(), "Number");
     for (QWidget* control : dialog->findChildren<QWidget*>()) {
         bool numbered = false;
         control->objectName().toInt(&numbered);
@@ -109,11 +119,111 @@ TEST_F(ResubmitDialogTest, OneOutgoingFax)
     Grab("resubmit-one");
 
     // Send Now follows the number.
-    auto* number = Find<QLineEdit>(1000);
+    auto* number = Find<QLineEdit>(D::ID_NUMBER);
     number->clear();
-    EXPECT_FALSE(Find<QPushButton>(1011)->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(D::ID_SEND_NOW)->isEnabled());
     number->insert("5");  // as typed: the edit reports the change
-    EXPECT_TRUE(Find<QPushButton>(1011)->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(D::ID_SEND_NOW)->isEnabled());
+}
+
+// Send Now is usable only while the request would have a number (blanks are none) and a
+// document or a cover page, in both modes; what a careless user clicks meanwhile writes and
+// deletes nothing.
+TEST_F(ResubmitDialogTest, SendNowNeedsANumberAndSomethingToSend)
+{
+    MakePending();
+    for (const BOOL resubmit : {TRUE, FALSE}) {
+        SCOPED_TRACE(resubmit ? "Resubmit" : "Copy & Send");
+        dialog = std::make_unique<CResubmitDialog>();
+        const std::string document = Doc("letter.tif", "letter");
+        MakeFaxes({{{"PRI_DEST", "5551234"}, {"SEND_FILE", document}, {"STATUS", "3070"}}});
+        dialog->SetResubmitMode(resubmit);
+        dialog->show();
+        auto* sendNow = Find<QPushButton>(D::ID_SEND_NOW);
+        auto* number = Find<QLineEdit>(D::ID_NUMBER);
+        auto* cover = Find<QLineEdit>(D::ID_COVER);
+        EXPECT_TRUE(sendNow->isEnabled());
+        number->selectAll();
+        number->insert("   ");
+        EXPECT_FALSE(sendNow->isEnabled());
+        sendNow->click();
+        number->insert("5");
+        EXPECT_TRUE(sendNow->isEnabled());
+
+        Find<QListWidget>(D::ID_ATTACHMENTS)->setCurrentRow(0);
+        Find<QPushButton>(D::ID_REMOVE)->click();
+        EXPECT_TRUE(Attachments().isEmpty());
+        EXPECT_FALSE(sendNow->isEnabled());
+        sendNow->click();
+        cover->insert(" ");
+        EXPECT_FALSE(sendNow->isEnabled());
+        cover->insert("STANDARD");
+        EXPECT_TRUE(sendNow->isEnabled());
+        cover->clear();
+        EXPECT_FALSE(sendNow->isEnabled());
+        sendNow->click();
+
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_TRUE(LiveRecords(pending).empty());
+        EXPECT_EQ(LiveRecords(sendLog).size(), 1u);
+        EXPECT_TRUE(PathExists(document));
+        dialog->reject();
+    }
+}
+
+// Each edit that ends in a field of the request takes at most that field's width in the pending
+// queue, so that a text longer than it (the fax's own, or a paste) is cut where the user sees
+// it, and the request holds what the edit shows; the message goes into a key file and keeps no
+// such limit. Without a pending queue to read, the widths of the fax's own table stand in.
+TEST_F(ResubmitDialogTest, EditsTakeAtMostTheirFieldsWidth)
+{
+    const std::map<std::string, int> widths = {{"PRI_DEST", 21},  {"COVER_FILE", 12},
+                                               {"SENDER_1", 13},  {"SENDER_2", 14},
+                                               {"SEND_TO_1", 15}, {"SEND_TO_2", 16},
+                                               {"SUBJECT", 17}};
+    std::vector<CTestField> fields = SendTableFields();
+    for (CTestField& field : fields) {
+        if (widths.count(field.name))
+            field.length = widths.at(field.name);
+    }
+    ASSERT_TRUE(WriteTestTable(pending, fields, {}));
+    const CTestRecord fax = {{"PRI_DEST", "5551234"},
+                             {"SUBJECT", std::string(30, 's')},
+                             {"SEND_FILE", Doc("letter.tif", "letter")}};
+    MakeFaxes({fax});
+    dialog->show();
+    EXPECT_EQ(Find<QLineEdit>(D::ID_SUBJECT)->text(), QString(17, QChar('s')));
+    const struct {
+        int id;
+        const char* field;
+    } edits[] = {{D::ID_NUMBER, "PRI_DEST"}, {D::ID_COVER, "COVER_FILE"},
+                 {D::ID_FROM_1, "SENDER_1"}, {D::ID_FROM_2, "SENDER_2"},
+                 {D::ID_TO_1, "SEND_TO_1"},  {D::ID_TO_2, "SEND_TO_2"},
+                 {D::ID_SUBJECT, "SUBJECT"}};
+    for (const auto& edit : edits) {
+        auto* control = Find<QLineEdit>(edit.id);
+        EXPECT_EQ(control->maxLength(), widths.at(edit.field)) << edit.field;
+        control->selectAll();
+        control->insert(QString(100, QChar('7')));  // as a paste puts it in
+        EXPECT_EQ(control->text(), QString(widths.at(edit.field), QChar('7'))) << edit.field;
+    }
+    Find<QPlainTextEdit>(D::ID_MESSAGE)->setPlainText(QString(1500, QChar('m')));
+    Find<QPushButton>(D::ID_SEND_NOW)->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    const std::vector<CTestRecord> requests = LiveRecords(pending);
+    ASSERT_EQ(requests.size(), 1u);
+    for (const auto& [field, width] : widths)
+        EXPECT_EQ(requests[0].at(field), std::string(static_cast<size_t>(width), '7')) << field;
+    EXPECT_EQ(ReadWholeFile(requests[0].at("KEY_FILE")), std::string(1500, 'm'));
+
+    remove(pending.c_str());
+    dialog = std::make_unique<CResubmitDialog>();
+    MakeFaxes({fax});
+    dialog->show();
+    EXPECT_EQ(Find<QLineEdit>(D::ID_NUMBER)->maxLength(), 40);
+    EXPECT_EQ(Find<QLineEdit>(D::ID_SUBJECT)->maxLength(), 60);
+    EXPECT_EQ(Find<QLineEdit>(D::ID_SUBJECT)->text(), QString(30, QChar('s')));
 }
 
 TEST_F(ResubmitDialogTest, SeveralFaxes)
@@ -123,11 +233,11 @@ TEST_F(ResubmitDialogTest, SeveralFaxes)
     dialog->SetResubmitMode(TRUE);
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), "Resubmitting 3 faxes.");
-    for (int id : {1000, 1001, 1002, 1013, 1014, 1009, 1003, 1004, 1005, 1006, 1007, 1008})
+    for (int id : {D::ID_NUMBER, D::ID_ATTACHMENTS, D::ID_ADD, D::ID_REMOVE, D::ID_VIEW, D::ID_COVER, D::ID_FROM_1, D::ID_FROM_2, D::ID_TO_1, D::ID_TO_2, D::ID_SUBJECT, D::ID_MESSAGE})
         EXPECT_FALSE(Find<QWidget>(id)->isEnabled()) << id;
-    for (int id : {1012, 1011, 2})
+    for (int id : {D::ID_PRIORITY, D::ID_SEND_NOW, D::ID_CANCEL})
         EXPECT_TRUE(Find<QWidget>(id)->isEnabled()) << id;
-    EXPECT_EQ(Find<QComboBox>(1012)->currentText(), "Routine");
+    EXPECT_EQ(Find<QComboBox>(D::ID_PRIORITY)->currentText(), "Routine");
     Grab("resubmit-several");
 }
 
@@ -139,7 +249,7 @@ TEST_F(ResubmitDialogTest, SendListOfTwoDocuments)
     dialog->show();
     EXPECT_EQ(Attachments(),
               (QStringList{QString::fromStdString(first), QString::fromStdString(second)}));
-    EXPECT_FALSE(Find<QPushButton>(1011)->isEnabled());  // no number
+    EXPECT_FALSE(Find<QPushButton>(D::ID_SEND_NOW)->isEnabled());  // no number
 }
 
 TEST_F(ResubmitDialogTest, OneReceivedFaxCopied)
@@ -152,8 +262,8 @@ TEST_F(ResubmitDialogTest, OneReceivedFaxCopied)
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), "Send");
     EXPECT_EQ(Attachments(), QStringList{QString::fromStdString(share + "/R0001.TIF")});
-    Find<QLineEdit>(1000)->insert("5550000");
-    Find<QPushButton>(1011)->click();
+    Find<QLineEdit>(D::ID_NUMBER)->insert("5550000");
+    Find<QPushButton>(D::ID_SEND_NOW)->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     const std::vector<CTestRecord> requests = LiveRecords(pending);
     ASSERT_EQ(requests.size(), 1u);
@@ -171,10 +281,10 @@ TEST_F(ResubmitDialogTest, RemoveWithoutSelectionMarksAChange)
     MakeFaxes({{{"PRI_DEST", "5551234"}, {"SEND_FILE", document}, {"STATUS", "3070"}}});
     dialog->SetResubmitMode(TRUE);
     dialog->show();
-    Find<QListWidget>(1001)->setCurrentRow(-1);
-    Find<QPushButton>(1013)->click();
+    Find<QListWidget>(D::ID_ATTACHMENTS)->setCurrentRow(-1);
+    Find<QPushButton>(D::ID_REMOVE)->click();
     EXPECT_EQ(Attachments().size(), 1);
-    Find<QPushButton>(1011)->click();
+    Find<QPushButton>(D::ID_SEND_NOW)->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     const std::vector<CTestRecord> requests = LiveRecords(pending);
     ASSERT_EQ(requests.size(), 1u);
@@ -198,13 +308,13 @@ TEST_F(ResubmitDialogTest, AddAndRemove)
         files->selectFile(QString::fromStdString(added));
         QMetaObject::invokeMethod(files, "accept");
     });
-    Find<QPushButton>(1002)->click();
+    Find<QPushButton>(D::ID_ADD)->click();
     EXPECT_EQ(Attachments(),
               (QStringList{QString::fromStdString(document), QString::fromStdString(added)}));
-    Find<QListWidget>(1001)->setCurrentRow(0);
-    Find<QPushButton>(1013)->click();
+    Find<QListWidget>(D::ID_ATTACHMENTS)->setCurrentRow(0);
+    Find<QPushButton>(D::ID_REMOVE)->click();
     EXPECT_EQ(Attachments(), QStringList{QString::fromStdString(added)});
-    Find<QPushButton>(1011)->click();
+    Find<QPushButton>(D::ID_SEND_NOW)->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(ReadWholeFile(LiveRecords(pending).at(0).at("SEND_FILE")), "added");
 }
@@ -216,7 +326,7 @@ TEST_F(ResubmitDialogTest, AttachmentGoneFromDisk)
     MakeFaxes({{{"PRI_DEST", "5551234"}, {"SEND_FILE", document}}});
     dialog->show();
     unlink(document.c_str());
-    Find<QPushButton>(1011)->click();
+    Find<QPushButton>(D::ID_SEND_NOW)->click();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(ui.messages, std::vector<std::string>{document + " is not valid"});
     EXPECT_TRUE(LiveRecords(pending).empty());
@@ -225,10 +335,10 @@ TEST_F(ResubmitDialogTest, AttachmentGoneFromDisk)
 TEST_F(ResubmitDialogTest, TextTheTableCannotHold)
 {
     MakePending();
-    MakeFaxes({{{"PRI_DEST", "5551234"}}});
+    MakeFaxes({{{"PRI_DEST", "5551234"}, {"COVER_FILE", "STANDARD"}}});
     dialog->show();
-    Find<QLineEdit>(1007)->setText("Done \xE2\x9C\x93");
-    Find<QPushButton>(1011)->click();
+    Find<QLineEdit>(D::ID_SUBJECT)->setText("Done \xE2\x9C\x93");
+    Find<QPushButton>(D::ID_SEND_NOW)->click();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(ui.messages, std::vector<std::string>{
                                "The Subject text holds a character that the queue table cannot store."});
@@ -241,18 +351,18 @@ TEST_F(ResubmitDialogTest, SeveralFaxesRetriedAfterAStop)
 {
     MakePending();
     const std::string second = docs + "/b.tif";
-    MakeFaxes({{{"SUBJECT", "a"}, {"SEND_FILE", Doc("a.tif", "a")}},
-               {{"SUBJECT", "b"}, {"SEND_FILE", second}},
-               {{"SUBJECT", "c"}, {"SEND_FILE", Doc("c.tif", "c")}}});
+    MakeFaxes({{{"SUBJECT", "a"}, {"PRI_DEST", "5551001"}, {"SEND_FILE", Doc("a.tif", "a")}},
+               {{"SUBJECT", "b"}, {"PRI_DEST", "5551002"}, {"SEND_FILE", second}},
+               {{"SUBJECT", "c"}, {"PRI_DEST", "5551003"}, {"SEND_FILE", Doc("c.tif", "c")}}});
     dialog->SetResubmitMode(TRUE);
     dialog->show();
-    Find<QComboBox>(1012)->setCurrentIndex(1);
+    Find<QComboBox>(D::ID_PRIORITY)->setCurrentIndex(1);
     ui.answers = {Platform::IDOK, Platform::IDNO};
-    Find<QPushButton>(1011)->click();
+    Find<QPushButton>(D::ID_SEND_NOW)->click();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), "Resubmitting 2 faxes.");
     WriteWholeFile(second, "b");
-    Find<QPushButton>(1011)->click();
+    Find<QPushButton>(D::ID_SEND_NOW)->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     const std::vector<CTestRecord> requests = LiveRecords(pending);
     ASSERT_EQ(requests.size(), 3u);
@@ -271,7 +381,7 @@ TEST_F(ResubmitDialogTest, CancelReleasesTheFaxes)
                       Platform::SHARE_READ | Platform::SHARE_WRITE);
     ASSERT_TRUE(other.Open());
     dialog->show();
-    Find<QPushButton>(2)->click();
+    Find<QPushButton>(D::ID_CANCEL)->click();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(other.Lock());
     other.Unlock();
@@ -288,25 +398,25 @@ TEST_F(ResubmitDialogTest, ViewOpensTheSelectedDocument)
     MakeFaxes({{{"PRI_DEST", "5551234"},
                 {"SEND_FILE", Doc("LIST.fls", document + "\r\n" + script + "\r\n")}}});
     dialog->show();
-    auto* list = Find<QListWidget>(1001);
+    auto* list = Find<QListWidget>(D::ID_ATTACHMENTS);
     list->setCurrentRow(-1);
-    Find<QPushButton>(1014)->click();
+    Find<QPushButton>(D::ID_VIEW)->click();
     EXPECT_TRUE(stubs.CallsOf("xdg-open").empty());
 
     list->setCurrentRow(0);
-    Find<QPushButton>(1014)->click();
+    Find<QPushButton>(D::ID_VIEW)->click();
     EXPECT_EQ(stubs.CallsOf("xdg-open"), std::vector<std::string>{document});
     EXPECT_TRUE(ui.messages.empty());
 
     list->setCurrentRow(1);
-    Find<QPushButton>(1014)->click();
+    Find<QPushButton>(D::ID_VIEW)->click();
     EXPECT_EQ(stubs.CallsOf("xdg-open").size(), 1u);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to locate - " + script});
 
     ui.messages.clear();
     stubs.Set("default-app", "");
     list->setCurrentRow(0);
-    Find<QPushButton>(1014)->click();
+    Find<QPushButton>(D::ID_VIEW)->click();
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{"There is no application associated for that extension"});
     Platform::SetShellWaits(1500, 5000);

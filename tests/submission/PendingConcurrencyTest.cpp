@@ -1,10 +1,20 @@
-// The pending queue shared with other processes: readers never see a request half filled, and
-// writers in several processes never write two requests into one record.
+// The pending queue shared with other processes: readers never see a request half filled,
+// writers in several processes never write two requests into one record, and a pending queue
+// that another program holds makes a submission fail without leaving anything behind.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <set>
 #include <string>
 
 #include "browser/SendRecord.h"
+#include "resources/OrvaneModule.h"
+#include "storage/OwnModule.h"
 #include "submission/ResubmitForm.h"
+#include "submission/ResubmitSession.h"
+#include "tests/platform/ChildHandshake.h"
 #include "tests/submission/SubmissionFixture.h"
 
 namespace {
@@ -86,6 +96,33 @@ ORVANE_CHILD(ScanPending)
     return seen > 0 ? 0 : 2;
 }
 
+// args: the two pipe ends, pending table, "range" or "whole". Holds pending.dbf as another
+// program does until it is let go: "range" takes the table's lock through the table engine (as
+// another copy of this program or the fax server does), "whole" a lock over the whole file
+// (lockf's, which reaches the sharing records of this program's files as well).
+ORVANE_CHILD(HoldPending)
+{
+    const std::string& table = args.at(2);
+    if (args.at(3) == "range") {
+        CQueueTable pending(table.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                            Platform::SHARE_READ | Platform::SHARE_WRITE);
+        return CChildHandshake::ReportAndWait(args, pending.Open() && pending.Lock());
+    }
+#ifdef _WIN32
+    return CChildHandshake::ReportAndWait(args, false);
+#else
+    const int fd = open(table.c_str(), O_RDWR);
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const bool locked = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0;
+    const int status = CChildHandshake::ReportAndWait(args, locked);
+    if (fd >= 0)
+        close(fd);
+    return status;
+#endif
+}
+
 ORVANE_CHILD(SubmitRequests)
 {
     Platform::CRecordingUserInterface ui;
@@ -144,4 +181,81 @@ TEST_F(PendingConcurrencyTest, WritersInTwoProcessesKeepEveryRequest)
     }
     EXPECT_EQ(numbers, expected);
     EXPECT_EQ(LiveRecords(pending).size(), expected.size());
+}
+
+// Pending.dbf held by another program, by a range lock and by a lock over the whole file: Copy
+// & Send and Resubmit of one fax and of several fail with the message that says so, leave no
+// copy or key file in Attach and write nothing; once the other program lets go, the same Send
+// Now writes each request once.
+TEST_F(PendingConcurrencyTest, PendingHeldByAnotherProgram)
+{
+    RecordOwnModule(&GetOrvaneModule());
+    const std::string inUse = "The pending queue is in use by another program. Please try again.";
+    for (const char* hold : {"range", "whole"}) {
+#ifdef _WIN32
+        if (std::string(hold) == "whole")
+            continue;  // a lock over the whole file is a byte-range lock there, as "range" is
+#endif
+        for (const BOOL resubmit : {FALSE, TRUE}) {
+            SCOPED_TRACE(std::string(hold) + (resubmit ? " lock, Resubmit" : " lock, Copy & Send"));
+            MakePending();
+            for (const std::string& name : AttachFiles())  // the requests of the last round
+                remove((attach + "/" + name).c_str());
+            const std::string a = Doc("a.tif", "first"), b = Doc("b.tif", "second");
+            const std::string list = Doc("job.fls", a + "\r\n" + b + "\r\n");
+            std::vector<CTestRecord> faxes(3, kFax);
+            for (size_t i = 0; i < faxes.size(); ++i) {
+                faxes[i]["SEND_FILE"] = list;
+                faxes[i]["KEY_FILE"] = Doc("key" + std::to_string(i) + ".txt", "old message");
+            }
+            ASSERT_TRUE(WriteSendTable(sendLog, faxes));
+
+            // One fax: two copies and their list (Copy & Send), the key file of the message.
+            auto one = std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), 0);
+            CResubmitForm form;
+            form.outgoing = one.get();
+            form.resubmitMode = resubmit;
+            form.attachmentsChanged = !resubmit;
+            form.sourceFile = list;
+            form.attachments = {a, b};
+            form.number = "5559876";
+            form.message = "new message";
+            // Several faxes: each through its own Submit, the user stopping at the question.
+            CResubmitSession several;
+            several.SetResubmitMode(resubmit);
+            several.AddOutgoing(std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), 1));
+            several.AddOutgoing(std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), 2));
+            several.Open();
+
+            CChildHandshake holder;
+            ASSERT_TRUE(holder.Start("HoldPending", {pending, hold}));
+            ui.messages.clear();
+            EXPECT_FALSE(form.SubmitFromForm());
+            EXPECT_EQ(ui.messages, std::vector<std::string>{inUse});
+            EXPECT_TRUE(AttachFiles().empty());
+            ui.messages.clear();
+            ui.answers = {Platform::IDOK, Platform::IDNO};
+            EXPECT_FALSE(several.SendNow());
+            EXPECT_EQ(ui.messages,
+                      (std::vector<std::string>{
+                          inUse, resubmit ? "Unable to resubmit record with subject - Offer\n"
+                                            "Do you wish to continue resubmitting?"
+                                          : "Unable to send record with subject - Offer\n"
+                                            "Do you wish to continue sending?"}));
+            EXPECT_TRUE(AttachFiles().empty());
+            EXPECT_EQ(holder.Finish(), 0);
+            EXPECT_TRUE(LiveRecords(pending).empty());
+            EXPECT_EQ(LiveRecords(sendLog).size(), 3u);
+
+            ui.messages.clear();
+            EXPECT_TRUE(form.SubmitFromForm());
+            form.outgoing = nullptr;
+            one.reset();  // the dialog closes, releasing its fax
+            EXPECT_TRUE(several.SendNow());
+            several.Release();
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_EQ(LiveRecords(pending).size(), 3u);
+            EXPECT_EQ(LiveRecords(sendLog).size(), resubmit ? 0u : 3u);
+        }
+    }
 }

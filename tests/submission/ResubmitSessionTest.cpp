@@ -160,7 +160,7 @@ TEST_F(ResubmitSessionTest, SeveralFaxes)
     EXPECT_EQ(session.GetCaption(), "Send 3 faxes.");
 }
 
-// Resubmit of three failed faxes on "Urgent": three requests, the sources gone, their files kept.
+// Resubmit of three failed faxes on "Urgent": three requests, the sources gone, their documents kept.
 TEST_F(ResubmitSessionTest, ResubmitThreeFailedFaxes)
 {
     if (kWhyNoLinuxPeers)
@@ -227,6 +227,80 @@ TEST_F(ResubmitSessionTest, YesGoesOnWithTheNext)
               "Unable to send record with subject - fax 1\nDo you wish to continue sending?");
     EXPECT_EQ(DbfreadRecords(pending, "SUBJECT"), "fax 2\nfax 3\n");
     EXPECT_EQ(LiveRecords(sendLog).size(), 3u);  // copy mode deletes nothing
+}
+
+// A fax of several with neither a document nor a cover page, or with no number but blanks,
+// would become a request that sends nothing and, resubmitted, be deleted: each fails as a fax
+// of its own, and Yes goes on with the next.
+TEST_F(ResubmitSessionTest, SeveralFaxesOneWithNothingToSendOrNoNumber)
+{
+    if (kWhyNoLinuxPeers)
+        GTEST_SKIP() << kWhyNoLinuxPeers;
+    MakePending();
+    ASSERT_TRUE(WriteSendTable(sendLog, {{{"SUBJECT", "fax 1"}, {"PRI_DEST", "5551001"}, {"SEND_FILE", Doc("a.tif", "a")}},
+                                         {{"SUBJECT", "fax 2"}, {"PRI_DEST", "5551002"}, {"COVER_FILE", "  "}},
+                                         {{"SUBJECT", "fax 3"}, {"PRI_DEST", "   "}, {"COVER_FILE", "STANDARD"}},
+                                         {{"SUBJECT", "fax 4"}, {"PRI_DEST", "5551004"}, {"COVER_FILE", "STANDARD"}}}));
+    for (int i = 0; i < 4; ++i)
+        session.AddOutgoing(std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), i));
+    session.SetResubmitMode(TRUE);
+    session.Open();
+    ui.answers = {Platform::IDOK, Platform::IDYES, Platform::IDOK, Platform::IDYES};
+    ASSERT_TRUE(session.SendNow());
+    session.Release();
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"The fax has no document and no cover page to send.",
+                                        "Unable to resubmit record with subject - fax 2\n"
+                                        "Do you wish to continue resubmitting?",
+                                        "The fax has no number to send to.",
+                                        "Unable to resubmit record with subject - fax 3\n"
+                                        "Do you wish to continue resubmitting?"}));
+    EXPECT_EQ(DbfreadRecords(pending, "SUBJECT"), "fax 1\nfax 4\n");
+    const std::vector<CTestRecord> left = LiveRecords(sendLog);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].at("SUBJECT"), "fax 2");
+    EXPECT_EQ(left[1].at("SUBJECT"), "fax 3");
+}
+
+// Resubmit of several faxes on the fax server's own layout: each request carries its source's
+// page count, page header and notification; each source goes with its image, archive copy and
+// key file, which the request has copies of, and its documents stay.
+TEST_F(ResubmitSessionTest, SeveralFaxesCarryTheirPagesAndGoWithTheirImages)
+{
+    if (kWhyNoLinuxPeers)
+        GTEST_SKIP() << kWhyNoLinuxPeers;
+    ASSERT_TRUE(WriteTestTable(pending, ServerSendFields(), {}));
+    std::vector<CTestRecord> faxes;
+    for (int i = 1; i <= 2; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string key = share + "/KEY000" + n + ".TXT";
+        WriteWholeFile(key, "message " + n);
+        WriteWholeFile(share + "/FAX000" + n + ".TIF", "image " + n);
+        WriteWholeFile(share + "/ARC000" + n + ".TIF", "archive " + n);
+        faxes.push_back({{"SUBJECT", "fax " + n}, {"PRI_DEST", "555100" + n},
+                         {"SEND_FILE", Doc("doc" + n + ".tif", "document " + n)},
+                         {"CIU_FILE", share + "/FAX000" + n + ".TIF"}, {"ARCH_FILE", share + "/ARC000" + n + ".TIF"},
+                         {"KEY_FILE", key}, {"N_PAGES", n}, {"HEADER", "Acme " + n}, {"NOTIFY", "T"},
+                         {"STATUS", "3070"}});
+    }
+    ASSERT_TRUE(WriteTestTable(sendLog, ServerSendFields(), faxes));
+    for (int i = 0; i < 2; ++i)
+        session.AddOutgoing(std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), i));
+    session.SetResubmitMode(TRUE);
+    session.Open();
+    ASSERT_TRUE(session.SendNow());
+    session.Release();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(DbfreadRecords(pending, "SUBJECT,N_PAGES,HEADER,NOTIFY"), "fax 1|1|Acme 1|True\nfax 2|2|Acme 2|True\n");
+    EXPECT_TRUE(LiveRecords(sendLog).empty());
+    for (int i = 1; i <= 2; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_TRUE(PathExists(docs + "/doc" + n + ".tif")) << n;
+        for (const std::string& file : {"/FAX000" + n + ".TIF", "/ARC000" + n + ".TIF", "/KEY000" + n + ".TXT"})
+            EXPECT_FALSE(PathExists(share + file)) << file;
+    }
+    for (const CTestRecord& request : LiveRecords(pending))
+        EXPECT_EQ(ReadWholeFile(request.at("KEY_FILE")).rfind("message ", 0), 0u);
 }
 
 // A source that cannot be deleted stops the loop; the retry deletes it without a second request.
@@ -330,7 +404,7 @@ TEST_F(ResubmitSessionTest, CopyAndSendWritesTheFaxServersLayout)
 TEST_F(ResubmitSessionTest, ReleaseFreesTheSources)
 {
     MakePending();
-    AddOutgoingFax({{"PRI_DEST", "5551234"}});
+    AddOutgoingFax({{"PRI_DEST", "5551234"}, {"COVER_FILE", "STANDARD"}});
     CQueueTable other(sendLog.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
                       Platform::SHARE_READ | Platform::SHARE_WRITE);
     ASSERT_TRUE(other.Open());

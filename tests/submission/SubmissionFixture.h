@@ -19,6 +19,7 @@
 #include "storage/DbfTable.h"
 #include "tests/TestSupport.h"
 #include "tests/browser/RecordTestTables.h"
+#include "tools/QueueLayout.h"
 
 // The live records of a table, each field by its engine name (merged dates as display text,
 // with "SUB_DATE/TIME?" telling whether the date is present); none for a missing file. A
@@ -50,6 +51,16 @@ inline std::vector<CTestRecord> LiveRecords(const std::string& table)
     if (Platform::GetLastError() != ERROR_NO_MORE_ITEMS)
         ADD_FAILURE() << table << " cannot be read to its end";
     return records;
+}
+
+// The fax server's own send layout, with the page count, page header and notification fields
+// that the test tables leave out.
+inline std::vector<CTestField> ServerSendFields()
+{
+    std::vector<CTestField> fields;
+    for (const CQueueField& field : CQueueLayout(CQueueLayout::Kind::Send).GetFields())
+        fields.push_back({field.name, field.type, field.length});
+    return fields;
 }
 
 inline std::vector<std::string> DirectoryEntries(const std::string& path)

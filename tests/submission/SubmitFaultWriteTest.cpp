@@ -62,7 +62,8 @@ void PrintTo(const CPendingFaultCase& c, std::ostream* os)
 }
 
 const CTestRecord kFax = {{"IDENT", "Acme"},  {"PRI_DEST", "5551234"}, {"USER_ID", "alice"},
-                          {"SUBJECT", "Offer"}, {"PRIORITY", "R"},      {"SEND_TYPE", "FAX"}};
+                          {"SUBJECT", "Offer"}, {"PRIORITY", "R"},      {"SEND_TYPE", "FAX"},
+                          {"COVER_FILE", "STANDARD"}};
 
 DWORD Word(const std::string& bytes, size_t at)
 {
@@ -140,6 +141,7 @@ protected:
             CResubmitForm form;
             form.outgoing = &source;
             form.number = number;
+            form.coverPage = "STANDARD";
             form.subject = "new";
             const BOOL submitted = form.SubmitFromForm();
             // A failure unlocks the source again while its object still lives; on success the

@@ -193,7 +193,8 @@ TEST_F(SubmitFromFormTest, NoAttachments)
     EXPECT_TRUE(AttachFiles().empty());
 }
 
-// Resubmit with the list unchanged: the request names the source's own file, which stays.
+// Resubmit with the list unchanged: the request names the source's own file, which stays (here
+// it is the fax image as well); the source's key file goes with it, as the request has none.
 TEST_F(SubmitFromFormTest, ResubmitWithTheAttachmentsUnchanged)
 {
     MakePending();
@@ -204,10 +205,188 @@ TEST_F(SubmitFromFormTest, ResubmitWithTheAttachmentsUnchanged)
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].at("SEND_FILE"), fax);
+    EXPECT_EQ(records[0].at("KEY_FILE"), "");
     EXPECT_TRUE(LiveRecords(sendLog).empty());
     EXPECT_TRUE(PathExists(fax));
-    EXPECT_TRUE(PathExists(key));
+    EXPECT_FALSE(PathExists(key));
     EXPECT_TRUE(AttachFiles().empty());
+}
+
+// A form without a number (blanks are none) or with neither a document nor a cover page is
+// refused in both modes, and nothing is written or deleted: the fax server would log such a
+// request as sent, and a resubmitted source would be gone with its files.
+TEST_F(SubmitFromFormTest, FormWithoutANumberOrAnythingToSendIsRefused)
+{
+    const std::string noNumber = "The fax has no number to send to.";
+    const std::string nothing = "The fax has no document and no cover page to send.";
+    const struct {
+        const char* name;
+        BOOL resubmit;
+        const char* number;
+        BOOL removeAttachment;  // Remove of the only attachment
+        const char* cover;
+        const char* sourceFile;  // null: the source's own
+        const std::string& message;
+    } cases[] = {
+        {"blanks for a number", TRUE, "   ", FALSE, "cover.cov", nullptr, noNumber},
+        {"no number", FALSE, "", FALSE, "cover.cov", nullptr, noNumber},
+        {"resubmit without its document", TRUE, "5559876", TRUE, "", nullptr, nothing},
+        {"copy without its document", FALSE, "5559876", TRUE, " \t", nullptr, nothing},
+        {"resubmit of a fax that names nothing", TRUE, "5559876", FALSE, "", "  ", nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakePending();
+        MakeOutgoingSource(sendLog);
+        form.resubmitMode = c.resubmit;
+        form.number = c.number;
+        form.coverPage = c.cover;
+        form.attachmentsChanged = c.removeAttachment;
+        if (c.removeAttachment)
+            form.attachments.clear();
+        if (c.sourceFile) {
+            form.sourceFile = c.sourceFile;
+            form.attachments.clear();
+        }
+        form.message = "a message";
+        ui.messages.clear();
+        EXPECT_FALSE(form.CanSubmit());
+        EXPECT_FALSE(form.SubmitFromForm());
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        CloseDialog();
+        EXPECT_TRUE(LiveRecords(pending).empty());
+        EXPECT_EQ(LiveRecords(sendLog).size(), 1u);
+        EXPECT_TRUE(PathExists(fax));
+        EXPECT_TRUE(PathExists(key));
+        EXPECT_TRUE(AttachFiles().empty());
+    }
+    // A cover page alone is something to send.
+    MakeOutgoingSource(sendLog);
+    form.attachments.clear();
+    form.attachmentsChanged = TRUE;
+    form.number = " 5559876";
+    form.coverPage = "cover.cov";
+    EXPECT_TRUE(form.CanSubmit());
+}
+
+// The request carries the source's page header and notification, and its page count while it
+// sends the same pages (the same documents, and a cover page exactly when the source had one);
+// otherwise N_PAGES stays blank for the fax server to count. Resubmit deletes the source's fax
+// image, archive copy and key file with it, as Delete does, and keeps the document that the
+// request goes on naming.
+TEST_F(SubmitFromFormTest, RequestCarriesTheSourcesPagesAndResubmitTakesItsFiles)
+{
+    const struct {
+        const char* name;
+        BOOL resubmit;
+        BOOL changed;
+        const char* cover;
+        const char* pages;
+        bool documentStays;
+        bool otherFilesStay;
+    } cases[] = {
+        {"resubmit unchanged", TRUE, FALSE, "STANDARD", "3", true, false},
+        {"resubmit of a changed list", TRUE, TRUE, "STANDARD", "", false, false},
+        {"resubmit without its cover page", TRUE, FALSE, "", "", true, false},
+        {"resubmit with another cover page", TRUE, FALSE, "URGENT", "3", true, false},
+        {"copy unchanged", FALSE, FALSE, "STANDARD", "3", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseDialog();
+        ASSERT_TRUE(WriteTestTable(pending, ServerSendFields(), {}));
+        const std::string document = share + "/DOC0001.TIF";
+        const std::string image = share + "/FAX0001.TIF";
+        const std::string archive = share + "/ARC0001.TIF";
+        key = share + "/KEY0001.TXT";
+        for (const std::string& file : {document, image, archive, key})
+            WriteWholeFile(file, file);
+        ASSERT_TRUE(WriteTestTable(sendLog, ServerSendFields(),
+                                   {{{"PRI_DEST", "5551234"}, {"SEND_FILE", document},
+                                     {"CIU_FILE", image}, {"ARCH_FILE", archive},
+                                     {"KEY_FILE", key}, {"COVER_FILE", "STANDARD"},
+                                     {"N_PAGES", "3"}, {"HEADER", "Acme Ltd +44 20 7946 0000"},
+                                     {"NOTIFY", "T"}, {"STATUS", "3070"}}}));
+        source = std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), 0);
+        form.outgoing = source.get();
+        form.resubmitMode = c.resubmit;
+        form.attachmentsChanged = c.changed;
+        form.sourceFile = document;
+        form.attachments = {document};
+        form.number = "5559876";
+        form.coverPage = c.cover;
+        form.message = "new message";
+        ASSERT_TRUE(form.SubmitFromForm());
+        CloseDialog();
+        const std::vector<CTestRecord> requests = LiveRecords(pending);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].at("N_PAGES"), c.pages);
+        EXPECT_EQ(requests[0].at("HEADER"), "Acme Ltd +44 20 7946 0000");
+        EXPECT_EQ(requests[0].at("NOTIFY"), "T");
+        EXPECT_EQ(ReadWholeFile(requests[0].at("SEND_FILE")), document);
+        EXPECT_EQ(ReadWholeFile(requests[0].at("KEY_FILE")), "new message");
+        EXPECT_EQ(LiveRecords(sendLog).size(), c.resubmit ? 0u : 1u);
+        EXPECT_EQ(PathExists(document), c.documentStays);
+        for (const std::string& file : {image, archive, key})
+            EXPECT_EQ(PathExists(file), c.otherFilesStay) << file;
+    }
+}
+
+// Every file of a resubmitted fax that is or holds one of the documents the request names
+// stays, whatever form its name takes.
+TEST_F(SubmitFromFormTest, ResubmitKeepsWhateverHoldsTheDocuments)
+{
+    MakePending();
+    const std::string folder = share + "/FAX0001";
+    MakeDirectory(folder);
+    const std::string first = folder + "/page1.tif";
+    const std::string second = Doc("page2.tif", "page 2");
+    WriteWholeFile(first, "page 1");
+    const std::string list = share + "/JOB.FLS";
+    WriteWholeFile(list, first + "\r\n" + second + "\r\n");
+    const std::string otherList = share + "/OLD.fls";  // an archive list naming a document
+    WriteWholeFile(otherList, second + "\r\n");
+    ASSERT_TRUE(WriteSendTable(sendLog, {{{"PRI_DEST", "5551234"},
+                                          {"SEND_FILE", list},
+                                          {"CIU_FILE", folder},
+                                          {"ARCH_FILE", otherList},
+                                          {"KEY_FILE", share + "/./JOB.FLS"},
+                                          {"STATUS", "3070"}}}));
+    source = std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), 0);
+    form.outgoing = source.get();
+    form.resubmitMode = TRUE;
+    form.sourceFile = list;
+    form.attachments = {first, second};
+    form.number = "5559876";
+    ASSERT_TRUE(form.SubmitFromForm());
+    CloseDialog();
+    EXPECT_EQ(LiveRecords(pending).at(0).at("SEND_FILE"), list);
+    EXPECT_TRUE(LiveRecords(sendLog).empty());
+    for (const std::string& file : {list, first, second})
+        EXPECT_TRUE(PathExists(file)) << file;
+    EXPECT_FALSE(PathExists(otherList));
+}
+
+// A text longer than its field in the pending queue would be cut when the record is written:
+// refused, and the files made for the request are gone again.
+TEST_F(SubmitFromFormTest, TextLongerThanItsFieldIsRefused)
+{
+    MakePending();
+    MakeOutgoingSource(sendLog);
+    form.attachments = {Doc("a.tif", "first"), Doc("b.tif", "second")};
+    form.attachmentsChanged = TRUE;
+    form.message = "hello";
+    form.subject = std::string(61, 's');
+    EXPECT_FALSE(form.SubmitFromForm());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "The Subject is longer than the 60 characters that the pending "
+                               "queue holds."});
+    EXPECT_TRUE(LiveRecords(pending).empty());
+    EXPECT_TRUE(AttachFiles().empty());
+    form.subject.pop_back();
+    ui.messages.clear();
+    ASSERT_TRUE(form.SubmitFromForm());
+    EXPECT_EQ(LiveRecords(pending).at(0).at("SUBJECT"), std::string(60, 's'));
 }
 
 // After Add or Remove the request names copies and the source goes with its files.
@@ -286,6 +465,7 @@ TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedKeepsItsFile)
     ASSERT_TRUE(WriteReceiveTable(recvLog, {{{"RECV_FILE", "R0001.TIF"}}}));
     MakeIncomingSource(recvLog);
     form.resubmitMode = TRUE;
+    form.number = "5550000";
     form.sourceFile = "R0001.TIF";
     form.attachments = {share + "/R0001.TIF"};
     ASSERT_TRUE(form.SubmitFromForm());
@@ -356,8 +536,8 @@ TEST_F(SubmitFromFormTest, PendingLockedElsewhere)
     ASSERT_TRUE(other.Lock());
     EXPECT_FALSE(form.SubmitFromForm());
     other.Unlock();
-    EXPECT_EQ(ui.messages,
-              std::vector<std::string>{"Unable to perform a Resubmit. Please try again."});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "The pending queue is in use by another program. Please try again."});
     EXPECT_TRUE(LiveRecords(pending).empty());
     CQueueTable sourceTable(sendLog.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
                             Platform::SHARE_READ | Platform::SHARE_WRITE);
@@ -515,6 +695,7 @@ TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedOnAShare)
     ASSERT_TRUE(WriteReceiveTable(recvLog, {{{"RECV_FILE", "R0001.TIF"}}}));
     MakeIncomingSource(recvLog);
     form.resubmitMode = TRUE;
+    form.number = "5550000";
     form.sourceFile = "R0001.TIF";
     form.attachments = {share + "/R0001.TIF"};
     ASSERT_TRUE(form.SubmitFromForm());

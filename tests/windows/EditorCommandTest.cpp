@@ -1,14 +1,20 @@
 // The query editor and the prompt dialog in the window: Properties from the tree, the Columns
 // command of the frame, and the prompt of a query run.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
+#include "editor/ColumnChoice.h"
+#include "editor/GeneralForm.h"
+#include "editor/QueryEditorPage1.h"
 #include "editor/QueryEditorSheet.h"
 #include "editor/QueryPromptDialog.h"
+#include "platform/DirectorySearch.h"
 #include "resources/ResourceIds.h"
 #include "tests/windows/WindowFixture.h"
 #include "tools/DbfWriter.h"
@@ -31,6 +37,7 @@ protected:
         ASSERT_TRUE(table.Write(dir.File("sendlog.dbf").c_str(), {{"Invoice", "555"}}));
         WriteQuery("Daily");
         WriteQuery("Other");
+        Platform::CreateDirectory(QueryPath("Archive").c_str());
         CQueryFileWriter prompted(0);
         prompted.AddTable(dir.File("sendlog.dbf").c_str());
         prompted.AddColumn(0, 1, 100, 20, "SUBJECT", "Subject");
@@ -55,24 +62,6 @@ protected:
         return frame->GetTreeView()
             ->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive)
             .value(0);
-    }
-
-    // The next modal dialog that opens is handed to act; it is rejected if act leaves it open.
-    static void OnNextModal(std::function<void(QDialog&)> act)
-    {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        timer->start();
     }
 
     CApplicationCommands commands{dir.File("Orvane.HLP")};
@@ -105,6 +94,9 @@ TEST_F(EditorCommandTest, PropertiesOfARightClickedQueryRenameThatQuery)
     EXPECT_TRUE(opened);
     // The item that owns the file takes the new name; the selected one keeps its own.
     EXPECT_NE(Item("Renamed"), nullptr);
+    // In its place in name order: after Prompted, last.
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->indexOfChild(Item("Renamed")), root->childCount() - 1);
     EXPECT_NE(Item("Daily"), nullptr);
     EXPECT_EQ(Item("Other"), nullptr);
     EXPECT_STREQ(document.GetTitle(), "Daily");
@@ -171,6 +163,78 @@ TEST_F(EditorCommandTest, APromptedQueryAsksThroughTheDialogAndCancelKeepsTheLis
     frame->RunCommand(ID_VIEW_QUERY);
     EXPECT_EQ(frame->GetListView()->GetItemCount(), 0);
     document.GetRecordSet().SetPrompter(nullptr);
+}
+
+// File > New (Ctrl+N, the toolbar) opens the new-query editor on the selected folder; its OK
+// writes the query there, and the tree lists it in its place and selects it, which runs it.
+TEST_F(EditorCommandTest, FileNewMakesAQueryInTheSelectedFolderThatTheTreeSelectsAndRuns)
+{
+    const std::string drafts = dir.File("tmp");
+    Platform::CreateDirectory(drafts.c_str());
+    const CEnvironmentVariable temporary("TMPDIR", drafts);
+    CPxQueueTreeView* tree = frame->GetTreeView();
+    tree->setCurrentItem(Item("Archive"));
+    frame->UpdateCommands();
+    ASSERT_TRUE(frame->FindAction(ID_FILE_NEW)->isEnabled());
+
+    bool opened = false;
+    OnNextModal([&](QDialog& dialog) {
+        opened = dialog.windowTitle() == "New Query";
+        auto* general = FindControl<CQueryEditorPage1>(&dialog, IDD_QUERY_GENERAL);
+        ASSERT_NE(general, nullptr);
+        general->SetFileChooser([this](QWidget*) { return QString::fromStdString(dir.File("sendlog.dbf")); });
+        EXPECT_EQ(FindControl<QComboBox>(&dialog, CGeneralForm::ID_SAVE_IN)->currentText(),
+                  "FAX Queues/Archive");
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, CGeneralForm::ID_ADD), Qt::LeftButton);
+        auto* name = FindControl<QLineEdit>(&dialog, CGeneralForm::ID_FOLDER_NAME);
+        name->selectAll();
+        QTest::keyClicks(name, "Invoices");
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(1);
+        auto* available = FindControl<QListWidget>(&dialog, CColumnChoice::ID_AVAILABLE);
+        const QList<QListWidgetItem*> subject = available->findItems("Subject", Qt::MatchExactly);
+        ASSERT_EQ(subject.size(), 1);
+        subject.front()->setSelected(true);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, CColumnChoice::ID_ADD), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    frame->RunCommand(ID_FILE_NEW);
+
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(Platform::IsRegularFile(QueryPath("Archive/Invoices").c_str()));
+    QTreeWidgetItem* made = Item("Invoices");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->parent(), Item("Archive"));
+    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{made});
+    EXPECT_STREQ(document.GetTitle(), "Invoices");
+    EXPECT_EQ(frame->GetListView()->GetItemCount(), 1);
+    EXPECT_NE(tree->GetQueryFile(made), nullptr);
+}
+
+// Cancel makes nothing; nor does a query's own folder menu's New Query... until OK.
+TEST_F(EditorCommandTest, CancellingANewQueryLeavesNothingBehind)
+{
+    const std::string drafts = dir.File("tmp");
+    Platform::CreateDirectory(drafts.c_str());
+    const CEnvironmentVariable temporary("TMPDIR", drafts);
+    CPxQueueTreeView* tree = frame->GetTreeView();
+    tree->setCurrentItem(Item("Daily"));
+    const int items = tree->topLevelItem(0)->childCount();
+    bool draft = false;
+    OnNextModal([&](QDialog& dialog) {
+        draft = Platform::GetFileAttributes(drafts.c_str()) != Platform::INVALID_FILE_ATTRIBUTES;
+        EXPECT_EQ(FindControl<QComboBox>(&dialog, CGeneralForm::ID_SAVE_IN)->currentText(), "FAX Queues");
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDCANCEL), Qt::LeftButton);
+    });
+    EXPECT_TRUE(tree->OnCommand(ID_TREE_NEW_QUERY));
+    EXPECT_TRUE(draft);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), items);
+    EXPECT_FALSE(Platform::IsRegularFile(QueryPath(CGeneralForm::NEW_NAME).c_str()));
+    Platform::CDirectorySearch search;
+    Platform::CFindData data;
+    for (BOOL found = search.FindFirst((drafts + "/*.*").c_str(), data); found; found = search.FindNext(data))
+        EXPECT_TRUE(data.name == "." || data.name == "..") << data.name;
 }
 
 }  // namespace

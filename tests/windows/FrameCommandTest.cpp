@@ -60,7 +60,7 @@ TEST_F(FrameCommandTest, CommandsWithoutACurrentQuery)
     } cases[] = {
         {ID_VIEW_REFRESH, false},     {ID_VIEW_QUERY, true},       {ID_VIEW_COLUMNS, false},
         {ID_FILE_REPORTS, false},     {ID_FILE_PRINT, false},      {ID_FILE_PRINT_PREVIEW, false},
-        {ID_FILE_PROPERTIES, false},  {ID_FILE_RENAME, false},     {ID_FILE_NEW, false},
+        {ID_FILE_PROPERTIES, false},  {ID_FILE_RENAME, false},     {ID_FILE_NEW, true},
         {ID_FILE_OPEN, false},        {ID_FILE_SAVE, false},       {ID_FILE_SAVE_AS, false},
         {ID_FILE_MRU_FILE1, false},   {ID_EDIT_UNDO, false},       {ID_EDIT_CUT, false},
         {ID_EDIT_COPY, false},        {ID_EDIT_PASTE, false},      {ID_FILE_PRINT_SETUP, true},
@@ -168,10 +168,11 @@ TEST_F(FrameCommandTest, DisabledCommandsToolbarButtonIsDisabledToo)
     auto* toolbar = FindControl<QToolBar>(frame.get(), IDW_TOOLBAR);
     ASSERT_NE(toolbar, nullptr);
     frame->UpdateCommands();
-    for (const UINT id : {ID_FILE_NEW, ID_EDIT_CUT, ID_VIEW_REFRESH}) {
+    for (const UINT id : {ID_FILE_OPEN, ID_EDIT_CUT, ID_VIEW_REFRESH}) {
         QWidget* button = toolbar->widgetForAction(frame->FindAction(id));
         ASSERT_NE(button, nullptr) << id;
         EXPECT_FALSE(button->isEnabled()) << id;
     }
     EXPECT_TRUE(toolbar->widgetForAction(frame->FindAction(ID_APP_ABOUT))->isEnabled());
+    EXPECT_TRUE(toolbar->widgetForAction(frame->FindAction(ID_FILE_NEW))->isEnabled());
 }

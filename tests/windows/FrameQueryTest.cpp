@@ -144,7 +144,7 @@ TEST_F(FrameQueryTest, QueryAsksAgainAndTheEnablingLeavesTheAnswersAlone)
     EXPECT_EQ(ui.waitDepth, 0);
 }
 
-TEST_F(FrameQueryTest, RefreshIsDisabledAfterARefreshThatFoundNoTable)
+TEST_F(FrameQueryTest, RefreshStaysEnabledAfterARefreshThatFoundNoTable)
 {
     Select("Plain");
     ASSERT_TRUE(Enabled(ID_VIEW_REFRESH));
@@ -153,8 +153,10 @@ TEST_F(FrameQueryTest, RefreshIsDisabledAfterARefreshThatFoundNoTable)
     frame->RunCommand(ID_VIEW_REFRESH);
 
     EXPECT_EQ(ListRows(), 0);
-    EXPECT_FALSE(Enabled(ID_VIEW_REFRESH));
-    EXPECT_EQ(ui.statusTexts.back(), "Refreshing Query - Plain");
+    // The table may come back: Refresh tries again.
+    EXPECT_TRUE(Enabled(ID_VIEW_REFRESH));
+    EXPECT_EQ(ui.statusTexts.back().rfind("Query - Plain Refresh failed: the queue table " + table, 0), 0u)
+        << ui.statusTexts.back();
 }
 
 TEST_F(FrameQueryTest, PaneKeysMoveBetweenTreeAndList)

@@ -1,7 +1,9 @@
 // The record list's commands on real tables: the context menu's enabling over the whole
 // selection, Display and Print through stub desktop programs (with the file rule that keeps
-// programs, launchers, FIFOs and names outside the table's directory from them), Delete, Cancel,
+// programs, launchers, FIFOs and names outside the table's directory from them), Delete, Cancel
+// (and what they say of a fax the server has taken and of a table another process has locked),
 // the widths a refresh keeps, a re-run whose load fails, and the temporary files.
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +14,8 @@
 #include "resources/ResourceIds.h"
 #include "storage/DbfTable.h"
 #include "windows/ContextMenu.h"
+#include "platform/SystemMessages.h"
+#include "tests/platform/ChildHandshake.h"
 #include "tests/windows/ListFixture.h"
 
 namespace {
@@ -42,6 +46,34 @@ ORVANE_CHILD(ReplaceFax)
     table.Blank();
     table.SetText(table.FindField("PRI_DEST"), args[2].c_str());
     return table.Append() && table.GetCurrentRecord() == std::stol(args[1]) ? 0 : 2;
+}
+
+// Deletes a record, leaving its slot as a deleted record (it is not the last one).
+ORVANE_CHILD(RemoveFax)
+{
+    CQueueTable table(args[0].c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                      Platform::SHARE_READ | Platform::SHARE_WRITE);
+    return table.Open() && table.GoTo(std::stol(args[1])) && table.Delete() ? 0 : 1;
+}
+
+// Gives a record a completion date, as the fax server does when it has sent the fax.
+ORVANE_CHILD(CompleteFax)
+{
+    CQueueTable table(args[0].c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                      Platform::SHARE_READ | Platform::SHARE_WRITE);
+    const SYSTEMTIME done = {2026, 12, 0, 4, 9, 30, 0, 0};
+    return table.Open() && table.GoTo(std::stol(args[1])) &&
+                   table.SetDate(table.FindField("COMP_DATE/TIME"), done) && table.Update()
+               ? 0
+               : 1;
+}
+
+// Holds the table's whole-file lock, as a writer does, until the parent lets go.
+ORVANE_CHILD(ListHoldTable)
+{
+    CQueueTable table(args.at(2).c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                      Platform::SHARE_READ | Platform::SHARE_WRITE);
+    return CChildHandshake::ReportAndWait(args, table.Open() && table.Lock());
 }
 
 class ListCommandTest : public CListTest {
@@ -264,6 +296,77 @@ TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
     EXPECT_EQ(ui.waitDepth, 0);
 }
 
+// Delete is the menu's Delete, with its question and its enabling; Enter displays the current
+// fax alone; Shift+F10 and the Menu key open the menu of the current row at that row, wherever
+// the mouse is.
+TEST_F(ListCommandTest, TheKeysDeleteDisplayAndOpenTheMenuOfTheCurrentRow)
+{
+    const std::string document = dir.File("letter.pdf");
+    WriteWholeFile(document, "%PDF-1.4");
+    Run(WriteSendQuery({{{"PRI_DEST", "one"}, {"SUB_DATE", "20261203"}, {"COMP_DATE", "20261203"}},
+                        {{"PRI_DEST", "two"}, {"SUB_DATE", "20261202"}, {"COMP_DATE", "20261202"}},
+                        {{"PRI_DEST", "letter"}, {"SUB_DATE", "20261204"}, {"COMP_DATE", "20261204"},
+                         {"SEND_FILE", document}},
+                        kPending}));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+
+    Select(Rows({"one", "two"}));
+    ui.answers = {Platform::IDYES};
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Are you sure you want to delete 2 selected faxes."}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"letter", "pending"}));
+    // A pending fax: the menu offers no Delete, nor does the key.
+    ui.messages.clear();
+    Select(Rows({"pending"}));
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(Model().rowCount(), 2);
+
+    // Enter: the current fax, not the rest of the selection.
+    view->selectionModel()->setCurrentIndex(Model().index(RowOf(1, "letter"), 0), QItemSelectionModel::NoUpdate);
+    Select(Rows({"letter", "pending"}));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{document}));
+    EXPECT_EQ(view->GetContextRow(), Model().GetRow(RowOf(1, "letter")));
+    EXPECT_TRUE(ui.messages.empty());
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}};
+    for (const auto& key : keys) {
+        const int current = RowOf(1, "pending");
+        view->selectionModel()->setCurrentIndex(Model().index(current, 0), QItemSelectionModel::ClearAndSelect |
+                                                                             QItemSelectionModel::Rows);
+        const QRect row = view->visualRect(Model().index(current, 0));
+        QString shown;
+        QPoint at;
+        bool deleteEnabled = true;
+        CloseNextMenu([&](QMenu& menu) {
+            shown = menu.objectName();
+            at = view->viewport()->mapFromGlobal(menu.pos());
+            for (QAction* action : menu.actions()) {
+                if (action->objectName() == QString::number(ID_FAX_DELETE))
+                    deleteEnabled = action->isEnabled();
+            }
+        });
+        QTest::keyClick(view.get(), key.key, key.modifiers);
+        EXPECT_EQ(shown, QString::number(IDR_FAX_CONTEXT)) << key.key;
+        EXPECT_NEAR(at.y(), row.bottom(), 2) << key.key;
+        EXPECT_TRUE(row.left() <= at.x() && at.x() <= row.right()) << key.key;
+        EXPECT_FALSE(deleteEnabled);
+        EXPECT_EQ(view->GetContextRow(), Model().GetRow(current));
+    }
+    // The platform's own keyboard menu event, the mouse far away, opens the same menu.
+    QString shown;
+    CloseNextMenu([&](QMenu& menu) { shown = menu.objectName(); });
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(790, 390), view->mapToGlobal(QPoint(790, 390)));
+    QApplication::sendEvent(view.get(), &keyboard);
+    EXPECT_EQ(shown, QString::number(IDR_FAX_CONTEXT));
+}
+
 TEST_F(ListCommandTest, CancelMarksThePendingFaxAndTheRefreshedListShowsIt)
 {
     Run(WriteSendQuery({kPending, kSent}));
@@ -276,6 +379,109 @@ TEST_F(ListCommandTest, CancelMarksThePendingFaxAndTheRefreshedListShowsIt)
     // The refresh kept the columns and the width the user gave one.
     EXPECT_EQ(view->header()->sectionSize(0), shownWidth);
     EXPECT_EQ(ui.statusTexts.back(), "Query - " + files.back()->GetNativePath().substr(dir.Path().size() + 1) + " Refreshed");
+}
+
+TEST_F(ListCommandTest, CancelOfAFaxTheServerHasTakenSaysSoWritesNothingAndRefreshes)
+{
+    const struct {
+        const char* name;
+        const char* child;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"the slot holds nothing", "RemoveFax", {"0"}},
+        {"the slot holds another fax", "ReplaceFax", {"0", "someone else"}},
+        {"the fax is completed", "CompleteFax", {"0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(WriteSendQuery({kPending, kSent}));
+        Select({RowOf(1, "pending")});
+        ASSERT_TRUE(Enabling().cancel);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), sendLog);
+        ASSERT_EQ(0, WaitChild(SpawnChild(c.child, args)));
+        const std::string before = ReadWholeFile(sendLog);
+        ui.messages.clear();
+        ui.statusTexts.clear();
+        view->OnContextCommand(ID_FAX_CANCEL);
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{"The fax is no longer pending: the fax server has already taken it."}));
+        EXPECT_EQ(ReadWholeFile(sendLog), before);
+        // The list was read again: the stale row is gone, or shows what the slot holds now.
+        ASSERT_FALSE(ui.statusTexts.empty());
+        EXPECT_EQ(ui.statusTexts.back().rfind("Query - ", 0), 0u);
+        EXPECT_NE(ui.statusTexts.back().find(" Refreshed"), std::string::npos);
+        const int row = RowOf(1, "pending");
+        EXPECT_TRUE(row < 0 || Text(row, 4) == "Sent") << Text(row, 4);
+    }
+}
+
+TEST_F(ListCommandTest, AMenuOverARecordNowHoldingAnotherFaxGoesByTheListedFax)
+{
+    Run(WriteSendQuery({kPending, kSent}));
+    // The pending fax's slot now holds a completed fax, the sent fax's slot a new request: the
+    // menu goes by the faxes listed, whose commands then say what became of them.
+    ASSERT_EQ(0, WaitChild(SpawnChild("ReplaceFax", {sendLog, "0", "someone else"})));
+    ASSERT_EQ(0, WaitChild(SpawnChild("CompleteFax", {sendLog, "0"})));
+    ASSERT_EQ(0, WaitChild(SpawnChild("ReplaceFax", {sendLog, "1", "another one"})));
+    Select({RowOf(1, "pending")});
+    CEnabling enabling = Enabling();
+    EXPECT_FALSE(enabling.del);
+    EXPECT_TRUE(enabling.cancel);
+    Select({RowOf(1, "sent")});
+    enabling = Enabling();
+    EXPECT_TRUE(enabling.del);
+    EXPECT_FALSE(enabling.cancel);
+    ui.answers = {Platform::IDYES};
+    view->OnContextCommand(ID_FAX_DELETE);
+    EXPECT_EQ(ui.messages.back(), "Delete fax failed");
+    EXPECT_EQ(StoredText(sendLog, 1, "PRI_DEST"), "another one");
+}
+
+TEST_F(ListCommandTest, WithTheSendLogLockedTheMenuGoesByTheListAndTheCommandsSaySo)
+{
+    if (!LocksStopOtherHandlesTransfers())
+        GTEST_SKIP() << "a lock here does not stop another handle's reads";
+    Run(WriteSendQuery({kPending, kSent}));
+    const std::string why = "the queue table " + sendLog + " cannot be changed: " +
+                            Platform::GetSystemMessageText(ERROR_LOCK_VIOLATION);
+    const std::string before = ReadWholeFile(sendLog);
+    CChildHandshake holder;
+    ASSERT_TRUE(holder.Start("ListHoldTable", {sendLog}));
+
+    Select({RowOf(1, "sent")});
+    CEnabling enabling = Enabling();
+    EXPECT_TRUE(enabling.del);
+    EXPECT_FALSE(enabling.cancel);
+    ui.answers = {Platform::IDYES};
+    view->OnContextCommand(ID_FAX_DELETE);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Are you sure you want to delete 1 selected faxes.",
+                                                     "Delete fax failed: " + why}));
+    EXPECT_EQ(Model().rowCount(), 2);
+
+    Select({RowOf(1, "pending")});
+    enabling = Enabling();
+    EXPECT_FALSE(enabling.del);
+    EXPECT_TRUE(enabling.cancel);
+    ui.messages.clear();
+    view->OnContextCommand(ID_FAX_CANCEL);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Cancel fax failed: " + why}));
+    // Display and Print say why they find no file; two faxes of the table, one message.
+    Select({0, 1});
+    ui.messages.clear();
+    view->OnContextCommand(ID_FAX_DISPLAY);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"The fax cannot be displayed: the queue table " + sendLog +
+                                                     " cannot be opened: " +
+                                                     Platform::GetSystemMessageText(ERROR_LOCK_VIOLATION)}));
+    EXPECT_TRUE(stubs.CallsOf("xdg-open").empty());
+    EXPECT_EQ(holder.Finish(), 0);
+    Select({RowOf(1, "pending")});
+    EXPECT_EQ(ReadWholeFile(sendLog), before);
+
+    // The lock gone, Cancel does its work.
+    ui.messages.clear();
+    view->OnContextCommand(ID_FAX_CANCEL);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(StoredText(sendLog, 0, "PRIORITY"), "0");
 }
 
 TEST_F(ListCommandTest, AQueryCommandWhoseLoadFailsLeavesAnEmptyListThatPaints)

@@ -18,10 +18,13 @@
 
 namespace {
 
-const CTestRecord kSent = {{"SUBJECT", "sent"}, {"PRI_DEST", "5550001"}, {"SUB_DATE", "20261202"},
-                           {"COMP_DATE", "20261202"}, {"STATUS", "0"}};
-const CTestRecord kFailed = {{"SUBJECT", "failed"}, {"PRI_DEST", "5550002"}, {"SUB_DATE", "20261203"},
-                             {"COMP_DATE", "20261203"}, {"STATUS", "3070"}};
+// Cover pages only: a fax without a document still has something to send.
+const CTestRecord kSent = {{"SUBJECT", "sent"},       {"PRI_DEST", "5550001"},
+                           {"SUB_DATE", "20261202"},  {"COMP_DATE", "20261202"},
+                           {"STATUS", "0"},           {"COVER_FILE", "STANDARD"}};
+const CTestRecord kFailed = {{"SUBJECT", "failed"},     {"PRI_DEST", "5550002"},
+                             {"SUB_DATE", "20261203"},  {"COMP_DATE", "20261203"},
+                             {"STATUS", "3070"},        {"COVER_FILE", "STANDARD"}};
 
 // Deletes a record and appends another fax into its slot, as another user's program does.
 ORVANE_CHILD(PutOtherFaxInSlot)

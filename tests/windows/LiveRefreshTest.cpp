@@ -1,6 +1,6 @@
 // Live refresh in the main window over a real send log that changes under it: the option and
 // its dialog, a refresh that keeps the selected record and the click sort, none while a dialog
-// is open, and none when a table cannot be opened (the list stays as it was).
+// is open, and none when a table cannot be opened (the list stays, marked as not current).
 #include <QCheckBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -98,6 +98,14 @@ TEST_F(LiveRefreshTest, ChangedTablesRefreshTheListKeepingSelectionAndSort)
     EXPECT_EQ(Subjects(), (std::vector<std::string>{"Agenda", "Invoice 1", "Letter", "Memo", "Quote"}));
     EXPECT_EQ(SelectedSubjects(), (std::vector<std::string>{"Quote"}));
     EXPECT_EQ(frame->GetListView()->currentIndex().row(), 4);
+
+    // A reversed sort comes back reversed, its indicator with it.
+    frame->GetListView()->header()->sectionClicked(0);
+    WriteFaxes({"Invoice 1", "Quote", "Letter", "Agenda", "Memo", "Bill"});
+    EXPECT_TRUE(Live().Check());
+    EXPECT_EQ(Subjects(), (std::vector<std::string>{"Quote", "Memo", "Letter", "Invoice 1", "Bill", "Agenda"}));
+    EXPECT_EQ(frame->GetListView()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_TRUE(frame->GetListView()->header()->isSortIndicatorShown());
 }
 
 TEST_F(LiveRefreshTest, NoRefreshWhileADialogIsOpenOrATableCannotBeOpened)
@@ -117,11 +125,15 @@ TEST_F(LiveRefreshTest, NoRefreshWhileADialogIsOpenOrATableCannotBeOpened)
     EXPECT_TRUE(Live().Check());
     EXPECT_EQ(Model().rowCount(), 4);
 
-    // A table away for the moment (moved, locked, the share gone) leaves the list alone.
+    // A table away for the moment (moved, locked, the share gone) leaves the rows shown, which
+    // are read again once it is back.
     ASSERT_EQ(rename(dir.File("sendlog.dbf").c_str(), dir.File("away.dbf").c_str()), 0);
     EXPECT_FALSE(Live().Check());
     EXPECT_EQ(Model().rowCount(), 4);
+    EXPECT_TRUE(frame->GetListView()->IsNotCurrent());
     ASSERT_EQ(rename(dir.File("away.dbf").c_str(), dir.File("sendlog.dbf").c_str()), 0);
+    EXPECT_TRUE(Live().Check());
+    EXPECT_FALSE(frame->GetListView()->IsNotCurrent());
     EXPECT_FALSE(Live().Check());
 }
 

@@ -1,11 +1,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
+#include "editor/QueryFolder.h"
+#include "editor/QueryName.h"
+#include "editor/QueryRename.h"
 #include "platform/FileHandle.h"
 #include "platform/NativePath.h"
 #include "query/QueryDefinition.h"
@@ -14,6 +20,7 @@
 #include "tests/windows/WindowFixture.h"
 #include "windows/CommandState.h"
 #include "windows/PxQueueTreeView.h"
+#include "windows/ResourceImages.h"
 
 namespace {
 
@@ -91,6 +98,32 @@ TEST_F(TreeViewTest, ListsFoldersThenFilesInNameOrderWithoutLinksOrSpecialFiles)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(tree->selectedItems().isEmpty()) << "nothing is selected after start-up";
     EXPECT_EQ(document.GetTreeView(), tree.get());
+}
+
+// A query shows its own picture (image 5 of bitmap 150, a page under a magnifying glass), not
+// the yellow folder of images 1 and 2; folders keep their grey folders.
+TEST_F(TreeViewTest, QueriesAndFoldersHaveIconsOfTheirOwn)
+{
+    Platform::CreateDirectory(QueryPath("daily").c_str());
+    WriteQuery("daily/Late");
+    auto tree = MakeTree();
+    const QList<QPixmap> images = CResourceImages::LoadImageList(IDB_TREE_ICONS, 16);
+    ASSERT_EQ(images.size(), 6);
+    const auto picture = [](const QTreeWidgetItem* item, QIcon::Mode mode) {
+        return item->icon(0).pixmap(QSize(16, 16), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto image = [&images](int index) { return images[index].toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QTreeWidgetItem* query = FindLabel(*tree, "Late");
+    const QTreeWidgetItem* folder = FindLabel(*tree, "daily");
+    EXPECT_EQ(picture(query, QIcon::Normal), image(5));
+    EXPECT_EQ(picture(query, QIcon::Selected), image(5));
+    EXPECT_EQ(picture(folder, QIcon::Normal), image(3));
+    EXPECT_EQ(picture(folder, QIcon::Selected), image(4));
+    for (int yellow : {1, 2})
+        EXPECT_NE(image(5), image(yellow));
+    const std::string path = dir.File("tree.png");
+    tree->resize(200, 100);
+    EXPECT_TRUE(tree->grab().save(QString::fromStdString(path)));
 }
 
 TEST_F(TreeViewTest, MissingQueriesDirectoryLeavesTheRootAlone)
@@ -221,6 +254,52 @@ TEST_F(TreeViewTest, ContextMenuOffersRenameAndRefusesADamagedFile)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
+// Shift+F10 and the Menu key open the menu of the current item at that item, a query's or a
+// folder's, and make it the item the menu acts on; a keyboard menu event of the platform too.
+TEST_F(TreeViewTest, ShiftF10AndTheMenuKeyOpenTheMenuOfTheCurrentItemAtIt)
+{
+    Platform::CreateDirectory(QueryPath("Daily").c_str());
+    WriteQuery("Daily/Late");
+    WriteQuery("Good");
+    auto tree = MakeTree();
+    tree->resize(300, 300);
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    const struct {
+        const char* label;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT menu;
+    } cases[] = {
+        {"Good", Qt::Key_F10, Qt::ShiftModifier, IDR_QUERY_CONTEXT},
+        {"Late", Qt::Key_Menu, Qt::NoModifier, IDR_QUERY_CONTEXT},
+        {"Daily", Qt::Key_F10, Qt::ShiftModifier, IDR_FOLDER_CONTEXT},
+    };
+    for (const auto& c : cases) {
+        QTreeWidgetItem* item = FindLabel(*tree, c.label);
+        tree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        const QRect rect = tree->visualItemRect(item);
+        QString shown;
+        QPoint at;
+        CloseNextMenu([&](QMenu& menu) {
+            shown = menu.objectName();
+            at = tree->viewport()->mapFromGlobal(menu.pos());
+        });
+        QTest::keyClick(tree.get(), c.key, c.modifiers);
+        EXPECT_EQ(shown, QString::number(c.menu)) << c.label;
+        EXPECT_NEAR(at.y(), rect.bottom(), 2) << c.label;
+        EXPECT_EQ(tree->GetCurrentItem(), item) << c.label;
+    }
+    QTreeWidgetItem* good = FindLabel(*tree, "Good");
+    tree->setCurrentItem(good, 0, QItemSelectionModel::NoUpdate);
+    QString shown;
+    CloseNextMenu([&](QMenu& menu) { shown = menu.objectName(); });
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(5, 290), tree->mapToGlobal(QPoint(5, 290)));
+    QApplication::sendEvent(tree.get(), &keyboard);
+    EXPECT_EQ(shown, QString::number(IDR_QUERY_CONTEXT));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(TreeViewTest, RenameMovesTheFileRelabelsItsItemAndRenamesTheCaption)
 {
     WriteQuery("Early");
@@ -244,37 +323,71 @@ TEST_F(TreeViewTest, RenameMovesTheFileRelabelsItsItemAndRenamesTheCaption)
     EXPECT_TRUE(again.IsValid());
 }
 
-TEST_F(TreeViewTest, RenameRefusesNamesThatAreNoPlainFileName)
+TEST_F(TreeViewTest, RenameRefusesNamesByTheNameRule)
 {
     WriteQuery("Query");
     WriteQuery("Other");
+    WriteQuery("Failed");
     auto tree = MakeTree();
     QTreeWidgetItem* item = FindLabel(*tree, "Query");
     const std::string before = ReadWholeFile(QueryPath("Other"));
 
     const struct {
         QString name;
-        const char* message;
+        std::string reason;
     } cases[] = {
-        {QString(), "The query cannot be renamed. \"\" is not a valid file name."},
-        {QStringLiteral("."), "The query cannot be renamed. \".\" is not a valid file name."},
-        {QStringLiteral(".."), "The query cannot be renamed. \"..\" is not a valid file name."},
-        {QStringLiteral("../Escaped"), "The query cannot be renamed. \"../Escaped\" is not a valid file name."},
-        {QStringLiteral("a\\b"), "The query cannot be renamed. \"a\\b\" is not a valid file name."},
-        {QStringLiteral("tab\there"), "The query cannot be renamed. \"tab\there\" is not a valid file name."},
-        {QStringLiteral("Other"), "The query cannot be renamed. A file named Other already exists."},
+        {QString(), CQueryName::EMPTY_TEXT},
+        {QStringLiteral(" "), CQueryName::EMPTY_TEXT},
+        {QStringLiteral("."), CQueryName::InvalidText(".")},
+        {QStringLiteral(".."), CQueryName::InvalidText("..")},
+        {QStringLiteral("../Escaped"), CQueryName::InvalidText("../Escaped")},
+        {QStringLiteral("a\\b"), CQueryName::InvalidText("a\\b")},
+        {QStringLiteral("tab\there"), CQueryName::InvalidText("tab\there")},
+        {QStringLiteral(".hidden"), CQueryName::LEADING_DOT_TEXT},
+        {QStringLiteral("Sent "), CQueryName::TRAILING_TEXT},
+        {QString(300, QLatin1Char('x')), CQueryName::TOO_LONG_TEXT},
+        {QStringLiteral("Other"), CQueryName::ExistsText("Other")},
+        {QStringLiteral("FAILED"), CQueryName::CaseClashText("FAILED", "Failed")},
     };
     for (const auto& c : cases) {
         ui.messages.clear();
         EXPECT_FALSE(tree->RenameItem(item, c.name)) << c.name.toStdString();
         ASSERT_EQ(ui.messages.size(), 1u) << c.name.toStdString();
-        EXPECT_EQ(ui.messages[0], c.message);
+        EXPECT_EQ(ui.messages[0], CQueryRename::RefusedText(c.reason));
         EXPECT_EQ(item->text(0), QStringLiteral("Query"));
         EXPECT_TRUE(Exists(QueryPath("Query")));
         EXPECT_TRUE(tree->GetQueryFile(item)->handle.IsOpen());
     }
     EXPECT_EQ(ReadWholeFile(QueryPath("Other")), before) << "another file is never replaced";
     EXPECT_FALSE(Exists(dir.File("Escaped")));
+}
+
+// A renamed query moves to its place in name order, staying selected and current, without
+// running again.
+TEST_F(TreeViewTest, ARenamedItemMovesToItsPlaceInNameOrder)
+{
+    Platform::CreateDirectory(QueryPath("daily").c_str());
+    WriteQuery("daily/Alpha");
+    WriteQuery("daily/Beta");
+    WriteQuery("Zulu");
+    auto tree = MakeTree();
+    QTreeWidgetItem* alpha = FindLabel(*tree, "Alpha");
+    tree->setCurrentItem(alpha);
+    const CQueryDefinition* shown = document.GetDefinition();
+    ui.statusTexts.clear();
+
+    ASSERT_TRUE(tree->RenameItem(alpha, QStringLiteral("gamma")));
+    EXPECT_EQ(Outline(*tree), (std::vector<std::string>{"FAX Queues", "  daily", "    Beta",
+                                                        "    gamma", "  Zulu"}));
+    EXPECT_EQ(tree->currentItem(), alpha);
+    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{alpha});
+    EXPECT_EQ(document.GetDefinition(), shown);
+    EXPECT_TRUE(ui.statusTexts.empty());
+
+    ASSERT_TRUE(tree->RenameItem(FindLabel(*tree, "Zulu"), QStringLiteral("Able")));
+    EXPECT_EQ(Outline(*tree), (std::vector<std::string>{"FAX Queues", "  daily", "    Beta",
+                                                        "    gamma", "  Able"}))
+        << "folders stay before files";
 }
 
 ORVANE_CHILD(TreeHoldQueryFile)
@@ -308,6 +421,7 @@ TEST_F(TreeViewTest, RenameIsRefusedWhileAnotherProgramHoldsTheFileWithoutDelete
 TEST_F(TreeViewTest, LabelEditorRenamesOnEnterAndEscapeChangesNothing)
 {
     WriteQuery("Draft");
+    WriteQuery("Middle");
     auto tree = MakeTree();
     tree->resize(300, 300);
     tree->show();
@@ -330,9 +444,16 @@ TEST_F(TreeViewTest, LabelEditorRenamesOnEnterAndEscapeChangesNothing)
     EXPECT_TRUE(Exists(QueryPath("Draft")));
     EXPECT_FALSE(Exists(QueryPath("Discarded")));
 
+    // The item moves to its place while its editor commits.
     edit("Final", Qt::Key_Return);
     EXPECT_EQ(item->text(0), QStringLiteral("Final"));
     EXPECT_TRUE(Exists(QueryPath("Final")));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Outline(*tree), (std::vector<std::string>{"FAX Queues", "  Final", "  Middle"}));
+    tree->setCurrentItem(item);
+    edit("Zed", Qt::Key_Return);
+    EXPECT_EQ(Outline(*tree), (std::vector<std::string>{"FAX Queues", "  Middle", "  Zed"}));
+    EXPECT_EQ(tree->currentItem(), item);
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -383,4 +504,167 @@ TEST_F(TreeViewTest, TwoCopiesListingTheSameQueryCannotRenameIt)
     theirs.reset();
     EXPECT_TRUE(mine->RenameItem(FindLabel(*mine, "Shared"), QStringLiteral("Moved")));
     EXPECT_TRUE(Exists(QueryPath("Moved")));
+}
+
+namespace {
+
+// Makes the item current as a right press does, without selecting it.
+void RightPress(CPxQueueTreeView& tree, QTreeWidgetItem* item)
+{
+    const QPoint where = tree.visualItemRect(item).center();
+    QTest::mousePress(tree.viewport(), Qt::RightButton, Qt::NoModifier, where);
+    QTest::mouseRelease(tree.viewport(), Qt::RightButton, Qt::NoModifier, where);
+}
+
+}  // namespace
+
+// The root and the folders have a menu of their own: a new query or folder in them, and Delete
+// for a folder; a query's menu offers Delete and the new ones in its folder as well.
+TEST_F(TreeViewTest, FoldersAndQueriesOfferNewQueryNewFolderAndDelete)
+{
+    Platform::CreateDirectory(QueryPath("daily").c_str());
+    WriteQuery("Good");
+    auto tree = MakeTree();
+    tree->resize(300, 300);
+    tree->show();
+    struct CCase {
+        const char* label;
+        UINT menu;
+        bool deleteEnabled;
+    };
+    for (const CCase c : {CCase{"FAX Queues", IDR_FOLDER_CONTEXT, false},
+                          CCase{"daily", IDR_FOLDER_CONTEXT, true},
+                          CCase{"Good", IDR_QUERY_CONTEXT, true}}) {
+        SCOPED_TRACE(c.label);
+        std::map<UINT, bool> enabled;
+        QString shown;
+        CloseNextMenu([&](QMenu& menu) {
+            shown = menu.objectName();
+            for (QAction* action : menu.actions()) {
+                if (!action->isSeparator())
+                    enabled[action->objectName().toUInt()] = action->isEnabled();
+            }
+        });
+        const QPoint where = tree->visualItemRect(FindLabel(*tree, c.label)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, where, tree->viewport()->mapToGlobal(where));
+        QApplication::sendEvent(tree->viewport(), &event);
+        EXPECT_EQ(shown, QString::number(c.menu));
+        EXPECT_TRUE(enabled[ID_TREE_NEW_QUERY]);
+        EXPECT_TRUE(enabled[ID_TREE_NEW_FOLDER]);
+        ASSERT_EQ(enabled.count(ID_TREE_DELETE), 1u);
+        EXPECT_EQ(enabled[ID_TREE_DELETE], c.deleteEnabled);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TreeViewTest, NewFolderMakesAFolderInTheItemsFolderByTheNameRule)
+{
+    Platform::CreateDirectory(QueryPath("daily").c_str());
+    WriteQuery("daily/Late");
+    auto tree = MakeTree();
+    tree->resize(300, 300);
+    tree->show();
+    RightPress(*tree, FindLabel(*tree, "Late"));  // a query: its folder gets the new one
+
+    bool refused = false;
+    OnNextModal([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), QString::number(IDD_NEW_FOLDER));
+        auto* name = FindControl<QLineEdit>(&dialog, IDC_NEW_FOLDER_NAME);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), CQueryFolder::NEW_NAME);
+        auto* ok = FindControl<QPushButton>(&dialog, Platform::IDOK);
+        name->setText(QStringLiteral("Weekly "));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        refused = dialog.isVisible();
+        name->setText(QStringLiteral("Weekly"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(tree->OnCommand(ID_TREE_NEW_FOLDER));
+
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{std::string(CQueryFolder::CREATE_REFUSED) + CQueryName::TRAILING_TEXT});
+    EXPECT_EQ(Platform::GetFileAttributes(QueryPath("daily/Weekly").c_str()) &
+                  Platform::FILE_ATTRIBUTE_DIRECTORY,
+              Platform::FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(Outline(*tree), (std::vector<std::string>{"FAX Queues", "  daily", "    Weekly", "    Late"}));
+    EXPECT_EQ(tree->currentItem(), FindLabel(*tree, "Weekly"));
+    EXPECT_EQ(tree->GetDirectoryFor(FindLabel(*tree, "Weekly")), QueryPath("daily/Weekly"));
+}
+
+TEST_F(TreeViewTest, DeleteAsksThenRemovesAQueryOrAnEmptyFolder)
+{
+    Platform::CreateDirectory(QueryPath("daily").c_str());
+    Platform::CreateDirectory(QueryPath("empty").c_str());
+    WriteQuery("daily/Late");
+    WriteQuery("Kept");
+    auto tree = MakeTree();
+
+    ui.answers = {Platform::IDNO};
+    EXPECT_FALSE(tree->DeleteItem(FindLabel(*tree, "Kept")));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Delete the query Kept?"});
+    EXPECT_TRUE(Exists(QueryPath("Kept")));
+
+    ui.messages.clear();
+    ui.answers = {Platform::IDYES};
+    EXPECT_TRUE(tree->DeleteItem(FindLabel(*tree, "Kept")));
+    EXPECT_FALSE(Exists(QueryPath("Kept")));
+    EXPECT_EQ(FindLabel(*tree, "Kept"), nullptr);
+
+    ui.messages.clear();
+    EXPECT_FALSE(tree->DeleteItem(FindLabel(*tree, "daily")));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{CQueryFolder::NOT_EMPTY_TEXT});
+    EXPECT_TRUE(Exists(QueryPath("daily/Late")));
+
+    ui.messages.clear();
+    ui.answers = {Platform::IDYES};
+    EXPECT_TRUE(tree->DeleteItem(FindLabel(*tree, "empty")));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Delete the folder empty?"});
+    EXPECT_FALSE(Exists(QueryPath("empty")));
+    EXPECT_EQ(Outline(*tree), (std::vector<std::string>{"FAX Queues", "  daily", "    Late"}));
+    EXPECT_FALSE(tree->DeleteItem(tree->topLevelItem(0))) << "the root stays";
+}
+
+TEST_F(TreeViewTest, DeleteIsRefusedWhileAnotherProgramHoldsTheQueryOpen)
+{
+    WriteQuery("Busy");
+    auto tree = MakeTree();
+    QTreeWidgetItem* item = FindLabel(*tree, "Busy");
+    CChildHandshake holder;
+    ASSERT_TRUE(holder.Start("TreeHoldQueryFile", {QueryPath("Busy")}));
+
+    ui.answers = {Platform::IDYES};
+    EXPECT_FALSE(tree->DeleteItem(item));
+
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Delete the query Busy?",
+                                                     CQueryRename::IN_USE_DELETE_TEXT}));
+    EXPECT_TRUE(Exists(QueryPath("Busy")));
+    EXPECT_EQ(FindLabel(*tree, "Busy"), item);
+    CQueryDefinition again(&tree->GetQueryFile(item)->handle);
+    EXPECT_TRUE(again.IsValid()) << "the file is open again";
+    EXPECT_EQ(holder.Finish(), 0);
+}
+
+// The shown query's file going, the document lets go of it: nothing refers to the closed file,
+// and nothing else is selected, which would run another query.
+TEST_F(TreeViewTest, DeletingTheShownQueryLetsTheDocumentGoOfIt)
+{
+    WriteQuery("Shown");
+    WriteQuery("Other");
+    auto tree = MakeTree();
+    tree->setCurrentItem(FindLabel(*tree, "Shown"));
+    ASSERT_NE(document.GetDefinition(), nullptr);
+    document.SetTitle("Shown");
+    ui.statusTexts.clear();
+
+    ui.answers = {Platform::IDYES};
+    EXPECT_TRUE(tree->DeleteItem(FindLabel(*tree, "Shown")));
+
+    EXPECT_EQ(document.GetDefinition(), nullptr);
+    EXPECT_STREQ(document.GetTitle(), "");
+    EXPECT_EQ(tree->GetLoadedFile(), nullptr);
+    EXPECT_FALSE(tree->IsQuerySelected());
+    EXPECT_TRUE(tree->selectedItems().isEmpty());
+    EXPECT_TRUE(ui.statusTexts.empty()) << "no other query ran";
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QTimer>
 
@@ -45,19 +46,20 @@ protected:
         ASSERT_TRUE(writer.Write(QueryPath(name).c_str()));
     }
 
-    // The next context menu that opens is handed to inspect and closed, so that its exec returns.
-    static void CloseNextMenu(std::function<void(QMenu&)> inspect)
+    // The next modal dialog that opens is handed to act; it is rejected if act leaves it open.
+    static void OnNextModal(std::function<void(QDialog&)> act)
     {
         auto* timer = new QTimer(qApp);
         timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
                 return;
             timer->stop();
             timer->deleteLater();
-            inspect(*menu);
-            menu->close();
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
         });
         timer->start();
     }
