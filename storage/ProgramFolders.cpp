@@ -24,9 +24,11 @@ CProgramFolders::CProgramFolders(const std::string& programPath, const char* app
     m_installed = fs::is_directory(directory / "Defaults", error);
     m_helpFile = (directory / "doc" / "index.html").string();
     if (!m_installed) {
-        m_settingsFile = fs::path(programPath).replace_extension(".ini").string();
+        // One settings file for every program of the folder, named as the window's.
+        m_settingsFile = (directory / kSettingsName).string();
         m_queriesDirectory = (directory / kQueriesName).string();
         m_reportsDirectory = (directory / kReportsName).string();
+        m_journalFile = (directory / kJournalName).string();
         return;
     }
     m_defaultsDirectory = (directory / "Defaults").string();
@@ -34,6 +36,7 @@ CProgramFolders::CProgramFolders(const std::string& programPath, const char* app
     m_settingsFile = (user / kSettingsName).string();
     m_queriesDirectory = (user / kQueriesName).string();
     m_reportsDirectory = (user / kReportsName).string();
+    m_journalFile = (user / kJournalName).string();
 }
 
 CProgramFolders CProgramFolders::FromEnvironment(const std::string& programPath)

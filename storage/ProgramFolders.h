@@ -13,7 +13,8 @@
 // the installed defaults when the user has no copy of it.
 // On Windows the installer lays the program out as Program Files\Orvane\Orvane.exe with the
 // defaults in Defaults\ beside it; installed so, the user's copies live in %APPDATA%\Orvane
-// (Orvane.ini, Queries\, Reports\), and the manual is doc\index.html beside the program.
+// (Orvane.ini, Queries\, Reports\, the journal of requests), and the manual is doc\index.html
+// beside the program.
 #pragma once
 
 #include <string>
