@@ -93,6 +93,34 @@ TEST_F(ReportPdfTest, APrintShowsTitleCriteriaAndGroupsInSortOrder)
               0u);
 }
 
+// The shipped print template grouped by user, with more of one user's faxes than a page holds.
+TEST_F(ReportPdfTest, AGroupThatRunsOverAPageBreakShowsItsHeadingAgainThere)
+{
+    std::vector<std::vector<std::string>> records;
+    for (int i = 0; i < 70; ++i) {
+        const std::string minute = (i % 60 < 10 ? "0" : "") + std::to_string(i % 60);
+        records.push_back({"ADA", "555-" + std::to_string(1000 + i), "0",
+                           i < 60 ? "19980212" : "19980213", "10" + minute + "00", "", "",
+                           "Fax " + std::to_string(i)});
+    }
+    records.push_back({"JSMITH", "555-0100", "0", "19980211", "080000", "", "", "Weekly report"});
+    RunQuery(WriteSendQuery(WriteSendLog(records), "Sent.qry"));
+    ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "")) << ::testing::PrintToString(ui.messages);
+    const std::string text = Squeezed(PdfText());
+    ASSERT_EQ(PageCount(text), 2u) << text;
+    const std::string first = text.substr(0, text.find('\f'));
+    const std::string second = text.substr(first.size() + 1);
+    EXPECT_NE(first.find("User: ADA\n"), std::string::npos) << first;
+    EXPECT_EQ(first.find("(continued)"), std::string::npos) << first;
+    // Under the page's captions, before its first fax; the next group plain.
+    const size_t continued = second.find("\nUser: ADA (continued)\n");
+    ASSERT_NE(continued, std::string::npos) << second;
+    EXPECT_LT(second.find("Status Line\n"), continued);
+    EXPECT_LT(continued, second.find(" 555-"));
+    EXPECT_NE(second.find("User: JSMITH\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("71 faxes"), std::string::npos) << second;
+}
+
 TEST_F(ReportPdfTest, CopiesArePaintedOneAfterTheOther)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
