@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+
 #include <QDir>
 #include <QPointer>
 #include <QPrintPreviewWidget>
@@ -75,6 +77,9 @@ TEST_F(ReportPdfTest, APrintShowsTitleCriteriaAndGroupsInSortOrder)
     const std::string text = PdfText();
     EXPECT_NE(text.find("Print Outgoing - (Sent.qry)"), std::string::npos) << text;
     EXPECT_NE(text.find("[Fax Number contains 555]"), std::string::npos) << text;
+    // The day it was printed in the locale's short date (the US default), its year in full.
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\nPrinted \d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d\d:\d\d [AP]M\n)")))
+        << text;
     const size_t first = text.find("Fax Number: 555-0100");
     const size_t second = text.find("Fax Number: 555-0101");
     const size_t third = text.find("Fax Number: 555-0103");
