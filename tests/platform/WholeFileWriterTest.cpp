@@ -196,7 +196,11 @@ TEST_F(WholeFileWriterTest, ANewFileTakesOnlyANameThatNothingHas)
         EXPECT_EQ(GetLastError(), ERROR_INVALID_FUNCTION);
     }
     EXPECT_EQ(Names().size(), 4u);
-    // A link is a name that something has, even when it leads nowhere.
+}
+
+// A link is a name that something has, even when it leads nowhere.
+TEST_F(WholeFileWriterTest, ANewFileTakesNotTheNameOfALink)
+{
     const std::string link = m_directory.File("link.pdf");
     if (!MakeSymbolicLink(m_directory.File("nowhere"), link))
         GTEST_SKIP() << "this system makes no symbolic links here";
