@@ -320,6 +320,13 @@ void CPxQueueDoc::TakeColumnWidths(const std::vector<CQueryColumn*>& columns) co
     }
 }
 
+CPxQueueDoc::OpenRequest CPxQueueDoc::GetOpenRequestState(BOOL deferred, const char* priority)
+{
+    if (deferred)
+        return OpenRequest::Deferred;
+    return priority && strcmp(priority, "0") == 0 ? OpenRequest::Cancelled : OpenRequest::Pending;
+}
+
 void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code)
 {
     if (!buffer || size <= 0)
@@ -331,12 +338,20 @@ void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWOR
     const char* text;
     char work[STATUS_TEXT_SIZE];
     if (fileType == 0 && code == 0 && !table.GetDate(fields.completed, completed)) {
-        if (table.GetLogical(fields.deferred)) {
-            text = "Deferred";
-        } else {
-            char priority[21];
+        const BOOL deferred = table.GetLogical(fields.deferred);
+        char priority[21] = "";
+        if (!deferred)
             table.GetText(fields.priority, priority, 20);
-            text = strcmp(priority, "0") == 0 ? "Cancelled" : "Pending";
+        switch (GetOpenRequestState(deferred, priority)) {
+        case OpenRequest::Deferred:
+            text = "Deferred";
+            break;
+        case OpenRequest::Cancelled:
+            text = "Cancelled";
+            break;
+        default:
+            text = "Pending";
+            break;
         }
     } else if (code != 0) {
         // The library leaves buffers below its minimum size untouched, so it writes into a work

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
+#include "editor/EditorDate.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
 
@@ -24,6 +26,18 @@ CQueryPromptDialog::CQueryPromptDialog(CPromptForm& form, QWidget* parent)
     setObjectName("137");
     setWindowTitle("Query");
     setModal(true);
+    // Labels, status words and dates whole in this window's font. An edit shows its text inside
+    // its frame and a margin of 2 on each side, with room for the cursor.
+    const QFontMetrics metrics(font());
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QString widestDate = QString::fromStdString(CEditorDate::FormatDigits("20261228"));
+    m_form.FitTexts(
+        [&metrics](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)) + 1; },
+        [this](const std::string& word) {
+            QRadioButton probe(QString::fromStdString(word), this);
+            return probe.sizeHint().width();
+        },
+        metrics.horizontalAdvance(widestDate) + 2 * frame + 2 * 2 + 2);
     const std::vector<CPromptField>& fields = m_form.GetFields();
     m_edits.resize(fields.size(), nullptr);
     m_radios.resize(fields.size());

@@ -17,6 +17,8 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent)
 {
     setWindowTitle(caption);
     setModal(true);
+    // Every tab in sight: the sheet is as wide as its tabs, never scrolling them.
+    m_tabs->setUsesScrollButtons(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QString::number(kIdOk));

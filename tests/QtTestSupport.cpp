@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QTimer>
+
 #include <cstdlib>
 
 namespace {
@@ -35,6 +38,22 @@ QApplication& TestApplication()
     g_application = new QApplication(argc, argv);
     testing::AddGlobalTestEnvironment(new CApplicationEnvironment);
     return *g_application;
+}
+
+void CloseNextMenu(std::function<void(QMenu&)> inspect)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        inspect(*menu);
+        menu->close();
+    });
+    timer->start();
 }
 
 // LeakSanitizer asks for this in sanitizer builds: fontconfig, which Qt loads to find fonts,

@@ -28,18 +28,19 @@ CListViewState::CListViewState(const CPxQueueListView& list)
         m_current = KeyOf(*current);
     }
     m_sortName = model.GetSortName();
+    m_reversed = model.IsSortReversed();
     m_scroll = list.verticalScrollBar()->value();
 }
 
 void CListViewState::Restore(CPxQueueListView& list, BOOL sortAndScroll) const
 {
     CQueueListModel& model = list.GetModel();
-    // The user's click sort, applied again to the new rows.
+    // The user's click sort, applied again to the new rows, reversed as it was.
     if (sortAndScroll && !m_sortName.empty() && model.GetResult()) {
         for (int column = 0; column < model.columnCount(); ++column) {
             const int resultColumn = model.GetResultColumn(column);
             if (resultColumn >= 0 && m_sortName == CResultSort::GetSortName(*model.GetResult(), resultColumn)) {
-                model.SortByColumn(column);
+                model.SortByColumn(column, m_reversed);
                 break;
             }
         }

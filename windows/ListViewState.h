@@ -1,6 +1,7 @@
 // What the user has made of the record list's view, kept across a refresh: the selected records
 // and the current record, known by table and record number since a refresh makes new rows of
-// them, and the click sort and scroll position, which live refresh keeps as well.
+// them, and the click sort (reversed or not) and scroll position, which live refresh keeps as
+// well.
 #pragma once
 
 #include <set>
@@ -28,5 +29,6 @@ private:
     BOOL m_hasCurrent = FALSE;
     CRecordKey m_current;
     std::string m_sortName;
+    BOOL m_reversed = FALSE;
     int m_scroll = 0;
 };

@@ -1,6 +1,7 @@
 #include "windows/PxQueueListView.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QPainter>
 
@@ -30,6 +31,7 @@
 #include "storage/Utf8Text.h"
 #include "submission/ResubmitDialog.h"
 #include "windows/ContextMenu.h"
+#include "windows/KeyboardMenu.h"
 #include "windows/ResourceImages.h"
 
 namespace {
@@ -69,6 +71,11 @@ CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, QWidget* parent)
     m_model.SetIcons(CResourceImages::LoadImageList(IDB_ROW_ICONS, kIconWidth));
     setModel(&m_model);
     connect(header(), &QHeaderView::sectionClicked, this, &CPxQueueListView::OnColumnClick);
+    // The indicator follows every change of order: a click, a new result (which drops the
+    // click sort), a refresh that takes the sort back.
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, &CPxQueueListView::UpdateSortIndicator);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &CPxQueueListView::UpdateSortIndicator);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CPxQueueListView::UpdateSortIndicator);
     connect(this, &QAbstractItemView::doubleClicked, this, &CPxQueueListView::OnDoubleClick);
     m_document.SetListView(this);
 }
@@ -200,7 +207,21 @@ void CPxQueueListView::PrintProperties()
 
 void CPxQueueListView::OnColumnClick(int column)
 {
-    m_model.SortByColumn(column);
+    m_model.ClickColumn(column);
+    UpdateSortIndicator();
+    // The rows moved under the view: it shows the current row where it went, else the top.
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+    else
+        scrollToTop();
+}
+
+void CPxQueueListView::UpdateSortIndicator()
+{
+    const int column = m_model.GetSortColumn();
+    header()->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        header()->setSortIndicator(column, m_model.GetSortOrder());
 }
 
 void CPxQueueListView::OnDoubleClick(const QModelIndex& index)
@@ -214,16 +235,65 @@ void CPxQueueListView::OnDoubleClick(const QModelIndex& index)
 
 void CPxQueueListView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        ShowKeyboardMenu();
+        return;
+    }
+    ShowContextMenu(indexAt(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
+}
+
+void CPxQueueListView::ShowKeyboardMenu()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        ShowContextMenu(current, CKeyboardMenu::GetPosition(*this, current));
+}
+
+void CPxQueueListView::ShowContextMenu(const QModelIndex& index, const QPoint& globalPosition)
+{
     const CResultRow* row = m_model.GetRow(index.row());
     if (!index.isValid() || !row)
         return;
     m_contextRow = row;
     CContextMenu menu(IDR_FAX_CONTEXT, this);
     UpdateContextMenu(menu);
-    const UINT chosen = menu.Track(event->globalPos());
+    const UINT chosen = menu.Track(globalPosition);
     if (chosen != 0)
         OnContextCommand(chosen);
+}
+
+void CPxQueueListView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (CKeyboardMenu::IsMenuKey(*event)) {
+        ShowKeyboardMenu();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Delete) {
+        // The menu's command with its question, where the menu would offer it.
+        CContextMenu menu(IDR_FAX_CONTEXT, this);
+        UpdateContextMenu(menu);
+        if (menu.IsEnabled(ID_FAX_DELETE))
+            OnContextCommand(ID_FAX_DELETE);
+        else
+            Platform::GetUserInterface().Beep();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        DisplayCurrent();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CPxQueueListView::DisplayCurrent()
+{
+    const CResultRow* row = m_model.GetRow(currentIndex().row());
+    if (!row)
+        return;
+    // It becomes the context row, as a double-clicked row does.
+    m_contextRow = row;
+    Display(Platform::ShellVerb::Open, {currentIndex().row()});
 }
 
 void CPxQueueListView::UpdateContextMenu(CContextMenu& menu) const
@@ -254,10 +324,10 @@ void CPxQueueListView::OnContextCommand(UINT id)
 {
     switch (id) {
     case ID_FAX_DISPLAY:
-        Display(Platform::ShellVerb::Open);
+        Display(Platform::ShellVerb::Open, GetSelectedRows());
         break;
     case ID_FAX_PRINT:
-        Display(Platform::ShellVerb::Print);
+        Display(Platform::ShellVerb::Print, GetSelectedRows());
         break;
     case ID_FAX_DELETE:
         Delete();
@@ -315,9 +385,8 @@ void CPxQueueListView::ShowMessage(const std::string& text) const
     Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle, Platform::MB_OK);
 }
 
-void CPxQueueListView::Display(Platform::ShellVerb verb)
+void CPxQueueListView::Display(Platform::ShellVerb verb, const std::vector<int>& rows)
 {
-    const std::vector<int> rows = GetSelectedRows();
     if (rows.empty())
         return;
     Platform::CWaitCursor wait;

@@ -76,15 +76,26 @@ public:
     void OnContextCommand(UINT id);
 
 protected:
+    // A right click opens the menu of the row under the mouse; Shift+F10 and the Menu key that
+    // of the current row. Delete deletes the selected faxes as the menu's Delete does (with its
+    // question, and only where the menu would offer it); Enter displays the current fax.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // The list, and in an empty list's place the line that says why its query shows nothing.
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ShowContextMenu(const QModelIndex& index, const QPoint& globalPosition);
+    void ShowKeyboardMenu();
+    void DisplayCurrent();
     void OnColumnClick(int column);
+    // The header's sort indicator on the column of the last click sort, in its order; none
+    // without one.
+    void UpdateSortIndicator();
     void OnDoubleClick(const QModelIndex& index);
 
-    void Display(Platform::ShellVerb verb);
+    // Display or Print of the faxes at the list rows, in order.
+    void Display(Platform::ShellVerb verb, const std::vector<int>& rows);
     BOOL DisplayOne(int row, Platform::ShellVerb verb, std::set<DWORD>& failedTables);
     void Delete();
     void Cancel();

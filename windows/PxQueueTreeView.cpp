@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "browser/PxQueueDoc.h"
@@ -20,6 +21,7 @@
 #include "storage/Utf8Text.h"
 #include "windows/CommandState.h"
 #include "windows/ContextMenu.h"
+#include "windows/KeyboardMenu.h"
 #include "windows/NewFolderDialog.h"
 #include "windows/ResourceImages.h"
 #include "windows/TreeLabelDelegate.h"
@@ -30,13 +32,12 @@ constexpr char kRootLabel[] = "FAX Queues";
 constexpr char kSplitterWidthKey[] = "MainWindow\0SplitterWidth";
 constexpr int kFileRole = Qt::UserRole;
 
-// Images of bitmap 150.
+// Images of bitmap 150 (1 and 2, the open and closed yellow folders, are not shown).
 enum {
     kImageNetwork = 0,
-    kImageOpenFolder = 1,
-    kImageClosedFolder = 2,
     kImageOpenGreyFolder = 3,
     kImageClosedGreyFolder = 4,
+    kImageQuery = 5,  // a page under a magnifying glass: a query is no folder
 };
 
 void ShowMessage(const std::string& text)
@@ -125,7 +126,7 @@ CPxQueueTreeView::CPxQueueTreeView(CPxQueueDoc& document, const CSettingsFile& s
     const QList<QPixmap> images = CResourceImages::LoadImageList(IDB_TREE_ICONS, 16);
     m_rootIcon = MakeIcon(images, kImageNetwork, kImageNetwork);
     m_folderIcon = MakeIcon(images, kImageOpenGreyFolder, kImageClosedGreyFolder);
-    m_fileIcon = MakeIcon(images, kImageClosedFolder, kImageOpenFolder);
+    m_fileIcon = MakeIcon(images, kImageQuery, kImageQuery);
 
     BuildTree();
     connect(this, &QTreeWidget::itemSelectionChanged, this, &CPxQueueTreeView::LoadSelectedQuery);
@@ -319,13 +320,33 @@ void CPxQueueTreeView::mousePressEvent(QMouseEvent* event)
 
 void CPxQueueTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QTreeWidgetItem* item = event->reason() == QContextMenuEvent::Mouse
-                                ? itemAt(event->pos())
-                                : currentItem();
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        ShowKeyboardMenu();
+        return;
+    }
+    QTreeWidgetItem* item = itemAt(event->pos());
     if (item)
         m_current = item;
     ShowContextMenu(item, event->globalPos());
-    event->accept();
+}
+
+void CPxQueueTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (CKeyboardMenu::IsMenuKey(*event)) {
+        ShowKeyboardMenu();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void CPxQueueTreeView::ShowKeyboardMenu()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (!item)
+        return;
+    m_current = item;
+    ShowContextMenu(item, CKeyboardMenu::GetPosition(*this, indexFromItem(item)));
 }
 
 BOOL CPxQueueTreeView::CheckQueryFile(CQueryFile& file)

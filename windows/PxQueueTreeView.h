@@ -90,7 +90,10 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // A right click opens the menu of the item under the mouse; Shift+F10 and the Menu key
+    // that of the current item, at the item.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void WalkDirectory(const std::string& directory, QTreeWidgetItem* parent);
@@ -115,6 +118,7 @@ private:
     // The first bytes of the file hold a size that matches its length.
     BOOL CheckQueryFile(CQueryFile& file);
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPosition);
+    void ShowKeyboardMenu();
     // Whether a file item can be renamed now; shows why not.
     BOOL CanRename(const CQueryFile& file) const;
     // The query editor's General page moved the file to name: the file's item and path follow.

@@ -1,6 +1,8 @@
 #include "windows/QtUserInterface.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -73,7 +75,27 @@ int CQtUserInterface::MessageBox(const char* text, const char* caption, UINT typ
 {
     QWidget* owner = m_owner ? m_owner : QApplication::activeWindow();
     QMessageBox box(IconOf(type), NativeText(caption), NativeText(text), ButtonsOf(type), owner);
+    KeepTitleWhole(box);
     return AnswerOf(box.exec());
+}
+
+int CQtUserInterface::GetTitleWidth(const QString& title)
+{
+    // Window managers draw titles in a bold font about the size of the application's.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoom;
+}
+
+void CQtUserInterface::KeepTitleWhole(QMessageBox& box)
+{
+    // A short message makes a narrow box, whose title the window manager cuts in the middle
+    // ("Parvex ... anager"). The box's grid takes a row as wide as the title needs.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(GetTitleWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 void CQtUserInterface::Beep()

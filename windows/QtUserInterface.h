@@ -9,6 +9,7 @@
 
 #include "platform/UserInterface.h"
 
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -21,7 +22,11 @@ public:
     // The printer whose copies the print dialog sets (the one Print Setup chose).
     void SetPrinter(QPrinter* printer) { m_printer = printer; }
 
+    // The box is at least as wide as GetTitleWidth of its caption.
     int MessageBox(const char* text, const char* caption, UINT type) override;
+    // What a title bar needs to show the title whole: the title in a bold application font and
+    // room for the window's icon and its three buttons.
+    static int GetTitleWidth(const QString& title);
     void Beep() override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -29,6 +34,10 @@ public:
     int AskPrintCopies() override;
 
 private:
+    static constexpr int kTitleBarRoom = 120;
+
+    static void KeepTitleWhole(QMessageBox& box);
+
     std::function<void(const QString&)> m_status;
     QWidget* m_owner = nullptr;
     QPrinter* m_printer = nullptr;

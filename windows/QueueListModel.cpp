@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "browser/PxQueueDoc.h"
 #include "query/QueryResult.h"
 #include "storage/Utf8Text.h"
 
@@ -124,14 +125,48 @@ QString CQueueListModel::GetCaption(int column) const
     return m_columns[static_cast<size_t>(column)].caption;
 }
 
-void CQueueListModel::SortByColumn(int column)
+void CQueueListModel::ClickColumn(int column)
 {
     const int resultColumn = GetResultColumn(column);
-    if (resultColumn >= 0)
-        SortRows(resultColumn);
+    if (resultColumn < 0)
+        return;
+    if (resultColumn == m_list.GetSortColumn())
+        Reorder([this] { m_list.Reverse(); });
+    else
+        Reorder([this, resultColumn] { m_list.SortBy(resultColumn); });
 }
 
-void CQueueListModel::SortRows(int resultColumn)
+void CQueueListModel::SortByColumn(int column, BOOL reversed)
+{
+    const int resultColumn = GetResultColumn(column);
+    if (resultColumn < 0)
+        return;
+    Reorder([this, resultColumn, reversed] {
+        m_list.SortBy(resultColumn);
+        if (reversed)
+            m_list.Reverse();
+    });
+}
+
+int CQueueListModel::GetSortColumn() const
+{
+    if (m_list.GetSortColumn() == CResultList::NO_COLUMN)
+        return -1;
+    for (int column = 0; column < columnCount(); ++column) {
+        if (GetResultColumn(column) == m_list.GetSortColumn())
+            return column;
+    }
+    return -1;
+}
+
+Qt::SortOrder CQueueListModel::GetSortOrder() const
+{
+    const CResultColumn* sorted = m_result ? m_result->GetColumn(m_list.GetSortColumn()) : nullptr;
+    const bool newestFirst = sorted && sorted->GetTypeCode() == kDateType;
+    return newestFirst != bool(m_list.IsReversed()) ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
+void CQueueListModel::Reorder(const std::function<void()>& order)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
@@ -139,7 +174,7 @@ void CQueueListModel::SortRows(int resultColumn)
     held.reserve(static_cast<size_t>(persistent.size()));
     for (const QModelIndex& index : persistent)
         held.push_back(GetRow(index.row()));
-    m_list.SortBy(resultColumn);
+    order();
     if (!persistent.isEmpty()) {
         // The result's rows lie in one vector, so a row's place there indexes its new position.
         const CResultRow* first = m_result->GetRow(0);
@@ -192,13 +227,21 @@ int CQueueListModel::GetIconIndex(const CResultRow& row) const
         const bool sent = m_statusColumn >= 0 && row.GetCell(m_statusColumn).GetValue() == 0;
         return sent ? kIconSent : kIconFailed;
     }
-    if (m_deferredColumn >= 0 && row.GetCell(m_deferredColumn).GetValue() != 0)
+    const bool deferred = m_deferredColumn >= 0 && row.GetCell(m_deferredColumn).GetValue() != 0;
+    const char* priority = m_priorityColumn >= 0 ? row.GetCell(m_priorityColumn).GetText() : "";
+    switch (CPxQueueDoc::GetOpenRequestState(deferred, priority)) {
+    case CPxQueueDoc::OpenRequest::Deferred:
         return kIconDeferred;
-    if (m_priorityColumn >= 0) {
-        const char* priority = row.GetCell(m_priorityColumn).GetText();
-        if (strcmp(priority, "U") == 0 || strcmp(priority, "I") == 0)
-            return kIconUrgent;
+    case CPxQueueDoc::OpenRequest::Cancelled:
+        // With a status code the status reads as its text, not "Cancelled".
+        if (m_statusColumn < 0 || row.GetCell(m_statusColumn).GetValue() == 0)
+            return kIconCancelled;
+        break;
+    case CPxQueueDoc::OpenRequest::Pending:
+        break;
     }
+    if (strcmp(priority, "U") == 0 || strcmp(priority, "I") == 0)
+        return kIconUrgent;
     return kIconPending;
 }
 

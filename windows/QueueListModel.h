@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -33,6 +34,7 @@ public:
         kIconPending = 4,
         kIconUrgent = 6,
         kIconDeferred = 7,
+        kIconCancelled = 8,
     };
     enum Role {
         // The cell's sort value: the 32-bit value of number, logical and date cells, the text of
@@ -64,17 +66,29 @@ public:
     int GetInitialWidth(int column) const;
     QString GetCaption(int column) const;
 
-    // Sorts the rows as a click on the list column's header does (the same way every time),
-    // keeping the selection on its rows.
-    void SortByColumn(int column);
+    // What a click on the list column's header does: the first sorts the rows by it, a second
+    // on the same column reverses them, a third sorts again, and so on. The selection stays
+    // on its rows.
+    void ClickColumn(int column);
+    // Sorts the rows by the list column as a first click does, then reversed as a second
+    // click leaves them when reversed is set (a refreshed list takes its sort back so).
+    void SortByColumn(int column, BOOL reversed = FALSE);
     // The report templates' name of the last click sort; "" after a result was shown.
     const std::string& GetSortName() const { return m_list.GetSortName(); }
+    // The list column of the last click sort, or -1; whether that sort is reversed.
+    int GetSortColumn() const;
+    BOOL IsSortReversed() const { return m_list.IsReversed(); }
+    // The order the rows stand in by that column, as a header's sort indicator shows it:
+    // ascending values, or descending (a date column's first click, newest first, and a
+    // reversed sort of any other column).
+    Qt::SortOrder GetSortOrder() const;
     // Removes one list row (a deleted fax); the result keeps its row until the next run.
     void RemoveListRow(int row);
     // Shows the row with the opened envelope (a received fax just displayed).
     void MarkRead(int row);
     // The icon index of a row by the rule of the list: completion date, status, deferral,
-    // priority and the viewed mark.
+    // priority and the viewed mark; a request the document's status calls "Cancelled" has an
+    // icon of its own.
     int GetIconIndex(const CResultRow& row) const;
 
     // The quick search: shows only the rows whose shown texts contain text (case folded as
@@ -102,7 +116,8 @@ private:
 
     void FindIconColumns();
     void MakeColumns();
-    void SortRows(int resultColumn);
+    // Reorders the rows by order (which changes m_list), keeping the selection on its rows.
+    void Reorder(const std::function<void()>& order);
     const std::vector<const CResultRow*>& Rows() const { return m_rowsBefore ? *m_rowsBefore : m_list.GetRows(); }
     QString CellText(const CResultRow& row, int resultColumn) const;
 

@@ -1,5 +1,6 @@
 #include "windows/SplashWnd.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -42,6 +43,8 @@ void CSplashWnd::HideSplash()
     CSplashWnd* splash = g_current;
     QWidget* owner = splash->m_owner;
     g_current = nullptr;
+    if (owner)
+        owner->removeEventFilter(splash);
     splash->hide();
     // It may be running its own timer event: it goes when that has returned.
     splash->deleteLater();
@@ -55,10 +58,15 @@ CSplashWnd* CSplashWnd::GetCurrent()
 }
 
 CSplashWnd::CSplashWnd(QWidget* owner, const QPixmap& picture)
-    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint),
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_picture(picture),
       m_owner(owner)
 {
+    // The owner's window exists before the splash shows, so that the splash is its transient.
+    if (owner) {
+        owner->winId();
+        owner->installEventFilter(this);
+    }
     setObjectName(QString::number(IDB_SPLASH));
     setAccessibleName(QStringLiteral("Parvex Queue Manager"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -86,6 +94,13 @@ void CSplashWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);
+}
+
+bool CSplashWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_owner && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate))
+        raise();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CSplashWnd::timerEvent(QTimerEvent* event)

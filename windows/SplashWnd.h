@@ -1,6 +1,9 @@
 // The splash picture (bitmap 148) shown while the main window is being built: a frameless
 // window of the picture's size, centred, that goes after 1750 ms. Clicks and keys do not end it.
-// At most one exists at a time.
+// At most one exists at a time. It stands above its owner, as an owned window does on Windows:
+// it is the owner's transient, asks the window manager to keep it on top, and raises itself
+// again when the owner, built before it, is shown and activated after it (a window manager
+// stacks the window it maps last, the main window, on top).
 #pragma once
 
 #include <QBasicTimer>
@@ -28,6 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CSplashWnd(QWidget* owner, const QPixmap& picture);

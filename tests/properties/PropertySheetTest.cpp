@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <sys/stat.h>
@@ -186,8 +187,10 @@ TEST_F(PropertySheetTest, ReceivedFaxWithoutLineFigures)
     CReceiveRecord record(nullptr, table.c_str(), 0);
     CReceiveProperties sheet(nullptr, record);
     sheet.show();
-    // Number fields read as "0" when blank: they are not empty texts.
-    EXPECT_EQ(PageText(sheet, 5034, 1041), "0 bps");
+    // A blank number field is as empty as a blank text field.
+    EXPECT_EQ(PageText(sheet, 5034, 1041), "(None)");
+    EXPECT_EQ(PageText(sheet, 5034, 1040), "(None)");
+    EXPECT_EQ(PageText(sheet, 5033, 1035), "(None)");
     EXPECT_EQ(PageText(sheet, 5034, 1097), "Marginal");
     EXPECT_EQ(PageText(sheet, 5034, 1098), "(None)");
     EXPECT_EQ(PageText(sheet, 5034, 1007), "Binary");
@@ -244,8 +247,12 @@ TEST_F(SendSheetTest, SentFax)
     EXPECT_EQ(sheet->windowTitle(), "Send Properties");
     ASSERT_EQ(sheet->GetTabs()->count(), 4);
     const char* tabs[] = {"Overview", "Transmission", "Files", "Times"};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(sheet->GetTabs()->tabText(i), tabs[i]);
+        // Each tab is in sight whole.
+        const QTabBar* bar = sheet->GetTabs()->tabBar();
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << tabs[i];
+    }
 
     struct {
         int page;
@@ -267,7 +274,7 @@ TEST_F(SendSheetTest, SentFax)
         {124, 1026, "Urgent"},
         {124, 1005, "Yes"},
         {124, 1092, "(None)"},
-        {124, 1091, "0"},
+        {124, 1091, "(None)"},
         {124, 1028, "Standard"},
         {124, 1095, "90 Secs"},
         {124, 1096, "14400 bps"},
@@ -305,17 +312,29 @@ TEST_F(SendSheetTest, SentFax)
     EXPECT_TRUE(ui.messages.empty());
 }
 
-// A pending fax: no completion, no tries yet, the words for flags not set.
+// A pending fax: no completion, no tries yet, the words for flags not set. Its blank number
+// fields show as blank text fields do; a number that is there shows, 0 included.
 TEST_F(SendSheetTest, PendingFax)
 {
-    MakeFax({{"CALL_COST", "7"}, {"PRIORITY", "u"}});
+    MakeFax({{"CALL_COST", "7"}, {"PRIORITY", "u"}, {"N_PAGES", "0"}});
     EXPECT_EQ(PageText(*sheet, 125, 1093), "(None)");
-    EXPECT_EQ(PageText(*sheet, 125, 1021), "0");  // a number field reads 0 when blank
+    EXPECT_EQ(PageText(*sheet, 125, 1021), "(None)");
+    EXPECT_EQ(PageText(*sheet, 125, 1096), "0");
     EXPECT_EQ(PageText(*sheet, 125, 1095), "$0.07");
+    EXPECT_EQ(PageText(*sheet, 124, 1091), "(None)");
+    EXPECT_EQ(PageText(*sheet, 124, 1095), "(None)");
+    EXPECT_EQ(PageText(*sheet, 124, 1096), "(None)");
+    EXPECT_EQ(PageText(*sheet, 124, 1097), "(None)");
     EXPECT_EQ(PageText(*sheet, 124, 1026), "Normal");
     EXPECT_EQ(PageText(*sheet, 124, 1005), "No");
     EXPECT_EQ(PageText(*sheet, 5032, 1096), "(None)");
     EXPECT_EQ(Message()->toPlainText(), "");
+    GrabPages(*sheet, "pending");
+
+    // A blank cost stays empty, where it read $0.00.
+    MakeFax({});
+    EXPECT_EQ(PageText(*sheet, 125, 1095), "");
+    EXPECT_EQ(PageText(*sheet, 125, 1096), "(None)");
 }
 
 TEST_F(SendSheetTest, KeyFilesThatAreNotShown)

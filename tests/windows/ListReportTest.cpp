@@ -174,19 +174,23 @@ TEST_F(FrameReportTest, ReportsShowsTheDialogAndMakesTheChosenReport)
     EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_REPORTS));
     EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_PRINT_PREVIEW));
 
-    // The dialog lists the outgoing templates beside the program; the first is chosen.
+    // The dialog lists the outgoing templates beside the program by their titles, the first
+    // chosen; OK makes the report of its file.
     QString chosen;
-    QTimer::singleShot(0, [&chosen] {
+    QString title;
+    QTimer::singleShot(0, [&chosen, &title] {
         auto* dialog = dynamic_cast<CReportsDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("1028"));
         ASSERT_GT(list->count(), 0);
-        list->item(0)->setSelected(true);
-        chosen = list->item(0)->text();
+        EXPECT_TRUE(list->item(0)->isSelected());
+        title = list->item(0)->text();
+        chosen = list->item(0)->toolTip();
         dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
     frame->RunCommand(ID_FILE_REPORTS);
-    ASSERT_TRUE(chosen.startsWith(QStringLiteral("o-")));
+    EXPECT_EQ(title, QStringLiteral("Outgoing Faxes by Day"));
+    ASSERT_EQ(chosen, QStringLiteral("o-by-day.rpt"));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(engine.script.log.front(),
               std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/" + chosen.toStdString() + ")");

@@ -46,23 +46,6 @@ protected:
         ASSERT_TRUE(writer.Write(QueryPath(name).c_str()));
     }
 
-    // The next context menu that opens is handed to inspect and closed, so that its exec returns.
-    static void CloseNextMenu(std::function<void(QMenu&)> inspect)
-    {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            inspect(*menu);
-            menu->close();
-        });
-        timer->start();
-    }
-
     // The next modal dialog that opens is handed to act; it is rejected if act leaves it open.
     static void OnNextModal(std::function<void(QDialog&)> act)
     {
