@@ -111,6 +111,8 @@ TEST_F(ReportPdfTest, AGroupThatRunsOverAPageBreakShowsItsHeadingAgainThere)
     records.push_back({"JSMITH", "555-0100", "0", "19980211", "080000", "", "", "Weekly report"});
     RunQuery(WriteSendQuery(WriteSendLog(records), "Sent.qry"));
     ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "")) << ::testing::PrintToString(ui.messages);
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = Squeezed(PdfText());
     ASSERT_EQ(PageCount(text), 2u) << text;
     const std::string first = text.substr(0, text.find('\f'));
@@ -316,6 +318,11 @@ TEST_F(ReportPdfTest, APdfMadeWithoutAPrinterIsNamedAfterItsTitleMadeSafe)
     int folder = 0;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
+#ifdef _WIN32
+        // The Windows backend names files in the ANSI code page, which holds neither.
+        if (std::string(test.what) == "letters of two bytes" || std::string(test.what) == "characters of four bytes")
+            continue;
+#endif
         std::string quoted;
         for (const char c : test.title)
             quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -325,7 +332,9 @@ TEST_F(ReportPdfTest, APdfMadeWithoutAPrinterIsNamedAfterItsTitleMadeSafe)
         ASSERT_TRUE(command.PrintProperties({list.GetList().GetRows()[0]})) << ::testing::PrintToString(ui.messages);
         EXPECT_EQ(renderer.GetLastPdfFile().toStdString(), pdfs + "/" + test.name);
         EXPECT_EQ(NamesIn(pdfs), std::vector<std::string>{test.name});
-        EXPECT_NE(PdfText().find("Price list"), std::string::npos);
+        if (!kWhyNoPdfText) {
+            EXPECT_NE(PdfText().find("Price list"), std::string::npos);
+        }
     }
 }
 
@@ -333,12 +342,16 @@ TEST_F(ReportPdfTest, APdfMadeWithoutAPrinterIsNamedAfterItsTitleMadeSafe)
 // nowhere; nothing is replaced or written through.
 TEST_F(ReportPdfTest, APdfWhoseNameIsTakenGetsANumberAndReplacesNothing)
 {
+    if (const char* why = WhyNoSymbolicLinks())
+        GTEST_SKIP() << why;
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string pdfs = directory.File("taken");
     ASSERT_TRUE(MakeDirectory(pdfs));
     const std::string name = pdfs + "/Print Outgoing - (Sent.qry)";
     WriteWholeFile(name + ".pdf", "yesterday's report");
     ASSERT_TRUE(MakeDirectory(name + " (2).pdf"));
-    ASSERT_EQ(symlink((pdfs + "/nowhere").c_str(), (name + " (3).pdf").c_str()), 0);
+    ASSERT_TRUE(MakeSymbolicLink(pdfs + "/nowhere", name + " (3).pdf"));
     renderer.SetPdfDirectory(QString::fromStdString(pdfs));
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "")) << ::testing::PrintToString(ui.messages);

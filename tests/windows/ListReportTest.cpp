@@ -135,7 +135,9 @@ TEST_F(ListReportTest, PrintWithoutAPrinterWritesAPdfNamedAfterTheReportsTitle)
     const std::string name = pdfs + "/Print Outgoing - (query1.pxq)";
     EXPECT_EQ(NamesIn(pdfs), (std::vector<std::string>{"Print Outgoing - (query1.pxq) (2).pdf",
                                                        "Print Outgoing - (query1.pxq).pdf"}));
-    EXPECT_EQ(ui.statusTexts.back(), "Report written to " + name + " (2).pdf");
+    EXPECT_EQ(Slashed(ui.statusTexts.back()), "Report written to " + name + " (2).pdf");
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     std::string text;
     ASSERT_EQ(RunProgram({"pdftotext", "-layout", name + ".pdf", "-"}, &text), 0);
     EXPECT_NE(text.find("Print Outgoing - (query1.pxq)"), std::string::npos) << text;
