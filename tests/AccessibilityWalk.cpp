@@ -550,6 +550,24 @@ void CheckDefaultButton(QDialog& dialog, Faults& faults)
         Add(faults, "the default button " + Describe(defaults.front()) + " does not accept");
 }
 
+// Ctrl+Tab turns the page of a tab widget from where the focus is.
+void CheckPageKeys(QDialog& dialog, Faults& faults)
+{
+    for (QWidget* widget : VisibleWidgets(dialog)) {
+        auto* tabs = qobject_cast<QTabWidget*>(widget);
+        if (!tabs || tabs->count() < 2)
+            continue;
+        const int shown = tabs->currentIndex();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && tabs->isAncestorOf(focus) ? focus : tabs, Qt::Key_Tab, Qt::ControlModifier);
+        if (tabs->currentIndex() != (shown + 1) % tabs->count())
+            Add(faults, "Ctrl+Tab does not turn the page of " + Describe(tabs));
+        tabs->setCurrentIndex(shown);
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 }  // namespace
 
 QString AccessibleName(QWidget* widget)
@@ -581,6 +599,7 @@ std::vector<std::string> FindKeyboardFaults(QDialog& dialog)
         return faults;
     }
     CheckDefaultButton(dialog, faults);
+    CheckPageKeys(dialog, faults);
     ForEachPage(dialog, [&](const QString& page) {
         Append(faults, OnPage(page, CheckTabOrder(dialog)));
         Append(faults, OnPage(page, CheckMnemonics(dialog)));

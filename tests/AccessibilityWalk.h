@@ -24,7 +24,8 @@ std::vector<std::string> FindReadingFaults(QWidget& window);
 // one reads before what lies below both); each mnemonic belongs to one control of what is in
 // sight and lands on it (the focus on a label's buddy; a button, group box or tab given the
 // key, whose command does not run); one button is the default, the accepting one of a button
-// box. Last, Escape must close the dialog: it is rejected when the walk returns.
+// box; Ctrl+Tab turns the pages of a tab widget. Last, Escape must close the dialog: it is
+// rejected when the walk returns.
 std::vector<std::string> FindKeyboardFaults(QDialog& dialog);
 
 // The name assistive technology reads for the widget.

@@ -2,6 +2,7 @@
 // found nothing would pass every window.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -99,6 +100,13 @@ TEST(AccessibilityWalkTest, FindsEachFaultAndNothingInAFaultlessDialog)
              lower->setObjectName(QStringLiteral("lower"));
              form.addRow(QStringLiteral("Upper:"), new QLineEdit);
              form.addRow(QStringLiteral("Lower:"), lower);
+         }},
+        // A command of the window on the same key: the mnemonic does not land.
+        {"Alt+N of \"&Name:\" is claimed by more than one control", [](QDialog& dialog, QFormLayout& form) {
+             form.addRow(QStringLiteral("&Name:"), new QLineEdit);
+             auto* command = new QAction(&dialog);
+             command->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
+             dialog.addAction(command);
          }},
         {"Escape does not close the dialog", [](QDialog&, QFormLayout& form) {
              form.addRow(QStringLiteral("Name:"), new CEscapeEater);
