@@ -33,6 +33,7 @@ bench: build
 	$(BUILD)/bin/orvane-bench-dbf
 	$(BUILD)/bin/orvane-bench-query
 	$(BUILD)/bin/orvane-bench-report
+	$(BUILD)/bin/orvane-bench-stats
 
 # The demo share, and the window on it. Without a display (a server, a container) the demo's
 # queries are printed through orvane-query, a picture of the window with a query selected is

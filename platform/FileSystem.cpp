@@ -51,6 +51,19 @@ BOOL MoveByLink(const std::string& from, const std::string& to)
     return TRUE;
 }
 
+// A new name lasts only once its folder is written; a folder that cannot be flushed (some file
+// systems refuse) still holds the file.
+void SyncFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = OpenDescriptor(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
 BOOL CopyContents(CFileHandle& source, CFileHandle& target)
 {
     std::vector<char> chunk(kCopyChunk);
@@ -297,15 +310,30 @@ BOOL ReplaceFileWith(const std::string& from, const std::string& to)
     }
     if (rename(from.c_str(), to.c_str()) != 0)
         return FailFromErrno(errno == ENOENT ? from : to);
-    // The new name lasts only once the folder is written; a folder that cannot be flushed (some
-    // file systems refuse) still holds the file.
-    const size_t slash = to.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
-    const int fd = OpenDescriptor(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+    SyncFolderOf(to);
+    return TRUE;
+}
+
+BOOL PlaceNewFile(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST)
+            return Fail(ERROR_ALREADY_EXISTS);
+        if (errno != EINVAL && errno != ENOSYS)
+            return FailFromErrno(errno == ENOENT ? from : to);
+        // The file system cannot refuse to replace on its own (FUSE without it).
+        if (!MoveByLink(from, to)) {
+            if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+                return FALSE;
+            // Nor make a hard link: the name is looked at just before the rename.
+            struct stat existing;
+            if (lstat(to.c_str(), &existing) == 0)
+                return Fail(ERROR_ALREADY_EXISTS);
+            if (rename(from.c_str(), to.c_str()) != 0)
+                return FailFromErrno(errno == ENOENT ? from : to);
+        }
     }
+    SyncFolderOf(to);
     return TRUE;
 }
 

@@ -47,6 +47,8 @@ bool PathExists(const std::string& path);
 // tells the two apart.
 bool MakeSymbolicLink(const std::string& target, const std::string& link);
 bool MakeDirectory(const std::string& path);
+// The names of the entries in a folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 // One environment variable for one test; the old value comes back with the object.
 class CEnvironmentVariable {

@@ -2,8 +2,12 @@
 // on CreateProcess, with pipes whose child ends are inherited only by the child they are for.
 #include "tests/TestSupport.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 // The test support sees <windows.h> only here, so its DWORD and SYSTEMTIME stay out of the way.
 #define DWORD WIN32_DWORD
 #define SYSTEMTIME WIN32_SYSTEMTIME

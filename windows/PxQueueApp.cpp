@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "browser/JournalRecorder.h"
 #include "browser/PxQueueDoc.h"
 #include "editor/QueryPromptDialog.h"
 #include "platform/FileSystem.h"
@@ -23,6 +24,7 @@ CPxQueueApp::CPxQueueApp(int& argc, char** argv)
     m_commands = std::make_unique<CApplicationCommands>(m_folders.GetHelpFile());
     CReportCommand::SetDefaultReportsDirectory(m_folders.GetReportsDirectory());
     Platform::SetSettingsFilePath(m_settings.GetText());
+    CJournalRecorder::SetJournalFile(m_folders.GetJournalFile());
     Platform::CLocale::SetCurrent(Platform::CLocale::FromEnvironment());
     QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));
     QApplication::setWindowIcon(CResourceImages::LoadIcon());

@@ -12,7 +12,7 @@
 #include "reportengine/ReportEngine.h"
 #include "storage/SettingsFile.h"
 #include "windows/ApplicationCommands.h"
-#include "windows/ProgramFolders.h"
+#include "storage/ProgramFolders.h"
 #include "windows/QtUserInterface.h"
 
 class CMainFrame;

@@ -69,8 +69,10 @@ TEST_F(CliTest, HelpPrintsTheUsage)
     for (const char* option : {"--help", "-h"}) {
         const CCliRun run = RunQuery({option});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.output.rfind("Usage: orvane-query [--format tsv|csv|json] [--sort FIELD [--reverse]]\n"
-                                   "                    [--answer FIELD=VALUE]... [--progress] QUERYFILE\n",
+        EXPECT_EQ(run.output.rfind("Usage: orvane-query [--format tsv|csv|json] [--no-header] [--sort FIELD [--reverse]]\n"
+                                   "                    [--answer FIELD=VALUE]... [--progress] [--contacts FILE]\n"
+                                   "                    [--stuck MINUTES | --stats day|line|user|number] QUERYFILE\n"
+                                   "       orvane-query [--format tsv|csv|json] [--no-header] --journal[=FILE]\n",
                                    0),
                   0u);
         EXPECT_NE(run.output.find("hidden columns included"), std::string::npos);

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <regex>
+
+#include "platform/Clock.h"
 #include "reports/ReportCommand.h"
 #include "storage/DbfTable.h"
 #include "tests/reports/RecordingEngine.h"
@@ -140,6 +143,42 @@ TEST_F(ReportCommandTest, AnIncomingFolderSortsByReceiveTimeOnItsTemplate)
     EXPECT_EQ(FormulaSet("Title"), "\"Print Incoming - (In.qry)\"");
     EXPECT_EQ(FormulaSet("GroupItem"), "{RECV_DATE}");
     EXPECT_EQ(FormulaSet("GroupByName"), "\"Date/Time\"");
+}
+
+// The day a report was printed, read months later: the locale's short date with the year in
+// four digits, in the locale's order and separators, a blank and the locale's time.
+TEST_F(ReportCommandTest, TheReportDateHasItsYearInFourDigits)
+{
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    // Y stands for the year.
+    const struct {
+        const char* date;
+        const char* time;
+        const char* expected;
+    } cases[] = {
+        {"M/d/yy", "h:mm:ss tt", R"(\d{1,2}/\d{1,2}/Y \d{1,2}:\d\d:\d\d [AP]M)"},
+        {"dd.MM.yy", "HH:mm:ss", R"(\d\d\.\d\d\.Y \d\d:\d\d:\d\d)"},
+        {"yy-MM-dd", "HH:mm", R"(Y-\d\d-\d\d \d\d:\d\d)"},
+        {"d.MM.yy '\u0433.'", "H:mm:ss", "\\d{1,2}\\.\\d\\d\\.Y \u0433\\. \\d{1,2}:\\d\\d:\\d\\d"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.date);
+        Platform::CLocale locale;
+        locale.shortDatePattern = test.date;
+        locale.timePattern = test.time;
+        Platform::CLocale::SetCurrent(locale);
+        engine.script.log.clear();
+        SYSTEMTIME before {}, after {};
+        Platform::GetLocalTime(before);
+        ASSERT_TRUE(command.RunReport(FALSE, 0, "outgoing.rpt", ""));
+        Platform::GetLocalTime(after);
+        // The year of the moment the report was made (a new year may begin meanwhile).
+        std::string expected = test.expected;
+        expected.replace(expected.find('Y'), 1,
+                         "(" + std::to_string(before.wYear) + "|" + std::to_string(after.wYear) + ")");
+        const std::string value = FormulaSet("ReportDate");
+        EXPECT_TRUE(std::regex_match(value, std::regex("\"" + expected + "\""))) << value;
+    }
 }
 
 TEST_F(ReportCommandTest, UsersTextsReachTheFormulasQuoted)

@@ -50,11 +50,13 @@ protected:
         Platform::SetUserInterface(nullptr);
     }
 
-    // The send log's fields with VIEWED, which the viewed mark of an outgoing fax sets.
+    // The send log's fields with VIEWED, which the viewed mark of an outgoing fax sets, and
+    // TX_LINE, which the shipped print template shows.
     static std::vector<CTestField> SendFields()
     {
         std::vector<CTestField> fields = SendTableFields();
         fields.push_back({"VIEWED", 'L', 1});
+        fields.push_back({"TX_LINE", 'N', 2});
         return fields;
     }
 

@@ -1,13 +1,18 @@
 // The report commands of the window: Print, Print Preview and Print Properties of the record list
 // and Reports... of the main window, made through the report commands against a recording
-// engine; their enabling; extracts going with the list.
+// engine; their enabling; extracts going with the list; Print without a printer through the
+// window's own engine and renderer.
 #include <QListWidget>
 #include <QDialog>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/FileSystem.h"
+#include "platform/NativePath.h"
+#include "reportengine/QtReportRenderer.h"
+#include "reportengine/ReportEngine.h"
 #include "reports/ReportsDialog.h"
 #include "resources/ResourceIds.h"
 #include "tests/reports/RecordingEngine.h"
@@ -98,6 +103,41 @@ TEST_F(ListReportTest, PrintTakesTheCopiesAndPrintPropertiesTheSelection)
               (std::vector<std::string>{"OpenJob(" + prop + ")", "GetTableLocation(0)",
                                         "SetTableLocation(0)", "OutputToPrinter(2)", "Start(1)",
                                         "delete"}));
+}
+
+// Print with no printer set up, through the engine and renderer the window has: the PDF goes
+// into the folder of the settings file, named after the report's title; the next print of the
+// same report takes a number beside it.
+TEST_F(ListReportTest, PrintWithoutAPrinterWritesAPdfNamedAfterTheReportsTitle)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is set up here: the report would be printed";
+    const std::string pdfs = dir.File("My PDFs");
+    const std::string settings = dir.File("Orvane.ini");
+    WriteWholeFile(settings, "[Reports]\nPdfDirectory=" + pdfs + "\n");
+    const std::string previous = Platform::GetSettingsFilePath();
+    Platform::SetSettingsFilePath(settings.c_str());
+    CReportEngine reports;
+    CQtReportRenderer renderer(view.get());
+    ASSERT_TRUE(reports.Open());
+    reports.SetRenderer(&renderer);
+    reports.SetStatusSource(&document);
+    view->SetReportEngine(&reports);
+    ui.printCopies = 1;
+    const bool first = view->OnCommand(ID_FILE_PRINT);
+    const bool second = view->OnCommand(ID_FILE_PRINT);
+    Platform::SetSettingsFilePath(previous.c_str());
+    view->SetReportEngine(nullptr);
+    ASSERT_TRUE(first && second) << ::testing::PrintToString(ui.messages);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const std::string name = pdfs + "/Print Outgoing - (query1.pxq)";
+    EXPECT_EQ(NamesIn(pdfs), (std::vector<std::string>{"Print Outgoing - (query1.pxq) (2).pdf",
+                                                       "Print Outgoing - (query1.pxq).pdf"}));
+    EXPECT_EQ(ui.statusTexts.back(), "Report written to " + name + " (2).pdf");
+    std::string text;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", name + ".pdf", "-"}, &text), 0);
+    EXPECT_NE(text.find("Print Outgoing - (query1.pxq)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Invoice"), std::string::npos) << text;
 }
 
 class FrameReportTest : public CWindowTest {

@@ -1,4 +1,4 @@
-#include "windows/ProgramFolders.h"
+#include "storage/ProgramFolders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +11,7 @@ namespace {
 constexpr char kSettingsName[] = "Orvane.ini";
 constexpr char kQueriesName[] = "Queries";
 constexpr char kReportsName[] = "Reports";
+constexpr char kJournalName[] = "requests.jsonl";
 
 // An XDG base directory: the variable when it holds an absolute path, else home + fallback.
 std::string BaseDirectory(const char* variable, const char* home, const char* fallback)
@@ -31,10 +32,12 @@ CProgramFolders::CProgramFolders(const std::string& programPath, const char* hom
     std::error_code error;
     m_installed = directory.filename() == "bin" && fs::is_directory(prefix / "share" / "orvane", error);
     if (!m_installed) {
-        m_settingsFile = programPath + ".ini";
+        // One settings file for every program of the folder, named as the window's.
+        m_settingsFile = (directory / kSettingsName).string();
         m_queriesDirectory = (directory / kQueriesName).string();
         m_reportsDirectory = (directory / kReportsName).string();
         m_helpFile = (directory / "doc" / "index.html").string();
+        m_journalFile = (directory / kJournalName).string();
         return;
     }
     m_defaultsDirectory = (prefix / "share" / "orvane").string();
@@ -42,6 +45,7 @@ CProgramFolders::CProgramFolders(const std::string& programPath, const char* hom
     const std::string data = BaseDirectory(dataHome, home, "/.local/share") + "/orvane/";
     m_queriesDirectory = data + kQueriesName;
     m_reportsDirectory = data + kReportsName;
+    m_journalFile = data + kJournalName;
     m_helpFile = (prefix / "share" / "doc" / "orvane" / "index.html").string();
 }
 

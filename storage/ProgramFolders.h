@@ -1,10 +1,14 @@
-// Where the window keeps its settings file, its query files, its report templates and its help.
-// Run from the build tree (or any folder that is not an installation) everything lies beside the
-// program, as it always has: Orvane.ini, Queries/, Reports/, the manual in doc/. Installed under
-// a prefix (the program in <prefix>/bin, the defaults in <prefix>/share/orvane) the user's own
-// copies live in the XDG folders: $XDG_CONFIG_HOME/orvane/Orvane.ini, $XDG_DATA_HOME/orvane/Queries
-// and $XDG_DATA_HOME/orvane/Reports (~/.config and ~/.local/share when unset), made from the
-// installed defaults at the first start; the manual is <prefix>/share/doc/orvane/index.html.
+// Where the programs keep their settings file, query files, report templates, help and the
+// journal of the requests they wrote. Run from the build tree (or any folder that is not an
+// installation, such as the folder the Windows programs are copied into) everything lies beside
+// the program, as it always has: Orvane.ini, Queries/, Reports/, requests.jsonl, the manual in
+// doc/. Installed under a prefix (the program in <prefix>/bin, the defaults in
+// <prefix>/share/orvane) the user's own copies live in the XDG folders:
+// $XDG_CONFIG_HOME/orvane/Orvane.ini, $XDG_DATA_HOME/orvane/Queries, $XDG_DATA_HOME/orvane/Reports
+// and $XDG_DATA_HOME/orvane/requests.jsonl (~/.config and ~/.local/share when unset), the first
+// three made from the installed defaults at the window's first start; the manual is
+// <prefix>/share/doc/orvane/index.html. The window, orvane-query and orvane-report all ask this
+// class, so that they read the same settings (drive letters, limits) and the same journal.
 // orvane-report takes a template named without a folder from the same Reports folder, or from
 // the installed defaults when the user has no copy of it.
 #pragma once
@@ -30,6 +34,8 @@ public:
     // Reports folder beside the program.
     std::string GetShippedReportsDirectory() const;
     const std::string& GetHelpFile() const { return m_helpFile; }
+    // The journal of the send requests the program wrote into pending queues.
+    const std::string& GetJournalFile() const { return m_journalFile; }
 
     // Installed: makes the user's folders and copies the defaults that the user has no copy
     // of yet (the settings file, the query tree, the report templates); what the user has is
@@ -44,4 +50,5 @@ private:
     std::string m_queriesDirectory;
     std::string m_reportsDirectory;
     std::string m_helpFile;
+    std::string m_journalFile;
 };
