@@ -63,12 +63,7 @@ protected:
         CWindowTest::TearDown();
     }
 
-    QTreeWidgetItem* Item(const char* label) const
-    {
-        return frame->GetTreeView()
-            ->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive)
-            .value(0);
-    }
+    QTreeWidgetItem* Item(const char* label) const { return FindItem(*frame->GetTreeView(), label); }
     // Selects the query in the tree, which runs it.
     void Show(const char* query)
     {
