@@ -51,23 +51,32 @@ CQueryPromptDialog::CQueryPromptDialog(CPromptForm& form, QWidget* parent)
         text->setWordWrap(false);
         // The label's rectangle reaches under the input; the input is drawn over it.
         text->lower();
+        // A label names its row's first input; a radio is read as its word, described by the
+        // row, and the end of a date range, beside its "-", as the range's end.
         if (field.kind == CPromptField::Kind::Status) {
             auto* group = new QButtonGroup(this);
             for (size_t k = 0; k < field.choiceWords.size(); ++k) {
                 auto* radio = new QRadioButton(QString::fromStdString(field.choiceWords[k]), this);
                 radio->setObjectName(QString("field%1-%2").arg(i).arg(k));
-                radio->setAccessibleName(label + " " + radio->text());
+                radio->setAccessibleName(radio->text());
+                radio->setAccessibleDescription(label);
                 radio->setGeometry(ToQt(field.controls[k]));
                 radio->setChecked(int(k) == field.choice);
                 group->addButton(radio);
                 m_radios[i].push_back(radio);
             }
+            text->setBuddy(m_radios[i].front());
             if (!m_firstInput)
                 m_firstInput = m_radios[i].front();
         } else {
             auto* edit = new QLineEdit(QString::fromStdString(field.text), this);
             edit->setObjectName(QString("field%1").arg(i));
-            edit->setAccessibleName(label);
+            if (field.rangeEnd) {
+                edit->setAccessibleName(QString::fromStdString(fields[i - 1].label) + " to");
+            } else {
+                edit->setAccessibleName(label);
+                text->setBuddy(edit);
+            }
             edit->setGeometry(ToQt(field.controls[0]));
             m_edits[i] = edit;
             if (!m_firstInput)

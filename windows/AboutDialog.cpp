@@ -20,7 +20,6 @@ QLabel* MakeText(UINT id, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::number(id));
-    label->setAccessibleName(text);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }

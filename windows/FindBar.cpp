@@ -18,7 +18,7 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent)
     auto* label = new QLabel(QStringLiteral("Fi&nd:"), this);
     m_text = new QLineEdit(this);
     m_text->setObjectName(QString::number(IDC_FIND_TEXT));
-    m_text->setAccessibleName(QStringLiteral("Find"));
+    m_text->setAccessibleName(QStringLiteral("Find:"));
     m_text->setClearButtonEnabled(true);
     m_text->setPlaceholderText(QStringLiteral("Text in any column"));
     m_text->setWhatsThis(QStringLiteral("Shows only the records with this text in one of their columns; Escape shows all again."));

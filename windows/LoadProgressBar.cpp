@@ -60,7 +60,8 @@ CLoadProgressBar::CLoadProgressBar(QWidget& window, QWidget* parent) : QWidget(p
     layout->setContentsMargins(0, 0, 0, 0);
     m_text = new QLabel(this);
     m_text->setObjectName(QString::number(IDC_LOAD_PROGRESS_TEXT));
-    m_text->setAccessibleName(QStringLiteral("Records Read"));
+    // Read as the count it shows.
+    m_text->setAccessibleDescription(QStringLiteral("Records read"));
     m_meter = new QProgressBar(this);
     m_meter->setObjectName(QString::number(IDC_LOAD_PROGRESS_METER));
     m_meter->setAccessibleName(QStringLiteral("Load Progress"));

@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <utility>
+
 #include "browser/PxQueueDoc.h"
 #include "editor/QueryEditorSheet.h"
 #include "platform/Module.h"
@@ -264,9 +266,11 @@ BOOL CMainFrame::CreateStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QString::number(IDW_STATUS_BAR));
     bar->setAccessibleName(QStringLiteral("Status Bar"));
+    // The panes have no fixed accessible names: a label is read as the text it shows now, and
+    // assistive technology is told each time that changes. Their descriptions say what they are.
     m_messagePane = new QLabel(ModuleString(IDS_IDLE_MESSAGE), bar);
     m_messagePane->setObjectName(QString::number(ID_SEPARATOR));
-    m_messagePane->setAccessibleName(QStringLiteral("Message"));
+    m_messagePane->setAccessibleDescription(QStringLiteral("Message"));
     bar->addWidget(m_messagePane, 1);
     // Shown by the record set's loads that take long, left of the indicators.
     m_loadProgress = new CLoadProgressBar(*this, bar);
@@ -275,11 +279,16 @@ BOOL CMainFrame::CreateStatusBar()
     m_document.GetRecordSet().SetProgress(m_loadProgress);
     // Each indicator is sized by its string; the record count's "0 of 0" only at creation.
     std::map<UINT, QLabel*> locks;
-    for (const UINT id : {ID_INDICATOR_RECORDS, ID_INDICATOR_CAPS, ID_INDICATOR_SCRL,
-                          ID_INDICATOR_NUM}) {
+    const std::pair<UINT, const char*> panes[] = {
+        {ID_INDICATOR_RECORDS, "Record count"},
+        {ID_INDICATOR_CAPS, "Caps Lock"},
+        {ID_INDICATOR_SCRL, "Scroll Lock"},
+        {ID_INDICATOR_NUM, "Num Lock"},
+    };
+    for (const auto& [id, description] : panes) {
         auto* pane = new QLabel(ModuleString(id), bar);
         pane->setObjectName(QString::number(id));
-        pane->setAccessibleName(ModuleString(id));
+        pane->setAccessibleDescription(QString::fromLatin1(description));
         pane->setFrameShape(QFrame::StyledPanel);
         pane->setMinimumWidth(pane->sizeHint().width());
         bar->addPermanentWidget(pane);

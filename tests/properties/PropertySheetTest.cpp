@@ -21,6 +21,7 @@
 #include "properties/ReceiveProperties.h"
 #include "properties/SendProperties.h"
 #include "storage/KeyFileText.h"
+#include "tests/AccessibilityWalk.h"
 #include "tests/QtTestSupport.h"
 #include "tests/TestSupport.h"
 #include "tests/browser/RecordTestTables.h"
@@ -173,8 +174,10 @@ TEST_F(PropertySheetTest, ReceivedFax)
         EXPECT_EQ(PageText(sheet, c.page, c.id).toStdString(), c.text) << c.page << "/" << c.id;
     EXPECT_FALSE(IsShownOnPage(sheet, 5034, 1007));
     EXPECT_TRUE(IsShownOnPage(sheet, 5034, 1099));
-    EXPECT_EQ(FindControl<QLabel>(FindControl<QWidget>(&sheet, 5033), 1033)->accessibleName(),
-              "Received on");
+    // A text is read as it stands, its caption being its labelled-by.
+    EXPECT_EQ(JoinFaults(FindReadingFaults(sheet)), "");
+    EXPECT_EQ(AccessibleName(FindControl<QLabel>(FindControl<QWidget>(&sheet, 5033), 1033)).toStdString(),
+              "12/20/2026 9:30:15 AM");
     GrabPages(sheet, "receive");
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -300,14 +303,8 @@ TEST_F(SendSheetTest, SentFax)
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isReadOnly());
     EXPECT_EQ(message->toPlainText().toStdString(), "Grüße,\nAlice");
-    // Every control has its id and a name a screen reader can read.
-    for (QWidget* control : sheet->findChildren<QWidget*>()) {
-        bool numbered = false;
-        control->objectName().toInt(&numbered);
-        if (numbered) {
-            EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
-        }
-    }
+    // What every page shows a screen reader reads.
+    EXPECT_EQ(JoinFaults(FindReadingFaults(*sheet)), "");
     GrabPages(*sheet, "send");
     EXPECT_TRUE(ui.messages.empty());
 }

@@ -110,7 +110,7 @@ TEST_F(ResubmitDialogTest, OneOutgoingFax)
     EXPECT_FALSE(Find<QRadioButton>(D::ID_BINARY)->isVisible());
     EXPECT_TRUE(Find<QRadioButton>(D::ID_FAX)->isChecked());
     EXPECT_TRUE(Find<QPushButton>(D::ID_SEND_NOW)->isDefault());
-    EXPECT_EQ(Find<QWidget>(D::ID_NUMBER)->accessibleName(), "Number");
+    EXPECT_EQ(Find<QWidget>(D::ID_NUMBER)->accessibleName(), "Number:");
     for (QWidget* control : dialog->findChildren<QWidget*>()) {
         bool numbered = false;
         control->objectName().toInt(&numbered);

@@ -57,12 +57,7 @@ protected:
         CWindowTest::TearDown();
     }
 
-    QTreeWidgetItem* Item(const char* label) const
-    {
-        return frame->GetTreeView()
-            ->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive)
-            .value(0);
-    }
+    QTreeWidgetItem* Item(const char* label) const { return FindItem(*frame->GetTreeView(), label); }
 
     CApplicationCommands commands{dir.File("Orvane.HLP")};
     std::unique_ptr<CMainFrame> frame;

@@ -122,10 +122,7 @@ protected:
     CPxQueueListView& List() { return *frame->GetListView(); }
     CQueueListModel& Model() { return List().GetModel(); }
     CLoadProgressBar& Progress() { return *FindControl<CLoadProgressBar>(frame.get(), IDW_LOAD_PROGRESS); }
-    QTreeWidgetItem* Item(const char* label)
-    {
-        return Tree().findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive).value(0);
-    }
+    QTreeWidgetItem* Item(const char* label) { return FindItem(Tree(), label); }
     // A click on the query's item, as the user selects it.
     void Select(const char* label)
     {

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "browser/PxQueueDoc.h"
 #include "platform/FileSystem.h"
@@ -44,6 +45,12 @@ protected:
         writer.AddTable(dir.File("sendlog.dbf").c_str());
         writer.AddColumn(0, 1, 100, 20, "SUBJECT", "Subject");
         ASSERT_TRUE(writer.Write(QueryPath(name).c_str()));
+    }
+
+    // The tree's item of that label, at any depth (null: none).
+    static QTreeWidgetItem* FindItem(const QTreeWidget& tree, const char* label)
+    {
+        return tree.findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive).value(0);
     }
 
     // The next modal dialog that opens is handed to act; it is rejected if act leaves it open.
