@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "tests/windows/WindowFixture.h"
-#include "windows/QtUserInterface.h"
+#include "windows/frame/QtUserInterface.h"
 
 namespace {
 

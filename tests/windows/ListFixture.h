@@ -28,7 +28,7 @@
 #include "tests/platform/ShellStubs.h"
 #endif
 #include "tools/QueryFileWriter.h"
-#include "windows/PxQueueListView.h"
+#include "windows/list/PxQueueListView.h"
 
 class CListTest : public testing::Test {
 protected:
