@@ -41,6 +41,7 @@
 #include "windows/LoadProgressBar.h"
 #include "windows/PxQueueListView.h"
 #include "windows/QueueListModel.h"
+#include "windows/WindowPrompt.h"
 
 namespace {
 
@@ -234,10 +235,11 @@ void DocumentIntoModel(benchmark::State& state)
 void DocumentIntoView(benchmark::State& state)
 {
     auto file = OpenQuery();
+    CWindowPrompt prompt;
     for (auto _ : state) {
         CPxQueueDoc document;
         const size_t before = ResidentBytes();
-        auto view = std::make_unique<CPxQueueListView>(document, nullptr);
+        auto view = std::make_unique<CPxQueueListView>(document, prompt, nullptr);
         view->resize(1000, 600);
         document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
         view->grab();
@@ -388,7 +390,8 @@ void FindInView(benchmark::State& state, const char* text, bool clear)
 {
     auto file = OpenQuery();
     CPxQueueDoc document;
-    auto view = std::make_unique<CPxQueueListView>(document, nullptr);
+    CWindowPrompt prompt;
+    auto view = std::make_unique<CPxQueueListView>(document, prompt, nullptr);
     view->resize(1000, 600);
     document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
     view->grab();

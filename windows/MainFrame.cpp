@@ -307,7 +307,7 @@ BOOL CMainFrame::CreateClientArea()
     setCentralWidget(m_splitter);
     m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
                                   m_splitter);
-    m_list = new CPxQueueListView(m_document, m_splitter);
+    m_list = new CPxQueueListView(m_document, m_prompt, m_splitter);
     m_pane = new CListPane(m_document, *m_list, m_splitter);
     m_listPane = m_pane;
     m_splitter->addWidget(m_tree);

@@ -27,6 +27,7 @@
 #include "tests/platform/ShellStubs.h"
 #include "tools/QueryFileWriter.h"
 #include "windows/PxQueueListView.h"
+#include "windows/WindowPrompt.h"
 
 class CListTest : public testing::Test {
 protected:
@@ -40,7 +41,7 @@ protected:
         Platform::CLocale::SetCurrent(locale);
         Platform::SetUserInterface(&ui);
         Platform::SetShellWaits(5000, 5000);
-        view = std::make_unique<CPxQueueListView>(document, nullptr);
+        view = std::make_unique<CPxQueueListView>(document, prompt, nullptr);
         view->resize(800, 400);
     }
     void TearDown() override
@@ -150,6 +151,8 @@ protected:
 
     CTempDirectory dir;
     Platform::CRecordingUserInterface ui;
+    // The window's prompt, which shows through ui.
+    CWindowPrompt prompt;
     // The query files outlive the document, whose definitions point at them.
     std::vector<std::unique_ptr<Platform::CFileHandle>> files;
     CPxQueueDoc document;

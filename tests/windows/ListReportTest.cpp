@@ -88,6 +88,11 @@ TEST_F(ListReportTest, PrintTakesTheCopiesAndPrintPropertiesTheSelection)
     ui.printCopies = 3;
     ASSERT_TRUE(view->OnCommand(ID_FILE_PRINT));
     EXPECT_TRUE(Logged("OutputToPrinter(3)"));
+    // The print dialog cancelled: nothing is printed.
+    engine.script.log.clear();
+    ui.printCopies = 0;
+    ASSERT_TRUE(view->OnCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(engine.script.log.empty());
 
     CContextMenu menu(IDR_FAX_CONTEXT, view.get());
     view->UpdateContextMenu(menu);
@@ -103,6 +108,11 @@ TEST_F(ListReportTest, PrintTakesTheCopiesAndPrintPropertiesTheSelection)
               (std::vector<std::string>{"OpenJob(" + prop + ")", "GetTableLocation(0)",
                                         "SetTableLocation(0)", "OutputToPrinter(2)", "Start(1)",
                                         "delete"}));
+    engine.script.log.clear();
+    ui.printCopies = 0;
+    view->OnContextCommand(ID_FAX_PRINT_PROPERTIES);
+    EXPECT_TRUE(engine.script.log.empty());
+    EXPECT_EQ(ui.waitDepth, 0);
 }
 
 // Print with no printer set up, through the engine and renderer the window has: the PDF goes
