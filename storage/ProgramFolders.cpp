@@ -13,6 +13,41 @@ constexpr char kQueriesName[] = "Queries";
 constexpr char kReportsName[] = "Reports";
 constexpr char kJournalName[] = "requests.jsonl";
 
+}  // namespace
+
+#ifdef _WIN32
+
+CProgramFolders::CProgramFolders(const std::string& programPath, const char* appData)
+{
+    const fs::path directory = fs::path(programPath).parent_path();
+    std::error_code error;
+    m_installed = fs::is_directory(directory / "Defaults", error);
+    m_helpFile = (directory / "doc" / "index.html").string();
+    if (!m_installed) {
+        // One settings file for every program of the folder, named as the window's.
+        m_settingsFile = (directory / kSettingsName).string();
+        m_queriesDirectory = (directory / kQueriesName).string();
+        m_reportsDirectory = (directory / kReportsName).string();
+        m_journalFile = (directory / kJournalName).string();
+        return;
+    }
+    m_defaultsDirectory = (directory / "Defaults").string();
+    const fs::path user = fs::path(appData && *appData ? appData : ".") / "Orvane";
+    m_settingsFile = (user / kSettingsName).string();
+    m_queriesDirectory = (user / kQueriesName).string();
+    m_reportsDirectory = (user / kReportsName).string();
+    m_journalFile = (user / kJournalName).string();
+}
+
+CProgramFolders CProgramFolders::FromEnvironment(const std::string& programPath)
+{
+    return CProgramFolders(programPath, getenv("APPDATA"));
+}
+
+#else
+
+namespace {
+
 // An XDG base directory: the variable when it holds an absolute path, else home + fallback.
 std::string BaseDirectory(const char* variable, const char* home, const char* fallback)
 {
@@ -49,14 +84,16 @@ CProgramFolders::CProgramFolders(const std::string& programPath, const char* hom
     m_helpFile = (prefix / "share" / "doc" / "orvane" / "index.html").string();
 }
 
-std::string CProgramFolders::GetShippedReportsDirectory() const
-{
-    return m_installed ? (fs::path(m_defaultsDirectory) / kReportsName).string() : m_reportsDirectory;
-}
-
 CProgramFolders CProgramFolders::FromEnvironment(const std::string& programPath)
 {
     return CProgramFolders(programPath, getenv("HOME"), getenv("XDG_CONFIG_HOME"), getenv("XDG_DATA_HOME"));
+}
+
+#endif
+
+std::string CProgramFolders::GetShippedReportsDirectory() const
+{
+    return m_installed ? (fs::path(m_defaultsDirectory) / kReportsName).string() : m_reportsDirectory;
 }
 
 BOOL CProgramFolders::CopyDefaults(std::string& error) const

@@ -11,6 +11,10 @@
 // class, so that they read the same settings (drive letters, limits) and the same journal.
 // orvane-report takes a template named without a folder from the same Reports folder, or from
 // the installed defaults when the user has no copy of it.
+// On Windows the installer lays the program out as Program Files\Orvane\Orvane.exe with the
+// defaults in Defaults\ beside it; installed so, the user's copies live in %APPDATA%\Orvane
+// (Orvane.ini, Queries\, Reports\, the journal of requests), and the manual is doc\index.html
+// beside the program.
 #pragma once
 
 #include <string>
@@ -19,10 +23,16 @@
 
 class CProgramFolders {
 public:
+#ifdef _WIN32
+    // programPath: the program's own file. appData: the user's application data folder
+    // (%APPDATA%), passed in (null or empty: unset) so that tests need not change the environment.
+    CProgramFolders(const std::string& programPath, const char* appData);
+#else
     // programPath: the program's own file. The XDG variables and HOME are passed in (null or
     // empty: unset), so that tests need not change the environment.
     CProgramFolders(const std::string& programPath, const char* home, const char* configHome,
                     const char* dataHome);
+#endif
     // The same with this process's environment.
     static CProgramFolders FromEnvironment(const std::string& programPath);
 

@@ -2,13 +2,19 @@
 
 #include <QGuiApplication>
 
-#if defined(ORVANE_HAVE_XCB_XKB)
+#if defined(_WIN32)
+#include "windows/win32/Win32KeyboardLocks.h"
+#elif defined(ORVANE_HAVE_XCB_XKB)
 #include "windows/X11KeyboardLocks.h"
 #endif
 
 std::unique_ptr<CKeyboardLocks> CKeyboardLocks::ForPlatform()
 {
-#if defined(ORVANE_HAVE_XCB_XKB) && QT_CONFIG(xcb)
+#if defined(_WIN32)
+    // The offscreen platform has no keyboard there either.
+    if (QGuiApplication::platformName() == QLatin1String("windows"))
+        return std::make_unique<CWin32KeyboardLocks>();
+#elif defined(ORVANE_HAVE_XCB_XKB) && QT_CONFIG(xcb)
     if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
         return CX11KeyboardLocks::Create(x11->connection());
 #endif

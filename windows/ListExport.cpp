@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include "browser/PxQueueDoc.h"
 #include "platform/LastError.h"
+#include "platform/NativePath.h"
 #include "platform/WholeFileWriter.h"
 #include "query/QueryDefinition.h"
 #include "windows/QueueListModel.h"
@@ -27,6 +29,30 @@ CResultPrinter::Format CListExport::FormatOfPath(const QString& path)
 
 namespace {
 
+#ifdef _WIN32
+// Windows has no stream over functions of one's own: the printer writes to a temporary file of
+// the user's (deleted when closed), whose bytes then go to the whole-file writer.
+FILE* OpenPrinterStream(Platform::CWholeFileWriter&)
+{
+    char* name = _tempnam(Platform::GetTempDirectory().c_str(), "orvx");
+    FILE* output = name ? fopen(name, "w+bTD") : nullptr;
+    free(name);
+    return output;
+}
+
+BOOL PassPrintedBytes(FILE* output, Platform::CWholeFileWriter& writer)
+{
+    if (fflush(output) != 0 || fseek(output, 0, SEEK_SET) != 0)
+        return FALSE;
+    char block[64 * 1024];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, output)) > 0) {
+        if (!writer.Write(block, got))
+            return FALSE;
+    }
+    return !ferror(output);
+}
+#else
 // The printer writes to a stream; the stream's bytes go to the whole-file writer, whose failure
 // the printer sees as a failed write (errno EIO).
 ssize_t WriteToWriter(void* cookie, const char* data, size_t size)
@@ -37,6 +63,19 @@ ssize_t WriteToWriter(void* cookie, const char* data, size_t size)
     }
     return static_cast<ssize_t>(size);
 }
+
+FILE* OpenPrinterStream(Platform::CWholeFileWriter& writer)
+{
+    cookie_io_functions_t functions = {};
+    functions.write = WriteToWriter;
+    return fopencookie(&writer, "w", functions);
+}
+
+BOOL PassPrintedBytes(FILE*, Platform::CWholeFileWriter&)
+{
+    return TRUE;  // they went to the writer as they were printed
+}
+#endif
 
 }  // namespace
 
@@ -54,9 +93,7 @@ BOOL CListExport::Write(const CQueueListModel& model, const CPxQueueDoc& documen
         error = Platform::GetLastError();
         return FALSE;
     }
-    cookie_io_functions_t functions = {};
-    functions.write = WriteToWriter;
-    FILE* output = fopencookie(&writer, "w", functions);
+    FILE* output = OpenPrinterStream(writer);
     if (!output) {
         error = ERROR_OUTOFMEMORY;
         return FALSE;
@@ -70,6 +107,8 @@ BOOL CListExport::Write(const CQueueListModel& model, const CPxQueueDoc& documen
         writer.Fail(ERROR_OUTOFMEMORY);
         printed = FALSE;
     }
+    if (printed && !PassPrintedBytes(output, writer))
+        printed = FALSE;
     const bool closed = fclose(output) == 0;
     if (!printed || !closed) {
         // The writer holds the reason of a failed write; anything else the printer met.

@@ -1,16 +1,20 @@
 #include "windows/LiveRefresh.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 
+#if defined(_WIN32)
+#include <QSystemTrayIcon>
+#endif
 #if defined(ORVANE_HAVE_DBUS)
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
 #endif
 
-#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <system_error>
 #include <utility>
 
 #include "browser/PxQueueDoc.h"
@@ -84,19 +88,22 @@ BOOL CLiveRefresh::ReadStates(std::vector<CTableState>& states, std::string& fai
         const char* path = definition.GetTablePath(i);
         CQueueTable table(path, Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
         std::string native;
-        struct stat status {};
         if (!table.Open() || !Platform::ToNativePath(path, native)) {
             failure = CLoadText::TableNotOpened(path, Platform::GetLastError());
             return FALSE;
         }
-        if (stat(native.c_str(), &status) != 0) {
-            failure = CLoadText::TableNotOpened(path, Platform::ErrorFromErrno(errno));
-            return FALSE;
-        }
         CTableState state;
         state.records = table.GetRecordCount();
-        state.size = static_cast<uint64_t>(status.st_size);
-        state.modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+        std::error_code error;
+        state.size = std::filesystem::file_size(native, error);
+        std::filesystem::file_time_type modified;
+        if (!error)
+            modified = std::filesystem::last_write_time(native, error);
+        if (error) {
+            failure = CLoadText::TableNotOpened(path, Platform::ErrorFromErrno(error.default_error_condition().value()));
+            return FALSE;
+        }
+        state.modified = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
         states.push_back(state);
     }
     return TRUE;
@@ -166,6 +173,26 @@ void CLiveRefresh::AnnounceReceived(int count)
             QString::fromUtf8(kProgramTitle), text, QStringList(), QVariantMap(), -1);
         if (reply.isValid())
             return;
+    }
+#elif defined(_WIN32)
+    // Windows: the balloon of the program's icon in the notification area, which stays there
+    // until the user comes back to the window through it.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (!m_trayIcon) {
+            m_trayIcon = new QSystemTrayIcon(m_frame.windowIcon(), this);
+            m_trayIcon->setToolTip(QString::fromUtf8(kProgramTitle));
+            const auto showFrame = [this] {
+                m_trayIcon->hide();
+                m_frame.showNormal();
+                m_frame.raise();
+                m_frame.activateWindow();
+            };
+            connect(m_trayIcon, &QSystemTrayIcon::activated, this, showFrame);
+            connect(m_trayIcon, &QSystemTrayIcon::messageClicked, this, showFrame);
+        }
+        m_trayIcon->show();
+        m_trayIcon->showMessage(QString::fromUtf8(kProgramTitle), text, QSystemTrayIcon::Information);
+        return;
     }
 #endif
     m_frame.SetStatusText(text);

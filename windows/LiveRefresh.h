@@ -7,7 +7,8 @@
 // table and why (a refresh would empty the list); once the tables can be read again the query is
 // refreshed, as is a query whose tables could not be read when it ran. Only reads: the tables
 // are opened as a query opens them. Faxes received while the window is in the background are announced through the
-// desktop's notification service, or in the status bar where there is none.
+// desktop's notification service (on Windows the balloon of the notification area's icon), or in
+// the status bar where there is none.
 #pragma once
 
 #include <QObject>
@@ -21,6 +22,7 @@
 #include "storage/SettingsFile.h"
 
 class CMainFrame;
+class QSystemTrayIcon;
 
 class CLiveRefresh : public QObject {
     Q_OBJECT
@@ -65,4 +67,5 @@ private:
     // Why the tables could not be looked at last time; "" when they could.
     std::string m_failure;
     std::string m_lastNotice;
+    QSystemTrayIcon* m_trayIcon = nullptr;  // Windows: made at the first announcement
 };

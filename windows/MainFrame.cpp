@@ -114,6 +114,13 @@ BOOL CMainFrame::Create()
     return TRUE;
 }
 
+void CMainFrame::StoreLayout()
+{
+    CWindowPlacement::Read(*this).Store(m_settings);
+    if (m_tree)
+        m_tree->StoreWidth();
+}
+
 void CMainFrame::ShowWithPlacement()
 {
     CWindowPlacement placement;

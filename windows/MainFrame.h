@@ -42,6 +42,8 @@ public:
     BOOL Create();
     // Applies the stored placement, or shows the window at the platform's default place.
     void ShowWithPlacement();
+    // Keeps the window's placement and the tree's width in the settings file (as closing does).
+    void StoreLayout();
 
     void SetStatusText(const QString& text);
     // Idle-time update of every command's enabling, the caption and the record count.

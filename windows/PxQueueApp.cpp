@@ -87,8 +87,9 @@ BOOL CPxQueueApp::InitInstance()
 
 int CPxQueueApp::Run()
 {
-    CTerminationSignals termination(nullptr);
-    termination.Install();
+    m_termination = std::make_unique<CTerminationSignals>(nullptr);
+    m_termination->Install();
+    QObject::connect(&m_application, &QCoreApplication::aboutToQuit, m_frame.get(), &CMainFrame::StoreLayout);
     return QApplication::exec();
 }
 

@@ -18,6 +18,7 @@
 class CMainFrame;
 class CPromptDialogPrompter;
 class CPxQueueDoc;
+class CTerminationSignals;
 
 class CPxQueueApp {
 public:
@@ -30,7 +31,10 @@ public:
     // the report engine. FALSE when start-up fails (the report engine cannot be opened: said on
     // standard error); the program then ends.
     BOOL InitInstance();
-    // The event loop; its exit code. SIGTERM, SIGINT and SIGHUP end it as File, Exit does.
+    // The event loop; its exit code. SIGTERM, SIGINT and SIGHUP (on Windows the console's
+    // control events) end it as File, Exit does. The window's layout is kept when the application
+    // is about to quit: on Windows the session's end gives nothing more (WM_ENDSESSION, after which
+    // the system ends the process).
     int Run();
     // Closes what start-up opened, the report engine last; returns the program's exit status.
     int ExitInstance(int status);
@@ -42,6 +46,9 @@ public:
 private:
 
     QApplication m_application;
+    // Made by Run; goes after ExitInstance has closed the window, so that an end of the session
+    // that waits for the program's end is told only then.
+    std::unique_ptr<CTerminationSignals> m_termination;
     CSettingsFile m_settings;
     CQtUserInterface m_userInterface;
     // Before the document and the frame: jobs and previews go before the engine and renderer.

@@ -139,9 +139,14 @@ CPxQueueTreeView::~CPxQueueTreeView()
     blockSignals(true);
     if (m_document.GetTreeView() == this)
         m_document.SetTreeView(nullptr);
-    m_settings.WriteInt(kSplitterWidthKey, width());
+    StoreWidth();
     // The document's definition refers to a file of the tree: it must not outlive it.
     m_files.clear();
+}
+
+void CPxQueueTreeView::StoreWidth()
+{
+    m_settings.WriteInt(kSplitterWidthKey, width());
 }
 
 void CPxQueueTreeView::BuildTree()

@@ -39,6 +39,8 @@ public:
                      const char* queriesDirectory, QWidget* parent);
     // Stores the tree's width as "SplitterWidth" and closes the query files.
     ~CPxQueueTreeView() override;
+    // Stores the tree's width as "SplitterWidth".
+    void StoreWidth();
 
     // Lists the directory again under a new root (the tree is built once, at creation).
     void BuildTree();

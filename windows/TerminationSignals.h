@@ -2,6 +2,7 @@
 // the window's program as File, Exit does: the event loops end, and the window, closing, keeps
 // its placement in the settings file. The handler only writes a byte into a pipe; the event loop
 // reads it, so nothing happens in the middle of a table operation or a dialog's own code.
+// On Windows the console's control events do the same (win32/TerminationSignals.cpp).
 #pragma once
 
 #include <QObject>
@@ -22,8 +23,10 @@ public:
     // the pipe cannot be made (the signals then keep their default action).
     BOOL Install();
 
+#ifndef _WIN32
 private:
     void OnSignal();
 
     QSocketNotifier* m_notifier = nullptr;
+#endif
 };

@@ -338,16 +338,20 @@ TEST_F(SendSheetTest, KeyFilesThatAreNotShown)
 {
     const std::string big = temp.File("BIG.TXT");
     WriteWholeFile(big, std::string(CKeyFileText::kMaxBytes + 1, 'x'));
-    const std::string fifo = temp.File("FIFO.TXT");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    struct {
+    struct CCase {
         std::string key;
         std::vector<std::string> messages;
-    } const cases[] = {
+    };
+    std::vector<CCase> cases = {
         {temp.File("MISSING.TXT"), {}},
-        {fifo, {}},
         {big, {"The message file " + big + " is larger than 1 MiB and is not shown."}},
     };
+#ifndef _WIN32
+    // Windows has no FIFOs in its file system.
+    const std::string fifo = temp.File("FIFO.TXT");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({fifo, {}});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         ui.messages.clear();

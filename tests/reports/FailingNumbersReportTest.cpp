@@ -32,6 +32,8 @@ TEST(FailingNumbersReportTest, NumbersThatFailedTwiceMostFirst)
                          &environment, &output, &errors),
               0)
         << errors;
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     std::string text;
     ASSERT_EQ(RunProgram({"pdftotext", "-layout", pdf, "-"}, &text), 0);
 

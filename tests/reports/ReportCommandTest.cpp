@@ -55,7 +55,7 @@ TEST_F(ReportCommandTest, PrintPreviewMakesTheCallsInOrderAndDeletesTheJob)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Failed.qry", {{"STATUS", ">", "0"}}));
     ASSERT_TRUE(prompt.Show(command.PrintPreview("")));
-    const std::string path = ReportsDirectory() + "/outgoing.rpt";
+    const std::string path = TemplatePath("outgoing.rpt");
     EXPECT_EQ(engine.script.log,
               (std::vector<std::string>{
                   "OpenJob(" + path + ")", "GetTableLocation(0)", "SetTableLocation(0)",
@@ -137,7 +137,7 @@ TEST_F(ReportCommandTest, AnIncomingFolderSortsByReceiveTimeOnItsTemplate)
     ASSERT_TRUE(query.Write(directory.File("In.qry").c_str()));
     RunQuery(directory.File("In.qry"));
     ASSERT_TRUE(prompt.Show(command.PrintPreview("@ReceiveDateTime")));
-    EXPECT_EQ(engine.script.log.front(), "OpenJob(" + ReportsDirectory() + "/incoming.rpt)");
+    EXPECT_EQ(engine.script.log.front(), "OpenJob(" + TemplatePath("incoming.rpt") + ")");
     EXPECT_EQ(SortCalls(), (std::vector<std::string>{"SetSortField(0, {@ReceiveDateTime}, 1)",
                                                      "SetSortField(1, {@ReceiveDateTime}, 0)"}));
     EXPECT_EQ(FormulaSet("Title"), "\"Print Incoming - (In.qry)\"");
@@ -183,6 +183,9 @@ TEST_F(ReportCommandTest, TheReportDateHasItsYearInFourDigits)
 
 TEST_F(ReportCommandTest, UsersTextsReachTheFormulasQuoted)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows file name cannot hold the double quotes that the query's name gives the title";
+#endif
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Say \"hi\" + {@X}.qry",
                             {{"SUBJECT", "?", "\"12\""}}));
     ASSERT_TRUE(prompt.Show(command.PrintPreview("")));
@@ -223,7 +226,7 @@ TEST_F(ReportCommandTest, AMissingTemplateOrJobStopsBeforeAnExtract)
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     EXPECT_FALSE(prompt.Show(command.RunReport(FALSE, 0, "o-missing.rpt", "")));
     EXPECT_EQ(prompt.messages, (std::vector<std::string>{"Unable to locate report file - " +
-                                                     ReportsDirectory() + "/o-missing.rpt"}));
+                                                     TemplatePath("o-missing.rpt")}));
     EXPECT_TRUE(engine.script.log.empty());
     prompt.messages.clear();
     engine.refuseJobs = true;
@@ -238,9 +241,12 @@ TEST_F(ReportCommandTest, ExtractsAreOwnerOnlyAndOneThatCannotBeFilledIsRemoved)
     RunQuery(WriteSendQuery(table, "Sent.qry"));
     ASSERT_TRUE(prompt.Show(command.PrintPreview("")));
     ASSERT_EQ(temporaryFiles.GetPaths().size(), 1u);
+#ifndef _WIN32
+    // (Windows has no mode bits: a file in the user's own temporary folder is the user's.)
     struct stat info {};
     ASSERT_EQ(stat(temporaryFiles.GetPaths()[0].c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
 
     // The query's table is gone: the extract cannot be filled.
     ASSERT_TRUE(Platform::DeleteFile(table.c_str()));
@@ -254,13 +260,16 @@ TEST_F(ReportCommandTest, ExtractsAreOwnerOnlyAndOneThatCannotBeFilledIsRemoved)
 
 TEST_F(ReportCommandTest, AnExtractPathTooLongForTheLocationRecordIsAnError)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows makes no folder whose path is longer than 248 characters";
+#endif
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     std::string deep = TempDirectory();
     while (deep.size() < 260) {
         deep += "/" + std::string(40, 'd');
         ASSERT_TRUE(Platform::CreateDirectory(deep.c_str()));
     }
-    setenv("TMPDIR", deep.c_str(), 1);
+    SetEnvironmentValue(kTempDirectoryVariable, deep.c_str());
     EXPECT_FALSE(prompt.Show(command.PrintPreview("")));
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].rfind("The temporary DBase file's path is too long for the report - " +
@@ -268,7 +277,7 @@ TEST_F(ReportCommandTest, AnExtractPathTooLongForTheLocationRecordIsAnError)
               0u)
         << prompt.messages[0];
     EXPECT_EQ(engine.script.log, (std::vector<std::string>{
-                                     "OpenJob(" + ReportsDirectory() + "/outgoing.rpt)",
+                                     "OpenJob(" + TemplatePath("outgoing.rpt") + ")",
                                      "GetTableLocation(0)", "delete"}));
 }
 
@@ -294,7 +303,7 @@ TEST_F(ReportCommandTest, PrintPropertiesPrintsTheSelectedRecordsInListOrder)
     const std::vector<const CResultRow*> selection = {list.GetList().GetRows()[2], list.GetList().GetRows()[0]};
     ASSERT_TRUE(prompt.Show(command.PrintProperties(selection, 2)));
     EXPECT_EQ(engine.script.log,
-              (std::vector<std::string>{"OpenJob(" + ReportsDirectory() + "/outgoing_prop.rpt)",
+              (std::vector<std::string>{"OpenJob(" + TemplatePath("outgoing_prop.rpt") + ")",
                                         "GetTableLocation(0)", "SetTableLocation(0)",
                                         "OutputToPrinter(2)", "Start(1)", "delete"}));
     CQueueTable extract(engine.script.location.c_str(), Platform::ACCESS_READ,

@@ -74,6 +74,8 @@ TEST_F(ReportPdfTest, APrintShowsTitleCriteriaAndGroupsInSortOrder)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry", {{"PRI_DEST", "?", "555"}}));
     ASSERT_TRUE(prompt.Show(command.RunReport(TRUE, 1, "outgoing.rpt", "PRI_DEST"))) << ::testing::PrintToString(prompt.messages);
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText();
     EXPECT_NE(text.find("Print Outgoing - (Sent.qry)"), std::string::npos) << text;
     EXPECT_NE(text.find("[Fax Number contains 555]"), std::string::npos) << text;
@@ -109,6 +111,8 @@ TEST_F(ReportPdfTest, AGroupThatRunsOverAPageBreakShowsItsHeadingAgainThere)
     records.push_back({"JSMITH", "555-0100", "0", "19980211", "080000", "", "", "Weekly report"});
     RunQuery(WriteSendQuery(WriteSendLog(records), "Sent.qry"));
     ASSERT_TRUE(prompt.Show(command.RunReport(TRUE, 1, "outgoing.rpt", ""))) << ::testing::PrintToString(prompt.messages);
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = Squeezed(PdfText());
     ASSERT_EQ(PageCount(text), 2u) << text;
     const std::string first = text.substr(0, text.find('\f'));
@@ -128,6 +132,8 @@ TEST_F(ReportPdfTest, CopiesArePaintedOneAfterTheOther)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     ASSERT_TRUE(prompt.Show(command.RunReport(TRUE, 3, "o-by-status.rpt", "")));
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText();
     EXPECT_EQ(PageCount(text), 3u);
     size_t titles = 0;
@@ -142,6 +148,8 @@ TEST_F(ReportPdfTest, APropertyPrintHasEveryFieldAFaxAPage)
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     // Newest first: Price list (pending, deferred), Invoice "12" (failed, urgent, 1205).
     ASSERT_TRUE(prompt.Show(command.PrintProperties({list.GetList().GetRows()[0], list.GetList().GetRows()[1]}, 2)));
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = Squeezed(PdfText());
     EXPECT_EQ(PageCount(text), 4u);
     const std::string first = text.substr(0, text.find('\f'));
@@ -183,6 +191,8 @@ Platform::CLocale MoneyLocale(const char* symbol, bool symbolFirst, bool spaceBe
 // are, in the amounts, the dates, the criteria and the table's own texts.
 TEST_F(ReportPdfTest, LocaleTextsReachThePageAsTheirCharacters)
 {
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     Platform::CLocale greek = MoneyLocale("\u20ac", false, true, ",", ".");
     greek.shortDatePattern = "d/M/yyyy";
     greek.timePattern = "h:mm:ss tt";
@@ -221,6 +231,8 @@ TEST_F(ReportPdfTest, LocaleTextsReachThePageAsTheirCharacters)
 
 TEST_F(ReportPdfTest, DatesInTheLocaleAndTheQueryNameReachAFolderReportAsTheirCharacters)
 {
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     // The Bulgarian short date ends in the year's sign, which cp1252 has not.
     Platform::CLocale bulgarian;
     bulgarian.shortDatePattern = "d.MM.yyyy '\u0433.'";
@@ -270,7 +282,8 @@ TEST_F(ReportPdfTest, WithoutAPrinterThePdfGoesWhereTheSettingsFileSays)
     const std::string path = printer.GetLastPdfFile().toStdString();
     EXPECT_EQ(path, directory.File("chosen") + "/Print Outgoing - (Sent.qry).pdf");
     EXPECT_TRUE(Platform::IsRegularFile(path.c_str()));
-    EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Report written to " + path}));
+    ASSERT_EQ(ui.statusTexts.size(), 1u);
+    EXPECT_EQ(Slashed(ui.statusTexts[0]), "Report written to " + Slashed(path));
 }
 
 // Without a printer the PDF is named after the report's title, made a name that any system
@@ -304,6 +317,11 @@ TEST_F(ReportPdfTest, APdfMadeWithoutAPrinterIsNamedAfterItsTitleMadeSafe)
     int folder = 0;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
+#ifdef _WIN32
+        // The Windows backend names files in the ANSI code page, which holds neither.
+        if (std::string(test.what) == "letters of two bytes" || std::string(test.what) == "characters of four bytes")
+            continue;
+#endif
         std::string quoted;
         for (const char c : test.title)
             quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -313,7 +331,9 @@ TEST_F(ReportPdfTest, APdfMadeWithoutAPrinterIsNamedAfterItsTitleMadeSafe)
         ASSERT_TRUE(prompt.Show(command.PrintProperties({list.GetList().GetRows()[0]}, 1))) << ::testing::PrintToString(prompt.messages);
         EXPECT_EQ(renderer.GetLastPdfFile().toStdString(), pdfs + "/" + test.name);
         EXPECT_EQ(NamesIn(pdfs), std::vector<std::string>{test.name});
-        EXPECT_NE(PdfText().find("Price list"), std::string::npos);
+        if (!kWhyNoPdfText) {
+            EXPECT_NE(PdfText().find("Price list"), std::string::npos);
+        }
     }
 }
 
@@ -321,12 +341,16 @@ TEST_F(ReportPdfTest, APdfMadeWithoutAPrinterIsNamedAfterItsTitleMadeSafe)
 // nowhere; nothing is replaced or written through.
 TEST_F(ReportPdfTest, APdfWhoseNameIsTakenGetsANumberAndReplacesNothing)
 {
+    if (const char* why = WhyNoSymbolicLinks())
+        GTEST_SKIP() << why;
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string pdfs = directory.File("taken");
     ASSERT_TRUE(MakeDirectory(pdfs));
     const std::string name = pdfs + "/Print Outgoing - (Sent.qry)";
     WriteWholeFile(name + ".pdf", "yesterday's report");
     ASSERT_TRUE(MakeDirectory(name + " (2).pdf"));
-    ASSERT_EQ(symlink((pdfs + "/nowhere").c_str(), (name + " (3).pdf").c_str()), 0);
+    ASSERT_TRUE(MakeSymbolicLink(pdfs + "/nowhere", name + " (3).pdf"));
     renderer.SetPdfDirectory(QString::fromStdString(pdfs));
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     ASSERT_TRUE(prompt.Show(command.RunReport(TRUE, 1, "outgoing.rpt", ""))) << ::testing::PrintToString(prompt.messages);
@@ -380,8 +404,11 @@ TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
     EXPECT_EQ(preview->windowTitle(), "Sent.qry - Print");
     // The extracts taken away behind the list's back (it holds them against deletion through
     // the platform, by another copy of the program).
+#ifndef _WIN32
+    // (Windows itself refuses to delete a file held open without delete sharing.)
     for (const std::string& path : temporaryFiles.GetPaths())
         ASSERT_EQ(unlink(path.c_str()), 0);
+#endif
     auto* pages = preview->findChild<QPrintPreviewWidget*>();
     ASSERT_NE(pages, nullptr);
     pages->updatePreview();

@@ -166,7 +166,7 @@ TEST_F(EditorCommandTest, FileNewMakesAQueryInTheSelectedFolderThatTheTreeSelect
 {
     const std::string drafts = dir.File("tmp");
     Platform::CreateDirectory(drafts.c_str());
-    const CEnvironmentVariable temporary("TMPDIR", drafts);
+    const CEnvironmentVariable temporary(kTempDirectoryVariable, drafts);
     CPxQueueTreeView* tree = frame->GetTreeView();
     tree->setCurrentItem(Item("Archive"));
     frame->UpdateCommands();
@@ -212,7 +212,7 @@ TEST_F(EditorCommandTest, CancellingANewQueryLeavesNothingBehind)
 {
     const std::string drafts = dir.File("tmp");
     Platform::CreateDirectory(drafts.c_str());
-    const CEnvironmentVariable temporary("TMPDIR", drafts);
+    const CEnvironmentVariable temporary(kTempDirectoryVariable, drafts);
     CPxQueueTreeView* tree = frame->GetTreeView();
     tree->setCurrentItem(Item("Daily"));
     const int items = tree->topLevelItem(0)->childCount();

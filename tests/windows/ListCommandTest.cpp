@@ -178,6 +178,9 @@ TEST_F(ListCommandTest, ARightClickOnARowShowsMenu130WithItsOwnActions)
     EXPECT_EQ(view->GetContextRow(), Model().GetRow(RowOf(1, "pending")));
 }
 
+#ifndef _WIN32
+// Linux: the desktop's programs (xdg-open, lp) are stubs on PATH that record their arguments;
+// Windows opens and prints through ShellExecuteEx, which the platform suite tests.
 TEST_F(ListCommandTest, DisplayingAReceivedFaxOpensItAndMarksItRead)
 {
     ListReceived("FAX0001.TIF");
@@ -270,6 +273,7 @@ TEST_F(ListCommandTest, DisplayOfAnOutgoingFaxWithoutFileOrWithItsSendFile)
     EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{document}));
     EXPECT_EQ(StoredText(sendLog, 1, "VIEWED"), "T");
 }
+#endif
 
 TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
 {
@@ -296,6 +300,9 @@ TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
     EXPECT_EQ(ui.waitDepth, 0);
 }
 
+#ifndef _WIN32
+// Linux: Enter's Display reaches the desktop's stub on PATH (Windows: ShellExecuteEx, tested in
+// the platform suite).
 // Delete is the menu's Delete, with its question and its enabling; Enter displays the current
 // fax alone; Shift+F10 and the Menu key open the menu of the current row at that row, wherever
 // the mouse is.
@@ -366,6 +373,7 @@ TEST_F(ListCommandTest, TheKeysDeleteDisplayAndOpenTheMenuOfTheCurrentRow)
     QApplication::sendEvent(view.get(), &keyboard);
     EXPECT_EQ(shown, QString::number(IDR_FAX_CONTEXT));
 }
+#endif
 
 TEST_F(ListCommandTest, CancelMarksThePendingFaxAndTheRefreshedListShowsIt)
 {
@@ -472,7 +480,9 @@ TEST_F(ListCommandTest, WithTheSendLogLockedTheMenuGoesByTheListAndTheCommandsSa
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"The fax cannot be displayed: the queue table " + sendLog +
                                                      " cannot be opened: " +
                                                      Platform::GetSystemMessageText(ERROR_LOCK_VIOLATION)}));
+#ifndef _WIN32
     EXPECT_TRUE(stubs.CallsOf("xdg-open").empty());
+#endif
     EXPECT_EQ(holder.Finish(), 0);
     Select({RowOf(1, "pending")});
     EXPECT_EQ(ReadWholeFile(sendLog), before);

@@ -151,6 +151,8 @@ TEST_F(ListExportTest, AFullDiskOrAFifoLeavesWhatWasThereAndSaysWhy)
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"list.csv"});
 
+#ifndef _WIN32
+    // (Windows has no FIFOs.)
     // A FIFO is refused for what it is, not opened (a reader is there all the same, so that an
     // export that opened it would not wait for ever).
     const std::string fifo = dir.File("list.tsv");
@@ -164,6 +166,7 @@ TEST_F(ListExportTest, AFullDiskOrAFifoLeavesWhatWasThereAndSaysWhy)
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1], "The list cannot be exported to " + fifo + ".\n" +
                                   Platform::GetSystemMessageText(ERROR_BAD_FILE_TYPE));
+#endif
 }
 
 }  // namespace

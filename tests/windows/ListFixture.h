@@ -24,7 +24,9 @@
 #include "tests/QtTestSupport.h"
 #include "tests/TestSupport.h"
 #include "tests/browser/RecordTestTables.h"
+#ifndef _WIN32
 #include "tests/platform/ShellStubs.h"
+#endif
 #include "tools/QueryFileWriter.h"
 #include "windows/PxQueueListView.h"
 #include "windows/WindowPrompt.h"
@@ -157,7 +159,9 @@ protected:
     std::vector<std::unique_ptr<Platform::CFileHandle>> files;
     CPxQueueDoc document;
     std::unique_ptr<CPxQueueListView> view;
+#ifndef _WIN32
     CShellStubs stubs;
+#endif
     std::string sendLog, recvLog;
     int queries = 0;
 };

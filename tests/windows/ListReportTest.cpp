@@ -104,6 +104,8 @@ TEST_F(ListReportTest, PrintTakesTheCopiesAndPrintPropertiesTheSelection)
     ui.printCopies = 2;
     view->OnContextCommand(ID_FAX_PRINT_PROPERTIES);
     const std::string prop = std::string(ORVANE_BIN_DIR) + "/Reports/outgoing_prop.rpt";
+    ASSERT_FALSE(engine.script.log.empty());
+    engine.script.log.front() = Slashed(engine.script.log.front());
     EXPECT_EQ(engine.script.log,
               (std::vector<std::string>{"OpenJob(" + prop + ")", "GetTableLocation(0)",
                                         "SetTableLocation(0)", "OutputToPrinter(2)", "Start(1)",
@@ -143,7 +145,9 @@ TEST_F(ListReportTest, PrintWithoutAPrinterWritesAPdfNamedAfterTheReportsTitle)
     const std::string name = pdfs + "/Print Outgoing - (query1.pxq)";
     EXPECT_EQ(NamesIn(pdfs), (std::vector<std::string>{"Print Outgoing - (query1.pxq) (2).pdf",
                                                        "Print Outgoing - (query1.pxq).pdf"}));
-    EXPECT_EQ(ui.statusTexts.back(), "Report written to " + name + " (2).pdf");
+    EXPECT_EQ(Slashed(ui.statusTexts.back()), "Report written to " + name + " (2).pdf");
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     std::string text;
     ASSERT_EQ(RunProgram({"pdftotext", "-layout", name + ".pdf", "-"}, &text), 0);
     EXPECT_NE(text.find("Print Outgoing - (query1.pxq)"), std::string::npos) << text;
@@ -202,7 +206,7 @@ TEST_F(FrameReportTest, ReportsShowsTheDialogAndMakesTheChosenReport)
     EXPECT_EQ(title, QStringLiteral("Outgoing Faxes by Day"));
     ASSERT_EQ(chosen, QStringLiteral("o-by-day.rpt"));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_EQ(engine.script.log.front(),
+    EXPECT_EQ(Slashed(engine.script.log.front()),
               std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/" + chosen.toStdString() + ")");
     EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(),
                         "OutputToWindow(Daily - Report, 10, 10, default, default, 0, none)"),
@@ -233,7 +237,7 @@ TEST_F(FrameReportTest, PrintPreviewFromTheTreeMakesTheListsReportAndNothingElse
     QApplication::processEvents();
     watch.stop();
     EXPECT_EQ(opened.toStdString(), "");
-    EXPECT_EQ(engine.script.log.front(), std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/outgoing.rpt)");
+    EXPECT_EQ(Slashed(engine.script.log.front()), std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/outgoing.rpt)");
     EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(),
                         "OutputToWindow(Daily - Print, 10, 10, default, default, 0, none)"),
               engine.script.log.end());

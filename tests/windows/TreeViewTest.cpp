@@ -85,9 +85,14 @@ TEST_F(TreeViewTest, ListsFoldersThenFilesInNameOrderWithoutLinksOrSpecialFiles)
     WriteQuery("all");
     Platform::CreateDirectory(QueryPath("Archive").c_str());
     // A link back up would make the walk endless; a FIFO would hang the open.
-    ASSERT_EQ(symlink(QueriesDirectory().c_str(), QueryPath("Loop").c_str()), 0);
-    ASSERT_EQ(symlink(QueryPath("Weekly").c_str(), QueryPath("Linked").c_str()), 0);
+    // (Wine makes no symbolic links, and Windows has no FIFOs.)
+    if (!WhyNoSymbolicLinks()) {
+        ASSERT_TRUE(MakeSymbolicLink(QueriesDirectory(), QueryPath("Loop")));
+        ASSERT_TRUE(MakeSymbolicLink(QueryPath("Weekly"), QueryPath("Linked")));
+    }
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(QueryPath("pipe").c_str(), 0600), 0);
+#endif
 
     auto tree = MakeTree();
 

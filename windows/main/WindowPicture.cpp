@@ -87,7 +87,7 @@ int main(int argc, char** argv)
                         "\"Outgoing/Pending\"\n", kProgram);
         return 2;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(KeepSeriousMessages);
     QApplication application(argc, argv);
     RecordOwnModule(&GetOrvaneModule());
