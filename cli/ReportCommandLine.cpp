@@ -121,8 +121,10 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
 
     CResultListSink list(sortColumn);
     CAnswerPrompter prompter(PROGRAM, m_answers, stderr);
+    CConsolePrompt console(PROGRAM, stderr);
     CPxQueueDoc document;
     document.SetListView(&list);
+    document.SetPrompt(&console);
     document.GetRecordSet().SetPrompter(&prompter);
     CConsoleProgress progress(PROGRAM, stderr);
     if (m_progress)
@@ -168,7 +170,7 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
     const COutcome made = command.RunReport(TRUE, static_cast<WORD>(m_copies), templateName.c_str(),
                                             sortName.c_str());
     if (made.IsFailed()) {
-        CConsolePrompt(PROGRAM, stderr).Tell(made);
+        console.Tell(made);
         return EXIT_REPORT_FAILED;
     }
     return EXIT_DONE;

@@ -82,10 +82,12 @@ CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
     setWindowTitle(QString::fromUtf8(kProgramTitle));
     setAccessibleName(QString::fromUtf8(kProgramTitle));
     setWindowIcon(CResourceImages::LoadIcon());
+    m_document.SetPrompt(&m_prompt);
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_document.SetPrompt(nullptr);
     CWindowPlacement::Read(*this).Store(m_settings);
     if (m_document.GetRecordSet().GetProgress() == m_loadProgress)
         m_document.GetRecordSet().SetProgress(nullptr);
