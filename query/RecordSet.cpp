@@ -565,6 +565,16 @@ DWORD TextLengthOfSlot(DWORD slotSize, DWORD textLength)
     return CResultColumn::SlotSizeFor(textLength) == slotSize ? textLength : slotSize - 5;
 }
 
+// Records that did not fit (reading tablePath; null: the finished block) are told once the
+// load has ended. Without memory even for the notice, the load's cut or failure still says why.
+void NoteNoRoom(std::vector<COutcome>& notices, const char* tablePath)
+{
+    try {
+        notices.push_back(CLoadText::NoRoomForRecords(tablePath));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 }  // namespace
 
 // The growing result block of a load: header room and column records first, then the images.
@@ -929,7 +939,7 @@ BOOL CRecordSet::BuildBlock(CLoadState& state)
         return FALSE;
 
     if (!area.Reserve(area.used)) {
-        m_loadNotices.push_back(CLoadText::NoRoomForRecords(nullptr));
+        NoteNoRoom(m_loadNotices, nullptr);
         return FALSE;
     }
     const size_t imageOffset =
@@ -1003,7 +1013,7 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
         BYTE* image = state.area.Append(imageSize);
         if (!image) {
             NoteCut(state.cut, tableIndex, ERROR_OUTOFMEMORY);
-            m_loadNotices.push_back(CLoadText::NoRoomForRecords(m_definition->GetTablePath(tableIndex)));
+            NoteNoRoom(m_loadNotices, m_definition->GetTablePath(tableIndex));
             break;
         }
         FillImage(table, static_cast<DWORD>(tableIndex), fills, dateTexts, image);
