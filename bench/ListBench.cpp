@@ -38,10 +38,10 @@
 #include "storage/StringBuffer.h"
 #include "tools/DbfWriter.h"
 #include "tools/QueryFileWriter.h"
-#include "windows/LoadProgressBar.h"
-#include "windows/PxQueueListView.h"
-#include "windows/QueueListModel.h"
-#include "windows/WindowPrompt.h"
+#include "windows/frame/LoadProgressBar.h"
+#include "windows/frame/WindowPrompt.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/list/QueueListModel.h"
 
 namespace {
 

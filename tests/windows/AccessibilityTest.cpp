@@ -19,13 +19,13 @@
 #include "tests/windows/WindowFixture.h"
 #include "tools/DbfWriter.h"
 #include "tools/DemoShare.h"
-#include "windows/ApplicationCommands.h"
-#include "windows/DesktopIds.h"
-#include "windows/LoadProgressBar.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueListView.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/ApplicationCommands.h"
+#include "windows/frame/DesktopIds.h"
+#include "windows/frame/LoadProgressBar.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/SplashWnd.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #endif
 #endif
 #include "tests/windows/WindowFixture.h"
-#include "windows/ApplicationCommands.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/ApplicationCommands.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/SplashWnd.h"
 
 class FrameCommandTest : public CWindowTest {
 protected:

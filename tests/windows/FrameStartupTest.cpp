@@ -9,11 +9,11 @@
 #include "resources/ResourceIds.h"
 #include "tests/AccessibilityWalk.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/ApplicationCommands.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/SplashWnd.h"
-#include "windows/WindowPlacement.h"
+#include "windows/frame/ApplicationCommands.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/SplashWnd.h"
+#include "windows/frame/WindowPlacement.h"
 
 namespace {
 

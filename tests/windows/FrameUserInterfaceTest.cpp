@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "tests/windows/WindowFixture.h"
-#include "windows/QtUserInterface.h"
-#include "windows/WindowPrompt.h"
+#include "windows/frame/QtUserInterface.h"
+#include "windows/frame/WindowPrompt.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/LastError.h"
 #include "resources/ResourceIds.h"
 #include "storage/DbfTable.h"
-#include "windows/ContextMenu.h"
+#include "windows/list/ContextMenu.h"
 #include "platform/SystemMessages.h"
 #include "tests/platform/ChildHandshake.h"
 #include "tests/windows/ListFixture.h"

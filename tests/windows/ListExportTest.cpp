@@ -13,8 +13,8 @@
 #include "platform/SystemMessages.h"
 #include "tests/TestDisk.h"
 #include "tests/windows/ListFixture.h"
-#include "windows/FindBar.h"
-#include "windows/ListPane.h"
+#include "windows/list/FindBar.h"
+#include "windows/list/ListPane.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "tests/platform/ShellStubs.h"
 #endif
 #include "tools/QueryFileWriter.h"
-#include "windows/PxQueueListView.h"
-#include "windows/WindowPrompt.h"
+#include "windows/frame/WindowPrompt.h"
+#include "windows/list/PxQueueListView.h"
 
 class CListTest : public testing::Test {
 protected:

@@ -18,11 +18,11 @@
 #include "tests/reports/RecordingEngine.h"
 #include "tests/windows/ListFixture.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/CommandState.h"
-#include "windows/ContextMenu.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/CommandState.h"
+#include "windows/list/ContextMenu.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/SplashWnd.h"
 
 namespace {
 

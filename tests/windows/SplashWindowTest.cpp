@@ -3,8 +3,8 @@
 
 #include "resources/ResourceIds.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/ResourceImages.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/ResourceImages.h"
+#include "windows/frame/SplashWnd.h"
 
 namespace {
 

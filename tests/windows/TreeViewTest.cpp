@@ -18,9 +18,9 @@
 #include "resources/ResourceIds.h"
 #include "tests/platform/ChildHandshake.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/CommandState.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/ResourceImages.h"
+#include "windows/frame/CommandState.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/ResourceImages.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "platform/StandardDescriptors.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/QtUserInterface.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/QtUserInterface.h"
+#include "windows/frame/SplashWnd.h"
 
 namespace {
 
