@@ -37,9 +37,9 @@ public:
     void SetListView(CQueueListSink* list) { m_list = list; }
     void SetTreeView(CQueueTreeSink* tree) { m_tree = tree; }
     CQueueListSink* GetListView() const { return m_list; }
-    // Not owned; null tells nobody.
-    void SetPrompt(CUserPrompt* prompt) { m_prompt = prompt; }
     CQueueTreeSink* GetTreeView() const { return m_tree; }
+    // What the runs' loads could not keep is told through it (not owned; null tells nobody).
+    void SetPrompt(CUserPrompt* prompt) { m_prompt = prompt; }
     CQueryDefinition* GetDefinition() const { return m_definition; }
     CRecordSet& GetRecordSet() { return m_recordSet; }
     const CRecordSet& GetRecordSet() const { return m_recordSet; }
