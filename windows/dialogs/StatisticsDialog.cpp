@@ -79,6 +79,17 @@ QBarSet* MakeSet(const CTextTable& table, const char* name)
     return set;
 }
 
+// A value axis from 0 to past its largest value (0 to 1 when every value is 0).
+void StartAtZero(QValueAxis& axis)
+{
+    if (axis.max() <= 0) {
+        axis.setRange(0, 1);
+        return;
+    }
+    axis.setMin(0);
+    axis.applyNiceNumbers();
+}
+
 // The axes of a bar chart: categories along, values up (or the other way for horizontal bars).
 void AddAxes(QChart& chart, QAbstractSeries& series, const QStringList& categories, Qt::Orientation bars,
              const QString& valueTitle)
@@ -92,8 +103,7 @@ void AddAxes(QChart& chart, QAbstractSeries& series, const QStringList& categori
     chart.addAxis(values, bars == Qt::Vertical ? Qt::AlignLeft : Qt::AlignBottom);
     series.attachAxis(along);
     series.attachAxis(values);
-    values->setMin(0);
-    values->applyNiceNumbers();
+    StartAtZero(*values);
 }
 
 QChart* MakeChart(CStatisticsDialog::Page page, const CTextTable& table, DWORD fileType)
@@ -159,8 +169,7 @@ QChart* MakeChart(CStatisticsDialog::Page page, const CTextTable& table, DWORD f
             chart->addAxis(axis, Qt::AlignRight);
             costs->attachAxis(axis);
             costs->attachAxis(chart->axes(Qt::Horizontal).value(0));
-            axis->setMin(0);
-            axis->applyNiceNumbers();
+            StartAtZero(*axis);
         }
         break;
     }
