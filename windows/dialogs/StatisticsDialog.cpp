@@ -257,6 +257,8 @@ void CStatisticsDialog::AddPage(Page page, const QString& title, const CTextTabl
     splitter->addWidget(numbers);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    // The chart takes most of the page at first, whatever the table's own size would ask.
+    splitter->setSizes({600, 340});
     m_tabs->addTab(splitter, title);
     m_pages.push_back({view, numbers});
 }
