@@ -37,6 +37,7 @@
 #include "windows/list/ListViewState.h"
 #include "windows/frame/LoadProgressBar.h"
 #include "windows/desktop/LiveRefresh.h"
+#include "windows/desktop/ReceivedFaxWatch.h"
 #include "windows/dialogs/OptionsDialog.h"
 #include "windows/frame/MenuBuilder.h"
 #include "windows/list/PxQueueListView.h"
@@ -103,6 +104,7 @@ BOOL CMainFrame::Create()
         return FALSE;
     BindAccelerators();
     m_liveRefresh = new CLiveRefresh(*this, m_settings);
+    m_receivedFaxes = new CReceivedFaxWatch(*this, m_settings);
     CSplashWnd::EnableSplash(TRUE);
     CSplashWnd::ShowSplash(this);
     qApp->installEventFilter(this);
@@ -590,7 +592,7 @@ BOOL CMainFrame::OnCommand(UINT id)
         SwitchPane();
         return TRUE;
     case ID_VIEW_OPTIONS:
-        COptionsDialog(*m_liveRefresh, this).exec();
+        COptionsDialog(*m_liveRefresh, *m_receivedFaxes, this).exec();
         return TRUE;
     default:
         return m_pane && m_pane->OnPaneCommand(id);
