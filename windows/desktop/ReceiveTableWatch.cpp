@@ -54,7 +54,8 @@ BOOL CReceiveTableWatch::LookAt(const std::string& path, CMark& mark, BOOL known
     CQueueTableState state;
     if (!CQueueTableState::Read(table, state))
         return FALSE;
-    if (known && state == mark.state)
+    const BOOL changed = !known || !(state == mark.state);
+    if (!changed && !mark.recheck)
         return TRUE;
     const int timeField = table.FindField("RECV_DATE/TIME");
     const int csidField = table.FindField("RECV_CSID");
@@ -62,6 +63,7 @@ BOOL CReceiveTableWatch::LookAt(const std::string& path, CMark& mark, BOOL known
     // A table without receive times is no receive log: nothing in it is counted.
     if (timeField < 0) {
         mark.state = state;
+        mark.recheck = FALSE;
         return TRUE;
     }
     int count = 0;
@@ -94,6 +96,11 @@ BOOL CReceiveTableWatch::LookAt(const std::string& path, CMark& mark, BOOL known
     if (!CRecordSet::IsEndOfTable(Platform::GetLastError()))
         return FALSE;
     mark.state = state;
+    // A file's time may count whole seconds (a Windows share, FAT): a fax written into a deleted
+    // record's place in the second of this look leaves the state as it is now. The look after a
+    // change or a new fax reads the table again; the one after that one, whose state has not
+    // changed and which found nothing, ends that.
+    mark.recheck = changed || count > 0;
     // The mark never goes back: deleting the newest fax does not make an older time news.
     if (!known || latest >= mark.newest) {
         mark.newest = latest;

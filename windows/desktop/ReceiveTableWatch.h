@@ -1,10 +1,11 @@
 // The faxes that came into receive tables since the last look. Each look reads a table's state
 // (record count, size, modification time: CQueueTableState) and reads its records only when that
-// changed; a fax is new when its receive time is later than the newest one of the last look (or
-// the same second, for a fax that was not there then). Times rather than record numbers, since
-// the fax server writes a new fax into the first deleted record and a packed table numbers its
-// records anew; a fax that a server whose clock went back logs with an earlier time goes
-// unnoticed. The first look at a table only notes it: faxes that were there before are no news.
+// changed, or once more at the look after a change (a file time may count whole seconds); a fax
+// is new when its receive time is later than the newest one of the last look (or the same
+// second, for a fax that was not there then). Times rather than record numbers, since the fax
+// server writes a new fax into the first deleted record and a packed table numbers its records
+// anew; a fax that a server whose clock went back logs with an earlier time goes unnoticed. The
+// first look at a table only notes it: faxes that were there before are no news.
 //
 // A table that cannot be opened or read to its end now is skipped and keeps its last look, so
 // that the faxes it got meanwhile are counted once it can be read. Tables are only read, opened
@@ -40,6 +41,7 @@ private:
         CQueueTableState state;
         std::string newest;             // the latest receive time, sortable ("" for none)
         std::set<std::string> atNewest;  // the faxes received in that second
+        BOOL recheck = FALSE;           // read again even if the state stays
     };
 
     // The key under which a table path is known: the file it names.
