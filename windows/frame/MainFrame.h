@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include <QMainWindow>
 #include <QString>
@@ -20,6 +21,8 @@ class CLoadProgressBar;
 class CLiveRefresh;
 class CReceivedFaxWatch;
 class CPxQueueDoc;
+class CQueryColumn;
+class CQueryResult;
 class CPxQueueListView;
 class CPxQueueTreeView;
 class CReportEngine;
@@ -104,6 +107,10 @@ private:
     // Print and Print Preview: the list becomes the active view and makes the report.
     void OnPrint(UINT id);
     void OnReports();
+    // View, Statistics: the charts of the shown rows.
+    void OnStatistics();
+    // Whether result has a column of each name.
+    static BOOL HoldsColumns(const CQueryResult& result, const std::vector<CQueryColumn>& columns);
     BOOL HasCurrentQuery() const;
     BOOL HasPromptedCriterion() const;
 
