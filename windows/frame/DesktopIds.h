@@ -15,6 +15,7 @@ constexpr UINT IDC_FIND_CLOSE = 33203;
 constexpr UINT ID_VIEW_OPTIONS = 33102;  // "&Options..." of the View menu
 constexpr UINT IDD_OPTIONS = 33300;
 constexpr UINT IDC_OPTIONS_LIVE_REFRESH = 33301;
+constexpr UINT IDC_OPTIONS_NOTIFY_RECEIVED = 33306;  // after the load progress's ids
 
 // The status bar's progress of a long load, with its Cancel button.
 constexpr UINT IDW_LOAD_PROGRESS = 33302;

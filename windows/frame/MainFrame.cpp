@@ -42,6 +42,7 @@
 #include "windows/list/ListViewState.h"
 #include "windows/frame/LoadProgressBar.h"
 #include "windows/desktop/LiveRefresh.h"
+#include "windows/desktop/ReceivedFaxWatch.h"
 #include "windows/dialogs/OptionsDialog.h"
 #include "windows/dialogs/RequestsDialog.h"
 #ifdef ORVANE_HAVE_CHARTS
@@ -114,6 +115,7 @@ BOOL CMainFrame::Create()
         return FALSE;
     BindAccelerators();
     m_liveRefresh = new CLiveRefresh(*this, m_settings);
+    m_receivedFaxes = new CReceivedFaxWatch(*this, m_settings);
     CSplashWnd::EnableSplash(TRUE);
     CSplashWnd::ShowSplash(this);
     qApp->installEventFilter(this);
@@ -616,7 +618,7 @@ BOOL CMainFrame::OnCommand(UINT id)
         SwitchPane();
         return TRUE;
     case ID_VIEW_OPTIONS:
-        COptionsDialog(*m_liveRefresh, this).exec();
+        COptionsDialog(*m_liveRefresh, *m_receivedFaxes, this).exec();
         return TRUE;
     case ID_VIEW_REQUESTS:
         CRequestsDialog(CJournalRecorder::GetJournalFile(), CRequestJournal::ReadKeepDays(m_settings), this).exec();

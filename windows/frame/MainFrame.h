@@ -19,6 +19,7 @@ class CKeyLockPanes;
 class CListPane;
 class CLoadProgressBar;
 class CLiveRefresh;
+class CReceivedFaxWatch;
 class CPxQueueDoc;
 class CQueryColumn;
 class CQueryResult;
@@ -64,6 +65,7 @@ public:
     CPxQueueTreeView* GetTreeView() const { return m_tree; }
     CPxQueueListView* GetListView() const { return m_list; }
     CLiveRefresh* GetLiveRefresh() const { return m_liveRefresh; }
+    CReceivedFaxWatch* GetReceivedFaxWatch() const { return m_receivedFaxes; }
     // The status bar's progress of long loads, which holds off the user's input while one runs.
     CLoadProgressBar* GetLoadProgress() const { return m_loadProgress; }
     // The application's report engine, for Reports, Print, Print Preview and Print Properties
@@ -128,6 +130,7 @@ private:
     QWidget* m_listPane = nullptr;  // the list as a widget
     CListPane* m_pane = nullptr;    // the list with its find bar
     CLiveRefresh* m_liveRefresh = nullptr;
+    CReceivedFaxWatch* m_receivedFaxes = nullptr;
     CLoadProgressBar* m_loadProgress = nullptr;
     QWidget* m_activeView = nullptr;
     CReportEngine* m_reportEngine = nullptr;
