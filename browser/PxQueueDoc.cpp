@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "browser/LoadHost.h"
 #include "browser/QueueListSink.h"
 #include "browser/QueueRecord.h"
 #include "browser/QueueTreeSink.h"
@@ -17,9 +18,11 @@
 #include "platform/NativePath.h"
 #include "platform/UserInterface.h"
 #include "platform/WholeFileWriter.h"
+#include "query/LoadProgress.h"
 #include "query/LoadText.h"
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
+#include "query/QueryPrompter.h"
 #include "query/QueryResult.h"
 #include "statustext/Pyrite.h"
 #include "storage/DbfTable.h"
@@ -119,12 +122,74 @@ void CopyCut(const char* text, char* buffer, int size)
 
 }  // namespace
 
-CPxQueueDoc::CPxQueueDoc() : m_recordSet(this)
+// Stands in on the worker for the progress the record set's owner set: each report is answered
+// on the interface thread while the worker waits, so the load stops at the very step at which
+// the progress (or a cancel asked before) says so, and keeps no further ahead of what the
+// window shows than one step.
+class CPxQueueDoc::CProgressRelay : public CLoadProgress {
+public:
+    explicit CProgressRelay(CPxQueueDoc& document) : m_document(document) {}
+
+    void OnLoadBegin(uint64_t total) override
+    {
+        m_document.m_worker.Post([this, total] {
+            if (m_document.m_progress)
+                m_document.m_progress->OnLoadBegin(total);
+        });
+    }
+    BOOL OnLoadProgress(uint64_t read, uint64_t total) override
+    {
+        if (m_document.m_cancelLoad)
+            return FALSE;
+        m_document.m_worker.Ask([this, read, total] {
+            if (m_document.m_progress && !m_document.m_progress->OnLoadProgress(read, total))
+                m_document.CancelLoad();
+        });
+        return !m_document.m_cancelLoad;
+    }
+    void OnLoadEnd(uint64_t read, uint64_t total) override
+    {
+        m_document.m_worker.Post([this, read, total] {
+            if (m_document.m_progress)
+                m_document.m_progress->OnLoadEnd(read, total);
+        });
+    }
+
+private:
+    CPxQueueDoc& m_document;
+};
+
+// Stands in on the worker for the prompter the record set's owner set: the prompt is shown on
+// the interface thread while the worker waits for its answer (the record set's criteria are the
+// prompter's meanwhile). A load cancelled before shows none.
+class CPxQueueDoc::CPromptRelay : public CQueryPrompter {
+public:
+    explicit CPromptRelay(CPxQueueDoc& document) : m_document(document) {}
+
+    BOOL Prompt(CRecordSet& recordSet, int fileType, const std::vector<CCriterion*>& prompted) override
+    {
+        BOOL answered = FALSE;
+        m_document.m_worker.Ask([&] {
+            answered = !m_document.m_cancelLoad && m_document.m_prompter &&
+                       m_document.m_prompter->Prompt(recordSet, fileType, prompted);
+        });
+        return answered;
+    }
+
+private:
+    CPxQueueDoc& m_document;
+};
+
+CPxQueueDoc::CPxQueueDoc()
+    : m_recordSet(this),
+      m_progressRelay(std::make_unique<CProgressRelay>(*this)),
+      m_promptRelay(std::make_unique<CPromptRelay>(*this))
 {
 }
 
 CPxQueueDoc::~CPxQueueDoc()
 {
+    EndLoad();
     delete m_definition;
 }
 
@@ -139,12 +204,61 @@ int CPxQueueDoc::GetFileType() const
     return m_definition ? static_cast<int>(m_definition->GetFileType()) : 0;
 }
 
-BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
-                           BOOL prompt, BOOL rebuildColumns)
+void CPxQueueDoc::SetLoadHost(CLoadHost* host)
 {
-    // A load that runs reads the current definition: a run asked for meanwhile (by a timer while
-    // the load lets events through) is refused.
-    if (m_recordSet.IsLoading()) {
+    EndLoad();
+    m_host = host;
+    m_worker.SetWaker(host);
+}
+
+void CPxQueueDoc::EndLoad()
+{
+    if (!m_loading)
+        return;
+    CancelLoad();
+    m_worker.Wait([this] { return !m_loading; });
+}
+
+void CPxQueueDoc::StartLoad(std::function<void()> job, std::function<BOOL()> finish, CRunEnd ended, BOOL wait)
+{
+    m_loading = TRUE;
+    m_cancelLoad = false;
+    m_progress = m_recordSet.GetProgress();
+    m_prompter = m_recordSet.GetPrompter();
+    m_recordSet.SetProgress(m_progressRelay.get());
+    // Without a prompter the record set keeps prompted criteria unanswered, as it should.
+    if (m_prompter)
+        m_recordSet.SetPrompter(m_promptRelay.get());
+    if (m_host)
+        m_host->OnLoadStarted();
+    auto load = [this, job = std::move(job), finish = std::move(finish), ended = std::move(ended)] {
+        job();
+        m_jobError = Platform::GetLastError();
+        m_worker.Post([this, finish, ended] {
+            m_recordSet.SetProgress(m_progress);
+            m_recordSet.SetPrompter(m_prompter);
+            m_loading = FALSE;
+            if (m_host)
+                m_host->OnLoadEnded();
+            Platform::SetLastError(m_jobError);
+            m_loadValue = finish();
+            const DWORD error = Platform::GetLastError();
+            if (ended)
+                ended(m_loadValue);
+            Platform::SetLastError(error);
+        });
+    };
+    if (!m_host || wait)
+        CLoadWorker::RunHere(load);
+    else
+        m_worker.Start(std::move(load));
+}
+
+BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
+                           BOOL prompt, BOOL rebuildColumns, CRunEnd ended)
+{
+    // The load that runs reads the current definition: no other run starts meanwhile.
+    if (m_loading) {
         if (definition != m_definition)
             delete definition;
         return FALSE;
@@ -161,8 +275,14 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
     }
 
     m_resultReleased = FALSE;
-    const CQueryResult* result =
-        m_recordSet.Run(definition, prompt, rebuildColumns, reloadCriteria);
+    StartLoad([=, this] { m_runResult = m_recordSet.Run(definition, prompt, rebuildColumns, reloadCriteria); },
+              [=, this] { return EndRunQuery(definition, previous); }, std::move(ended), FALSE);
+    return m_loading ? TRUE : m_loadValue;
+}
+
+BOOL CPxQueueDoc::EndRunQuery(CQueryDefinition* definition, CQueryDefinition* previous)
+{
+    const CQueryResult* result = m_runResult;
     // A cancelled prompt or load leaves everything as it was, this query or another one: the
     // record set still holds the result the list shows, and its definition is current again.
     if (m_recordSet.WasCancelled()) {
@@ -175,7 +295,8 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
     if (previous != definition)
         delete previous;
     NoteRun(result);
-    m_list->Populate(result, FALSE);
+    if (m_list)
+        m_list->Populate(result, FALSE);
     m_listShowsDefinition = result != nullptr;
     m_title.Assign(GetQueryFileName().c_str());
     TellLoadNotices();
@@ -184,17 +305,25 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
     return TRUE;
 }
 
-BOOL CPxQueueDoc::Refresh()
+BOOL CPxQueueDoc::Refresh(CRunEnd ended)
 {
     // Not while a load runs: the record set is busy with it.
-    if (m_recordSet.IsLoading())
+    if (m_loading)
         return FALSE;
     const std::string name = GetQueryFileName();
     Platform::GetUserInterface().SetStatusText(("Refreshing Query - " + name).c_str());
     if (!m_list)
         return FALSE;
     m_resultReleased = FALSE;
-    const CQueryResult* result = m_recordSet.Run(m_definition, FALSE, FALSE, FALSE);
+    CQueryDefinition* const definition = m_definition;
+    StartLoad([=, this] { m_runResult = m_recordSet.Run(definition, FALSE, FALSE, FALSE); },
+              [=, this] { return EndRefresh(name); }, std::move(ended), FALSE);
+    return m_loading ? TRUE : m_loadValue;
+}
+
+BOOL CPxQueueDoc::EndRefresh(const std::string& name)
+{
+    const CQueryResult* result = m_runResult;
     // A stopped refresh leaves the list on the rows it shows, which the record set still holds.
     if (!result && m_recordSet.WasCancelled() && !m_resultReleased) {
         TellLoadNotices();
@@ -202,7 +331,8 @@ BOOL CPxQueueDoc::Refresh()
         return FALSE;
     }
     NoteRun(result);
-    m_list->Populate(result, TRUE);
+    if (m_list)
+        m_list->Populate(result, TRUE);
     m_listShowsDefinition = result != nullptr;
     TellLoadNotices();
     std::string text;
@@ -253,7 +383,7 @@ std::string CPxQueueDoc::GetCutText() const
 
 BOOL CPxQueueDoc::CloseQuery()
 {
-    if (m_recordSet.IsLoading())
+    if (m_loading)
         return FALSE;
     // A run of no definition frees the result, the list letting go of it first, and leaves the
     // record set pointing at no definition.
@@ -378,10 +508,17 @@ void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWOR
 
 void CPxQueueDoc::OnResultReleasing()
 {
-    m_resultReleased = TRUE;
-    m_listShowsDefinition = FALSE;
-    if (m_list)
-        m_list->ReleaseResult();
+    const auto release = [this] {
+        m_resultReleased = TRUE;
+        m_listShowsDefinition = FALSE;
+        if (m_list)
+            m_list->ReleaseResult();
+    };
+    // The list is the interface thread's: a load's worker waits until it has let go.
+    if (m_worker.IsWorkerThread())
+        m_worker.Ask(release);
+    else
+        release();
 }
 
 void CPxQueueDoc::PrepareStatusTexts(const CQueueTable* table)
@@ -539,11 +676,15 @@ BOOL CPxQueueDoc::CreateTempExtractFile(CStringBuffer& path)
     return TRUE;
 }
 
-BOOL CPxQueueDoc::ExtractQuery(const char* extractPath)
+BOOL CPxQueueDoc::ExtractQuery(const char* extractPath, CRunEnd ended)
 {
-    if (!CurrentDefinitionRan())
+    if (m_loading || !CurrentDefinitionRan())
         return FailWith(ERROR_INVALID_FUNCTION);
-    return m_recordSet.ExtractQuery(extractPath);
+    const BOOL wait = !ended;
+    const std::string path = extractPath;
+    StartLoad([this, path] { m_jobDone = m_recordSet.ExtractQuery(path.c_str()); }, [this] { return m_jobDone; },
+              std::move(ended), wait);
+    return m_loading ? TRUE : m_loadValue;
 }
 
 BOOL CPxQueueDoc::ExtractRecords(const char* extractPath, const std::vector<CQueueRecord*>& records)

@@ -4,18 +4,36 @@
 // through CQueueListSink and CQueueTreeSink; status texts go to the UI service's SetStatusText;
 // what a run's load could not keep (the record set's notices) is told through the prompt its
 // owner hands it, once the list shows what the run left.
+//
+// With a load host (the window), loads (a query's run, a refresh, a report's extract) run on
+// the document's worker thread (CLoadWorker): the record set's progress and prompter, as its
+// owner set them, are told and asked on the interface thread through calls the worker hands
+// back; so is the list, when the result it shows is about to be freed. A run then returns once
+// it has started, and its end comes later, from the host's event loop. Without a host
+// (orvane-query, orvane-report, tests of the document) a load runs where it is asked and
+// returns what it gave. Either way the caller's end function is called on the interface
+// thread once the list shows what the run left. While a load runs nothing else may run or change the query: RunQuery, Refresh,
+// ExtractQuery and CloseQuery are refused, and the interface thread leaves the record set to the
+// worker until the load has ended.
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/FileHandle.h"
+#include "browser/LoadWorker.h"
 #include "platform/Types.h"
 #include "query/RecordSet.h"
 #include "storage/StringBuffer.h"
 
+class CLoadHost;
+class CLoadProgress;
 class CQueryColumn;
 class CQueryDefinition;
+class CQueryPrompter;
 class CQueryResult;
 class CQueueListSink;
 class CQueueRecord;
@@ -47,19 +65,36 @@ public:
     // The current definition's file type: 0 outgoing, 1 incoming (0 with no definition).
     int GetFileType() const;
 
+    // The window that runs the loads' calls from its event loop (not owned; null: every load
+    // runs where it is asked). A load that runs is first ended (EndLoad).
+    void SetLoadHost(CLoadHost* host);
+    // Whether a load started and its end has not yet been handled.
+    BOOL IsLoading() const { return m_loading; }
+    // Asks the load that runs to stop, as its progress may: at its next progress step, or at its
+    // prompt, which is then not shown.
+    void CancelLoad() { m_cancelLoad = true; }
+    // Runs the calls that the load hands back (the host calls it from its event loop).
+    void RunLoadCalls() { m_worker.RunCalls(); }
+    // Stops the load that runs and waits for its end, which is handled here.
+    void EndLoad();
+
+    // Called on the interface thread with what the run returns, once it has ended.
+    using CRunEnd = std::function<void(BOOL)>;
     // Takes ownership of definition, makes it current and runs it. FALSE only when there is no
     // record list, or when a load runs already (definition is then deleted and nothing
-    // changes). A run cancelled at its prompt or during its load leaves everything as it was:
-    // definition is deleted and the query shown before (or none) stays current with its list
-    // and title. A run that fails empties the list and says why in the status text.
+    // changes; ended is not called). A run cancelled at its prompt or during its load leaves
+    // everything as it was: definition is deleted and the query shown before (or none) stays
+    // current with its list and title. A run that fails empties the list and says why in the
+    // status text. With a load host, TRUE says that the run has started.
     BOOL RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
-                  BOOL prompt, BOOL rebuildColumns);
+                  BOOL prompt, BOOL rebuildColumns, CRunEnd ended = {});
     // Runs the current definition again with the criteria and answers of the last run; TRUE
     // when it yields a result. The status text then says " Refreshed", or that the refresh was
     // cut short and why (the rows read so far are listed); without a result it says
     // " Refresh failed: " and why. A refresh stopped during its load leaves the list as it was
-    // and says " Refresh cancelled"; none starts while a load runs.
-    BOOL Refresh();
+    // and says " Refresh cancelled"; none starts while a load runs (FALSE, ended not called).
+    // With a load host, TRUE says that the refresh has started.
+    BOOL Refresh(CRunEnd ended = {});
     // The status text that ends a RunQuery that returned TRUE: the query file's name and
     // " - Loaded", or, when the load was cut short, the name, the table whose reading stopped
     // and why (the rows read so far are listed), " - Load failed: " and why for a run that gave
@@ -115,10 +150,22 @@ public:
     // minutes. An extract in use by another running copy stays: it is held open without delete
     // sharing (by the list's temporary files, or while it is written), so it cannot be deleted.
     static void RemoveLeftExtracts();
-    BOOL ExtractQuery(const char* extractPath);
+    // The record set's ExtractQuery, run as a load; ended hears whether the extract was written
+    // (the last error says why not: ERROR_CANCELLED for a stopped one). Without ended, the
+    // extract runs here, also with a load host. FALSE at once, ended not called,
+    // when the current definition has not run or a load runs.
+    BOOL ExtractQuery(const char* extractPath, CRunEnd ended = {});
     BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueRecord*>& records);
 
 private:
+    class CProgressRelay;
+    class CPromptRelay;
+    // Runs job as a load (on the worker, with a host and without wait), then finish on the
+    // interface thread (its value what the load returns), then ended with it. Without a host,
+    // or with wait, the job runs here and this returns once ended has been called.
+    void StartLoad(std::function<void()> job, std::function<BOOL()> finish, CRunEnd ended, BOOL wait);
+    BOOL EndRunQuery(CQueryDefinition* definition, CQueryDefinition* previous);
+    BOOL EndRefresh(const std::string& name);
     // The file name of the current query file ("" without one).
     std::string GetQueryFileName() const;
     // Where and why the record set's last load was cut short: " at TABLE: REASON".
@@ -131,6 +178,22 @@ private:
     BOOL CurrentDefinitionRan() const;
 
     CRecordSet m_recordSet;
+    CLoadWorker m_worker;
+    CLoadHost* m_host = nullptr;
+    BOOL m_loading = FALSE;
+    std::atomic<bool> m_cancelLoad{false};
+    // The record set's progress and prompter as its owner set them, told and asked on the
+    // interface thread while the relays stand in for them.
+    CLoadProgress* m_progress = nullptr;
+    CQueryPrompter* m_prompter = nullptr;
+    std::unique_ptr<CProgressRelay> m_progressRelay;
+    std::unique_ptr<CPromptRelay> m_promptRelay;
+    // What the worker's job left for its finish: the run's result, the extract's success, the
+    // worker's last error; and what the last load returned.
+    const CQueryResult* m_runResult = nullptr;
+    BOOL m_jobDone = FALSE;
+    DWORD m_jobError = 0;
+    BOOL m_loadValue = FALSE;
     CQueueListSink* m_list = nullptr;
     CQueueTreeSink* m_tree = nullptr;
     CUserPrompt* m_prompt = nullptr;
