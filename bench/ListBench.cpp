@@ -254,7 +254,7 @@ void DocumentIntoView(benchmark::State& state)
 struct CProgressWindow {
     CProgressWindow()
     {
-        bar = new CLoadProgressBar(window, window.statusBar());
+        bar = new CLoadProgressBar(window.statusBar());
         window.statusBar()->addPermanentWidget(bar);
         bar->SetShowDelay(0);
         window.resize(800, 200);

@@ -12,6 +12,7 @@ public:
     // The interface thread's: a load (a query's run, a refresh, a report's extract) starts.
     virtual void OnLoadStarted() = 0;
     // The interface thread's: the load has ended and its end has been handled (the list shows
-    // what it left); the callers' own ends follow.
+    // what it left, the caller's own end has run). Loads that follow one another at once (an
+    // end that starts the next) are told as one.
     virtual void OnLoadEnded() = 0;
 };

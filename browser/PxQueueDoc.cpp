@@ -229,8 +229,10 @@ void CPxQueueDoc::StartLoad(std::function<void()> job, std::function<BOOL()> fin
     // Without a prompter the record set keeps prompted criteria unanswered, as it should.
     if (m_prompter)
         m_recordSet.SetPrompter(m_promptRelay.get());
-    if (m_host)
+    if (m_host && !m_hostTold) {
+        m_hostTold = TRUE;
         m_host->OnLoadStarted();
+    }
     auto load = [this, job = std::move(job), finish = std::move(finish), ended = std::move(ended)] {
         job();
         m_jobError = Platform::GetLastError();
@@ -238,13 +240,16 @@ void CPxQueueDoc::StartLoad(std::function<void()> job, std::function<BOOL()> fin
             m_recordSet.SetProgress(m_progress);
             m_recordSet.SetPrompter(m_prompter);
             m_loading = FALSE;
-            if (m_host)
-                m_host->OnLoadEnded();
             Platform::SetLastError(m_jobError);
             m_loadValue = finish();
             const DWORD error = Platform::GetLastError();
             if (ended)
                 ended(m_loadValue);
+            // Unless the end started the next load, the window may take input again.
+            if (m_host && m_hostTold && !m_loading) {
+                m_hostTold = FALSE;
+                m_host->OnLoadEnded();
+            }
             Platform::SetLastError(error);
         });
     };
@@ -684,7 +689,7 @@ BOOL CPxQueueDoc::ExtractQuery(const char* extractPath, CRunEnd ended)
     const std::string path = extractPath;
     StartLoad([this, path] { m_jobDone = m_recordSet.ExtractQuery(path.c_str()); }, [this] { return m_jobDone; },
               std::move(ended), wait);
-    return m_loading ? TRUE : m_loadValue;
+    return wait ? m_loadValue : TRUE;
 }
 
 BOOL CPxQueueDoc::ExtractRecords(const char* extractPath, const std::vector<CQueueRecord*>& records)

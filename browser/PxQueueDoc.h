@@ -152,8 +152,9 @@ public:
     static void RemoveLeftExtracts();
     // The record set's ExtractQuery, run as a load; ended hears whether the extract was written
     // (the last error says why not: ERROR_CANCELLED for a stopped one). Without ended, the
-    // extract runs here, also with a load host. FALSE at once, ended not called,
-    // when the current definition has not run or a load runs.
+    // extract runs here, also with a load host, and this returns whether it was written; with
+    // ended, TRUE says that it has started. FALSE at once, ended not called, when the current
+    // definition has not run or a load runs.
     BOOL ExtractQuery(const char* extractPath, CRunEnd ended = {});
     BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueRecord*>& records);
 
@@ -181,6 +182,7 @@ private:
     CLoadWorker m_worker;
     CLoadHost* m_host = nullptr;
     BOOL m_loading = FALSE;
+    BOOL m_hostTold = FALSE;  // the host heard of a load's start and not yet of its end
     std::atomic<bool> m_cancelLoad{false};
     // The record set's progress and prompter as its owner set them, told and asked on the
     // interface thread while the relays stand in for them.

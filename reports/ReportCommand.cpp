@@ -269,46 +269,77 @@ COutcome CReportCommand::SetFormulas(CReportJob& job, const std::string& templat
     return COutcome();
 }
 
-COutcome CReportCommand::RunReport(BOOL toPrinter, WORD copies, const char* templateName,
-                                   const char* sortName)
+COutcome CReportCommand::PrepareReport(CPendingReport& report)
 {
-    const std::string name = templateName ? templateName : "";
     std::string path;
-    if (COutcome located = LocateTemplate(name, path); located.IsFailed())
+    if (COutcome located = LocateTemplate(report.name, path); located.IsFailed())
         return located;
-    CJobPtr job;
-    if (COutcome opened = OpenJob(path, job); opened.IsFailed())
+    if (COutcome opened = OpenJob(path, report.job); opened.IsFailed())
         return opened;
-    const char* kind = name.find('-') == std::string::npos ? " - Print" : " - Report";
-    const std::string title = GetQueryName() + kind;
-
+    report.kind = report.name.find('-') == std::string::npos ? " - Print" : " - Report";
     CStringBuffer extract;
     if (!m_document.CreateTempExtractFile(extract))
         return COutcome::Failed(Platform::GetLastError(), "Unable to create temporary DBase file.");
-    if (!m_document.ExtractQuery(extract.GetText())) {
+    report.extract = extract.GetText();
+    return COutcome();
+}
+
+COutcome CReportCommand::FinishReport(CPendingReport& report, BOOL extracted)
+{
+    if (!extracted) {
         const DWORD error = Platform::GetLastError();
-        Platform::DeleteFile(extract.GetText());
+        Platform::DeleteFile(report.extract.c_str());
         // Stopped by the user: no report, and nothing to apologise for.
         if (error == ERROR_CANCELLED)
-            return COutcome::Failed(error, std::string(m_document.GetTitle()) + kind + " cancelled");
+            return COutcome::Failed(error, std::string(m_document.GetTitle()) + report.kind + " cancelled");
         return COutcome::Failed(error, "Unable to prepare temporary DBase file.");
     }
-    m_temporaryFiles.Add(extract.GetText());
+    m_temporaryFiles.Add(report.extract.c_str());
 
-    const std::string sort = CleanSortName(sortName);
-    if (COutcome located = SetLocation(*job, extract.GetText()); located.IsFailed())
+    CReportJob& job = *report.job;
+    const std::string title = GetQueryName() + report.kind;
+    const std::string sort = CleanSortName(report.sortName.c_str());
+    if (COutcome located = SetLocation(job, report.extract); located.IsFailed())
         return located;
-    if (COutcome sorted = SetSortFields(*job, sort); sorted.IsFailed())
+    if (COutcome sorted = SetSortFields(job, sort); sorted.IsFailed())
         return sorted;
-    if (COutcome set = SetFormulas(*job, name, sort); set.IsFailed())
+    if (COutcome set = SetFormulas(job, report.name, sort); set.IsFailed())
         return set;
-    const BOOL output = toPrinter
-        ? job->OutputToPrinter(copies)
-        : job->OutputToWindow(title.c_str(), kWindowLeft, kWindowTop, CReportJob::kUseDefault,
-                              CReportJob::kUseDefault, kWindowStyle, nullptr);
-    if (!output || !job->Start(kStartFlag))
-        return JobFailure(*job);
+    const BOOL output = report.toPrinter
+        ? job.OutputToPrinter(report.copies)
+        : job.OutputToWindow(title.c_str(), kWindowLeft, kWindowTop, CReportJob::kUseDefault,
+                             CReportJob::kUseDefault, kWindowStyle, nullptr);
+    if (!output || !job.Start(kStartFlag))
+        return JobFailure(job);
     return COutcome();
+}
+
+COutcome CReportCommand::RunReport(BOOL toPrinter, WORD copies, const char* templateName,
+                                   const char* sortName)
+{
+    CPendingReport report{toPrinter, copies, templateName ? templateName : "", sortName ? sortName : "", "", {}, ""};
+    if (COutcome prepared = PrepareReport(report); prepared.IsFailed())
+        return prepared;
+    const BOOL extracted = m_document.ExtractQuery(report.extract.c_str());
+    return FinishReport(report, extracted);
+}
+
+void CReportCommand::RunReport(BOOL toPrinter, WORD copies, const char* templateName, const char* sortName,
+                               CReportEnd ended)
+{
+    // The report goes on after the extract with a command and a report of its own.
+    auto report = std::make_shared<CPendingReport>(
+        CPendingReport{toPrinter, copies, templateName ? templateName : "", sortName ? sortName : "", "", {}, ""});
+    if (COutcome prepared = PrepareReport(*report); prepared.IsFailed()) {
+        ended(prepared);
+        return;
+    }
+    auto command = std::make_shared<CReportCommand>(*this);
+    const BOOL started = m_document.ExtractQuery(report->extract.c_str(), [command, report, ended](BOOL extracted) {
+        ended(command->FinishReport(*report, extracted));
+    });
+    if (!started)
+        ended(FinishReport(*report, FALSE));
 }
 
 WORD CReportCommand::CopiesWord(int copies)
@@ -324,6 +355,16 @@ COutcome CReportCommand::Print(int copies, const char* sortName)
 COutcome CReportCommand::PrintPreview(const char* sortName)
 {
     return RunReport(FALSE, 0, GetPrintTemplate().c_str(), sortName);
+}
+
+void CReportCommand::Print(int copies, const char* sortName, CReportEnd ended)
+{
+    RunReport(TRUE, CopiesWord(copies), GetPrintTemplate().c_str(), sortName, std::move(ended));
+}
+
+void CReportCommand::PrintPreview(const char* sortName, CReportEnd ended)
+{
+    RunReport(FALSE, 0, GetPrintTemplate().c_str(), sortName, std::move(ended));
 }
 
 COutcome CReportCommand::PrintProperties(const std::vector<const CResultRow*>& selection, int copies)

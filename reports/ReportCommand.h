@@ -15,6 +15,7 @@
 // were filled go to the list's temporary files.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,11 +50,20 @@ public:
     // An extract stopped through the record set's progress makes no report: it fails with
     // ERROR_CANCELLED and the status text "NAME - Print cancelled" (or " - Report cancelled"
     // for a report), no apology.
+    // The extract runs where it is asked, and the outcome is the report's.
     COutcome RunReport(BOOL toPrinter, WORD copies, const char* templateName, const char* sortName);
+    // The same with the extract run as a load of the document: ended hears the report's outcome
+    // once it has been made (with the document's load host, after this has returned; the
+    // command may be gone by then).
+    using CReportEnd = std::function<void(const COutcome&)>;
+    void RunReport(BOOL toPrinter, WORD copies, const char* templateName, const char* sortName,
+                   CReportEnd ended);
     // Print: the folder's print template on the printer, with the copies the print dialog gave.
     COutcome Print(int copies, const char* sortName);
+    void Print(int copies, const char* sortName, CReportEnd ended);
     // Print Preview: the folder's print template in a preview window.
     COutcome PrintPreview(const char* sortName);
+    void PrintPreview(const char* sortName, CReportEnd ended);
     // Print Properties: the property template of the folder for the selected rows in list
     // order, with copies. Nothing without a selection (ERROR_INVALID_PARAMETER, no text).
     COutcome PrintProperties(const std::vector<const CResultRow*>& selection, int copies);
@@ -70,6 +80,21 @@ private:
         void operator()(CReportJob* job) const;
     };
     using CJobPtr = std::unique_ptr<CReportJob, CJobDeleter>;
+    // A folder report between its extract's start and its end.
+    struct CPendingReport {
+        BOOL toPrinter = FALSE;
+        WORD copies = 0;
+        std::string name;
+        std::string sortName;
+        std::string kind;
+        CJobPtr job;
+        std::string extract;
+    };
+
+    // The template located, its job opened and the empty extract made.
+    COutcome PrepareReport(CPendingReport& report);
+    // The rest, once the extract ended (extracted or not; the last error says why not).
+    COutcome FinishReport(CPendingReport& report, BOOL extracted);
 
     // The template's path, or the failure that names the file that cannot be found.
     COutcome LocateTemplate(const std::string& templateName, std::string& path) const;

@@ -70,6 +70,7 @@ protected:
         QTreeWidgetItem* item = Item(query);
         ASSERT_NE(item, nullptr) << query;
         frame->GetTreeView()->setCurrentItem(item);
+        WaitForLoad();
         frame->UpdateCommands();
         ASSERT_GT(frame->GetListView()->model()->rowCount(), 0) << query;
     }
@@ -109,6 +110,8 @@ protected:
         });
         timer.start();
         open();
+        // A prompt comes with the load that the open started.
+        WaitForLoad();
         EXPECT_TRUE(walked);
     }
 
@@ -126,6 +129,7 @@ TEST_F(AccessibilityTest, TheWindowExposesWhatItShows)
 {
     Show("All Outgoing");
     frame->RunCommand(ID_EDIT_FIND);
+    WaitForLoad();
     EXPECT_EQ(JoinFaults(FindReadingFaults(*frame)), "");
 
     auto* progress = FindControl<CLoadProgressBar>(frame.get(), IDW_LOAD_PROGRESS);

@@ -67,6 +67,7 @@ TEST_F(EditorCommandTest, PropertiesOfARightClickedQueryRenameThatQuery)
 {
     CPxQueueTreeView* tree = frame->GetTreeView();
     tree->setCurrentItem(Item("Daily"));  // selected and loaded
+    WaitForLoad();
     ASSERT_STREQ(document.GetTitle(), "Daily");
 
     bool opened = false;
@@ -86,6 +87,7 @@ TEST_F(EditorCommandTest, PropertiesOfARightClickedQueryRenameThatQuery)
     QContextMenuEvent event(QContextMenuEvent::Mouse, where, tree->viewport()->mapToGlobal(where));
     QApplication::sendEvent(tree->viewport(), &event);
     EXPECT_TRUE(tree->OnCommand(ID_QUERY_PROPERTIES));
+    WaitForLoad();
     EXPECT_TRUE(opened);
     // The item that owns the file takes the new name; the selected one keeps its own.
     EXPECT_NE(Item("Renamed"), nullptr);
@@ -104,6 +106,7 @@ TEST_F(EditorCommandTest, TheColumnsCommandEditsAndReloadsTheShownQuery)
     frame->UpdateCommands();
     EXPECT_FALSE(frame->FindAction(ID_VIEW_COLUMNS)->isEnabled());
     frame->GetTreeView()->setCurrentItem(Item("Daily"));
+    WaitForLoad();
     frame->UpdateCommands();
     ASSERT_TRUE(frame->FindAction(ID_VIEW_COLUMNS)->isEnabled());
 
@@ -119,6 +122,7 @@ TEST_F(EditorCommandTest, TheColumnsCommandEditsAndReloadsTheShownQuery)
         QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
     });
     frame->RunCommand(ID_VIEW_COLUMNS);
+    WaitForLoad();
     EXPECT_TRUE(opened);
     char header[64] = {};
     ASSERT_TRUE(frame->GetListView()->GetColumnHeaderText(0, header, sizeof header));
@@ -139,6 +143,7 @@ TEST_F(EditorCommandTest, APromptedQueryAsksThroughTheDialogAndCancelKeepsTheLis
         QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
     });
     frame->GetTreeView()->setCurrentItem(Item("Prompted"));
+    WaitForLoad();
     EXPECT_EQ(frame->GetListView()->GetItemCount(), 1);
 
     OnNextModal([](QDialog& dialog) {
@@ -148,6 +153,7 @@ TEST_F(EditorCommandTest, APromptedQueryAsksThroughTheDialogAndCancelKeepsTheLis
         QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
     });
     frame->RunCommand(ID_VIEW_QUERY);
+    WaitForLoad();
     EXPECT_EQ(frame->GetListView()->GetItemCount(), 0);
 
     OnNextModal([](QDialog& dialog) {
@@ -156,6 +162,7 @@ TEST_F(EditorCommandTest, APromptedQueryAsksThroughTheDialogAndCancelKeepsTheLis
         QTest::mouseClick(dialog.findChild<QPushButton*>("2"), Qt::LeftButton);
     });
     frame->RunCommand(ID_VIEW_QUERY);
+    WaitForLoad();
     EXPECT_EQ(frame->GetListView()->GetItemCount(), 0);
     document.GetRecordSet().SetPrompter(nullptr);
 }
@@ -169,6 +176,7 @@ TEST_F(EditorCommandTest, FileNewMakesAQueryInTheSelectedFolderThatTheTreeSelect
     const CEnvironmentVariable temporary(kTempDirectoryVariable, drafts);
     CPxQueueTreeView* tree = frame->GetTreeView();
     tree->setCurrentItem(Item("Archive"));
+    WaitForLoad();
     frame->UpdateCommands();
     ASSERT_TRUE(frame->FindAction(ID_FILE_NEW)->isEnabled());
 
@@ -194,6 +202,7 @@ TEST_F(EditorCommandTest, FileNewMakesAQueryInTheSelectedFolderThatTheTreeSelect
         EXPECT_FALSE(dialog.isVisible());
     });
     frame->RunCommand(ID_FILE_NEW);
+    WaitForLoad();
 
     EXPECT_TRUE(opened);
     EXPECT_TRUE(ui.messages.empty());
@@ -215,6 +224,7 @@ TEST_F(EditorCommandTest, CancellingANewQueryLeavesNothingBehind)
     const CEnvironmentVariable temporary(kTempDirectoryVariable, drafts);
     CPxQueueTreeView* tree = frame->GetTreeView();
     tree->setCurrentItem(Item("Daily"));
+    WaitForLoad();
     const int items = tree->topLevelItem(0)->childCount();
     bool draft = false;
     OnNextModal([&](QDialog& dialog) {
@@ -223,6 +233,7 @@ TEST_F(EditorCommandTest, CancellingANewQueryLeavesNothingBehind)
         QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDCANCEL), Qt::LeftButton);
     });
     EXPECT_TRUE(tree->OnCommand(ID_TREE_NEW_QUERY));
+    WaitForLoad();
     EXPECT_TRUE(draft);
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), items);
     EXPECT_FALSE(Platform::IsRegularFile(QueryPath(CGeneralForm::NEW_NAME).c_str()));

@@ -43,6 +43,7 @@ protected:
         ASSERT_TRUE(file->Open(QueryPath("Daily").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
                                Platform::SHARE_READ | Platform::SHARE_WRITE, Platform::Disposition::OpenExisting));
         ASSERT_TRUE(document.RunQuery(new CQueryDefinition(file.get()), TRUE, TRUE, TRUE, TRUE));
+        WaitForLoad();
     }
     void TearDown() override
     {
@@ -102,14 +103,17 @@ TEST_F(FindBarTest, TypingFiltersTheListAndEscapeShowsEveryRowAgain)
 TEST_F(FindBarTest, SelectAllAndDeleteActOnTheShownRowsOnly)
 {
     frame->RunCommand(ID_EDIT_FIND);
+    WaitForLoad();
     QTest::keyClicks(Field(), "letter");
     List().setFocus();
     List().selectAll();
     ui.answers = {Platform::IDYES};
     List().OnContextCommand(ID_FAX_DELETE);
+    WaitForLoad();
     QTest::mouseClick(FindControl<QWidget>(frame.get(), IDC_FIND_CLOSE), Qt::LeftButton);
     EXPECT_FALSE(Bar()->isVisible());
     document.Refresh();
+    WaitForLoad();
     EXPECT_EQ(RecordPane(), "4 Records");
     std::vector<std::string> subjects;
     for (int row = 0; row < List().GetModel().rowCount(); ++row)
@@ -125,6 +129,7 @@ TEST_F(FindBarTest, ATextEveryRowHoldsLeavesTheViewAsItWas)
     QItemSelectionModel& selection = *List().selectionModel();
     selection.setCurrentIndex(List().GetModel().index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     frame->RunCommand(ID_EDIT_FIND);
+    WaitForLoad();
     QSignalSpy removed(&List().GetModel(), &QAbstractItemModel::rowsRemoved);
     QTest::keyClicks(Field(), "E");
     EXPECT_EQ(removed.count(), 0);

@@ -76,6 +76,7 @@ TEST_F(FrameCommandTest, CommandsWithoutACurrentQuery)
         EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
     // Query with no current query does nothing.
     frame->RunCommand(ID_VIEW_QUERY);
+    WaitForLoad();
     EXPECT_EQ(document.GetDefinition(), nullptr);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -85,10 +86,12 @@ TEST_F(FrameCommandTest, PropertiesAndRenameFollowTheTreeWhenItIsActive)
     CPxQueueTreeView* tree = frame->GetTreeView();
     frame->SetActiveView(tree);
     tree->setCurrentItem(tree->topLevelItem(0));
+    WaitForLoad();
     EXPECT_FALSE(Enabled(ID_FILE_RENAME)) << "the root is no query file";
     EXPECT_FALSE(Enabled(ID_FILE_PROPERTIES));
 
     tree->setCurrentItem(QueryItem());
+    WaitForLoad();
     EXPECT_TRUE(Enabled(ID_FILE_RENAME));
     // The query editor opens for the selected query.
     EXPECT_TRUE(Enabled(ID_FILE_PROPERTIES));
@@ -99,6 +102,7 @@ TEST_F(FrameCommandTest, DisabledCommandIsInertThroughItsKeys)
     CPxQueueTreeView* tree = frame->GetTreeView();
     frame->SetActiveView(tree);
     tree->setCurrentItem(tree->topLevelItem(0));
+    WaitForLoad();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     ASSERT_FALSE(Enabled(ID_EDIT_COPY));
 
@@ -130,6 +134,7 @@ TEST_F(FrameCommandTest, HelpOpensTheHelpFileBesideTheProgramThroughTheDesktop)
 {
     CShellStubs stubs;
     frame->RunCommand(ID_HELP_FINDER);
+    WaitForLoad();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Unable to open the help file - " + dir.File("Orvane.HLP"));
     EXPECT_TRUE(stubs.CallsOf("xdg-open").empty());
@@ -137,6 +142,7 @@ TEST_F(FrameCommandTest, HelpOpensTheHelpFileBesideTheProgramThroughTheDesktop)
     WriteWholeFile(dir.File("Orvane.HLP"), std::string("?_\x03\x00help", 8));
     ui.messages.clear();
     frame->RunCommand(ID_HELP);
+    WaitForLoad();
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(stubs.CallsOf("xdg-open"), std::vector<std::string>{dir.File("Orvane.HLP")});
 }
@@ -146,6 +152,7 @@ TEST_F(FrameCommandTest, ExitClosesTheMainWindow)
 {
     commands.SetMainWindow(frame.get());
     frame->RunCommand(ID_APP_EXIT);
+    WaitForLoad();
     EXPECT_FALSE(frame->isVisible());
     commands.SetMainWindow(nullptr);
 }

@@ -168,6 +168,7 @@ protected:
     {
         frame->UpdateCommands();
         QTest::keyClick(&List(), Qt::Key_F5);
+        WaitForLoad();
     }
     std::string Caption()
     {
@@ -230,9 +231,11 @@ TEST_F(FrameLoadOutcomeTest, ATableThatCannotBeReadIsNamedAndRefreshTriesAgain)
         if (c.error == ERROR_LOCK_VIOLATION && !LocksStopOtherHandlesTransfers())
             continue;
         Select("Recent");
+        WaitForLoad();
         ASSERT_EQ(Model().rowCount(), 2);
         c.breakIt();
         Select(c.query);
+        WaitForLoad();
 
         const std::string why = NotOpened(c.table, c.error);
         EXPECT_EQ(ui.statusTexts.back(), std::string(c.query) + " - Load failed: " + why);
@@ -265,6 +268,7 @@ TEST_F(FrameLoadOutcomeTest, ATableThatCannotBeReadIsNamedAndRefreshTriesAgain)
 TEST_F(FrameLoadOutcomeTest, RecordsTheMemoryCannotHoldAreToldOverTheRowsKept)
 {
     Select("Daily");
+    WaitForLoad();
     ASSERT_EQ(Model().rowCount(), 3);
     // Room for the header, the two column records and two of the three images.
     const size_t block = document.GetRecordSet().GetResultBlockSize();
@@ -272,7 +276,9 @@ TEST_F(FrameLoadOutcomeTest, RecordsTheMemoryCannotHoldAreToldOverTheRowsKept)
     document.GetRecordSet().SetBlockLimit(heading + (block - heading) / 3 * 2);
     ui.messages.clear();
     Select("Recent");
+    WaitForLoad();
     Select("Daily");
+    WaitForLoad();
     EXPECT_EQ(ui.messages, (std::vector<std::string>{
                                "There is not enough memory to hold the query's records: the rest of the queue table " +
                                sendLog + " is left out. Close other programs or narrow the query's criteria, then "
@@ -294,19 +300,23 @@ TEST_F(FrameLoadOutcomeTest, RefreshAndLiveRefreshOverAShareThatWentAway)
     const std::string away = dir.File("away");
     const std::string why = NotOpened(sendLog, ERROR_PATH_NOT_FOUND);
     Select("Daily");
+    WaitForLoad();
     ASSERT_EQ(Model().rowCount(), 3);
     CLiveRefresh& live = *frame->GetLiveRefresh();
     live.SetEnabled(TRUE);
     EXPECT_FALSE(live.Check());
+    WaitForLoad();
 
     // Live refresh keeps the rows it cannot read again, marked as not current.
     ASSERT_EQ(rename(share.c_str(), away.c_str()), 0);
     EXPECT_FALSE(live.Check());
+    WaitForLoad();
     EXPECT_EQ(Model().rowCount(), 3);
     EXPECT_EQ(RecordPane(), "3 Records (not current)");
     EXPECT_EQ(ui.statusTexts.back(), "Query - Daily Refresh failed: " + why);
     ASSERT_EQ(rename(away.c_str(), share.c_str()), 0);
     EXPECT_TRUE(live.Check());
+    WaitForLoad();
     EXPECT_EQ(RecordPane(), "3 Records");
     EXPECT_EQ(ui.statusTexts.back(), "Query - Daily Refreshed");
 
@@ -318,8 +328,10 @@ TEST_F(FrameLoadOutcomeTest, RefreshAndLiveRefreshOverAShareThatWentAway)
     EXPECT_EQ(Model().rowCount(), 0);
     EXPECT_EQ(RecordPane(), "");
     EXPECT_FALSE(live.Check());
+    WaitForLoad();
     ASSERT_EQ(rename(away.c_str(), share.c_str()), 0);
     EXPECT_TRUE(live.Check());
+    WaitForLoad();
     EXPECT_EQ(Model().rowCount(), 3);
     EXPECT_EQ(RecordPane(), "3 Records");
     // The columns come back with the query's widths, which leaving the query stores again.
@@ -341,11 +353,13 @@ TEST_F(FrameLoadOutcomeTest, ACancelledPromptOrLoadOfAnotherQueryLeavesTheQueryS
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.name);
         Select("Daily");
+        WaitForLoad();
         List().setFocus();
         List().selectionModel()->setCurrentIndex(Model().index(1, 0),
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         c.arrange();
         Select(c.query);
+        WaitForLoad();
         prompter.answer = TRUE;
         duringLoad = nullptr;
 
@@ -366,6 +380,7 @@ TEST_F(FrameLoadOutcomeTest, ACancelledPromptOrLoadOfAnotherQueryLeavesTheQueryS
     // Down goes on from the item gone to (Big) to the next one, not back to Big.
     Tree().setFocus();
     QTest::keyClick(&Tree(), Qt::Key_Down);
+    WaitForLoad();
     EXPECT_EQ(SelectedTree(), (std::vector<std::string>{"Both"}));
     EXPECT_EQ(Caption(), "Both - Parvex Queue Manager");
 }
@@ -373,7 +388,9 @@ TEST_F(FrameLoadOutcomeTest, ACancelledPromptOrLoadOfAnotherQueryLeavesTheQueryS
 TEST_F(FrameLoadOutcomeTest, AnInvalidQueryFileLeavesTheQueryShownAndItsPlaceInTheTree)
 {
     Select("Daily");
+    WaitForLoad();
     Select("Short");
+    WaitForLoad();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], QueryPath("Short") + " - is an invalid query file.");
     EXPECT_EQ(Subjects(), (std::vector<std::string>{"fax 2", "fax 1", "fax 0"}));
@@ -389,6 +406,7 @@ TEST_F(FrameLoadOutcomeTest, AnInvalidQueryFileLeavesTheQueryShownAndItsPlaceInT
     CSplashWnd::HideSplash();
     frame->show();
     Select("Short");
+    WaitForLoad();
     EXPECT_TRUE(SelectedTree().empty());
     EXPECT_FALSE(Tree().IsQuerySelected());
     EXPECT_EQ(Caption(), "Parvex Queue Manager");
@@ -398,6 +416,7 @@ TEST_F(FrameLoadOutcomeTest, AnInvalidQueryFileLeavesTheQueryShownAndItsPlaceInT
 TEST_F(FrameLoadOutcomeTest, RefreshKeepsTheSelectedAndTheCurrentRecords)
 {
     Select("Daily");
+    WaitForLoad();
     List().setFocus();
     List().selectionModel()->setCurrentIndex(Model().index(2, 0),
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -102,6 +102,7 @@ protected:
 TEST_F(FrameQueryTest, ShownQueryNamesTheCaptionAndCountsItsRecords)
 {
     Select("Plain");
+    WaitForLoad();
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Plain - Parvex Queue Manager"));
     EXPECT_EQ(FindControl<QLabel>(frame.get(), ID_INDICATOR_RECORDS)->text(),
               QStringLiteral("3 Records"));
@@ -128,6 +129,7 @@ TEST_F(FrameQueryTest, ShownQueryNamesTheCaptionAndCountsItsRecords)
 TEST_F(FrameQueryTest, QueryAsksAgainAndTheEnablingLeavesTheAnswersAlone)
 {
     Select("Prompted");
+    WaitForLoad();
     ASSERT_EQ(prompter.calls, 1);
     EXPECT_EQ(ListRows(), 1) << "subject holds invoice, fax number holds 555";
     EXPECT_TRUE(Enabled(ID_VIEW_QUERY));
@@ -136,9 +138,11 @@ TEST_F(FrameQueryTest, QueryAsksAgainAndTheEnablingLeavesTheAnswersAlone)
     for (int i = 0; i < 3; ++i)
         frame->UpdateCommands();
     frame->RunCommand(ID_VIEW_REFRESH);
+    WaitForLoad();
     EXPECT_EQ(ListRows(), 1);
 
     frame->RunCommand(ID_VIEW_QUERY);
+    WaitForLoad();
     EXPECT_EQ(prompter.calls, 2);
     EXPECT_EQ(ListRows(), 1);
     EXPECT_EQ(ui.waitDepth, 0);
@@ -147,10 +151,12 @@ TEST_F(FrameQueryTest, QueryAsksAgainAndTheEnablingLeavesTheAnswersAlone)
 TEST_F(FrameQueryTest, RefreshStaysEnabledAfterARefreshThatFoundNoTable)
 {
     Select("Plain");
+    WaitForLoad();
     ASSERT_TRUE(Enabled(ID_VIEW_REFRESH));
     ASSERT_TRUE(Platform::DeleteFile(table.c_str()));
 
     frame->RunCommand(ID_VIEW_REFRESH);
+    WaitForLoad();
 
     EXPECT_EQ(ListRows(), 0);
     // The table may come back: Refresh tries again.

@@ -247,6 +247,7 @@ TEST_F(FrameReportTest, ReportsShowsTheDialogAndMakesTheChosenReport)
     EXPECT_FALSE(frame->IsCommandEnabled(ID_FILE_REPORTS));
     QTreeWidget* tree = frame->GetTreeView();
     tree->setCurrentItem(tree->findItems(QStringLiteral("Daily"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    WaitForLoad();
     QApplication::processEvents();
     ASSERT_NE(document.GetDefinition(), nullptr);
     EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_REPORTS));
@@ -267,6 +268,7 @@ TEST_F(FrameReportTest, ReportsShowsTheDialogAndMakesTheChosenReport)
         dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
     frame->RunCommand(ID_FILE_REPORTS);
+    WaitForLoad();
     EXPECT_EQ(title, QStringLiteral("Outgoing Faxes by Day"));
     ASSERT_EQ(chosen, QStringLiteral("o-by-day.rpt"));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
@@ -282,6 +284,7 @@ TEST_F(FrameReportTest, PrintPreviewFromTheTreeMakesTheListsReportAndNothingElse
     frame->SetReportEngine(&engine);
     QTreeWidget* tree = frame->GetTreeView();
     tree->setCurrentItem(tree->findItems(QStringLiteral("Daily"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    WaitForLoad();
     QApplication::processEvents();
     // From the tree the frame takes the command and hands it to the list.
     frame->SetActiveView(tree);
@@ -299,6 +302,7 @@ TEST_F(FrameReportTest, PrintPreviewFromTheTreeMakesTheListsReportAndNothingElse
     watch.start();
     frame->RunCommand(ID_FILE_PRINT_PREVIEW);
     QApplication::processEvents();
+    WaitForLoad();
     watch.stop();
     EXPECT_EQ(opened.toStdString(), "");
     EXPECT_EQ(Slashed(engine.script.log.front()), std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/outgoing.rpt)");

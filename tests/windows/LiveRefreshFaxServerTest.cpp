@@ -139,10 +139,12 @@ TEST_F(LiveRefreshFaxServerTest, FaxesTheServerLogsAppearAndTheSelectedRecordSta
     ASSERT_TRUE(file->Open(QueryPath("Sent").c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE,
                            Platform::Disposition::OpenExisting));
     ASSERT_TRUE(document.RunQuery(new CQueryDefinition(file.get()), TRUE, TRUE, TRUE, TRUE));
+    WaitForLoad();
     ASSERT_EQ(Model().rowCount(), 3);
     CLiveRefresh& live = *frame->GetLiveRefresh();
     live.SetEnabled(TRUE);
     EXPECT_FALSE(live.Check());
+    WaitForLoad();
     const int selected = RowOf("Earlier 2");
     ASSERT_GE(selected, 0);
     frame->GetListView()->selectionModel()->setCurrentIndex(
@@ -151,6 +153,7 @@ TEST_F(LiveRefreshFaxServerTest, FaxesTheServerLogsAppearAndTheSelectedRecordSta
     std::string output;
     ASSERT_EQ(RunFaxServer(share, {"--operations", "3", "--pace", "0", "--receive", "0"}, output), 0) << output;
     EXPECT_TRUE(live.Check());
+    WaitForLoad();
     std::vector<std::string> subjects;
     for (int row = 0; row < Model().rowCount(); ++row)
         subjects.push_back(SubjectOf(row));

@@ -39,6 +39,7 @@ protected:
         ASSERT_TRUE(file->Open(QueryPath("Daily").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
                                Platform::SHARE_READ | Platform::SHARE_WRITE, Platform::Disposition::OpenExisting));
         ASSERT_TRUE(document.RunQuery(new CQueryDefinition(file.get()), TRUE, TRUE, TRUE, TRUE));
+        WaitForLoad();
     }
     void TearDown() override
     {
@@ -95,6 +96,7 @@ TEST_F(LiveRefreshTest, ChangedTablesRefreshTheListKeepingSelectionAndSort)
 
     WriteFaxes({"Invoice 1", "Quote", "Letter", "Agenda", "Memo"});
     EXPECT_TRUE(Live().Check());
+    WaitForLoad();
     EXPECT_EQ(Subjects(), (std::vector<std::string>{"Agenda", "Invoice 1", "Letter", "Memo", "Quote"}));
     EXPECT_EQ(SelectedSubjects(), (std::vector<std::string>{"Quote"}));
     EXPECT_EQ(frame->GetListView()->currentIndex().row(), 4);
@@ -103,6 +105,7 @@ TEST_F(LiveRefreshTest, ChangedTablesRefreshTheListKeepingSelectionAndSort)
     frame->GetListView()->header()->sectionClicked(0);
     WriteFaxes({"Invoice 1", "Quote", "Letter", "Agenda", "Memo", "Bill"});
     EXPECT_TRUE(Live().Check());
+    WaitForLoad();
     EXPECT_EQ(Subjects(), (std::vector<std::string>{"Quote", "Memo", "Letter", "Invoice 1", "Bill", "Agenda"}));
     EXPECT_EQ(frame->GetListView()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_TRUE(frame->GetListView()->header()->isSortIndicatorShown());
@@ -112,29 +115,35 @@ TEST_F(LiveRefreshTest, NoRefreshWhileADialogIsOpenOrATableCannotBeOpened)
 {
     Live().SetEnabled(TRUE);
     Live().Check();
+    WaitForLoad();
     WriteFaxes({"Invoice 1", "Quote", "Letter", "Memo"});
     QDialog dialog(frame.get());
     BOOL refreshedInDialog = TRUE;
     QTimer::singleShot(0, &dialog, [&] {
         refreshedInDialog = Live().Check();
+        WaitForLoad();
         dialog.accept();
     });
     dialog.exec();
     EXPECT_FALSE(refreshedInDialog);
     EXPECT_EQ(Model().rowCount(), 3);
     EXPECT_TRUE(Live().Check());
+    WaitForLoad();
     EXPECT_EQ(Model().rowCount(), 4);
 
     // A table away for the moment (moved, locked, the share gone) leaves the rows shown, which
     // are read again once it is back.
     ASSERT_EQ(rename(dir.File("sendlog.dbf").c_str(), dir.File("away.dbf").c_str()), 0);
     EXPECT_FALSE(Live().Check());
+    WaitForLoad();
     EXPECT_EQ(Model().rowCount(), 4);
     EXPECT_TRUE(frame->GetListView()->IsNotCurrent());
     ASSERT_EQ(rename(dir.File("away.dbf").c_str(), dir.File("sendlog.dbf").c_str()), 0);
     EXPECT_TRUE(Live().Check());
+    WaitForLoad();
     EXPECT_FALSE(frame->GetListView()->IsNotCurrent());
     EXPECT_FALSE(Live().Check());
+    WaitForLoad();
 }
 
 TEST_F(LiveRefreshTest, TheOptionsDialogStoresTheOptionInTheSettingsFile)
@@ -151,6 +160,7 @@ TEST_F(LiveRefreshTest, TheOptionsDialogStoresTheOptionInTheSettingsFile)
         FindControl<QPushButton>(dialog, 1)->click();
     });
     frame->RunCommand(ID_VIEW_OPTIONS);
+    WaitForLoad();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(Live().IsEnabled());
     int stored = 0;

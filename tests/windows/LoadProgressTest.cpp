@@ -53,6 +53,7 @@ protected:
         ASSERT_TRUE(file->Open(QueryPath("Daily").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
                                Platform::SHARE_READ | Platform::SHARE_WRITE, Platform::Disposition::OpenExisting));
         ASSERT_TRUE(document.RunQuery(new CQueryDefinition(file.get()), TRUE, TRUE, TRUE, TRUE));
+        WaitForLoad();
         List().setFocus();
         List().selectionModel()->setCurrentIndex(Model().index(1, 0),
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -105,11 +106,12 @@ protected:
         return rows;
     }
     // F5, as the user presses it in the list once the window has been idle (and so has enabled
-    // its commands).
+    // its commands), and the refresh's load to its end.
     void PressRefresh()
     {
         frame->UpdateCommands();
         QTest::keyClick(&List(), Qt::Key_F5);
+        WaitForLoad();
     }
 
     // The next Reports dialog chooses its first template.
@@ -122,7 +124,8 @@ protected:
             dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
         });
     }
-    // A report command as the user gives it; Print and Print Preview reach the list queued.
+    // A report command as the user gives it, and its extract to its end; Print and Print
+    // Preview reach the list queued.
     void RunReportCommand(UINT id)
     {
         if (id == ID_FILE_REPORTS)
@@ -131,6 +134,7 @@ protected:
         ASSERT_TRUE(frame->IsCommandEnabled(id));
         frame->RunCommand(id);
         QApplication::processEvents();
+        WaitForLoad();
     }
     bool Logged(const std::string& prefix) const
     {
@@ -213,6 +217,7 @@ TEST_F(LoadProgressTest, ALoadLeftToFinishShowsItsProgressAndReplacesTheRows)
     // The same query run again from the Query command, stopped: the new rows stay.
     duringLoad = [this] { QTest::keyClick(&List(), Qt::Key_Escape); };
     ASSERT_TRUE(document.RunQuery(new CQueryDefinition(file.get()), FALSE, FALSE, TRUE, TRUE));
+    WaitForLoad();
     EXPECT_EQ(shownCount, 2);
     EXPECT_EQ(Model().rowCount(), kBigTable);
     EXPECT_EQ(document.GetLoadedStatusText(), "Daily - Load cancelled");
@@ -262,7 +267,7 @@ TEST_F(LoadProgressTest, AStoppedReportExtractMakesNoReportAndLeavesTheListAsItW
         ui.statusTexts.clear();
         bool extracting = false;
         duringLoad = [&] {
-            extracting = document.GetRecordSet().IsLoading();
+            extracting = document.IsLoading();
             // Other input waits as during a load.
             QTest::keyClick(&List(), Qt::Key_Down);
             EXPECT_EQ(List().currentIndex().row(), 1);
@@ -275,7 +280,7 @@ TEST_F(LoadProgressTest, AStoppedReportExtractMakesNoReportAndLeavesTheListAsItW
         EXPECT_EQ(shownText, QStringLiteral("%1 of %2 records read").arg(CRecordSet::PROGRESS_STEP).arg(kBigTable));
         EXPECT_FALSE(Progress().isVisible());
         EXPECT_FALSE(Progress().IsLoading());
-        EXPECT_FALSE(document.GetRecordSet().IsLoading());
+        EXPECT_FALSE(document.IsLoading());
         // The job was opened for the report and deleted unused: no preview, no printer job.
         ASSERT_FALSE(engine.script.log.empty());
         EXPECT_TRUE(Logged("OpenJob("));
@@ -321,8 +326,10 @@ TEST_F(LoadProgressTest, ClosingTheWindowDuringAReportExtractMakesNoReportAndClo
     duringLoad = [&] { closedDuringExtract = frame->close(); };
     frame->UpdateCommands();
     frame->RunCommand(ID_FILE_PRINT_PREVIEW);
-    // The command runs from the event loop, and the close is queued behind it.
+    // The command runs from the event loop; the extract it starts is closed during, and the
+    // close is queued behind its end.
     QApplication::processEvents();
+    WaitForLoad();
     EXPECT_FALSE(closedDuringExtract);
     EXPECT_FALSE(Logged("Output"));
     EXPECT_TRUE(IsEmptyDirectory(temporary.Path()));

@@ -99,6 +99,7 @@ protected:
         QTreeWidgetItem* item = FindItem(*frame->GetTreeView(), "Sent");
         ASSERT_NE(item, nullptr);
         frame->GetTreeView()->setCurrentItem(item);
+        WaitForLoad();
         ASSERT_EQ(Model().rowCount(), 1);
     }
 
@@ -215,6 +216,7 @@ TEST_F(ReceivedFaxWatchTest, TheNotificationIsAnOptionOfItsOwn)
         FindControl<QPushButton>(&dialog, 1)->click();
     });
     frame->RunCommand(ID_VIEW_OPTIONS);
+    WaitForLoad();
     ASSERT_TRUE(shown);
     EXPECT_FALSE(Watch().IsEnabled());
     EXPECT_TRUE(frame->GetLiveRefresh()->IsEnabled());
@@ -236,6 +238,7 @@ TEST_F(ReceivedFaxWatchTest, TheNotificationIsAnOptionOfItsOwn)
         dialog.reject();
     });
     frame->RunCommand(ID_VIEW_OPTIONS);
+    WaitForLoad();
     EXPECT_FALSE(Watch().IsEnabled());
 
     // On again, the faxes that came while it was off are no news; later ones are.

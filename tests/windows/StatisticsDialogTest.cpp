@@ -90,6 +90,7 @@ protected:
         frame->show();
         CPxQueueTreeView* tree = frame->GetTreeView();
         tree->setCurrentItem(FindItem(*tree, "Daily"));
+        WaitForLoad();
         ASSERT_EQ(frame->GetListView()->GetItemCount(), 10);
     }
     void TearDown() override
@@ -109,6 +110,7 @@ protected:
             look(*dialog);
         });
         frame->RunCommand(ID_VIEW_STATISTICS);
+        WaitForLoad();
         EXPECT_TRUE(opened);
     }
     static QTableWidget& Table(const CStatisticsDialog& dialog, int page)

@@ -57,6 +57,7 @@ ORVANE_CHILD(TreeReadOnlyQuery)
         if (!file || !file->readOnly)
             status = Fail("the query file is not open read-only");
         tree.setCurrentItem(item);
+        WaitForLoadOf(document);
         if (frame.GetListView()->GetItemCount() != 2)
             status = Fail("the read-only query did not run");
         if (tree.RenameItem(item, QStringLiteral("Renamed")) || ui.messages.empty() ||
@@ -65,6 +66,7 @@ ORVANE_CHILD(TreeReadOnlyQuery)
         // Leaving the query would store the list's widths: a read-only file keeps its own.
         frame.GetListView()->setColumnWidth(0, 333);
         tree.setCurrentItem(FindLabel(tree, args.at(3).c_str()));
+        WaitForLoadOf(document);
         if (ReadWholeFile(readOnlyPath) != before)
             status = Fail("the read-only query file changed");
     }

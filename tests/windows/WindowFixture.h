@@ -23,6 +23,14 @@
 #include "tests/TestSupport.h"
 #include "tools/QueryFileWriter.h"
 
+// The window's loads run on the document's worker: this runs the event loop until the load
+// that runs (if any) has ended and its end has been handled.
+inline void WaitForLoadOf(const CPxQueueDoc& document)
+{
+    while (document.IsLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 class CWindowTest : public testing::Test {
 protected:
     void SetUp() override
@@ -52,6 +60,8 @@ protected:
     {
         return tree.findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive).value(0);
     }
+
+    void WaitForLoad() { WaitForLoadOf(document); }
 
     // The next modal dialog that opens is handed to act; it is rejected if act leaves it open.
     static void OnNextModal(std::function<void(QDialog&)> act)

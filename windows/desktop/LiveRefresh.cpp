@@ -55,9 +55,9 @@ BOOL CLiveRefresh::CanRefresh() const
     const QWidget* tree = m_frame.GetTreeView();
     if (focus && tree && focus != tree && tree->isAncestorOf(focus))
         return FALSE;
-    // Nor while a load runs (its progress lets this timer through).
+    // Nor while a load runs.
     const CPxQueueDoc& document = m_frame.GetDocument();
-    if (document.GetRecordSet().IsLoading())
+    if (document.IsLoading())
         return FALSE;
     // A query whose tables could not be read is tried again until they can.
     const CPxQueueListView* list = m_frame.GetListView();
@@ -120,7 +120,8 @@ void CLiveRefresh::RefreshKeepingView()
 {
     CPxQueueListView& list = *m_frame.GetListView();
     const CListViewState view(list);
-    if (!m_frame.GetDocument().Refresh())
-        return;
-    view.Restore(list, TRUE);
+    m_frame.GetDocument().Refresh([&list, view](BOOL refreshed) {
+        if (refreshed)
+            view.Restore(list, TRUE);
+    });
 }

@@ -2,12 +2,8 @@
 
 #include <algorithm>
 
-#include <QAction>
-#include <QApplication>
 #include <QGuiApplication>
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,40 +15,9 @@ namespace {
 // The meter counts in thousandths: a total beyond what an int holds still fits.
 constexpr int kMeterRange = 1000;
 
-bool IsUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::InputMethod:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
-CLoadProgressBar::CLoadProgressBar(QWidget& window, QWidget* parent) : QWidget(parent), m_window(window)
+CLoadProgressBar::CLoadProgressBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QString::number(IDW_LOAD_PROGRESS));
     setAccessibleName(QStringLiteral("Load Progress"));
@@ -86,8 +51,8 @@ CLoadProgressBar::CLoadProgressBar(QWidget& window, QWidget* parent) : QWidget(p
 
 CLoadProgressBar::~CLoadProgressBar()
 {
-    if (m_loading)
-        qApp->removeEventFilter(this);
+    if (m_shown)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 QString CLoadProgressBar::GetProgressText(uint64_t read, uint64_t total)
@@ -95,15 +60,13 @@ QString CLoadProgressBar::GetProgressText(uint64_t read, uint64_t total)
     return QStringLiteral("%1 of %2 records read").arg(read).arg(total);
 }
 
-void CLoadProgressBar::OnLoadBegin(uint64_t total)
+void CLoadProgressBar::OnLoadBegin(uint64_t)
 {
     m_loading = TRUE;
     m_shown = FALSE;
     m_cancelled = FALSE;
     m_clock.start();
     m_lastLook = 0;
-    // Installed last, so it sees every event before the window's own filters.
-    qApp->installEventFilter(this);
 }
 
 BOOL CLoadProgressBar::OnLoadProgress(uint64_t read, uint64_t total)
@@ -123,22 +86,16 @@ BOOL CLoadProgressBar::OnLoadProgress(uint64_t read, uint64_t total)
         ShowProgress(read, total);
     }
     m_lastLook = now;
-    QCoreApplication::processEvents();
     return !m_cancelled;
 }
 
-void CLoadProgressBar::OnLoadEnd(uint64_t read, uint64_t total)
+void CLoadProgressBar::OnLoadEnd(uint64_t, uint64_t)
 {
-    qApp->removeEventFilter(this);
     m_loading = FALSE;
     if (m_shown)
         QGuiApplication::restoreOverrideCursor();
     m_shown = FALSE;
     hide();
-    if (m_closeAfterLoad) {
-        m_closeAfterLoad = FALSE;
-        QMetaObject::invokeMethod(&m_window, &QWidget::close, Qt::QueuedConnection);
-    }
 }
 
 void CLoadProgressBar::ShowProgress(uint64_t read, uint64_t total)
@@ -153,48 +110,8 @@ void CLoadProgressBar::ShowProgress(uint64_t read, uint64_t total)
 
 void CLoadProgressBar::Cancel()
 {
-    m_cancelled = TRUE;
-}
-
-bool CLoadProgressBar::BelongsToWindow(QObject* object) const
-{
-    if (object->isWidgetType())
-        return static_cast<QWidget*>(object)->window() == &m_window;
-    // The window's commands get their keys as shortcut events of their actions.
-    if (qobject_cast<QAction*>(object)) {
-        for (QObject* parent = object->parent(); parent; parent = parent->parent()) {
-            if (parent == &m_window)
-                return true;
-        }
-    }
-    return false;
-}
-
-bool CLoadProgressBar::IsCancelButton(QObject* object) const
-{
-    return object == m_cancel;
-}
-
-bool CLoadProgressBar::eventFilter(QObject* watched, QEvent* event)
-{
     if (!m_loading)
-        return false;
-    if (event->type() == QEvent::Close && watched == &m_window) {
-        // The window goes once the load has ended; the load stops now.
-        event->ignore();
-        m_closeAfterLoad = TRUE;
-        Cancel();
-        return true;
-    }
-    if (!IsUserInput(event->type()) || !BelongsToWindow(watched))
-        return false;
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        Cancel();
-        return true;
-    }
-    // The Cancel button takes its clicks; everything else in the window waits for nothing.
-    if (IsCancelButton(watched) && event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
-        event->type() != QEvent::ShortcutOverride && event->type() != QEvent::Shortcut)
-        return false;
-    return true;
+        return;
+    m_cancelled = TRUE;
+    emit CancelRequested();
 }

@@ -1,15 +1,9 @@
-// The status bar's part for a long load. The record set loads on the interface thread and tells
-// this bar its progress every few thousand records; a report's extract, its second reading of
-// the tables, is shown and stopped the same way. Once a load has run for about half a second
-// the bar shows the records read of the tables' counts and a Cancel button, and from then on
-// lets the event loop paint the window every few dozen milliseconds.
-//
-// While a load runs the window takes nothing from the user but Escape and a click on Cancel,
-// which stop the load (the list keeps what it showed), and a close, which stops the load and
-// closes the window once the load has ended; every other key, click and command key meant for
-// the window is dropped, so no command can start while the document is busy. Input to other
-// windows (a message box the load shows) goes on. One thread thus keeps the document, the
-// record set and the list's result to itself, and nothing needs a lock.
+// The status bar's part for a long load. The document's loads run on its worker and tell this
+// bar their progress every few thousand records, on the interface thread; a report's extract,
+// its second reading of the tables, is shown and stopped the same way. Once a load has run for
+// about half a second the bar shows the records read of the tables' counts and a Cancel button.
+// A click on Cancel asks the load to stop (CancelRequested; the main frame hands it to the
+// document, as it does Escape), and the bar also answers the load's next progress with a stop.
 #pragma once
 
 #include <QElapsedTimer>
@@ -29,10 +23,9 @@ class CLoadProgressBar : public QWidget, public CLoadProgress {
 
 public:
     static constexpr int kDefaultShowDelay = 500;  // milliseconds of load before the bar shows
-    static constexpr int kLookInterval = 40;       // milliseconds between paints while it shows
+    static constexpr int kLookInterval = 40;       // milliseconds between updates while it shows
 
-    // window: the window whose input a load holds off (not owned).
-    CLoadProgressBar(QWidget& window, QWidget* parent);
+    explicit CLoadProgressBar(QWidget* parent);
     ~CLoadProgressBar() override;
 
     void SetShowDelay(int milliseconds) { m_showDelay = milliseconds; }
@@ -43,22 +36,18 @@ public:
     void OnLoadBegin(uint64_t total) override;
     BOOL OnLoadProgress(uint64_t read, uint64_t total) override;
     void OnLoadEnd(uint64_t read, uint64_t total) override;
+    // Asks the load that runs to stop.
+    void Cancel();
 
 signals:
     // The bar has just come up for the load that runs.
     void ProgressShown();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Cancel was clicked (or Cancel called) during a load.
+    void CancelRequested();
 
 private:
     void ShowProgress(uint64_t read, uint64_t total);
-    void Cancel();
-    // Whether the object is the window or lies in it (its actions included).
-    bool BelongsToWindow(QObject* object) const;
-    bool IsCancelButton(QObject* object) const;
 
-    QWidget& m_window;
     QLabel* m_text = nullptr;
     QProgressBar* m_meter = nullptr;
     QPushButton* m_cancel = nullptr;
@@ -68,5 +57,4 @@ private:
     BOOL m_loading = FALSE;
     BOOL m_shown = FALSE;
     BOOL m_cancelled = FALSE;
-    BOOL m_closeAfterLoad = FALSE;
 };

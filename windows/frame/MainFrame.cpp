@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -41,6 +42,7 @@
 #include "windows/list/ListPane.h"
 #include "windows/list/ListViewState.h"
 #include "windows/frame/LoadProgressBar.h"
+#include "windows/frame/WindowLoads.h"
 #include "windows/desktop/LiveRefresh.h"
 #include "windows/desktop/ReceivedFaxWatch.h"
 #include "windows/dialogs/OptionsDialog.h"
@@ -97,6 +99,9 @@ CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
 
 CMainFrame::~CMainFrame()
 {
+    // A load that runs ends first, its end handled while the views are still there.
+    delete m_loads;
+    m_loads = nullptr;
     m_document.SetPrompt(nullptr);
     CWindowPlacement::Read(*this).Store(m_settings);
     if (m_document.GetRecordSet().GetProgress() == m_loadProgress)
@@ -295,10 +300,16 @@ BOOL CMainFrame::CreateStatusBar()
     m_messagePane->setAccessibleDescription(QStringLiteral("Message"));
     bar->addWidget(m_messagePane, 1);
     // Shown by the record set's loads that take long, left of the indicators.
-    m_loadProgress = new CLoadProgressBar(*this, bar);
+    m_loadProgress = new CLoadProgressBar(bar);
     bar->addPermanentWidget(m_loadProgress);
     m_loadProgress->hide();
     m_document.GetRecordSet().SetProgress(m_loadProgress);
+    connect(m_loadProgress, &CLoadProgressBar::CancelRequested, this, [this] { m_document.CancelLoad(); });
+    // The document's loads run on its worker from now on; the window follows their start and end.
+    m_loads = new CWindowLoads(m_document, this);
+    connect(m_loads, &CWindowLoads::LoadStarted, this, &CMainFrame::OnLoadStarted);
+    connect(m_loads, &CWindowLoads::LoadEnded, this, &CMainFrame::OnLoadEnded);
+
     // Each indicator is sized by its string; the record count's "0 of 0" only at creation.
     std::map<UINT, QLabel*> locks;
     const std::pair<UINT, const char*> panes[] = {
@@ -402,6 +413,9 @@ void CMainFrame::UpdateCommands()
 
 BOOL CMainFrame::UpdateCommand(UINT id, CCommandState& state)
 {
+    // The worker has the record set to itself while a load runs: nothing asks it anything.
+    if (m_document.IsLoading() && !IsOpenDuringLoad(id))
+        return FALSE;
     CCommandTarget* view = GetActiveView();
     if (view && view->OnUpdateCommand(id, state))
         return state.IsEnabled();
@@ -459,6 +473,55 @@ void CMainFrame::FocusChanged(QWidget* now)
             return;
         }
     }
+}
+
+BOOL CMainFrame::IsOpenDuringLoad(UINT id)
+{
+    return id == ID_APP_EXIT || id == ID_APP_ABOUT || id == ID_HELP_FINDER || id == ID_HELP;
+}
+
+void CMainFrame::OnLoadStarted()
+{
+    m_focusBeforeLoad = QApplication::focusWidget();
+    m_splitter->setEnabled(false);
+    UpdateCommands();
+}
+
+void CMainFrame::OnLoadEnded()
+{
+    m_splitter->setEnabled(true);
+    // The focus left the disabled views. It goes back, unless the list took it with the rows the
+    // load gave or the user went to another window meanwhile.
+    const QWidget* now = QApplication::focusWidget();
+    if (m_focusBeforeLoad && (!now || (now->window() == this && !m_splitter->isAncestorOf(now))))
+        m_focusBeforeLoad->setFocus();
+    m_focusBeforeLoad = nullptr;
+    UpdateCommands();
+    if (m_closeAfterLoad) {
+        m_closeAfterLoad = FALSE;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event)
+{
+    // The disabled views pass their keys up to the window.
+    if (m_document.IsLoading() && event->key() == Qt::Key_Escape) {
+        m_loadProgress->Cancel();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_document.IsLoading()) {
+        event->ignore();
+        m_closeAfterLoad = TRUE;
+        m_loadProgress->Cancel();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool CMainFrame::event(QEvent* event)
@@ -659,10 +722,22 @@ void CMainFrame::OnStatistics()
     const std::vector<CQueryColumn> needed = CQueryStatistics::GetColumns(definition->GetFileType());
     if (!HoldsColumns(*m_list->GetModel().GetResult(), needed)) {
         definition->AddRunColumns(needed);
-        OnRefresh();
-        if (!m_list->HasResult() || !HoldsColumns(*m_list->GetModel().GetResult(), needed))
-            return;
+        OnRefresh([this, needed] {
+            if (m_list->HasResult() && HoldsColumns(*m_list->GetModel().GetResult(), needed))
+                ShowStatistics();
+        });
+        return;
     }
+    ShowStatistics();
+#endif
+}
+
+void CMainFrame::ShowStatistics()
+{
+#ifdef ORVANE_HAVE_CHARTS
+    CQueryDefinition* definition = m_document.GetDefinition();
+    if (!definition || !m_list->HasResult())
+        return;
     const CResultList& list = m_list->GetModel().GetResultList();
     CQueryStatistics statistics;
     statistics.Count(*list.GetResult(), list.GetRows(), definition->GetFileType());
@@ -682,12 +757,16 @@ BOOL CMainFrame::HoldsColumns(const CQueryResult& result, const std::vector<CQue
     return TRUE;
 }
 
-void CMainFrame::OnRefresh()
+void CMainFrame::OnRefresh(std::function<void()> then)
 {
-    Platform::CWaitCursor wait;
     const CListViewState view(*m_list);
-    if (m_document.Refresh())
+    m_document.Refresh([this, view, then](BOOL refreshed) {
+        if (!refreshed)
+            return;
         view.Restore(*m_list, FALSE);
+        if (then)
+            then();
+    });
 }
 
 void CMainFrame::OnPrint(UINT id)
@@ -706,7 +785,6 @@ void CMainFrame::OnColumns()
     Platform::CFileHandle& file = *current->GetFile();
     if (!CQueryEditorSheet::RunColumns(this, file, m_document))
         return;
-    Platform::CWaitCursor wait;
     m_document.ReloadColumns(file);
 }
 
@@ -715,7 +793,6 @@ void CMainFrame::OnQuery()
     CQueryDefinition* current = m_document.GetDefinition();
     if (!current)
         return;
-    Platform::CWaitCursor wait;
     auto* definition = new CQueryDefinition(current->GetFile());
     m_document.RunQuery(definition, FALSE, FALSE, TRUE, TRUE);
 }

@@ -4,10 +4,12 @@
 // the event loop is about to wait, before a menu shows and again before a command runs.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include "platform/Types.h"
@@ -26,6 +28,7 @@ class CQueryResult;
 class CPxQueueListView;
 class CPxQueueTreeView;
 class CReportEngine;
+class CWindowLoads;
 class QAction;
 class QLabel;
 class QSplitter;
@@ -66,8 +69,10 @@ public:
     CPxQueueListView* GetListView() const { return m_list; }
     CLiveRefresh* GetLiveRefresh() const { return m_liveRefresh; }
     CReceivedFaxWatch* GetReceivedFaxWatch() const { return m_receivedFaxes; }
-    // The status bar's progress of long loads, which holds off the user's input while one runs.
+    // The status bar's progress of long loads.
     CLoadProgressBar* GetLoadProgress() const { return m_loadProgress; }
+    // The document's loads as the window hears of them (their start and end as signals).
+    CWindowLoads* GetLoads() const { return m_loads; }
     // The application's report engine, for Reports, Print, Print Preview and Print Properties
     // (not owned; null: they stay disabled). Call after Create.
     void SetReportEngine(CReportEngine* engine);
@@ -82,6 +87,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Escape during a load stops it.
+    void keyPressEvent(QKeyEvent* event) override;
+    // A close during a load stops the load, and the window closes once it has ended.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -100,7 +109,15 @@ private:
     // An accelerator of a disabled command: the key is eaten so that it stays inert.
     BOOL IsDisabledAccelerator(const QKeyEvent& key) const;
 
-    void OnRefresh();
+    // While a load runs the views and every command that would change the document are
+    // disabled; at its end they come back, the focus where it was.
+    void OnLoadStarted();
+    void OnLoadEnded();
+    // Commands that leave the document alone, enabled during a load as at any time.
+    static BOOL IsOpenDuringLoad(UINT id);
+
+    // The refresh keeping the list's selection; then runs once it has ended with a result.
+    void OnRefresh(std::function<void()> then = {});
     void OnQuery();
     // The Columns editor for the current query's file, then the query again with its columns.
     void OnColumns();
@@ -109,6 +126,7 @@ private:
     void OnReports();
     // View, Statistics: the charts of the shown rows.
     void OnStatistics();
+    void ShowStatistics();
     // Whether result has a column of each name.
     static BOOL HoldsColumns(const CQueryResult& result, const std::vector<CQueryColumn>& columns);
     BOOL HasCurrentQuery() const;
@@ -132,6 +150,9 @@ private:
     CLiveRefresh* m_liveRefresh = nullptr;
     CReceivedFaxWatch* m_receivedFaxes = nullptr;
     CLoadProgressBar* m_loadProgress = nullptr;
+    CWindowLoads* m_loads = nullptr;
+    QPointer<QWidget> m_focusBeforeLoad;
+    BOOL m_closeAfterLoad = FALSE;
     QWidget* m_activeView = nullptr;
     CReportEngine* m_reportEngine = nullptr;
     CKeyLockPanes* m_lockPanes = nullptr;

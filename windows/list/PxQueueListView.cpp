@@ -104,7 +104,17 @@ void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
         for (int column = 0; column < m_model.columnCount(); ++column)
             header()->resizeSection(column, m_model.GetInitialWidth(column));
     }
+    m_focusWhenEnabled = !isEnabled();
     setFocus();
+}
+
+void CPxQueueListView::changeEvent(QEvent* event)
+{
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && isEnabled() && m_focusWhenEnabled) {
+        m_focusWhenEnabled = false;
+        setFocus();
+    }
 }
 
 QString CPxQueueListView::GetPlaceholderText() const
@@ -174,13 +184,11 @@ BOOL CPxQueueListView::OnCommand(UINT id)
     if (id == ID_FILE_PRINT && copies <= 0)
         return TRUE;
     CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
-    COutcome made;
-    {
-        Platform::CWaitCursor wait;
-        made = id == ID_FILE_PRINT ? command.Print(copies, GetSortName().c_str())
-                                   : command.PrintPreview(GetSortName().c_str());
-    }
-    m_prompt.Show(made);
+    const auto ended = [this](const COutcome& made) { m_prompt.Show(made); };
+    if (id == ID_FILE_PRINT)
+        command.Print(copies, GetSortName().c_str(), ended);
+    else
+        command.PrintPreview(GetSortName().c_str(), ended);
     return TRUE;
 }
 
@@ -202,13 +210,13 @@ BOOL CPxQueueListView::RunReport(BOOL toPrinter, WORD copies, const char* templa
     if (!CanReport())
         return FALSE;
     CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
-    COutcome made;
-    {
-        Platform::CWaitCursor wait;
-        made = command.RunReport(toPrinter, copies, templateName, GetSortName().c_str());
-    }
-    m_prompt.Show(made);
-    return made.Succeeded();
+    // Unknown (-1) until the report's end, which may come after this has returned.
+    auto made = std::make_shared<int>(-1);
+    command.RunReport(toPrinter, copies, templateName, GetSortName().c_str(), [this, made](const COutcome& outcome) {
+        *made = outcome.Succeeded() ? 1 : 0;
+        m_prompt.Show(outcome);
+    });
+    return *made != 0;
 }
 
 void CPxQueueListView::PrintProperties()

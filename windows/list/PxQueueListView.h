@@ -66,7 +66,8 @@ public:
     void SetReportEngine(CReportEngine* engine) { m_reportEngine = engine; }
     // A folder report of the current query on templateName from the Reports directory: on the
     // printer with copies, or in a preview window; sorted and grouped by the last column click.
-    // What went wrong is shown; TRUE when the report was made.
+    // What went wrong is shown; TRUE when the report was made, or, when its extract runs on the
+    // document's worker, has started (its outcome is shown at its end).
     BOOL RunReport(BOOL toPrinter, WORD copies, const char* templateName);
     CQueueListModel& GetModel() { return m_model; }
     const CQueueListModel& GetModel() const { return m_model; }
@@ -87,6 +88,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The list, and in an empty list's place the line that says why its query shows nothing.
     void paintEvent(QPaintEvent* event) override;
+    // A list populated while it was disabled (during the load) takes the focus once enabled.
+    void changeEvent(QEvent* event) override;
 
 private:
     void ShowContextMenu(const QModelIndex& index, const QPoint& globalPosition);
@@ -123,6 +126,7 @@ private:
 
     CPxQueueDoc& m_document;
     CWindowPrompt& m_prompt;
+    bool m_focusWhenEnabled = false;
     CQueueListModel m_model;
     const CResultRow* m_contextRow = nullptr;
     CReportEngine* m_reportEngine = nullptr;

@@ -284,15 +284,19 @@ void CPxQueueTreeView::LoadSelectedQuery()
         SelectShownQuery(shown);
         return;
     }
-    if (!m_document.RunQuery(definition, TRUE, TRUE, TRUE, TRUE)) {
+    // The tree is disabled while the load runs, so the files named here stay.
+    const auto ended = [this, name, shown](BOOL) {
+        if (m_document.GetRecordSet().WasCancelled()) {
+            // The query shown before is still shown.
+            SetStatusText(name + " - Load cancelled");
+            SelectShownQuery(shown);
+        } else {
+            SetStatusText(m_document.GetLoadedStatusText());
+        }
+    };
+    if (!m_document.RunQuery(definition, TRUE, TRUE, TRUE, TRUE, ended)) {
         SetStatusText("Failed to Load - " + file->path);
         Platform::GetUserInterface().Beep();
-    } else if (m_document.GetRecordSet().WasCancelled()) {
-        // The query shown before is still shown.
-        SetStatusText(name + " - Load cancelled");
-        SelectShownQuery(shown);
-    } else {
-        SetStatusText(m_document.GetLoadedStatusText());
     }
 }
 
@@ -481,7 +485,6 @@ void CPxQueueTreeView::ShowProperties()
         [this, file](const std::string& name) { TakeEditorRename(*file, name); });
     if (!accepted || file != m_loaded)
         return;
-    Platform::CWaitCursor wait;
     m_document.RunQuery(new CQueryDefinition(&file->handle), FALSE, TRUE, TRUE, TRUE);
 }
 
