@@ -38,6 +38,7 @@
 #include "windows/frame/LoadProgressBar.h"
 #include "windows/desktop/LiveRefresh.h"
 #include "windows/dialogs/OptionsDialog.h"
+#include "windows/list/StuckRequests.h"
 #include "windows/frame/MenuBuilder.h"
 #include "windows/list/PxQueueListView.h"
 #include "windows/tree/PxQueueTreeView.h"
@@ -315,6 +316,7 @@ BOOL CMainFrame::CreateClientArea()
     m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
                                   m_splitter);
     m_list = new CPxQueueListView(m_document, m_splitter);
+    m_list->SetStuckRequests(new CStuckRequests(m_settings, m_list));
     m_pane = new CListPane(m_document, *m_list, m_splitter);
     m_listPane = m_pane;
     m_splitter->addWidget(m_tree);
@@ -367,6 +369,9 @@ void CMainFrame::UpdateCommands()
     QString records = !m_document.GetLoadFailureText().empty() ? QString()
                       : filtered.isEmpty()                      ? QString::fromUtf8(count.GetText())
                                                                 : filtered;
+    const CStuckRequests* stuck = m_list->GetStuckRequests();
+    if (!records.isEmpty() && stuck && stuck->GetCount() > 0)
+        records += QStringLiteral(", %1 stuck").arg(stuck->GetCount());
     if (!records.isEmpty() && m_list->IsNotCurrent())
         records += QStringLiteral(" (not current)");
     if (m_recordPane->text() != records) {

@@ -31,6 +31,7 @@
 #include "storage/Utf8Text.h"
 #include "submission/ResubmitDialog.h"
 #include "windows/list/ContextMenu.h"
+#include "windows/list/StuckRequests.h"
 #include "windows/frame/KeyboardMenu.h"
 #include "windows/frame/ResourceImages.h"
 
@@ -82,11 +83,25 @@ CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, QWidget* parent)
 
 CPxQueueListView::~CPxQueueListView()
 {
+    SetStuckRequests(nullptr);
     m_document.SetListView(nullptr);
+}
+
+void CPxQueueListView::SetStuckRequests(CStuckRequests* stuck)
+{
+    if (m_stuck)
+        m_stuck->disconnect(this);
+    m_stuck = stuck;
+    m_model.SetStuckRequests(stuck);
+    if (stuck)
+        connect(stuck, &CStuckRequests::changed, this, [this] { m_model.StuckChanged(); });
 }
 
 void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
 {
+    // The rows judged so far go with their result.
+    if (m_stuck)
+        m_stuck->Stop();
     m_contextRow = nullptr;
     m_notCurrent = false;
     // The line in the list's place comes and goes with the result.
@@ -99,6 +114,8 @@ void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
     setAccessibleDescription(GetPlaceholderText());
     if (!result)
         return;
+    if (m_stuck && m_document.GetDefinition())
+        m_stuck->Start(*m_document.GetDefinition(), m_model.GetResultList().GetAllRows());
     if (columnsMade) {
         for (int column = 0; column < m_model.columnCount(); ++column)
             header()->resizeSection(column, m_model.GetInitialWidth(column));
@@ -133,6 +150,8 @@ void CPxQueueListView::paintEvent(QPaintEvent* event)
 
 void CPxQueueListView::ReleaseResult()
 {
+    if (m_stuck)
+        m_stuck->Stop();
     m_contextRow = nullptr;
     m_model.ReleaseResult();
 }

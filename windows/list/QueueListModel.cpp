@@ -5,7 +5,9 @@
 
 #include "browser/PxQueueDoc.h"
 #include "query/QueryResult.h"
+#include "statustext/Pyrite.h"
 #include "storage/Utf8Text.h"
+#include "windows/list/StuckRequests.h"
 
 namespace {
 
@@ -227,6 +229,8 @@ int CQueueListModel::GetIconIndex(const CResultRow& row) const
         const bool sent = m_statusColumn >= 0 && row.GetCell(m_statusColumn).GetValue() == 0;
         return sent ? kIconSent : kIconFailed;
     }
+    if (m_stuck && m_stuck->GetReason(&row))
+        return kIconStuck;
     const bool deferred = m_deferredColumn >= 0 && row.GetCell(m_deferredColumn).GetValue() != 0;
     const char* priority = m_priorityColumn >= 0 ? row.GetCell(m_priorityColumn).GetText() : "";
     switch (CPxQueueDoc::GetOpenRequestState(deferred, priority)) {
@@ -243,6 +247,34 @@ int CQueueListModel::GetIconIndex(const CResultRow& row) const
     if (strcmp(priority, "U") == 0 || strcmp(priority, "I") == 0)
         return kIconUrgent;
     return kIconPending;
+}
+
+void CQueueListModel::StuckChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::DecorationRole, IconIndexRole, Qt::ToolTipRole});
+}
+
+QString CQueueListModel::GetToolTip(const CResultRow& row, int column) const
+{
+    QStringList lines;
+    const int resultColumn = GetResultColumn(column);
+    if (resultColumn >= 0 && resultColumn == m_statusColumn) {
+        // The list shows the short text; the code and the long text are here, so that the raw
+        // code is never hidden.
+        const DWORD code = row.GetCell(resultColumn).GetValue();
+        char text[CRecordSetDocument::STATUS_TEXT_SIZE];
+        std::string longText;
+        if (code != 0)
+            CUtf8Text::AppendAnsi(longText, statusLongString(code, text, sizeof text));
+        const QString shown = code != 0 ? QString::fromStdString(longText) : CellText(row, resultColumn);
+        lines.push_back(QStringLiteral("%1 (code %2)").arg(shown).arg(code));
+    }
+    const std::string* reason = m_stuck ? m_stuck->GetReason(&row) : nullptr;
+    if (reason)
+        lines.push_back(QStringLiteral("Stuck: ") + QString::fromStdString(*reason));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void CQueueListModel::SetFilter(const QString& text)
@@ -328,6 +360,10 @@ QVariant CQueueListModel::data(const QModelIndex& index, int role) const
         if (cell.GetTypeCode() == kTextType)
             return CellText(*row, resultColumn);
         return static_cast<uint>(cell.GetValue());
+    }
+    case Qt::ToolTipRole: {
+        const QString tip = GetToolTip(*row, index.column());
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     case IconIndexRole:
         return index.column() == 0 ? QVariant(GetIconIndex(*row)) : QVariant();
