@@ -4,6 +4,7 @@
 // through CQueueListSink and CQueueTreeSink; status texts go to the UI service's SetStatusText.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "query/RecordSet.h"
 #include "storage/StringBuffer.h"
 
+class CContactBook;
 class CQueryColumn;
 class CQueryDefinition;
 class CQueryResult;
@@ -96,6 +98,11 @@ public:
     // The record set frees the result the list shows: the list lets go of it first.
     void OnResultReleasing() override;
 
+    // The address book whose names fill the contact columns (null: none; they stay empty).
+    void SetContactBook(std::shared_ptr<const CContactBook> book) { m_contacts = std::move(book); }
+    const CContactBook* GetContactBook() const { return m_contacts.get(); }
+    std::string GetContactName(const char* number) const override;
+
     // The file name (without directory) of the query file last run; empty at start.
     const char* GetTitle() const { return m_title.GetText(); }
     void SetTitle(const char* title) { m_title.Assign(title); }
@@ -128,6 +135,7 @@ private:
     CQueueTreeSink* m_tree = nullptr;
     CQueryDefinition* m_definition = nullptr;
     CStringBuffer m_title;
+    std::shared_ptr<const CContactBook> m_contacts;
     // The record list shows the record set's result, made from the current definition.
     BOOL m_listShowsDefinition = FALSE;
     // The current run freed the previous result (its load ended, done or failed).

@@ -97,6 +97,11 @@ void CPxQueueListView::SetStuckRequests(CStuckRequests* stuck)
         connect(stuck, &CStuckRequests::changed, this, [this] { m_model.StuckChanged(); });
 }
 
+void CPxQueueListView::ContactsChanged()
+{
+    m_model.ContactsChanged(m_document.GetContactBook());
+}
+
 void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
 {
     // The rows judged so far go with their result.
@@ -108,6 +113,7 @@ void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
     viewport()->update();
     // A list left without columns by a run that gave nothing makes them again, with their widths.
     const bool columnsMade = !keepColumns || m_model.columnCount() == 0;
+    m_model.SetContactBook(m_document.GetContactBook());
     if (!m_model.SetResult(result, keepColumns))
         ShowMessage("Not enough memory to list the records.");
     // Read out with the list, since the line is painted, not a control.

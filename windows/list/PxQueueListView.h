@@ -60,6 +60,8 @@ public:
     // Files the report code hands over; deleted when the list goes.
     void AddTemporaryFile(const std::string& path) { m_temporaryFiles.Add(path); }
 
+    // The document's address book changed: the contact columns show its names.
+    void ContactsChanged();
     // Judges which rows are stuck requests after every Populate (not owned; null: none).
     void SetStuckRequests(CStuckRequests* stuck);
     CStuckRequests* GetStuckRequests() const { return m_stuck; }

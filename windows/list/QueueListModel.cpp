@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "browser/ContactColumns.h"
 #include "browser/PxQueueDoc.h"
 #include "query/QueryResult.h"
 #include "statustext/Pyrite.h"
@@ -29,6 +30,7 @@ BOOL CQueueListModel::SetResult(const CQueryResult* result, BOOL keepColumns)
     // A list left without columns (by a run that yielded nothing) makes them again.
     const bool columnsChange = !result || !keepColumns || m_columns.empty();
     CResultList incoming;
+    incoming.SetContactBook(m_contacts);
     incoming.SetFilter(m_list.GetFilter().c_str());
     if (m_list.IsFinding())
         incoming.BeginFind();
@@ -96,6 +98,27 @@ void CQueueListModel::FindIconColumns()
     m_statusColumn = m_result ? m_result->FindColumn("STATUS") : -1;
     m_deferredColumn = m_result ? m_result->FindColumn("DEFERRED") : -1;
     m_priorityColumn = m_result ? m_result->FindColumn("PRIORITY") : -1;
+    m_contactNumbers = m_result ? CContactColumns::FindNumberColumns(*m_result) : std::vector<int>();
+}
+
+void CQueueListModel::SetContactBook(const CContactBook* book)
+{
+    m_contacts = book;
+    m_list.SetContactBook(book);
+}
+
+void CQueueListModel::ContactsChanged(const CContactBook* book)
+{
+    SetContactBook(book);
+    if (!m_list.IsFiltered()) {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+        return;
+    }
+    // The rows found by a contact's name change with the book.
+    const QString filter = QString::fromStdString(m_list.GetFilter());
+    SetFilter(QString());
+    SetFilter(filter);
 }
 
 const CResultRow* CQueueListModel::GetRow(int row) const
@@ -331,6 +354,9 @@ int CQueueListModel::columnCount(const QModelIndex& parent) const
 
 QString CQueueListModel::CellText(const CResultRow& row, int resultColumn) const
 {
+    const int contactNumber = m_contactNumbers[static_cast<size_t>(resultColumn)];
+    if (contactNumber >= 0)
+        return QString::fromUtf8(CContactColumns::GetText(m_contacts, row, contactNumber));
     const CResultCell cell = row.GetCell(resultColumn);
     char number[kNumberText];
     std::string text;

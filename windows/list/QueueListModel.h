@@ -18,6 +18,7 @@
 #include "browser/ResultList.h"
 #include "platform/Types.h"
 
+class CContactBook;
 class CQueryResult;
 class CResultRow;
 class CStuckRequests;
@@ -93,6 +94,11 @@ public:
     // icon of its own.
     int GetIconIndex(const CResultRow& row) const;
 
+    // The address book of the query's contact columns (not owned; null: they show nothing).
+    // ContactsChanged redraws them and finds anew after the book changed.
+    void SetContactBook(const CContactBook* book);
+    void ContactsChanged(const CContactBook* book);
+
     // The stuck requests among the rows (not owned; null: none): they show their own icon, and
     // their cells' tooltips say why. StuckChanged redraws after the stuck rows changed.
     void SetStuckRequests(const CStuckRequests* stuck) { m_stuck = stuck; }
@@ -136,6 +142,9 @@ private:
     std::unordered_set<const CResultRow*> m_read;
     QList<QPixmap> m_icons;
     const CStuckRequests* m_stuck = nullptr;
+    const CContactBook* m_contacts = nullptr;
+    // By result column: the number column of a contact column, or -1.
+    std::vector<int> m_contactNumbers;
     // While the filter changes: the rows the view still shows, until they have left it; then
     // none, until the matching ones have come.
     const std::vector<const CResultRow*>* m_rowsBefore = nullptr;
