@@ -1,21 +1,41 @@
-// View, Options...: the window's options. Live refresh is the one so far.
+// View, Options...: the window's options: live refresh, the limit after which a waiting request
+// is stuck, and the address book whose names the contact columns show.
 #pragma once
 
 #include <QDialog>
 
+#include <memory>
+
+#include "storage/SettingsFile.h"
+
+class CContactBook;
 class CLiveRefresh;
 class QCheckBox;
+class QLineEdit;
+class QSpinBox;
 
 class COptionsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    COptionsDialog(CLiveRefresh& liveRefresh, QWidget* parent);
+    COptionsDialog(CLiveRefresh& liveRefresh, const CSettingsFile& settings, QWidget* parent);
 
-    // OK stores the options; Cancel leaves them.
+    // OK stores the options; Cancel leaves them. An address book that cannot be read is said
+    // so, and the dialog stays open on it.
     void accept() override;
 
+    // After OK: whether the address book changed, and the book now chosen (null: none).
+    bool IsAddressBookChanged() const { return m_addressBookChanged; }
+    std::shared_ptr<const CContactBook> GetAddressBook() const { return m_addressBook; }
+
 private:
+    void Browse();
+
     CLiveRefresh& m_liveRefresh;
+    CSettingsFile m_settings;
     QCheckBox* m_liveRefreshBox;
+    QSpinBox* m_stuckMinutes;
+    QLineEdit* m_addressBookPath;
+    bool m_addressBookChanged = false;
+    std::shared_ptr<const CContactBook> m_addressBook;
 };

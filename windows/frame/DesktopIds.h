@@ -15,6 +15,9 @@ constexpr UINT IDC_FIND_CLOSE = 33203;
 constexpr UINT ID_VIEW_OPTIONS = 33102;  // "&Options..." of the View menu
 constexpr UINT IDD_OPTIONS = 33300;
 constexpr UINT IDC_OPTIONS_LIVE_REFRESH = 33301;
+constexpr UINT IDC_OPTIONS_STUCK_MINUTES = 33310;   // the limit of a stuck request
+constexpr UINT IDC_OPTIONS_ADDRESS_BOOK = 33311;    // the address book file
+constexpr UINT IDC_OPTIONS_ADDRESS_BROWSE = 33312;  // its "Browse..." button
 
 // The status bar's progress of a long load, with its Cancel button.
 constexpr UINT IDW_LOAD_PROGRESS = 33302;

@@ -37,6 +37,7 @@
 #include "windows/list/ListViewState.h"
 #include "windows/frame/LoadProgressBar.h"
 #include "windows/desktop/LiveRefresh.h"
+#include "windows/dialogs/AddressBookFile.h"
 #include "windows/dialogs/OptionsDialog.h"
 #include "windows/list/StuckRequests.h"
 #include "windows/frame/MenuBuilder.h"
@@ -104,6 +105,7 @@ BOOL CMainFrame::Create()
         return FALSE;
     BindAccelerators();
     m_liveRefresh = new CLiveRefresh(*this, m_settings);
+    LoadAddressBook();
     CSplashWnd::EnableSplash(TRUE);
     CSplashWnd::ShowSplash(this);
     qApp->installEventFilter(this);
@@ -113,6 +115,25 @@ BOOL CMainFrame::Create()
             &CMainFrame::UpdateCommands);
     UpdateCommands();
     return TRUE;
+}
+
+void CMainFrame::LoadAddressBook()
+{
+    const std::string path = CAddressBookFile::ReadSetting(m_settings);
+    if (path.empty())
+        return;
+    std::string message;
+    SetAddressBook(CAddressBookFile::Load(path, message));
+    // Said in the status bar, not in a box in front of the starting window; Options says more.
+    if (!message.empty())
+        SetStatusText(QString::fromStdString(message).section(QLatin1Char('\n'), 0, 0));
+}
+
+void CMainFrame::SetAddressBook(std::shared_ptr<const CContactBook> book)
+{
+    m_document.SetContactBook(std::move(book));
+    if (m_list)
+        m_list->ContactsChanged();
 }
 
 void CMainFrame::StoreLayout()
@@ -594,9 +615,12 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_PREV_PANE:
         SwitchPane();
         return TRUE;
-    case ID_VIEW_OPTIONS:
-        COptionsDialog(*m_liveRefresh, this).exec();
+    case ID_VIEW_OPTIONS: {
+        COptionsDialog options(*m_liveRefresh, m_settings, this);
+        if (options.exec() == QDialog::Accepted && options.IsAddressBookChanged())
+            SetAddressBook(options.GetAddressBook());
         return TRUE;
+    }
     default:
         return m_pane && m_pane->OnPaneCommand(id);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include <QMainWindow>
 #include <QString>
@@ -16,6 +17,7 @@
 class CKeyLockPanes;
 class CListPane;
 class CLoadProgressBar;
+class CContactBook;
 class CLiveRefresh;
 class CPxQueueDoc;
 class CPxQueueListView;
@@ -79,6 +81,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The address book of the settings file, read at the start; a book that cannot be read is
+    // said in the status bar.
+    void LoadAddressBook();
+    // The document's address book becomes book (null: none), shown by the list at once.
+    void SetAddressBook(std::shared_ptr<const CContactBook> book);
     BOOL CreateMenus();
     // Export List in the File menu, Find in the Edit menu.
     void AddDesktopCommands();
