@@ -84,10 +84,12 @@ CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
     setWindowTitle(QString::fromUtf8(kProgramTitle));
     setAccessibleName(QString::fromUtf8(kProgramTitle));
     setWindowIcon(CResourceImages::LoadIcon());
+    m_document.SetPrompt(&m_prompt);
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_document.SetPrompt(nullptr);
     CWindowPlacement::Read(*this).Store(m_settings);
     if (m_document.GetRecordSet().GetProgress() == m_loadProgress)
         m_document.GetRecordSet().SetProgress(nullptr);
@@ -336,7 +338,7 @@ BOOL CMainFrame::CreateClientArea()
     setCentralWidget(m_splitter);
     m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
                                   m_splitter);
-    m_list = new CPxQueueListView(m_document, m_splitter);
+    m_list = new CPxQueueListView(m_document, m_prompt, m_splitter);
     m_list->SetStuckRequests(new CStuckRequests(m_settings, m_list));
     m_pane = new CListPane(m_document, *m_list, m_splitter);
     m_listPane = m_pane;

@@ -13,6 +13,7 @@
 #include "platform/Types.h"
 #include "storage/SettingsFile.h"
 #include "windows/frame/CommandTarget.h"
+#include "windows/frame/WindowPrompt.h"
 
 class CKeyLockPanes;
 class CListPane;
@@ -112,6 +113,8 @@ private:
     BOOL HasPromptedCriterion() const;
 
     CPxQueueDoc& m_document;
+    // Tells what the document and the views' commands return, and asks what they ask.
+    CWindowPrompt m_prompt;
     CSettingsFile m_settings;
     QString m_queriesDirectory;
     CCommandTarget* m_application;
