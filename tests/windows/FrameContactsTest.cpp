@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTest>
 
 #include "browser/StuckRule.h"
@@ -63,7 +62,7 @@ protected:
         bool closed = false;
         OnNextModal([&](QDialog& dialog) {
             FindControl<QLineEdit>(&dialog, IDC_OPTIONS_ADDRESS_BOOK)->setText(QString::fromStdString(path));
-            FindControl<QSpinBox>(&dialog, IDC_OPTIONS_STUCK_MINUTES)->setValue(minutes);
+            FindControl<QLineEdit>(&dialog, IDC_OPTIONS_STUCK_MINUTES)->setText(QString::number(minutes));
             FindControl<QPushButton>(&dialog, 1)->click();
             closed = !dialog.isVisible();
         });
@@ -108,6 +107,12 @@ TEST_F(FrameContactsTest, TheAddressBookOfOptionsNamesTheNumbersOrSaysWhyNot)
     Run();
     EXPECT_EQ(Contacts(), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(RecordPane(), "2 Records, 2 stuck");
+
+    // A limit that is no number of minutes: said so, and the dialog stays open on it.
+    EXPECT_FALSE(SetOptions("", 0));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("number of minutes"), std::string::npos) << ui.messages[0];
+    ui.messages.clear();
 
     // A file that is not there: said so, and the dialog stays open on it.
     EXPECT_FALSE(SetOptions(dir.File("missing.csv"), 45));

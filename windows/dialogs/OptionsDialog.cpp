@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QIntValidator>
 #include <QVBoxLayout>
 
 #include "browser/StuckRule.h"
@@ -42,23 +42,20 @@ COptionsDialog::COptionsDialog(CLiveRefresh& liveRefresh, const CSettingsFile& s
     note->setWordWrap(true);
 
     auto* form = new QFormLayout();
-    m_stuckMinutes = new QSpinBox(this);
+    m_stuckMinutes = new QLineEdit(QString::number(std::max(1, CStuckRule::ReadMinutes(m_settings))), this);
     m_stuckMinutes->setObjectName(QString::number(IDC_OPTIONS_STUCK_MINUTES));
-    m_stuckMinutes->setRange(1, kMostStuckMinutes);
-    m_stuckMinutes->setSuffix(QStringLiteral(" minutes"));
-    m_stuckMinutes->setValue(std::max(1, CStuckRule::ReadMinutes(m_settings)));
-    m_stuckMinutes->setAccessibleName(QStringLiteral("Stuck after"));
+    m_stuckMinutes->setValidator(new QIntValidator(1, kMostStuckMinutes, m_stuckMinutes));
+    m_stuckMinutes->setMaxLength(5);
     m_stuckMinutes->setWhatsThis(QStringLiteral(
         "A pending request that is due and has waited longer than this since its submission or its last try "
         "is shown as stuck."));
-    auto* stuckLabel = new QLabel(QStringLiteral("&Stuck after:"), this);
+    auto* stuckLabel = new QLabel(QStringLiteral("&Stuck after (minutes):"), this);
     stuckLabel->setBuddy(m_stuckMinutes);
     form->addRow(stuckLabel, m_stuckMinutes);
 
     auto* bookRow = new QHBoxLayout();
     m_addressBookPath = new QLineEdit(QString::fromStdString(CAddressBookFile::ReadSetting(m_settings)), this);
     m_addressBookPath->setObjectName(QString::number(IDC_OPTIONS_ADDRESS_BOOK));
-    m_addressBookPath->setAccessibleName(QStringLiteral("Address book"));
     m_addressBookPath->setPlaceholderText(QStringLiteral("None: no contact names"));
     m_addressBookPath->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
     auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
@@ -99,6 +96,15 @@ void COptionsDialog::Browse()
 
 void COptionsDialog::accept()
 {
+    bool number = false;
+    const int minutes = m_stuckMinutes->text().trimmed().toInt(&number);
+    if (!number || minutes < 1 || minutes > kMostStuckMinutes) {
+        const std::string text = "The limit of a stuck request is a number of minutes from 1 to " +
+                                 std::to_string(kMostStuckMinutes) + ".";
+        Platform::GetUserInterface().MessageBox(text.c_str(), nullptr, Platform::MB_OK);
+        m_stuckMinutes->setFocus();
+        return;
+    }
     // What a careless hand leaves around a path is not part of it.
     const std::string path = m_addressBookPath->text().trimmed().toStdString();
     m_addressBookChanged = path != CAddressBookFile::ReadSetting(m_settings);
@@ -116,7 +122,7 @@ void COptionsDialog::accept()
         m_addressBookChanged = true;
     }
     if (!CAddressBookFile::WriteSetting(m_settings, path) ||
-        !m_settings.WriteInt(CStuckRule::MINUTES_SETTING, m_stuckMinutes->value())) {
+        !m_settings.WriteInt(CStuckRule::MINUTES_SETTING, minutes)) {
         Platform::GetUserInterface().MessageBox("The options cannot be stored in the settings file.", nullptr,
                                                 Platform::MB_OK);
         return;

@@ -12,7 +12,6 @@ class CContactBook;
 class CLiveRefresh;
 class QCheckBox;
 class QLineEdit;
-class QSpinBox;
 
 class COptionsDialog : public QDialog {
     Q_OBJECT
@@ -34,7 +33,7 @@ private:
     CLiveRefresh& m_liveRefresh;
     CSettingsFile m_settings;
     QCheckBox* m_liveRefreshBox;
-    QSpinBox* m_stuckMinutes;
+    QLineEdit* m_stuckMinutes;
     QLineEdit* m_addressBookPath;
     bool m_addressBookChanged = false;
     std::shared_ptr<const CContactBook> m_addressBook;
