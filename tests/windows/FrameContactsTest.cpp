@@ -14,6 +14,7 @@
 #include "tests/browser/RecordTestTables.h"
 #include "tests/windows/WindowFixture.h"
 #include "windows/dialogs/AddressBookFile.h"
+#include "windows/desktop/LiveRefresh.h"
 #include "windows/frame/ApplicationCommands.h"
 #include "windows/frame/DesktopIds.h"
 #include "windows/frame/MainFrame.h"
@@ -107,6 +108,12 @@ TEST_F(FrameContactsTest, TheAddressBookOfOptionsNamesTheNumbersOrSaysWhyNot)
     Run();
     EXPECT_EQ(Contacts(), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(RecordPane(), "2 Records, 2 stuck");
+    // Told once, on the desktop, each request on its line.
+    const std::string notice = frame->GetLiveRefresh()->GetLastNotice();
+    EXPECT_EQ(notice.rfind("2 fax requests are stuck\n", 0), 0u) << notice;
+    EXPECT_NE(notice.find("record 1, submitted"), std::string::npos) << notice;
+    ASSERT_TRUE(document.Refresh());
+    EXPECT_EQ(frame->GetLiveRefresh()->GetLastNotice(), notice);
 
     // A limit that is no number of minutes: said so, and the dialog stays open on it.
     EXPECT_FALSE(SetOptions("", 0));

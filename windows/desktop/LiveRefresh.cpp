@@ -161,7 +161,12 @@ void CLiveRefresh::RefreshKeepingView()
 
 void CLiveRefresh::AnnounceReceived(int count)
 {
-    m_lastNotice = count == 1 ? "1 new fax received" : std::to_string(count) + " new faxes received";
+    Announce(count == 1 ? "1 new fax received" : std::to_string(count) + " new faxes received");
+}
+
+void CLiveRefresh::Announce(const std::string& notice)
+{
+    m_lastNotice = notice;
     const QString text = QString::fromStdString(m_lastNotice);
 #if defined(ORVANE_HAVE_DBUS)
     QDBusInterface notifications(QStringLiteral("org.freedesktop.Notifications"),

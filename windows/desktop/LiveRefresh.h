@@ -39,8 +39,11 @@ public:
     // One look at the tables; TRUE when the query was refreshed.
     BOOL Check();
 
-    // The text of the last announcement of received faxes ("" before the first).
+    // The text of the last announcement ("" before the first).
     const std::string& GetLastNotice() const { return m_lastNotice; }
+    // Announces text (UTF-8) through the desktop's notification service, as received faxes
+    // are (the status bar where there is none).
+    void Announce(const std::string& text);
 
 private:
     struct CTableState {

@@ -107,6 +107,7 @@ BOOL CMainFrame::Create()
         return FALSE;
     BindAccelerators();
     m_liveRefresh = new CLiveRefresh(*this, m_settings);
+    connect(m_list->GetStuckRequests(), &CStuckRequests::requestsStuck, this, &CMainFrame::AnnounceStuck);
     LoadAddressBook();
     CSplashWnd::EnableSplash(TRUE);
     CSplashWnd::ShowSplash(this);
@@ -117,6 +118,14 @@ BOOL CMainFrame::Create()
             &CMainFrame::UpdateCommands);
     UpdateCommands();
     return TRUE;
+}
+
+void CMainFrame::AnnounceStuck(const QStringList& requests)
+{
+    // One notice for the requests found at once, each named on its line.
+    const QString title = requests.size() == 1 ? QStringLiteral("A fax request is stuck")
+                                               : QStringLiteral("%1 fax requests are stuck").arg(requests.size());
+    m_liveRefresh->Announce((title + QLatin1Char('\n') + requests.join(QLatin1Char('\n'))).toStdString());
 }
 
 void CMainFrame::LoadAddressBook()

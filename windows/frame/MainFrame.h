@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include "platform/Types.h"
 #include "storage/SettingsFile.h"
@@ -82,6 +83,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tells of requests stuck for the first time through the desktop's notifications.
+    void AnnounceStuck(const QStringList& requests);
     // The address book of the settings file, read at the start; a book that cannot be read is
     // said in the status bar.
     void LoadAddressBook();
