@@ -200,5 +200,6 @@ void CLiveRefresh::Announce(const std::string& notice)
         return;
     }
 #endif
-    m_frame.SetStatusText(text);
+    // The status bar holds one line: the notice's first.
+    m_frame.SetStatusText(text.section(QLatin1Char('\n'), 0, 0));
 }

@@ -52,6 +52,8 @@ namespace {
 constexpr char kSplitterWidthKey[] = "MainWindow\0SplitterWidth";
 constexpr int kDefaultSplitterWidth = 200;
 constexpr int kRecordPaneWidth = 100;
+// The stuck requests one notice names; the rest are counted.
+constexpr int kMostNamedStuck = 5;
 
 // Commands that only have keys (no menu entry or toolbar button).
 struct CKeyCommand {
@@ -125,7 +127,10 @@ void CMainFrame::AnnounceStuck(const QStringList& requests)
     // One notice for the requests found at once, each named on its line.
     const QString title = requests.size() == 1 ? QStringLiteral("A fax request is stuck")
                                                : QStringLiteral("%1 fax requests are stuck").arg(requests.size());
-    m_liveRefresh->Announce((title + QLatin1Char('\n') + requests.join(QLatin1Char('\n'))).toStdString());
+    QStringList lines = requests.mid(0, kMostNamedStuck);
+    if (requests.size() > kMostNamedStuck)
+        lines.push_back(QStringLiteral("and %1 more").arg(requests.size() - kMostNamedStuck));
+    m_liveRefresh->Announce((title + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))).toStdString());
 }
 
 void CMainFrame::LoadAddressBook()
