@@ -14,7 +14,8 @@
 #include "tests/browser/RecordTestTables.h"
 #include "tests/windows/WindowFixture.h"
 #include "windows/dialogs/AddressBookFile.h"
-#include "windows/desktop/LiveRefresh.h"
+#include "windows/desktop/NotificationChannel.h"
+#include "windows/desktop/StuckRequestNotifier.h"
 #include "windows/frame/ApplicationCommands.h"
 #include "windows/frame/DesktopIds.h"
 #include "windows/frame/MainFrame.h"
@@ -50,6 +51,7 @@ protected:
         frame = std::make_unique<CMainFrame>(document, Settings(), QueriesDirectory().c_str(), &commands);
         ASSERT_TRUE(frame->Create());
         CSplashWnd::HideSplash();
+        frame->GetStuckNotifier()->SetChannel(nullptr);
     }
     void TearDown() override
     {
@@ -108,12 +110,12 @@ TEST_F(FrameContactsTest, TheAddressBookOfOptionsNamesTheNumbersOrSaysWhyNot)
     Run();
     EXPECT_EQ(Contacts(), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(RecordPane(), "2 Records, 2 stuck");
-    // Told once, on the desktop, each request on its line.
-    const std::string notice = frame->GetLiveRefresh()->GetLastNotice();
-    EXPECT_EQ(notice.rfind("2 fax requests are stuck\n", 0), 0u) << notice;
-    EXPECT_NE(notice.find("record 1, submitted"), std::string::npos) << notice;
-    ASSERT_TRUE(document.Refresh());
-    EXPECT_EQ(frame->GetLiveRefresh()->GetLastNotice(), notice);
+    // Told once, each request on its line; without the desktop's service in the status bar.
+    const CStuckRequestNotifier& notifier = *frame->GetStuckNotifier();
+    EXPECT_EQ(notifier.GetSummary().toStdString(), "2 fax requests are stuck");
+    EXPECT_EQ(notifier.GetBody().count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(notifier.GetBody().contains(QStringLiteral("record 1, submitted"))) << notifier.GetBody().toStdString();
+    EXPECT_EQ(FindControl<QLabel>(frame.get(), ID_SEPARATOR)->text().toStdString(), "2 fax requests are stuck");
 
     // A limit that is no number of minutes: said so, and the dialog stays open on it.
     EXPECT_FALSE(SetOptions("", 0));

@@ -1,5 +1,6 @@
-// View, Options...: the window's options: live refresh, the limit after which a waiting request
-// is stuck, and the address book whose names the contact columns show.
+// View, Options...: the window's options: live refresh of the shown query and the notification
+// of received faxes (section Options of the settings file), the limit after which a waiting
+// request is stuck, and the address book whose names the contact columns show.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 
 class CContactBook;
 class CLiveRefresh;
+class CReceivedFaxWatch;
 class QCheckBox;
 class QLineEdit;
 
@@ -17,7 +19,8 @@ class COptionsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    COptionsDialog(CLiveRefresh& liveRefresh, const CSettingsFile& settings, QWidget* parent);
+    COptionsDialog(CLiveRefresh& liveRefresh, CReceivedFaxWatch& receivedFaxes, const CSettingsFile& settings,
+                   QWidget* parent);
 
     // OK stores the options; Cancel leaves them. An address book that cannot be read is said
     // so, and the dialog stays open on it.
@@ -31,8 +34,10 @@ private:
     void Browse();
 
     CLiveRefresh& m_liveRefresh;
+    CReceivedFaxWatch& m_receivedFaxes;
     CSettingsFile m_settings;
     QCheckBox* m_liveRefreshBox;
+    QCheckBox* m_notifyBox;
     QLineEdit* m_stuckMinutes;
     QLineEdit* m_addressBookPath;
     bool m_addressBookChanged = false;

@@ -15,15 +15,20 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <cstring>
 #include <utility>
 
+#include "browser/JournalRecorder.h"
 #include "browser/PxQueueDoc.h"
+#include "browser/QueryStatistics.h"
+#include "browser/RequestJournal.h"
 #include "editor/QueryEditorSheet.h"
 #include "platform/Module.h"
 #include "platform/UserInterface.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
 #include "query/QueryDefinition.h"
+#include "query/QueryResult.h"
 #include "resources/AcceleratorTable.h"
 #include "resources/MenuResource.h"
 #include "resources/OrvaneModule.h"
@@ -37,8 +42,14 @@
 #include "windows/list/ListViewState.h"
 #include "windows/frame/LoadProgressBar.h"
 #include "windows/desktop/LiveRefresh.h"
+#include "windows/desktop/ReceivedFaxWatch.h"
+#include "windows/desktop/StuckRequestNotifier.h"
 #include "windows/dialogs/AddressBookFile.h"
 #include "windows/dialogs/OptionsDialog.h"
+#include "windows/dialogs/RequestsDialog.h"
+#ifdef ORVANE_HAVE_CHARTS
+#include "windows/dialogs/StatisticsDialog.h"
+#endif
 #include "windows/list/StuckRequests.h"
 #include "windows/frame/MenuBuilder.h"
 #include "windows/list/PxQueueListView.h"
@@ -52,8 +63,6 @@ namespace {
 constexpr char kSplitterWidthKey[] = "MainWindow\0SplitterWidth";
 constexpr int kDefaultSplitterWidth = 200;
 constexpr int kRecordPaneWidth = 100;
-// The stuck requests one notice names; the rest are counted.
-constexpr int kMostNamedStuck = 5;
 
 // Commands that only have keys (no menu entry or toolbar button).
 struct CKeyCommand {
@@ -109,7 +118,10 @@ BOOL CMainFrame::Create()
         return FALSE;
     BindAccelerators();
     m_liveRefresh = new CLiveRefresh(*this, m_settings);
-    connect(m_list->GetStuckRequests(), &CStuckRequests::requestsStuck, this, &CMainFrame::AnnounceStuck);
+    m_receivedFaxes = new CReceivedFaxWatch(*this, m_settings);
+    m_stuckNotifier = new CStuckRequestNotifier(*this);
+    connect(m_list->GetStuckRequests(), &CStuckRequests::requestsStuck, m_stuckNotifier,
+            &CStuckRequestNotifier::Announce);
     LoadAddressBook();
     CSplashWnd::EnableSplash(TRUE);
     CSplashWnd::ShowSplash(this);
@@ -120,17 +132,6 @@ BOOL CMainFrame::Create()
             &CMainFrame::UpdateCommands);
     UpdateCommands();
     return TRUE;
-}
-
-void CMainFrame::AnnounceStuck(const QStringList& requests)
-{
-    // One notice for the requests found at once, each named on its line.
-    const QString title = requests.size() == 1 ? QStringLiteral("A fax request is stuck")
-                                               : QStringLiteral("%1 fax requests are stuck").arg(requests.size());
-    QStringList lines = requests.mid(0, kMostNamedStuck);
-    if (requests.size() > kMostNamedStuck)
-        lines.push_back(QStringLiteral("and %1 more").arg(requests.size() - kMostNamedStuck));
-    m_liveRefresh->Announce((title + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))).toStdString());
 }
 
 void CMainFrame::LoadAddressBook()
@@ -233,8 +234,17 @@ void CMainFrame::AddDesktopCommands()
     addAction(find);
     if (QAction* columns = FindAction(ID_VIEW_COLUMNS)) {
         QAction* options = AddCommandAction(ID_VIEW_OPTIONS, QStringLiteral("&Options..."));
+        QAction* requests = AddCommandAction(ID_VIEW_REQUESTS, QStringLiteral("Re&quests..."));
+#ifdef ORVANE_HAVE_CHARTS
+        QAction* statistics = AddCommandAction(ID_VIEW_STATISTICS, QStringLiteral("S&tatistics..."));
+#endif
         for (QObject* object : columns->associatedObjects()) {
             if (auto* menu = qobject_cast<QMenu*>(object)) {
+                menu->addSeparator();
+                menu->addAction(requests);
+#ifdef ORVANE_HAVE_CHARTS
+                menu->addAction(statistics);
+#endif
                 menu->addSeparator();
                 menu->addAction(options);
             }
@@ -594,6 +604,12 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
     case ID_VIEW_OPTIONS:
         state.Enable(m_liveRefresh != nullptr);
         return TRUE;
+    case ID_VIEW_REQUESTS:
+        state.Enable(TRUE);
+        return TRUE;
+    case ID_VIEW_STATISTICS:
+        state.Enable(HasCurrentQuery() && m_list->HasResult());
+        return TRUE;
     default:
         return m_pane && m_pane->OnUpdatePaneCommand(id, state);
     }
@@ -632,11 +648,17 @@ BOOL CMainFrame::OnCommand(UINT id)
         SwitchPane();
         return TRUE;
     case ID_VIEW_OPTIONS: {
-        COptionsDialog options(*m_liveRefresh, m_settings, this);
+        COptionsDialog options(*m_liveRefresh, *m_receivedFaxes, m_settings, this);
         if (options.exec() == QDialog::Accepted && options.IsAddressBookChanged())
             SetAddressBook(options.GetAddressBook());
         return TRUE;
     }
+    case ID_VIEW_REQUESTS:
+        CRequestsDialog(CJournalRecorder::GetJournalFile(), CRequestJournal::ReadKeepDays(m_settings), this).exec();
+        return TRUE;
+    case ID_VIEW_STATISTICS:
+        OnStatistics();
+        return TRUE;
     default:
         return m_pane && m_pane->OnPaneCommand(id);
     }
@@ -657,6 +679,40 @@ void CMainFrame::OnReports()
     dialog.SetFileType(m_document.GetFileType());
     if (dialog.DoModal() == QDialog::Accepted)
         m_list->RunReport(FALSE, 0, dialog.GetReportName().c_str());
+}
+
+void CMainFrame::OnStatistics()
+{
+#ifdef ORVANE_HAVE_CHARTS
+    CQueryDefinition* definition = m_document.GetDefinition();
+    if (!definition || !m_list->HasResult())
+        return;
+    // The statistics read columns that the query need not hold: it runs again with them once,
+    // and keeps them while it is shown.
+    const std::vector<CQueryColumn> needed = CQueryStatistics::GetColumns(definition->GetFileType());
+    if (!HoldsColumns(*m_list->GetModel().GetResult(), needed)) {
+        definition->AddRunColumns(needed);
+        OnRefresh();
+        if (!m_list->HasResult() || !HoldsColumns(*m_list->GetModel().GetResult(), needed))
+            return;
+    }
+    const CResultList& list = m_list->GetModel().GetResultList();
+    CQueryStatistics statistics;
+    statistics.Count(*list.GetResult(), list.GetRows(), definition->GetFileType());
+    CStatisticsDialog(statistics, definition->GetFileType(), this).exec();
+#endif
+}
+
+BOOL CMainFrame::HoldsColumns(const CQueryResult& result, const std::vector<CQueryColumn>& columns)
+{
+    for (const CQueryColumn& column : columns) {
+        BOOL held = FALSE;
+        for (int i = 0; i < result.GetColumnCount() && !held; ++i)
+            held = strcmp(result.GetColumn(i)->GetName(), column.GetName()) == 0;
+        if (!held)
+            return FALSE;
+    }
+    return TRUE;
 }
 
 void CMainFrame::OnRefresh()

@@ -6,10 +6,10 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
 #include <QString>
-#include <QStringList>
 
 #include "platform/Types.h"
 #include "storage/SettingsFile.h"
@@ -21,7 +21,11 @@ class CListPane;
 class CLoadProgressBar;
 class CContactBook;
 class CLiveRefresh;
+class CReceivedFaxWatch;
+class CStuckRequestNotifier;
 class CPxQueueDoc;
+class CQueryColumn;
+class CQueryResult;
 class CPxQueueListView;
 class CPxQueueTreeView;
 class CReportEngine;
@@ -64,6 +68,8 @@ public:
     CPxQueueTreeView* GetTreeView() const { return m_tree; }
     CPxQueueListView* GetListView() const { return m_list; }
     CLiveRefresh* GetLiveRefresh() const { return m_liveRefresh; }
+    CReceivedFaxWatch* GetReceivedFaxWatch() const { return m_receivedFaxes; }
+    CStuckRequestNotifier* GetStuckNotifier() const { return m_stuckNotifier; }
     // The status bar's progress of long loads, which holds off the user's input while one runs.
     CLoadProgressBar* GetLoadProgress() const { return m_loadProgress; }
     // The application's report engine, for Reports, Print, Print Preview and Print Properties
@@ -83,8 +89,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Tells of requests stuck for the first time through the desktop's notifications.
-    void AnnounceStuck(const QStringList& requests);
     // The address book of the settings file, read at the start; a book that cannot be read is
     // said in the status bar.
     void LoadAddressBook();
@@ -112,6 +116,10 @@ private:
     // Print and Print Preview: the list becomes the active view and makes the report.
     void OnPrint(UINT id);
     void OnReports();
+    // View, Statistics: the charts of the shown rows.
+    void OnStatistics();
+    // Whether result has a column of each name.
+    static BOOL HoldsColumns(const CQueryResult& result, const std::vector<CQueryColumn>& columns);
     BOOL HasCurrentQuery() const;
     BOOL HasPromptedCriterion() const;
 
@@ -131,6 +139,8 @@ private:
     QWidget* m_listPane = nullptr;  // the list as a widget
     CListPane* m_pane = nullptr;    // the list with its find bar
     CLiveRefresh* m_liveRefresh = nullptr;
+    CReceivedFaxWatch* m_receivedFaxes = nullptr;
+    CStuckRequestNotifier* m_stuckNotifier = nullptr;
     CLoadProgressBar* m_loadProgress = nullptr;
     QWidget* m_activeView = nullptr;
     CReportEngine* m_reportEngine = nullptr;
