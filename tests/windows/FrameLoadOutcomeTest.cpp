@@ -24,6 +24,7 @@
 #include "tests/browser/RecordTestTables.h"
 #include "tests/platform/ChildHandshake.h"
 #include "tests/windows/WindowFixture.h"
+#include "tests/windows/ListReads.h"
 #include "windows/frame/ApplicationCommands.h"
 #include "windows/frame/DesktopIds.h"
 #include "windows/desktop/LiveRefresh.h"
@@ -129,6 +130,7 @@ protected:
     {
         Tree().scrollToItem(Item(label));
         QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, Tree().visualItemRect(Item(label)).center());
+        ASSERT_TRUE(AwaitListReads(*frame->GetListView()));
         frame->UpdateCommands();
     }
     std::vector<std::string> SelectedTree()
