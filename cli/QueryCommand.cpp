@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "browser/AddressBookFile.h"
+#include "browser/ContactColumns.h"
 #include "browser/PxQueueDoc.h"
 #include "browser/RequestJournal.h"
 #include "browser/StuckRows.h"
@@ -61,7 +63,7 @@ int CQueryCommand::Run(int argc, char** argv)
         return journal.Run(printer, PROGRAM);
     }
     if (!m_contactsPath.empty()) {
-        const int loaded = LoadContacts();
+        const int loaded = LoadContacts(m_contactsPath);
         if (loaded != EXIT_DONE)
             return loaded;
     }
@@ -86,6 +88,16 @@ int CQueryCommand::Run(int argc, char** argv)
         sortColumn = FindSortColumn(*definition, m_sortField);
         if (sortColumn < 0)
             return UsageError("the query has no column " + m_sortField);
+    }
+    // Without --contacts the query's own contact columns show the names of the window's
+    // address book, as its list and Export do; a query without them reads no book.
+    if (m_contactsPath.empty() && !m_statistics && HasContactColumns(*definition)) {
+        const std::string book = CAddressBookFile::ReadSetting(CSettingsFile());
+        if (!book.empty()) {
+            const int loaded = LoadContacts(book);
+            if (loaded != EXIT_DONE)
+                return loaded;
+        }
     }
     return RunQuery(definition.release(), sortColumn);
 }
@@ -187,12 +199,12 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
     return EXIT_DONE;
 }
 
-int CQueryCommand::LoadContacts()
+int CQueryCommand::LoadContacts(const std::string& path)
 {
     std::string error;
-    const BOOL loaded = m_contacts.Load(m_contactsPath.c_str(), error);
+    const BOOL loaded = m_contacts.Load(path.c_str(), error);
     const std::vector<CContactBook::CProblem>& problems = m_contacts.GetProblems();
-    const std::string shown = EscapeForMessage(m_contactsPath);
+    const std::string shown = EscapeForMessage(path);
     for (size_t i = 0; i < problems.size() && i < kShownProblems; ++i)
         fprintf(stderr, "%s: the address book %s, line %zu: %s (left out)\n", PROGRAM, shown.c_str(),
                 problems[i].line, problems[i].text.c_str());
@@ -203,7 +215,17 @@ int CQueryCommand::LoadContacts()
         fprintf(stderr, "%s: %s\n", PROGRAM, error.c_str());
         return EXIT_INPUT_UNREADABLE;
     }
+    m_contactsLoaded = true;
     return EXIT_DONE;
+}
+
+bool CQueryCommand::HasContactColumns(const CQueryDefinition& definition)
+{
+    for (size_t i = 0; i < definition.GetColumnCount(); ++i) {
+        if (!CContactColumns::GetNumberField(definition.GetColumnName(i).c_str()).empty())
+            return true;
+    }
+    return false;
 }
 
 int CQueryCommand::UsageError(const std::string& message)
@@ -241,6 +263,8 @@ int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std:
 int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
 {
     CResultListSink list(sortColumn, m_reversed);
+    if (m_contactsLoaded)
+        list.SetContactBook(&m_contacts);
     CUnansweredPrompter unanswered(stderr);
     CAnswerPrompter answering(PROGRAM, m_answers, stderr);
     CConsolePrompt console(PROGRAM, stderr);
@@ -303,8 +327,10 @@ int CQueryCommand::PrintResult(CPxQueueDoc& document, const CResultList& list)
     // A terminal is shown the control bytes of the texts, not sent them.
     CResultPrinter printer(stdout, m_format, GetControls());
     printer.SetHeader(m_header);
-    if (!m_contactsPath.empty())
-        printer.SetContactBook(&m_contacts);
+    // --contacts also adds a Contact column after each fax number column; the settings' book
+    // fills the query's own only.
+    if (m_contactsLoaded)
+        printer.SetContactBook(&m_contacts, !m_contactsPath.empty());
     const DWORD fileType = document.GetDefinition()->GetFileType();
     BOOL printed;
     if (m_stuck) {
