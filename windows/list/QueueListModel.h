@@ -95,7 +95,8 @@ public:
     int GetIconIndex(const CResultRow& row) const;
 
     // The address book of the query's contact columns (not owned; null: they show nothing).
-    // ContactsChanged redraws them and finds anew after the book changed.
+    // ContactsChanged redraws them, sorts anew when the list is sorted by one, and finds anew
+    // after the book changed.
     void SetContactBook(const CContactBook* book);
     void ContactsChanged(const CContactBook* book);
 
