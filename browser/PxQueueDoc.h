@@ -12,9 +12,9 @@
 // it has started, and its end comes later, from the host's event loop. Without a host
 // (orvane-query, orvane-report, tests of the document) a load runs where it is asked and
 // returns what it gave. Either way the caller's end function is called on the interface
-// thread once the list shows what the run left. While a load runs nothing else may run or change the query: RunQuery, Refresh,
-// ExtractQuery and CloseQuery are refused, and the interface thread leaves the record set to the
-// worker until the load has ended.
+// thread once the list shows what the run left. While a load runs nothing else may run or
+// change the query: RunQuery, Refresh, ExtractQuery and CloseQuery are refused, and the
+// interface thread leaves the record set to the worker until the load has ended.
 #pragma once
 
 #include <atomic>
@@ -23,12 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileHandle.h"
 #include "browser/LoadWorker.h"
+#include "platform/FileHandle.h"
 #include "platform/Types.h"
 #include "query/RecordSet.h"
 #include "storage/StringBuffer.h"
 
+class CContactBook;
 class CLoadHost;
 class CLoadProgress;
 class CQueryColumn;
@@ -136,6 +137,11 @@ public:
     // The record set frees the result the list shows: the list lets go of it first.
     void OnResultReleasing() override;
 
+    // The address book whose names fill the contact columns (null: none; they stay empty).
+    void SetContactBook(std::shared_ptr<const CContactBook> book) { m_contacts = std::move(book); }
+    const CContactBook* GetContactBook() const { return m_contacts.get(); }
+    std::string GetContactName(const char* number) const override;
+
     // The file name (without directory) of the query file last run; empty at start.
     const char* GetTitle() const { return m_title.GetText(); }
     void SetTitle(const char* title) { m_title.Assign(title); }
@@ -201,6 +207,7 @@ private:
     CUserPrompt* m_prompt = nullptr;
     CQueryDefinition* m_definition = nullptr;
     CStringBuffer m_title;
+    std::shared_ptr<const CContactBook> m_contacts;
     // The record list shows the record set's result, made from the current definition.
     BOOL m_listShowsDefinition = FALSE;
     // The current run freed the previous result (its load ended, done or failed).

@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
 
+#include "browser/ContactBook.h"
+#include "browser/ContactColumns.h"
 #include "query/ByteOrder.h"
 #include "query/QueryResult.h"
 #include "storage/TextFunctions.h"
+#include "storage/Utf8Text.h"
 
 namespace {
 
@@ -281,6 +286,64 @@ void SortByComparison(std::vector<const CResultRow*>& rows, int column)
     });
 }
 
+// The name contacts gives the number cell of row at numberColumn; "" for none.
+const std::string& ContactName(const CContactBook* contacts, const CResultRow& row, int numberColumn)
+{
+    static const std::string kNoName;
+    const std::string* name = contacts ? contacts->Find(row.GetCell(numberColumn).GetText()) : nullptr;
+    return name ? *name : kNoName;
+}
+
+// Sorts rows by the contact names of their number cells at numberColumn as SortByKeys sorts a
+// text column: A to Z folded, ties by tieDate newest first, then by their order. A book has
+// few names and a list many rows: the names are ranked once, and each row is keyed by the rank
+// of its name and its tie-break date, as SortByValues keys a number. Without the memory for
+// that, a stable sort by the comparison gives the same order.
+void SortByContacts(std::vector<const CResultRow*>& rows, int numberColumn, const CContactBook* contacts,
+                    const CResultColumn* tieDate)
+{
+    try {
+        std::vector<CSortKey> keys(rows.size());
+        std::unordered_map<const std::string*, DWORD> ranks;
+        std::vector<const std::string*> names;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const std::string* name = &ContactName(contacts, *rows[i], numberColumn);
+            if (ranks.emplace(name, 0).second)
+                names.push_back(name);
+            keys[i].high = reinterpret_cast<uintptr_t>(name);
+        }
+        std::sort(names.begin(), names.end(), [](const std::string* a, const std::string* b) {
+            return CUtf8Text::CompareNoCase(a->c_str(), b->c_str()) < 0;
+        });
+        // Names that fold alike share their rank, as equal texts tie.
+        DWORD rank = 0;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (i > 0 && CUtf8Text::CompareNoCase(names[i - 1]->c_str(), names[i]->c_str()) != 0)
+                ++rank;
+            ranks[names[i]] = rank;
+        }
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const DWORD nameRank = ranks[reinterpret_cast<const std::string*>(static_cast<uintptr_t>(keys[i].high))];
+            const DWORD tie = tieDate ? NewestFirst(SlotValue(*rows[i], tieDate->GetSlotOffset())) : 0;
+            keys[i] = {uint64_t(nameRank) << 32 | tie, 0, static_cast<DWORD>(i)};
+        }
+        std::sort(keys.begin(), keys.end(), KeyBefore);
+        ApplyOrder(keys, rows);
+    } catch (const std::bad_alloc&) {
+        std::stable_sort(rows.begin(), rows.end(), [&](const CResultRow* a, const CResultRow* b) {
+            const int order = CUtf8Text::CompareNoCase(ContactName(contacts, *a, numberColumn).c_str(),
+                                                       ContactName(contacts, *b, numberColumn).c_str());
+            return (order != 0 ? order : CompareByDates(*a, *b)) < 0;
+        });
+    }
+}
+
+// The number column of a contact column of the query's own to sort rows by, or -1.
+int GetContactNumberColumn(const std::vector<const CResultRow*>& rows, int column)
+{
+    return rows.size() < 2 ? -1 : CContactColumns::FindNumberColumn(*rows.front()->GetResult(), column);
+}
+
 // The column of rows' result to sort by, or null when the rows keep their order.
 const CResultColumn* GetSortColumn(const std::vector<const CResultRow*>& rows, int column)
 {
@@ -294,18 +357,30 @@ const CResultColumn* GetSortColumn(const std::vector<const CResultRow*>& rows, i
 
 }  // namespace
 
-void CResultSort::Sort(std::vector<const CResultRow*>& rows, int column)
+void CResultSort::Sort(std::vector<const CResultRow*>& rows, int column, const CContactBook* contacts)
 {
+    const int numberColumn = GetContactNumberColumn(rows, column);
+    if (numberColumn >= 0) {
+        SortByContacts(rows, numberColumn, contacts, GetTieColumn(*rows.front()->GetResult()));
+        return;
+    }
     const CResultColumn* sorted = GetSortColumn(rows, column);
     if (sorted && !SortByKeys(rows, *sorted, GetTieColumn(*rows.front()->GetResult()), false))
         SortByComparison(rows, column);
 }
 
-void CResultSort::SortNewList(std::vector<const CResultRow*>& rows, int column)
+void CResultSort::SortNewList(std::vector<const CResultRow*>& rows, int column, const CContactBook* contacts)
 {
     if (rows.empty())
         return;
     const CQueryResult& result = *rows.front()->GetResult();
+    // The rows come in result order, which breaks the ties of name and date as the default
+    // sort would have left them.
+    const int numberColumn = GetContactNumberColumn(rows, column);
+    if (numberColumn >= 0) {
+        SortByContacts(rows, numberColumn, contacts, GetTieColumn(result));
+        return;
+    }
     // The default column is the tie-break date, and equal dates keep result order, so a sort
     // by column with that tie-break on dates too gives the order of the two sorts.
     const int defaultIndex = GetDefaultColumn(result);

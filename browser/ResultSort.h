@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class CContactBook;
 class CQueryResult;
 class CResultRow;
 
@@ -24,8 +25,12 @@ public:
     static const char* GetSortName(const CQueryResult& result, int column);
     // Sorts rows (all of one result) by column in the order of Compare; rows that compare
     // equal keep their order. A column the result does not have leaves the rows as they are.
-    static void Sort(std::vector<const CResultRow*>& rows, int column);
+    // A contact column of the query's own (CContactColumns) sorts as a text column holding
+    // the names contacts gives its numbers ("" where it has none, or without a book), folded
+    // as CUtf8Text::CompareNoCase folds them, with the same tie-break.
+    static void Sort(std::vector<const CResultRow*>& rows, int column, const CContactBook* contacts = nullptr);
     // Orders rows given in result order as a new list shows them: by the default column, and
     // then, with column >= 0, as Sort by column would reorder that. One sort in all.
-    static void SortNewList(std::vector<const CResultRow*>& rows, int column);
+    static void SortNewList(std::vector<const CResultRow*>& rows, int column,
+                            const CContactBook* contacts = nullptr);
 };

@@ -24,6 +24,7 @@
 #include "tests/browser/RecordTestTables.h"
 #include "tests/platform/ChildHandshake.h"
 #include "tests/windows/WindowFixture.h"
+#include "tests/windows/ListReads.h"
 #include "windows/frame/ApplicationCommands.h"
 #include "windows/frame/DesktopIds.h"
 #include "windows/desktop/LiveRefresh.h"
@@ -103,7 +104,8 @@ protected:
         std::vector<CTestRecord> faxes;
         for (int i = 0; i < count; ++i)
             faxes.push_back({{"SUBJECT", "fax " + std::to_string(i)}, {"SUB_DATE", "20261202"},
-                             {"SUB_TIME", std::to_string(100000 + i % 500 * 100)}});
+                             {"SUB_TIME", std::to_string(100000 + i % 500 * 100)}, {"COMP_DATE", "20261202"},
+                             {"COMP_TIME", "180000"}});
         ASSERT_TRUE(WriteSendTable(path, faxes));
     }
     void WriteQueryOver(const char* name, const std::vector<std::string>& tables, bool prompted = false)
@@ -128,6 +130,7 @@ protected:
     {
         Tree().scrollToItem(Item(label));
         QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, Tree().visualItemRect(Item(label)).center());
+        ASSERT_TRUE(AwaitListReads(*frame->GetListView()));
         frame->UpdateCommands();
     }
     std::vector<std::string> SelectedTree()

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <utility>
 
+#include "browser/AddressBookFile.h"
 #include "browser/JournalRecorder.h"
 #include "browser/PxQueueDoc.h"
 #include "browser/QueryStatistics.h"
@@ -45,11 +46,13 @@
 #include "windows/frame/WindowLoads.h"
 #include "windows/desktop/LiveRefresh.h"
 #include "windows/desktop/ReceivedFaxWatch.h"
+#include "windows/desktop/StuckRequestNotifier.h"
 #include "windows/dialogs/OptionsDialog.h"
 #include "windows/dialogs/RequestsDialog.h"
 #ifdef ORVANE_HAVE_CHARTS
 #include "windows/dialogs/StatisticsDialog.h"
 #endif
+#include "windows/list/StuckRequests.h"
 #include "windows/frame/MenuBuilder.h"
 #include "windows/list/PxQueueListView.h"
 #include "windows/tree/PxQueueTreeView.h"
@@ -121,6 +124,10 @@ BOOL CMainFrame::Create()
     BindAccelerators();
     m_liveRefresh = new CLiveRefresh(*this, m_settings);
     m_receivedFaxes = new CReceivedFaxWatch(*this, m_settings);
+    m_stuckNotifier = new CStuckRequestNotifier(*this);
+    connect(m_list->GetStuckRequests(), &CStuckRequests::requestsStuck, m_stuckNotifier,
+            &CStuckRequestNotifier::Announce);
+    LoadAddressBook();
     CSplashWnd::EnableSplash(TRUE);
     CSplashWnd::ShowSplash(this);
     qApp->installEventFilter(this);
@@ -130,6 +137,25 @@ BOOL CMainFrame::Create()
             &CMainFrame::UpdateCommands);
     UpdateCommands();
     return TRUE;
+}
+
+void CMainFrame::LoadAddressBook()
+{
+    const std::string path = CAddressBookFile::ReadSetting(m_settings);
+    if (path.empty())
+        return;
+    std::string message;
+    SetAddressBook(CAddressBookFile::Load(path, message));
+    // Said in the status bar, not in a box in front of the starting window; Options says more.
+    if (!message.empty())
+        SetStatusText(QString::fromStdString(message).section(QLatin1Char('\n'), 0, 0));
+}
+
+void CMainFrame::SetAddressBook(std::shared_ptr<const CContactBook> book)
+{
+    m_document.SetContactBook(std::move(book));
+    if (m_list)
+        m_list->ContactsChanged();
 }
 
 void CMainFrame::StoreLayout()
@@ -348,6 +374,7 @@ BOOL CMainFrame::CreateClientArea()
     m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
                                   m_splitter);
     m_list = new CPxQueueListView(m_document, m_prompt, m_splitter);
+    m_list->SetStuckRequests(new CStuckRequests(m_settings, m_list));
     m_pane = new CListPane(m_document, *m_list, m_splitter);
     m_listPane = m_pane;
     m_splitter->addWidget(m_tree);
@@ -400,6 +427,9 @@ void CMainFrame::UpdateCommands()
     QString records = !m_document.GetLoadFailureText().empty() ? QString()
                       : filtered.isEmpty()                      ? QString::fromUtf8(count.GetText())
                                                                 : filtered;
+    const CStuckRequests* stuck = m_list->GetStuckRequests();
+    if (!records.isEmpty() && stuck && stuck->GetCount() > 0)
+        records += QStringLiteral(", %1 stuck").arg(stuck->GetCount());
     if (!records.isEmpty() && m_list->IsNotCurrent())
         records += QStringLiteral(" (not current)");
     if (m_recordPane->text() != records) {
@@ -680,9 +710,12 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_PREV_PANE:
         SwitchPane();
         return TRUE;
-    case ID_VIEW_OPTIONS:
-        COptionsDialog(*m_liveRefresh, *m_receivedFaxes, this).exec();
+    case ID_VIEW_OPTIONS: {
+        COptionsDialog options(*m_liveRefresh, *m_receivedFaxes, m_settings, this);
+        if (options.exec() == QDialog::Accepted && options.IsAddressBookChanged())
+            SetAddressBook(options.GetAddressBook());
         return TRUE;
+    }
     case ID_VIEW_REQUESTS:
         CRequestsDialog(CJournalRecorder::GetJournalFile(), CRequestJournal::ReadKeepDays(m_settings), this).exec();
         return TRUE;

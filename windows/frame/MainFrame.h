@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QMainWindow>
@@ -20,8 +21,10 @@
 class CKeyLockPanes;
 class CListPane;
 class CLoadProgressBar;
+class CContactBook;
 class CLiveRefresh;
 class CReceivedFaxWatch;
+class CStuckRequestNotifier;
 class CPxQueueDoc;
 class CQueryColumn;
 class CQueryResult;
@@ -69,6 +72,7 @@ public:
     CPxQueueListView* GetListView() const { return m_list; }
     CLiveRefresh* GetLiveRefresh() const { return m_liveRefresh; }
     CReceivedFaxWatch* GetReceivedFaxWatch() const { return m_receivedFaxes; }
+    CStuckRequestNotifier* GetStuckNotifier() const { return m_stuckNotifier; }
     // The status bar's progress of long loads.
     CLoadProgressBar* GetLoadProgress() const { return m_loadProgress; }
     // The document's loads as the window hears of them (their start and end as signals).
@@ -94,6 +98,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The address book of the settings file, read at the start; a book that cannot be read is
+    // said in the status bar.
+    void LoadAddressBook();
+    // The document's address book becomes book (null: none), shown by the list at once.
+    void SetAddressBook(std::shared_ptr<const CContactBook> book);
     BOOL CreateMenus();
     // Export List in the File menu, Find in the Edit menu.
     void AddDesktopCommands();
@@ -149,6 +158,7 @@ private:
     CListPane* m_pane = nullptr;    // the list with its find bar
     CLiveRefresh* m_liveRefresh = nullptr;
     CReceivedFaxWatch* m_receivedFaxes = nullptr;
+    CStuckRequestNotifier* m_stuckNotifier = nullptr;
     CLoadProgressBar* m_loadProgress = nullptr;
     CWindowLoads* m_loads = nullptr;
     QPointer<QWidget> m_focusBeforeLoad;

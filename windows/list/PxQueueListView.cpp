@@ -34,6 +34,7 @@
 #include "windows/frame/ResourceImages.h"
 #include "windows/frame/WindowPrompt.h"
 #include "windows/list/ContextMenu.h"
+#include "windows/list/StuckRequests.h"
 
 namespace {
 
@@ -83,23 +84,45 @@ CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, CWindowPrompt& prompt,
 
 CPxQueueListView::~CPxQueueListView()
 {
+    SetStuckRequests(nullptr);
     m_document.SetListView(nullptr);
+}
+
+void CPxQueueListView::SetStuckRequests(CStuckRequests* stuck)
+{
+    if (m_stuck)
+        m_stuck->disconnect(this);
+    m_stuck = stuck;
+    m_model.SetStuckRequests(stuck);
+    if (stuck)
+        connect(stuck, &CStuckRequests::changed, this, [this] { m_model.StuckChanged(); });
+}
+
+void CPxQueueListView::ContactsChanged()
+{
+    m_model.ContactsChanged(m_document.GetContactBook());
 }
 
 void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
 {
+    // The rows judged so far go with their result.
+    if (m_stuck)
+        m_stuck->Stop();
     m_contextRow = nullptr;
     m_notCurrent = false;
     // The line in the list's place comes and goes with the result.
     viewport()->update();
     // A list left without columns by a run that gave nothing makes them again, with their widths.
     const bool columnsMade = !keepColumns || m_model.columnCount() == 0;
+    m_model.SetContactBook(m_document.GetContactBook());
     if (!m_model.SetResult(result, keepColumns))
         ShowMessage("Not enough memory to list the records.");
     // Read out with the list, since the line is painted, not a control.
     setAccessibleDescription(GetPlaceholderText());
     if (!result)
         return;
+    if (m_stuck && m_document.GetDefinition())
+        m_stuck->Start(*m_document.GetDefinition(), m_model.GetResultList().GetAllRows());
     if (columnsMade) {
         for (int column = 0; column < m_model.columnCount(); ++column)
             header()->resizeSection(column, m_model.GetInitialWidth(column));
@@ -144,6 +167,8 @@ void CPxQueueListView::paintEvent(QPaintEvent* event)
 
 void CPxQueueListView::ReleaseResult()
 {
+    if (m_stuck)
+        m_stuck->Stop();
     m_contextRow = nullptr;
     m_model.ReleaseResult();
 }

@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 #include "browser/PxQueueDoc.h"
@@ -19,6 +22,8 @@
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 #include "windows/frame/MainFrame.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/list/StuckRequests.h"
 #include "windows/tree/PxQueueTreeView.h"
 #include "windows/frame/QtUserInterface.h"
 #include "windows/frame/SplashWnd.h"
@@ -63,6 +68,22 @@ void KeepSeriousMessages(QtMsgType type, const QMessageLogContext& context, cons
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+// Runs the event loop until done holds, looking every few milliseconds: the window's layout,
+// the query's load on the document's worker and the stuck requests' reading on a thread of
+// their own all end in the loop. At least one turn of the loop is run.
+void RunUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
 }
 
 BOOL SelectQuery(CMainFrame& frame, const char* path, const std::string& directory)
@@ -113,12 +134,17 @@ int main(int argc, char** argv)
             CSplashWnd::HideSplash();
             frame.resize(1100, 620);
             frame.show();
-            QApplication::processEvents();
+            RunUntil([] { return true; });
             if (argc == 3 && !SelectQuery(frame, argv[2], directory))
                 status = 1;
         }
+        // The picture shows the query loaded and its stuck requests read.
+        RunUntil([&] {
+            const CStuckRequests* stuck = frame.GetListView() ? frame.GetListView()->GetStuckRequests() : nullptr;
+            return !document.IsLoading() && !(stuck && stuck->IsReading());
+        });
         frame.UpdateCommands();
-        QApplication::processEvents();
+        RunUntil([] { return true; });
         if (status == 0 && !frame.grab().save(QString::fromUtf8(argv[1]), "PNG")) {
             fprintf(stderr, "%s: cannot write %s\n", kProgram, argv[1]);
             status = 1;
