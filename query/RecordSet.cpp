@@ -16,12 +16,14 @@
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
+#include "query/DateValue.h"
 #include "query/ExtractFile.h"
 #include "query/LoadProgress.h"
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
 #include "query/QueryPrompter.h"
 #include "query/QueryResult.h"
+#include "query/RecordFilter.h"
 #include "storage/DateTimeFormat.h"
 #include "storage/DateTimeTexts.h"
 #include "storage/DbfTable.h"
@@ -49,442 +51,9 @@ constexpr DWORD STRING_FAILED = 112;
 constexpr DWORD STRING_ALL = 194;
 constexpr DWORD OWN_STRING_TABLE = 0x10000;
 
-// Seconds since 1970 at the start of each month from 1601 to 2099 (the years a date field
-// reads), with the month's days, worked out once.
-class CMonthStarts {
-public:
-    static constexpr WORD FIRST_YEAR = 1601;
-    static constexpr WORD LAST_YEAR = 2099;
-
-    static const CMonthStarts& Get()
-    {
-        static const CMonthStarts starts;
-        return starts;
-    }
-
-    // FALSE for a year outside the table or a month that is none.
-    BOOL Find(WORD year, WORD month, int64_t& seconds, WORD& days) const
-    {
-        if (year < FIRST_YEAR || year > LAST_YEAR || month < 1 || month > 12)
-            return FALSE;
-        const size_t index = size_t(year - FIRST_YEAR) * 12 + (month - 1);
-        seconds = m_seconds[index];
-        days = m_days[index];
-        return TRUE;
-    }
-
-private:
-    CMonthStarts()
-    {
-        for (WORD year = FIRST_YEAR; year <= LAST_YEAR; ++year) {
-            for (WORD month = 1; month <= 12; ++month) {
-                const size_t index = size_t(year - FIRST_YEAR) * 12 + (month - 1);
-                SYSTEMTIME first = {year, month, 0, 1, 0, 0, 0, 0};
-                CFileTime start;
-                start.SetFromSystemTime(&first);
-                m_seconds[index] = start.GetSecondsSince1970();
-                WORD days = 28;
-                for (SYSTEMTIME last = first; days < 31; ++days) {
-                    last.wDay = WORD(days + 1);
-                    if (!CFileTime().SetFromSystemTime(&last))
-                        break;
-                }
-                m_days[index] = days;
-            }
-        }
-    }
-
-    int64_t m_seconds[(LAST_YEAR - FIRST_YEAR + 1) * 12];
-    WORD m_days[(LAST_YEAR - FIRST_YEAR + 1) * 12];
-};
-
-// The sort value of a date a field holds, agreeing with its text: 0 (empty) for a day that its
-// month does not have, whose text is empty too; the date alone when the hour is none of the
-// day's, as its text then shows the date alone; otherwise its seconds since 1970 held to what
-// 32 bits hold and to at least 1, so that dates before 1970 sort after the empty ones.
-DWORD FieldDateSeconds(const SYSTEMTIME& time)
-{
-    int64_t start;
-    WORD days;
-    WORD year = time.wYear;
-    // Years before 1601 are not in the table; whole cycles of 400 years on, the calendar is the
-    // same.
-    const bool early = year < CMonthStarts::FIRST_YEAR;
-    if (early)
-        year = WORD(year + (CMonthStarts::FIRST_YEAR - year + 399) / 400 * 400);
-    if (!CMonthStarts::Get().Find(year, time.wMonth, start, days) || time.wDay < 1 || time.wDay > days)
-        return 0;
-    if (early)
-        return 1;
-    int64_t seconds = start + (time.wDay - 1) * int64_t(86400);
-    if (time.wHour <= 23)
-        seconds += time.wHour * 3600 + time.wMinute * 60 + time.wSecond;
-    return static_cast<DWORD>(std::clamp<int64_t>(seconds, 1, UINT32_MAX));
-}
-
-// Seconds since 1970 of a date record taken as it stands; 0 for a date that is no calendar date.
-DWORD SecondsOf(const SYSTEMTIME& time)
-{
-    CFileTime fileTime;
-    if (!fileTime.SetFromSystemTime(&time))
-        return 0;
-    return fileTime.ToSeconds1970();
-}
-
-// The number in text[start .. start + count), stopping at the first non-digit or at the end of
-// the text.
-WORD ReadDigits(const char* text, size_t start, size_t count)
-{
-    if (strlen(text) <= start)
-        return 0;
-    WORD value = 0;
-    for (const char* digit = text + start; count > 0 && *digit >= '0' && *digit <= '9';
-         ++digit, --count)
-        value = static_cast<WORD>(value * 10 + (*digit - '0'));
-    return value;
-}
-
-// An answer of a date criterion: year in characters 1-4, month in 5-6, day in 7-8.
-SYSTEMTIME AnswerDate(const char* answer)
-{
-    SYSTEMTIME date = {};
-    date.wYear = std::min<WORD>(ReadDigits(answer, 0, 4), 2099);
-    date.wMonth = std::min<WORD>(ReadDigits(answer, 4, 2), 12);
-    date.wDay = std::min<WORD>(ReadDigits(answer, 6, 2), 31);
-    return date;
-}
-
-// The comparison value of a date answer: its day at 00:00:00, or at 23:59:59 for "<=".
-DWORD AnswerSeconds(const char* answer, int op)
-{
-    SYSTEMTIME date = AnswerDate(answer);
-    if (op == CCriterion::OPERATOR_LESS_OR_EQUAL) {
-        date.wHour = 23;
-        date.wMinute = 59;
-        date.wSecond = 59;
-    }
-    return SecondsOf(date);
-}
-
 BOOL Contains(const char* text, const char* part)
 {
     return strstr(text, part) != nullptr;
-}
-
-// The order relation of an operator applied to a three-way comparison result.
-BOOL Ordered(int op, int order)
-{
-    switch (op) {
-    case CCriterion::OPERATOR_EQUAL:
-        return order == 0;
-    case CCriterion::OPERATOR_LESS:
-        return order < 0;
-    case CCriterion::OPERATOR_LESS_OR_EQUAL:
-        return order <= 0;
-    case CCriterion::OPERATOR_GREATER:
-        return order > 0;
-    case CCriterion::OPERATOR_GREATER_OR_EQUAL:
-        return order >= 0;
-    default:
-        return TRUE;
-    }
-}
-
-int CompareValues(DWORD record, DWORD criterion)
-{
-    return record < criterion ? -1 : record > criterion ? 1 : 0;
-}
-
-// One criterion made ready for one table: its field looked up and its comparison value read
-// from the answer once, so the scan of a table only reads and compares.
-struct CCriterionTest {
-    enum Kind { TEXT, DATE, NUMBER, LOGICAL };
-    static constexpr size_t SHORT_VERDICTS = 64;
-
-    const CCriterion* criterion;
-    Kind kind;
-    int field;   // TEXT: the field of the name as stored; others: the field found
-    int op;
-    DWORD value; // DATE, NUMBER, LOGICAL: the criterion value
-    BOOL isStatus;
-    std::string folded;  // TEXT: the answer folded, for the searches
-    // TEXT: the search may look through the field's bytes as they lie (see SearchField).
-    BOOL searchField;
-    // TEXT on a field of at most 8 bytes (a status): the verdict depends on those bytes alone,
-    // and such a field holds a few values over a whole table, so verdicts are kept by them.
-    // shortLength 0: not kept. verdicts: 0 none, else the verdict + 1.
-    size_t shortLength;
-    std::array<uint64_t, SHORT_VERDICTS> shortBytes;
-    std::array<BYTE, SHORT_VERDICTS> verdicts;
-    // DATE: plain days (see PlainDay) up to lastDayBelow have all their seconds below the
-    // value, those from firstDayAbove on all above it; learnt from the days worked out in full.
-    DWORD lastDayBelow = 0;
-    DWORD firstDayAbove = UINT32_MAX;
-};
-
-// The tests of every group, in order. A group's tests end at its first criterion with an empty
-// answer (other than operator 6); criteria on fields the table lacks, or of a type that has no
-// comparison, are left out.
-std::vector<CCriterionTest> PrepareTests(const CQueueTable& table,
-                                         const std::vector<std::unique_ptr<CCriteriaGroup>>& groups)
-{
-    std::vector<CCriterionTest> tests;
-    for (const auto& group : groups) {
-        for (size_t i = 0; i < group->GetCount(); ++i) {
-            const CCriterion* criterion = group->GetAt(i);
-            const int op = criterion->GetOperator();
-            if (!*criterion->GetAnswer() && op != CCriterion::OPERATOR_NONE)
-                break;
-            std::string lookup = criterion->GetName();
-            if (Contains(lookup.c_str(), "DATE") && !Contains(lookup.c_str(), "TIME"))
-                lookup += "/TIME";
-            const int field = table.FindField(lookup.c_str());
-            if (field < 0)
-                continue;
-            CCriterionTest test = {criterion, CCriterionTest::TEXT, field, op, 0, FALSE, {}, FALSE, 0, {}, {}};
-            switch (table.GetFieldType(field)) {
-            case 'C':
-                test.field = table.FindField(criterion->GetName());
-                test.isStatus = strcmp(criterion->GetName(), "STATUS") == 0;
-                test.folded = criterion->GetAnswer();
-                FoldNoCase(test.folded.data());
-                test.searchField = !test.isStatus && !test.folded.empty() &&
-                                   static_cast<unsigned char>(test.folded.front()) > 0x20 &&
-                                   static_cast<unsigned char>(test.folded.back()) > 0x20;
-                if (const DbfFieldInfo* info = table.GetFieldInfo(test.field); info && info->length <= 8)
-                    test.shortLength = size_t(info->length);
-                break;
-            case 'D':
-            case 'T':
-                test.kind = CCriterionTest::DATE;
-                test.value = AnswerSeconds(criterion->GetAnswer(), op);
-                break;
-            case 'N':
-                test.kind = CCriterionTest::NUMBER;
-                test.value = ParseUnsigned(criterion->GetAnswer());
-                break;
-            case 'L':
-                test.kind = CCriterionTest::LOGICAL;
-                test.value = strcmp(criterion->GetAnswer(), "TRUE") == 0 ? 1 : 0;
-                break;
-            default:
-                continue;
-            }
-            tests.push_back(test);
-        }
-    }
-    return tests;
-}
-
-// The criteria read a field's text as GetText cuts it to 255 bytes.
-constexpr int CRITERION_TEXT_LENGTH = 255;
-
-// Whether the field's text holds the answer, looked for in the field's bytes as they lie: an
-// answer that begins and ends with bytes above 0x20 can only occur inside the text the table
-// hands out (which only blanks and control bytes surround), unless a NUL, which ends the text,
-// comes before the end of its first occurrence.
-BOOL SearchField(const CQueueTable& table, const CCriterionTest& test, BOOL& found)
-{
-    const char* bytes;
-    size_t length;
-    if (!table.GetFieldBytes(test.field, bytes, length))
-        return FALSE;
-    const char* match = FindFoldedPart(bytes, length, test.folded.data(), test.folded.size());
-    found = match && !memchr(bytes, 0, size_t(match - bytes) + test.folded.size());
-    return TRUE;
-}
-
-BOOL TextVerdict(const CQueueTable& table, const CCriterionTest& test)
-{
-    const bool search = test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS;
-    BOOL found;
-    if (search && test.searchField && SearchField(table, test, found))
-        return test.op == CCriterion::OPERATOR_CONTAINS ? found : !found;
-
-    // The table hands out the text without blanks before or after it, where it lies in the
-    // record; a field that has no such span (a date) gives its text in a copy.
-    const char* text;
-    size_t length;
-    char copy[CRITERION_TEXT_LENGTH + 1];
-    if (!table.GetTextSpan(test.field, CRITERION_TEXT_LENGTH, text, length)) {
-        if (!table.GetText(test.field, copy, CRITERION_TEXT_LENGTH))
-            return FALSE;
-        text = copy;
-        length = strlen(copy);
-    }
-    if (test.isStatus && length == 0) {
-        text = "0";
-        length = 1;
-    }
-    switch (test.op) {
-    case CCriterion::OPERATOR_CONTAINS:
-        return FindFoldedPart(text, length, test.folded.data(), test.folded.size()) != nullptr;
-    case CCriterion::OPERATOR_NOT_CONTAINS:
-        return FindFoldedPart(text, length, test.folded.data(), test.folded.size()) == nullptr;
-    case CCriterion::OPERATOR_NONE:
-        return TRUE;
-    default:
-        return Ordered(test.op, CompareNoCase(text, length, test.criterion->GetAnswer()));
-    }
-}
-
-BOOL PassesText(const CQueueTable& table, CCriterionTest& test)
-{
-    const char* bytes;
-    size_t length;
-    if (test.shortLength == 0 || !table.GetFieldBytes(test.field, bytes, length) || length != test.shortLength)
-        return TextVerdict(table, test);
-    // Byte by byte: a call to copy the one to eight bytes costs more than the test it saves.
-    uint64_t key = 0;
-    for (size_t i = 0; i < length; ++i)
-        key |= uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
-    const size_t slot = size_t((key * 0x9E3779B97F4A7C15ULL) >> 58);
-    static_assert(CCriterionTest::SHORT_VERDICTS == 64);
-    if (test.verdicts[slot] != 0 && test.shortBytes[slot] == key)
-        return test.verdicts[slot] - 1;
-    const BOOL passes = TextVerdict(table, test);
-    test.shortBytes[slot] = key;
-    test.verdicts[slot] = BYTE(passes ? 2 : 1);
-    return passes;
-}
-
-// The day of a date field's bytes as YYYYMMDD when they are eight digits of a year from 1971 to
-// 2099, a month and a day the month has; 0 otherwise. Such a day reads as it stands, its seconds
-// are never held to a limit, and later days have larger numbers and larger seconds.
-DWORD PlainDay(const char* bytes, size_t length)
-{
-    if (length != 8)
-        return 0;
-    DWORD digits[8];
-    for (size_t i = 0; i < 8; ++i) {
-        digits[i] = DWORD(static_cast<unsigned char>(bytes[i])) - '0';
-        if (digits[i] > 9)
-            return 0;
-    }
-    const DWORD year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
-    const DWORD month = digits[4] * 10 + digits[5];
-    const DWORD day = digits[6] * 10 + digits[7];
-    if (year < 1971 || year > 2099 || month < 1 || month > 12 || day < 1)
-        return 0;
-    int64_t start;
-    WORD days = 28;
-    if (day > days && (!CMonthStarts::Get().Find(WORD(year), WORD(month), start, days) || day > days))
-        return 0;
-    return year * 10000 + month * 100 + day;
-}
-
-// The verdict of a date test (other than "no date") on a record that has a date, whose seconds
-// compare with the test's value as order says.
-BOOL DateVerdict(const CCriterionTest& test, int order)
-{
-    if (test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS)
-        return order == 0;
-    return Ordered(test.op, order);
-}
-
-// Notes a plain day whose seconds, from its 00:00:00 to its 23:59:59, all lie on one side of the
-// test's value: every plain day before it (or after it) lies there too.
-void LearnDay(CCriterionTest& test, DWORD day)
-{
-    SYSTEMTIME time = {WORD(day / 10000), WORD(day / 100 % 100), 0, WORD(day % 100), 0, 0, 0, 0};
-    if (FieldDateSeconds(time) > test.value) {
-        test.firstDayAbove = std::min(test.firstDayAbove, day);
-        return;
-    }
-    time.wHour = 23;
-    time.wMinute = 59;
-    time.wSecond = 59;
-    if (FieldDateSeconds(time) < test.value)
-        test.lastDayBelow = std::max(test.lastDayBelow, day);
-}
-
-// The value of a record's date field, read once for all the criteria on it (a range is two):
-// its plain day (0 if none), and its seconds once a test needs them.
-struct CRecordDate {
-    int field = -1;
-    DWORD day = 0;
-    BOOL read = FALSE;
-    BOOL present = FALSE;
-    DWORD seconds = 0;
-};
-
-BOOL PassesDate(const CQueueTable& table, CCriterionTest& test, CRecordDate& read)
-{
-    if (read.field != test.field) {
-        read = CRecordDate{};
-        read.field = test.field;
-        const char* bytes;
-        size_t length;
-        if (table.GetDateBytes(test.field, bytes, length))
-            read.day = PlainDay(bytes, length);
-    }
-    // Most records are decided by their day alone; the days around the value, and dates that are
-    // not plain days, are worked out in full.
-    const bool plain = read.day != 0 && test.op != CCriterion::OPERATOR_NONE;
-    if (plain && read.day <= test.lastDayBelow)
-        return DateVerdict(test, -1);
-    if (plain && read.day >= test.firstDayAbove)
-        return DateVerdict(test, 1);
-    if (!read.read) {
-        SYSTEMTIME date;
-        read.read = TRUE;
-        read.present = table.GetDate(test.field, date);
-        read.seconds = read.present ? FieldDateSeconds(date) : 0;
-    }
-    if (plain)
-        LearnDay(test, read.day);
-    const BOOL present = read.present;
-    if (test.op == CCriterion::OPERATOR_NONE)
-        return !present;
-    if (!present)
-        return FALSE;
-    return DateVerdict(test, CompareValues(read.seconds, test.value));
-}
-
-BOOL PassesNumber(const CQueueTable& table, const CCriterionTest& test)
-{
-    const DWORD number = table.GetInteger(test.field);
-    if (test.op == CCriterion::OPERATOR_CONTAINS || test.op == CCriterion::OPERATOR_NOT_CONTAINS)
-        return number == test.value;
-    return Ordered(test.op, CompareValues(number, test.value));
-}
-
-BOOL PassesLogical(const CQueueTable& table, const CCriterionTest& test)
-{
-    const DWORD logical = table.GetLogical(test.field) ? 1 : 0;
-    switch (test.op) {
-    case CCriterion::OPERATOR_EQUAL:
-    case CCriterion::OPERATOR_CONTAINS:
-    case CCriterion::OPERATOR_NOT_CONTAINS:
-        return logical == test.value;
-    default:
-        return TRUE;
-    }
-}
-
-BOOL Passes(const CQueueTable& table, CCriterionTest& test, CRecordDate& date)
-{
-    switch (test.kind) {
-    case CCriterionTest::TEXT:
-        return PassesText(table, test);
-    case CCriterionTest::DATE:
-        return PassesDate(table, test, date);
-    case CCriterionTest::NUMBER:
-        return PassesNumber(table, test);
-    case CCriterionTest::LOGICAL:
-        return PassesLogical(table, test);
-    }
-    return TRUE;
-}
-
-BOOL PassesAll(const CQueueTable& table, std::vector<CCriterionTest>& tests)
-{
-    CRecordDate date;
-    for (CCriterionTest& test : tests) {
-        if (!Passes(table, test, date))
-            return FALSE;
-    }
-    return TRUE;
 }
 
 // Date texts are made in a work area of this size; no date and time text comes near it.
@@ -992,7 +561,7 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
         return FALSE;
     const std::vector<CSlotFill> fills = PlanFills(table, slotSizes);
     CDateTimeTexts dateTexts;
-    std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
+    CRecordFilter filter(table, m_groups);
     if (m_document)
         m_document->PrepareStatusTexts(&table);
 
@@ -1002,7 +571,7 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
     for (; found; found = table.Next()) {
         if (!state.Step(table))
             break;
-        if (!PassesAll(table, tests))
+        if (!filter.Passes(table))
             continue;
         BYTE* image = state.area.Append(imageSize);
         if (!image) {
@@ -1155,7 +724,7 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
                 break;
             if (read < dateCount)
                 date = dates[read];
-            value = FieldDateSeconds(date);
+            value = CDateValue::FieldSeconds(date);
             if (n > 0) {
                 char work[DATE_WORK_SIZE];
                 dateTexts.Format(date, work, std::min(n + 1, DATE_WORK_SIZE), FALSE);
@@ -1176,8 +745,8 @@ void CRecordSet::FillImage(CQueueTable& table, DWORD tableIndex, const std::vect
 
 BOOL CRecordSet::Accept(CQueueTable& table) const
 {
-    std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
-    return PassesAll(table, tests);
+    CRecordFilter filter(table, m_groups);
+    return filter.Passes(table);
 }
 
 BOOL CRecordSet::ExtractQuery(const char* extractPath)
@@ -1228,14 +797,14 @@ BOOL CRecordSet::WriteExtract(const char* extractPath, CScanProgress& scan) cons
 BOOL CRecordSet::ExtractTable(size_t tableIndex, CQueueTable& table, CExtractFile& extract,
                               CScanProgress& scan) const
 {
-    std::vector<CCriterionTest> tests = PrepareTests(table, m_groups);
+    CRecordFilter filter(table, m_groups);
     BOOL found = table.First();
     const uint64_t count = table.GetRecordCount();
     scan.BeginTable(tableIndex, count);
     for (; found; found = table.Next()) {
         if (!scan.Step(table))
             return FALSE;
-        if (PassesAll(table, tests) && !extract.Add(table))
+        if (filter.Passes(table) && !extract.Add(table))
             return FALSE;
     }
     // An extract cut short by a failed read is no extract of the query.
@@ -1343,9 +912,9 @@ std::string CRecordSet::AnswerText(const CCriterion& criterion)
     }
     SYSTEMTIME date = {};
     if (*answer) {
-        date.wYear = ReadDigits(answer, 0, 4);
-        date.wMonth = ReadDigits(answer, 4, 2);
-        date.wDay = ReadDigits(answer, 6, 2);
+        date.wYear = CRecordFilter::ReadDigits(answer, 0, 4);
+        date.wMonth = CRecordFilter::ReadDigits(answer, 4, 2);
+        date.wDay = CRecordFilter::ReadDigits(answer, 6, 2);
     } else {
         Platform::GetLocalTime(date);
     }
