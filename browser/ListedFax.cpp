@@ -46,9 +46,8 @@ void CListedFax::Keep(const CResultRow& row, int column)
     value.value = cell.GetValue();
     value.text = cell.GetText();
     // As many characters as the record set kept of the field's text: the column's text length,
-    // or what its slot holds before the terminator.
-    const DWORD slotKeeps = listed->GetSlotSize() > 5 ? listed->GetSlotSize() - 5 : 0;
-    value.textLength = static_cast<int>(std::min<DWORD>(listed->GetTextLength(), slotKeeps));
+    // or what its cells keep.
+    value.textLength = static_cast<int>(std::min<DWORD>(listed->GetTextLength(), listed->GetKeptLength()));
     m_values.push_back(std::move(value));
 }
 

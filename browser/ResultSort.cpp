@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "query/ByteOrder.h"
 #include "query/QueryResult.h"
 #include "storage/TextFunctions.h"
 
@@ -106,19 +105,21 @@ DWORD NewestFirst(DWORD seconds)
     return UINT32_MAX - seconds;
 }
 
-DWORD SlotValue(const CResultRow& row, DWORD offset)
+DWORD CellValue(const CResultRow& row, const CResultColumn& column)
 {
-    return ReadLittleEndian32(row.GetImage() + offset);
+    return CResultCell(&column, row.GetImage()).GetValue();
 }
 
-const char* SlotText(const CResultRow& row, DWORD offset)
+// The cell's text from depth on; the text of a text column lies in the result, beyond the
+// cell that hands it out.
+const char* CellText(const CResultRow& row, const CResultColumn& column, size_t depth)
 {
-    return reinterpret_cast<const char*>(row.GetImage() + offset + 4);
+    return CResultCell(&column, row.GetImage()).GetText() + depth;
 }
 
-void PrefetchSlot(const CResultRow& row, DWORD offset)
+void PrefetchImage(const CResultRow& row)
 {
-    __builtin_prefetch(row.GetImage() + offset);
+    __builtin_prefetch(row.GetImage());
 }
 
 // A text's folded 12 bytes from its start: past the end they read 0, as GetFoldedPrefix
@@ -148,7 +149,8 @@ bool SameUnfinishedText(const CSortKey& a, const CSortKey& b)
 // there and go on is keyed again on its next 12 bytes and sorted again, until no run is left:
 // each round reads each row of a run once, where comparing the rest of two texts would read
 // two rows' images for every comparison.
-void SortTextRuns(std::vector<CSortKey>& keys, const std::vector<const CResultRow*>& rows, DWORD offset)
+void SortTextRuns(std::vector<CSortKey>& keys, const std::vector<const CResultRow*>& rows,
+                  const CResultColumn& column)
 {
     struct CRun {
         size_t begin;
@@ -172,8 +174,8 @@ void SortTextRuns(std::vector<CSortKey>& keys, const std::vector<const CResultRo
         runs.pop_back();
         for (size_t i = run.begin; i < run.end; ++i) {
             if (i + kPrefetchRows < run.end)
-                PrefetchSlot(*rows[keys[i + kPrefetchRows].position], offset);
-            SetTextOrder(keys[i], SlotText(*rows[keys[i].position], offset) + run.depth);
+                PrefetchImage(*rows[keys[i + kPrefetchRows].position]);
+            SetTextOrder(keys[i], CellText(*rows[keys[i].position], column, run.depth));
         }
         std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run.begin),
                   keys.begin() + static_cast<std::ptrdiff_t>(run.end), KeyBefore);
@@ -181,7 +183,7 @@ void SortTextRuns(std::vector<CSortKey>& keys, const std::vector<const CResultRo
     }
 }
 
-// The slot offset of the date column that breaks ties: as CompareByDates chooses it.
+// The date column that breaks ties: as CompareByDates chooses it.
 const CResultColumn* GetTieColumn(const CQueryResult& result)
 {
     if (result.GetSubmitDateColumn() >= 0)
@@ -205,13 +207,12 @@ void SortByValues(std::vector<CSortKey>& keys, std::vector<const CResultRow*>& r
                   const CResultColumn* tieDate)
 {
     const bool date = column.GetTypeCode() == 3;
-    const DWORD offset = column.GetSlotOffset();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i + kPrefetchRows < rows.size())
-            PrefetchSlot(*rows[i + kPrefetchRows], offset);
+            PrefetchImage(*rows[i + kPrefetchRows]);
         const CResultRow& row = *rows[i];
-        const DWORD value = date ? NewestFirst(SlotValue(row, offset)) : SlotValue(row, offset);
-        const DWORD tie = tieDate ? NewestFirst(SlotValue(row, tieDate->GetSlotOffset())) : 0;
+        const DWORD value = date ? NewestFirst(CellValue(row, column)) : CellValue(row, column);
+        const DWORD tie = tieDate ? NewestFirst(CellValue(row, *tieDate)) : 0;
         keys[i] = {uint64_t(value) << 32 | tie, 0, static_cast<DWORD>(i)};
     }
     std::sort(keys.begin(), keys.end(), KeyBefore);
@@ -235,7 +236,6 @@ bool SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& colum
                 const CResultColumn* tieDate, bool dateTie)
 {
     const int type = column.GetTypeCode();
-    const DWORD offset = column.GetSlotOffset();
     const bool breakTies = tieDate && (type != 3 || dateTie);
     std::vector<CSortKey> keys;
     try {
@@ -258,13 +258,13 @@ bool SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& colum
         const DWORD rank = breakTies ? keys[i].low : static_cast<DWORD>(i);
         const CResultRow& row = breakTies ? *rows[rank] : *rows[i];
         if (i + kPrefetchRows < rows.size())
-            PrefetchSlot(breakTies ? *rows[keys[i + kPrefetchRows].low] : *rows[i + kPrefetchRows], offset);
-        SetTextOrder(keys[i], SlotText(row, offset));
+            PrefetchImage(breakTies ? *rows[keys[i + kPrefetchRows].low] : *rows[i + kPrefetchRows]);
+        SetTextOrder(keys[i], CellText(row, column, 0));
         keys[i].position = rank;
     }
     std::sort(keys.begin(), keys.end(), KeyBefore);
     try {
-        SortTextRuns(keys, rows, offset);
+        SortTextRuns(keys, rows, column);
     } catch (const std::bad_alloc&) {
         return false;
     }
