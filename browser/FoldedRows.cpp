@@ -6,7 +6,7 @@
 #include <cstring>
 #include <exception>
 
-#include "browser/PartWorkers.h"
+#include "query/PartWorkers.h"
 #include "platform/Process.h"
 #include "query/QueryResult.h"
 #include "storage/TextFunctions.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "browser/PartWorkers.h"
+#include "query/PartWorkers.h"
 #include "browser/ResultList.h"
 #include "platform/Process.h"
 #include "storage/MessageEscape.h"

@@ -10,6 +10,7 @@
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
 #include "query/ImageFill.h"
+#include "query/PartWorkers.h"
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
 #include "query/QueryResult.h"
@@ -20,6 +21,14 @@
 
 namespace {
 
+// While the other parts read, the reading's thread looks at their progress this often.
+constexpr int PROGRESS_WAIT_MS = 20;
+// A part reads at least this many blocks and records: fewer are not worth a thread and a
+// handle of their own, and the part on the reading's thread is to tell the progress several
+// times.
+constexpr size_t FEWEST_PART_BLOCKS = 2;
+constexpr size_t FEWEST_PART_RECORDS = 4 * CRecordSet::PROGRESS_STEP;
+
 void ShowMessage(const char* text)
 {
     Platform::GetUserInterface().MessageBox(text, nullptr, Platform::MB_OK);
@@ -29,9 +38,9 @@ void ShowMessage(const char* text)
 
 CQueryLoad::CQueryLoad(const CQueryDefinition& definition, const std::vector<std::unique_ptr<CQueryColumn>>& columns,
                        const std::vector<std::unique_ptr<CCriteriaGroup>>& groups, CRecordSetDocument* document,
-                       CLoadProgress* progress, size_t limit)
+                       CLoadProgress* progress, size_t limit, size_t mostParts)
     : m_definition(definition), m_columns(columns), m_groups(groups), m_document(document), m_limit(limit),
-      m_progress(progress)
+      m_mostParts(std::max<size_t>(mostParts, 1)), m_progress(progress)
 {
 }
 
@@ -76,46 +85,111 @@ BOOL CQueryLoad::LoadTable(size_t tableIndex)
     CQueueTable table(m_definition.GetTablePath(tableIndex), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
     if (!table.Open())
         return FALSE;
-    const CImageLayout& layout = m_plan.GetLayout();
-    const CImageFill fill(table, m_columns, layout);
-    CRecordFilter filter(table, m_groups);
-    const std::unique_ptr<CStatusTexts> status = m_document ? m_document->MakeStatusTexts(table) : nullptr;
-    CImageArea area;
-    BOOL cutHere = FALSE;
-
-    BOOL found = table.First();
-    const uint64_t count = table.GetRecordCount();
-    m_progress.BeginTable(tableIndex, count);
-    for (; found; found = table.Next()) {
-        if (!m_progress.Step(static_cast<uint64_t>(table.GetCurrentRecord()) + 1))
-            break;
-        if (!filter.Passes(table))
-            continue;
-        BYTE* image = area.Reserve(static_cast<size_t>(layout.GetLargestSize()), SIZE_MAX);
-        const size_t size = image ? fill.Fill(table, static_cast<DWORD>(tableIndex), status.get(), image) : 0;
-        // An image that would pass the limit fails as one that finds no memory does.
-        if (!image || size > m_limit - std::min(m_bytes, m_limit)) {
-            NoteCut(tableIndex, ERROR_OUTOFMEMORY);
-            cutHere = TRUE;
-            ShowMessage("LocalReAlloc");
-            break;
+    // The count of the header as the reading begins bounds it: records appended later are not
+    // read, as a scan's First reads the count it goes to.
+    if (!table.ReadHeader()) {
+        const DWORD error = Platform::GetLastError();
+        m_progress.BeginTable(tableIndex, table.GetRecordCount());
+        if (CRecordSet::IsEndOfTable(error)) {
+            m_progress.EndTable(table.GetRecordCount());
+        } else {
+            NoteCut(tableIndex, error);
+            m_progress.EndTable(0);
         }
-        area.Commit(size);
-        m_bytes += size;
+        return TRUE;
     }
-    if (!found && !CRecordSet::IsEndOfTable(Platform::GetLastError())) {
-        NoteCut(tableIndex, Platform::GetLastError());
-        cutHere = TRUE;
+    const DWORD count = table.GetRecordCount();
+    const DWORD perBlock = table.GetBlockRecords();
+    const size_t blocks = count / perBlock + (count % perBlock != 0);
+    const size_t fewestBlocks = std::max<size_t>(FEWEST_PART_BLOCKS, (FEWEST_PART_RECORDS + perBlock - 1) / perBlock);
+    CPartWorkers workers(std::max<size_t>(1, std::min(m_mostParts, blocks / fewestBlocks)));
+    std::vector<CTablePart> parts;
+    const size_t partCount = workers.GetPartCount();
+    // The ranges of whole blocks that the workers hand out.
+    for (size_t part = 0; part < partCount; ++part) {
+        const DWORD first = static_cast<DWORD>(std::min<uint64_t>(uint64_t(blocks * part / partCount) * perBlock, count));
+        const DWORD end = static_cast<DWORD>(std::min<uint64_t>(uint64_t(blocks * (part + 1) / partCount) * perBlock, count));
+        parts.emplace_back(part, first, end, m_document ? m_document->MakeStatusTexts(table) : nullptr);
     }
-    if (!m_progress.IsStopped()) {
-        // A scan cut short read up to its current record.
-        const uint64_t position = static_cast<uint64_t>(std::max(table.GetCurrentRecord(), -1L) + 1);
-        m_progress.EndTable(cutHere ? position : count);
-    }
-    table.Close();
-    area.Trim();
-    m_pieces.push_back(std::move(area));
+    m_progress.BeginTable(tableIndex, count, partCount);
+    ReadParts(workers, table, tableIndex, parts);
+    if (!m_progress.IsStopped())
+        JoinParts(parts, tableIndex, count);
     return TRUE;
+}
+
+void CQueryLoad::ReadParts(CPartWorkers& workers, CQueueTable& table, size_t tableIndex,
+                           std::vector<CTablePart>& parts)
+{
+    CTablePart::CShared shared;
+    shared.tableIndex = tableIndex;
+    shared.columns = &m_columns;
+    shared.groups = &m_groups;
+    shared.layout = &m_plan.GetLayout();
+    shared.progress = &m_progress;
+    shared.pieceLimit = m_limit - std::min(m_limit, m_bytes);
+    const char* path = m_definition.GetTablePath(tableIndex);
+    // One part to each of the workers: part i is the range [i, i + 1) of as many as they are.
+    workers.Run(
+        parts.size(),
+        [&](size_t part, size_t, size_t) {
+            if (part == 0)
+                parts[0].Scan(table, shared);
+            else if (parts[part].Open(path, table))
+                parts[part].Scan(*parts[part].GetOwnTable(), shared);
+        },
+        [this] { m_progress.Report(); }, std::chrono::milliseconds(PROGRESS_WAIT_MS));
+    // A part that could not open a handle of its own is read through the load's.
+    for (CTablePart& part : parts) {
+        if (!part.IsOpened() && part.GetPart() > 0 && part.GetPart() < shared.firstCut.load() && !m_progress.IsStopped())
+            part.Scan(table, shared);
+    }
+}
+
+void CQueryLoad::JoinParts(std::vector<CTablePart>& parts, size_t tableIndex, uint64_t count)
+{
+    const CImageLayout& layout = m_plan.GetLayout();
+    BOOL cut = FALSE;
+    DWORD error = ERROR_SUCCESS;
+    uint64_t position = count;
+    BOOL memory = FALSE;
+    for (CTablePart& part : parts) {
+        CImageArea& piece = part.GetPiece();
+        // The first image that the result cannot take cuts the table as a failed growth does.
+        const size_t room = m_limit - std::min(m_bytes, m_limit);
+        if (piece.GetSize() > room) {
+            const BYTE* image = piece.GetData();
+            size_t used = 0;
+            size_t kept = 0;
+            for (; kept < piece.GetImageCount(); ++kept) {
+                const size_t size = layout.GetImageSize(image + used);
+                if (size > room - used)
+                    break;
+                used += size;
+            }
+            cut = TRUE;
+            error = ERROR_OUTOFMEMORY;
+            position = uint64_t(CImageLayout::GetRecordNumber(image + used)) + 1;
+            memory = TRUE;
+            piece.CutAt(used, kept);
+        } else if (part.IsCut()) {
+            cut = TRUE;
+            error = part.GetCutError();
+            position = part.GetCutPosition();
+            memory = part.IsMemoryCut();
+        }
+        piece.Trim();
+        m_bytes += piece.GetSize();
+        m_pieces.push_back(std::move(piece));
+        if (cut)
+            break;
+    }
+    if (cut) {
+        NoteCut(tableIndex, error);
+        if (memory)
+            ShowMessage("LocalReAlloc");
+    }
+    m_progress.EndTable(position);
 }
 
 std::unique_ptr<CQueryResult> CQueryLoad::MakeResult()

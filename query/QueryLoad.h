@@ -3,6 +3,14 @@
 // accept, whose images go into pieces of the result in record order. A table that cannot be
 // opened fails the load; a read that fails after the table's retries, or memory that cannot be
 // had, cuts that table short, and the tables after it are still read.
+//
+// A table of more than one read-ahead block is read in parts, one to a processor that the
+// process may use: each part reads a range of whole blocks through a handle of its own, block
+// by block exactly as one scan reads them (one positioned read each, the lock checks and the
+// retry schedule), tests each record in place and fills a piece of its own; the pieces are
+// joined in record order. So the result is the one a single scan gives: a part cut short by a
+// read or by memory cuts the table there, the parts after it are let go, and the earliest cut
+// wins; the table is read to the count its header had when its reading began.
 #pragma once
 
 #include <cstddef>
@@ -14,18 +22,22 @@
 #include "query/ImageArea.h"
 #include "query/RecordSet.h"
 #include "query/ScanProgress.h"
+#include "query/TablePart.h"
 
 class CCriteriaGroup;
 class CQueryColumn;
 class CQueryDefinition;
+class CPartWorkers;
 class CQueryResult;
+class CQueueTable;
 
 class CQueryLoad {
 public:
     // limit: the most bytes the result's column records and images may take.
+    // mostParts: the most parts a table is read in.
     CQueryLoad(const CQueryDefinition& definition, const std::vector<std::unique_ptr<CQueryColumn>>& columns,
                const std::vector<std::unique_ptr<CCriteriaGroup>>& groups, CRecordSetDocument* document,
-               CLoadProgress* progress, size_t limit);
+               CLoadProgress* progress, size_t limit, size_t mostParts);
 
     // Reads the tables, the progress told from the start to the end. FALSE, the error kept,
     // when a table cannot be opened (IsTableFailed) or the progress stopped the load
@@ -43,6 +55,11 @@ public:
 private:
     // Reads one table; FALSE when it cannot be opened.
     BOOL LoadTable(size_t tableIndex);
+    // Reads the table's records in parts, one to each of the workers.
+    void ReadParts(CPartWorkers& workers, CQueueTable& table, size_t tableIndex, std::vector<CTablePart>& parts);
+    // The parts' pieces, in record order, up to the earliest cut of the table (a part's, or the
+    // first image that the result cannot take); where the reading of the table stopped.
+    void JoinParts(std::vector<CTablePart>& parts, size_t tableIndex, uint64_t count);
     void NoteCut(size_t tableIndex, DWORD error);
 
     const CQueryDefinition& m_definition;
@@ -50,6 +67,7 @@ private:
     const std::vector<std::unique_ptr<CCriteriaGroup>>& m_groups;
     CRecordSetDocument* m_document;
     size_t m_limit;
+    size_t m_mostParts;
     CScanProgress m_progress;
     CColumnPlan m_plan;
     std::vector<CImageArea> m_pieces;

@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/LastError.h"
+#include "platform/Process.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
 #include "query/ExtractFile.h"
@@ -67,7 +68,9 @@ std::unique_ptr<CStatusTexts> CRecordSetDocument::MakeStatusTexts(const CQueueTa
 }
 
 CRecordSet::CRecordSet(CRecordSetDocument* document)
-    : m_document(document), m_blockLimit(UINT32_MAX)
+    : m_document(document),
+      m_blockLimit(UINT32_MAX),
+      m_mostParts(std::min<size_t>(Platform::GetUsableProcessorCount(), MOST_PARTS))
 {
 }
 
@@ -247,7 +250,7 @@ BOOL CRecordSet::IsEndOfTable(DWORD error)
 
 BOOL CRecordSet::Load()
 {
-    CQueryLoad load(*m_definition, m_columns, m_groups, m_document, m_progress, m_blockLimit);
+    CQueryLoad load(*m_definition, m_columns, m_groups, m_document, m_progress, m_blockLimit, m_mostParts);
     std::unique_ptr<CQueryResult> result;
     if (load.Run())
         result = load.MakeResult();

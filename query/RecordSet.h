@@ -156,6 +156,11 @@ public:
     // The most bytes a run's column records and images may take; an image that would not fit
     // fails as a failed allocation does. Default: 4 GiB less one byte.
     void SetBlockLimit(size_t bytes) { m_blockLimit = bytes; }
+    // The most parts a table is loaded in, each on a thread of its own; a table of one
+    // read-ahead block is read in one. Default: the processors the process may use (at most
+    // MOST_PARTS).
+    void SetMostParts(size_t parts) { m_mostParts = parts; }
+    static constexpr size_t MOST_PARTS = 16;
 
 private:
     void ReloadCriteria();
@@ -189,6 +194,7 @@ private:
     std::vector<std::unique_ptr<CQueryColumn>> m_columns;
     std::vector<std::unique_ptr<CCriteriaGroup>> m_groups;
     size_t m_blockLimit;
+    size_t m_mostParts;
     std::unique_ptr<CQueryResult> m_result;
     CLoadCut m_loadCut;
     CLoadFailure m_loadFailure;

@@ -438,7 +438,7 @@ void CDbfTable::MarkNoRecord()
 BOOL CDbfTable::ReadFromScan(long record)
 {
     if (record < m_aheadFirst || record >= m_aheadFirst + m_aheadCount) {
-        if (!ReadRecordBlock(DWORD(record)))
+        if (!ReadRecordBlock(DWORD(record), m_recordCount))
             return FALSE;
     }
     // The record is read where it lies: criteria and images read it there, and only what
@@ -465,11 +465,15 @@ BYTE* CDbfTable::GetRecordBuffer()
     return m_buffer.data();
 }
 
-BOOL CDbfTable::ReadRecordBlock(DWORD first)
+DWORD CDbfTable::GetBlockRecords() const
+{
+    return std::max<DWORD>(1, READ_AHEAD_BYTES / std::max<DWORD>(m_recordLength, 1));
+}
+
+BOOL CDbfTable::ReadRecordBlock(DWORD first, DWORD end)
 {
     DropReadAhead();
-    const DWORD records =
-        std::min(std::max<DWORD>(1, READ_AHEAD_BYTES / m_recordLength), m_recordCount - first);
+    const DWORD records = std::min(GetBlockRecords(), end - first);
     const DWORD bytes = records * m_recordLength;
     if (m_ahead.size() < bytes + AHEAD_PAD)
         m_ahead.resize(bytes + AHEAD_PAD);
@@ -480,6 +484,24 @@ BOOL CDbfTable::ReadRecordBlock(DWORD first)
     m_aheadFirst = long(first);
     m_aheadCount = long(done / m_recordLength);
     return TRUE;
+}
+
+BOOL CDbfTable::ReadBlock(DWORD first, DWORD end)
+{
+    if (m_buffer.empty())
+        return FailWith(ERROR_INVALID_HANDLE);
+    if (first >= end) {
+        DropReadAhead();
+        return FailWith(ERROR_NO_MORE_ITEMS);
+    }
+    return ReadRecordBlock(first, end);
+}
+
+void CDbfTable::SelectBlockRecord(DWORD i)
+{
+    m_record = GetBlockRecord(i);
+    m_last = m_ahead.data() + m_ahead.size();
+    m_current = m_aheadFirst + long(i);
 }
 
 void CDbfTable::DropReadAhead()
