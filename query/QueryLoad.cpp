@@ -105,6 +105,7 @@ BOOL CQueryLoad::LoadTable(size_t tableIndex)
     CPartWorkers workers(std::max<size_t>(1, std::min(m_mostParts, blocks / fewestBlocks)));
     std::vector<CTablePart> parts;
     const size_t partCount = workers.GetPartCount();
+    m_partsUsed = std::max(m_partsUsed, partCount);
     // The ranges of whole blocks that the workers hand out.
     for (size_t part = 0; part < partCount; ++part) {
         const DWORD first = static_cast<DWORD>(std::min<uint64_t>(uint64_t(blocks * part / partCount) * perBlock, count));

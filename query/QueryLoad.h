@@ -51,6 +51,8 @@ public:
     BOOL WasStopped() const { return m_progress.IsStopped(); }
     BOOL IsTableFailed() const { return m_tableFailed; }
     size_t GetFailedTable() const { return m_failedTable; }
+    // The most parts a table was read in.
+    size_t GetMostParts() const { return m_partsUsed; }
 
 private:
     // Reads one table; FALSE when it cannot be opened.
@@ -68,6 +70,7 @@ private:
     CRecordSetDocument* m_document;
     size_t m_limit;
     size_t m_mostParts;
+    size_t m_partsUsed = 0;
     CScanProgress m_progress;
     CColumnPlan m_plan;
     std::vector<CImageArea> m_pieces;

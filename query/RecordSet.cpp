@@ -254,6 +254,7 @@ BOOL CRecordSet::Load()
     std::unique_ptr<CQueryResult> result;
     if (load.Run())
         result = load.MakeResult();
+    m_loadParts = load.GetMostParts();
     if (load.WasStopped()) {
         m_stopped = TRUE;
         return FailWith(ERROR_CANCELLED);

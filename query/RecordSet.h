@@ -161,6 +161,8 @@ public:
     // MOST_PARTS).
     void SetMostParts(size_t parts) { m_mostParts = parts; }
     static constexpr size_t MOST_PARTS = 16;
+    // The most parts a table of the last load was read in.
+    size_t GetLoadParts() const { return m_loadParts; }
 
 private:
     void ReloadCriteria();
@@ -195,6 +197,7 @@ private:
     std::vector<std::unique_ptr<CCriteriaGroup>> m_groups;
     size_t m_blockLimit;
     size_t m_mostParts;
+    size_t m_loadParts = 0;
     std::unique_ptr<CQueryResult> m_result;
     CLoadCut m_loadCut;
     CLoadFailure m_loadFailure;
