@@ -332,14 +332,29 @@ CRecordFilter::CRecordFilter(const CQueueTable& table, const std::vector<std::un
 CRecordFilter::~CRecordFilter() = default;
 CRecordFilter::CRecordFilter(CRecordFilter&&) noexcept = default;
 
-BOOL CRecordFilter::Passes(const CQueueTable& table)
+BOOL CRecordFilter::Passes(const CQueueTable& table, int decided)
 {
     CRecordDate date;
-    for (CTest& test : m_tests) {
-        if (!PassesTest(table, test, date))
+    for (size_t i = 0; i < m_tests.size(); ++i) {
+        if (static_cast<int>(i) != decided && !PassesTest(table, m_tests[i], date))
             return FALSE;
     }
     return TRUE;
+}
+
+BOOL CRecordFilter::FindBlockSearch(int& test, int& field, std::string& folded) const
+{
+    for (size_t i = 0; i < m_tests.size(); ++i) {
+        const CTest& found = m_tests[i];
+        if (found.kind == CTest::TEXT && found.op == CCriterion::OPERATOR_CONTAINS && found.searchField &&
+            found.field >= 0) {
+            test = static_cast<int>(i);
+            field = found.field;
+            folded = found.folded;
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
 WORD CRecordFilter::ReadDigits(const char* text, size_t start, size_t count)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Types.h"
@@ -23,8 +24,14 @@ public:
     CRecordFilter(CRecordFilter&&) noexcept;
 
     // TRUE when no criterion rejects the table's current record. The criteria are taken in
-    // order, and the first rejection ends the check.
-    BOOL Passes(const CQueueTable& table);
+    // order, and the first rejection ends the check; the test numbered decided (see
+    // FindBlockSearch) is taken as passed.
+    BOOL Passes(const CQueueTable& table, int decided = -1);
+
+    // The first test that a search across a read-ahead block can decide (a contains-criterion
+    // on a text field whose folded answer begins and ends with a byte above 0x20): its number,
+    // field and folded answer. FALSE when there is none.
+    BOOL FindBlockSearch(int& test, int& field, std::string& folded) const;
 
     // The number in text[start .. start + count), stopping at the first non-digit or at the end
     // of the text: how an answer's date digits are read.

@@ -1,9 +1,11 @@
 #include "query/TablePart.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/FileHandle.h"
 #include "platform/LastError.h"
+#include "query/BlockSearch.h"
 #include "query/ImageFill.h"
 #include "query/ImageLayout.h"
 #include "query/RecordFilter.h"
@@ -54,6 +56,14 @@ void CTablePart::Scan(CQueueTable& table, CShared& shared)
     const CImageFill fill(table, *shared.columns, layout);
     CRecordFilter filter(table, *shared.groups);
     const size_t largest = static_cast<size_t>(std::min<uint64_t>(layout.GetLargestSize(), SIZE_MAX));
+    // A contains-criterion is decided for a whole block by one search across it.
+    int searched = -1;
+    int searchField = -1;
+    std::string folded;
+    std::unique_ptr<CBlockSearch> search;
+    if (filter.FindBlockSearch(searched, searchField, folded))
+        search = std::make_unique<CBlockSearch>(table, searchField, folded);
+    std::vector<DWORD> hits;
     CScanProgress::CPartStep step;
     for (DWORD block = first; block < end;) {
         if (shared.firstCut.load(std::memory_order_relaxed) < m_part || shared.progress->IsStopped())
@@ -66,14 +76,24 @@ void CTablePart::Scan(CQueueTable& table, CShared& shared)
             return;
         }
         const DWORD count = table.GetBlockCount();
+        if (search)
+            search->Search(table, hits);
+        size_t nextHit = 0;
         for (DWORD i = 0; i < count; ++i) {
             if (table.GetBlockRecord(i)[0] != LIVE_FLAG)
                 continue;
             const DWORD record = block + i;
-            table.SelectBlockRecord(i);
             if (!shared.progress->PartStep(m_part, step, uint64_t(record - first) + 1))
                 return;
-            if (!filter.Passes(table))
+            // A record the search did not find is rejected without a look at it.
+            if (search) {
+                while (nextHit < hits.size() && hits[nextHit] < i)
+                    ++nextHit;
+                if (nextHit == hits.size() || hits[nextHit] != i)
+                    continue;
+            }
+            table.SelectBlockRecord(i);
+            if (!filter.Passes(table, searched))
                 continue;
             BYTE* image = m_piece.Reserve(largest, SIZE_MAX);
             const size_t size = image ? fill.Fill(table, DWORD(shared.tableIndex), m_status.get(), image) : 0;

@@ -475,8 +475,8 @@ BOOL CDbfTable::ReadRecordBlock(DWORD first, DWORD end)
     DropReadAhead();
     const DWORD records = std::min(GetBlockRecords(), end - first);
     const DWORD bytes = records * m_recordLength;
-    if (m_ahead.size() < bytes + AHEAD_PAD)
-        m_ahead.resize(bytes + AHEAD_PAD);
+    if (m_ahead.size() < bytes + BLOCK_PADDING)
+        m_ahead.resize(bytes + BLOCK_PADDING);
     // A block cut short by the end of the file still hands out its complete records.
     DWORD done = 0;
     if (!Transfer(FALSE, RecordOffset(first), m_ahead.data(), bytes, m_recordLength, &done))

@@ -85,6 +85,8 @@ public:
     DWORD GetBlockFirst() const { return DWORD(m_aheadFirst); }
     DWORD GetBlockCount() const { return DWORD(m_aheadCount); }
     const BYTE* GetBlockRecord(DWORD i) const { return m_ahead.data() + size_t(i) * m_recordLength; }
+    // Bytes past a block's last record that may be read, for searches that load a word at a time.
+    static constexpr size_t BLOCK_PADDING = 16;
     // Makes the block's record first + i current, read where it lies, for the getters.
     void SelectBlockRecord(DWORD i);
     // The records of a read-ahead block.
@@ -169,9 +171,8 @@ protected:
     BOOL m_repairTerminator = TRUE;
 
     // Read-ahead of a scan: records [m_aheadFirst, m_aheadFirst + m_aheadCount) as read by one
-    // positioned read, followed by AHEAD_PAD spare bytes; used only by GoTo calls that come
-    // from Next.
-    static constexpr size_t AHEAD_PAD = 16;
+    // positioned read, followed by BLOCK_PADDING spare bytes; used only by GoTo calls that come
+    // from Next, and by ReadBlock.
     std::vector<BYTE> m_ahead;
     long m_aheadFirst = 0;
     long m_aheadCount = 0;
