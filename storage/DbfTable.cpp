@@ -477,9 +477,12 @@ BOOL CDbfTable::ReadRecordBlock(DWORD first, DWORD end)
     const DWORD bytes = records * m_recordLength;
     if (m_ahead.size() < bytes + BLOCK_PADDING)
         m_ahead.resize(bytes + BLOCK_PADDING);
+    // The block that the scan reads next, whose look for locks before its read this read's
+    // look after it makes in the same request.
+    const DWORD next = std::min(GetBlockRecords(), end - first - records) * m_recordLength;
     // A block cut short by the end of the file still hands out its complete records.
     DWORD done = 0;
-    if (!Transfer(FALSE, RecordOffset(first), m_ahead.data(), bytes, m_recordLength, &done))
+    if (!Transfer(FALSE, RecordOffset(first), m_ahead.data(), bytes, m_recordLength, &done, next))
         return FALSE;
     m_aheadFirst = long(first);
     m_aheadCount = long(done / m_recordLength);
@@ -1050,7 +1053,7 @@ BOOL CDbfTable::WriteAt(uint64_t offset, const void* buffer, DWORD count)
 }
 
 BOOL CDbfTable::Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count, DWORD minimum,
-                         DWORD* done)
+                         DWORD* done, DWORD ahead)
 {
     m_retryPosition = 0;
     m_retryWaited = 0;
@@ -1062,7 +1065,7 @@ BOOL CDbfTable::Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count,
     for (;;) {
         DWORD moved = 0;
         const BOOL transferred = write ? m_file.WriteAt(offset, buffer, count, &moved)
-                                       : m_file.ReadAt(offset, buffer, count, &moved);
+                                       : m_file.ReadAt(offset, buffer, count, &moved, ahead);
         if (transferred) {
             if (moved == count || (moved >= minimum && moved > 0)) {
                 *done = moved;

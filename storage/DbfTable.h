@@ -139,9 +139,9 @@ protected:
     BOOL WriteHeaderWithCount(DWORD count);
     void EncodeHeader(BYTE* header, DWORD count) const;
     // A positioned read or write with retries; a read succeeds once at least minimum bytes
-    // (and at least one) arrived.
+    // (and at least one) arrived. ahead: the bytes a scan reads next (see CFileHandle::ReadAt).
     BOOL Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count, DWORD minimum,
-                  DWORD* done);
+                  DWORD* done, DWORD ahead = 0);
 
     std::string m_fileName;
     DWORD m_access;
