@@ -11,8 +11,7 @@ CQueueStatusTexts::CQueueStatusTexts(int fileType, const CQueueTable& table)
     : m_fileType(fileType),
       m_completed(table.FindField("COMP_DATE/TIME")),
       m_deferred(table.FindField("DEFERRED")),
-      m_priority(table.FindField("PRIORITY")),
-      m_codeTexts(CODE_SLOTS)
+      m_priority(table.FindField("PRIORITY"))
 {
 }
 
@@ -45,6 +44,9 @@ void CQueueStatusTexts::GetText(const CQueueTable& table, char* buffer, int size
 
 const char* CQueueStatusTexts::GetCodeText(DWORD code, char* work, int size)
 {
+    // Made at the first code met: a text asked for once needs none.
+    if (m_codeTexts.empty())
+        m_codeTexts.resize(CODE_SLOTS);
     CCodeText& slot = m_codeTexts[code % CODE_SLOTS];
     if (slot.text.empty() || slot.code != code) {
         const char* text = statusShortString(code, work, size);

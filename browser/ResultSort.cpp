@@ -97,7 +97,7 @@ static_assert(sizeof(CSortKey) == 16);
 constexpr size_t kKeyTextBytes = 12;
 
 // How far ahead of the row being keyed its image is asked for: rows lie in list order, which
-// is random order in the block.
+// is random order in the result.
 constexpr size_t kPrefetchRows = 8;
 
 DWORD NewestFirst(DWORD seconds)
@@ -253,7 +253,7 @@ bool SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& colum
     if (breakTies)
         RankByDate(keys, rows, *tieDate);
     // Texts are read in the rows' earlier order, which for a new list is their order in the
-    // block; each key goes where its row was, holding the row's rank.
+    // result; each key goes where its row was, holding the row's rank.
     for (size_t i = 0; i < rows.size(); ++i) {
         const DWORD rank = breakTies ? keys[i].low : static_cast<DWORD>(i);
         const CResultRow& row = breakTies ? *rows[rank] : *rows[i];
