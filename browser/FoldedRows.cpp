@@ -85,8 +85,10 @@ void BuildChunk(const CQueryResult& result, const std::vector<CShownCell>& cells
     std::vector<char> sample(most);
     size_t sampled = 0;
     const int sampleRows = std::min(rows, kSampleRows);
-    for (int i = 0; i < sampleRows; ++i)
-        sampled += static_cast<size_t>(FoldRow(*result.GetRow(chunk.firstRow + i), cells, sample.data()) - sample.data());
+    for (int i = 0; i < sampleRows; ++i) {
+        const char* end = FoldRow(*result.GetRow(chunk.firstRow + i), cells, sample.data());
+        sampled += static_cast<size_t>(end - sample.data());
+    }
     const size_t guess = sampleRows ? sampled / static_cast<size_t>(sampleRows) * static_cast<size_t>(rows) / 8 * 9 : 0;
     chunk.starts.resize(static_cast<size_t>(rows) + 1);
     chunk.text.resize(std::max(guess, most) + CFoldedRows::kPadding);

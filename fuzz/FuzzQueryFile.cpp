@@ -347,7 +347,8 @@ void CheckRowsAndExtract(CRecordSet& recordSet, const CQueryResult& result, cons
             const CResultCell cell = row.GetCell(c);
             const CResultColumn& column = *result.GetColumn(c);
             FUZZ_CHECK(cell.IsPresent());
-            FUZZ_CHECK(cell.GetTextLength() <= column.GetKeptLength() && strlen(cell.GetText()) == cell.GetTextLength());
+            FUZZ_CHECK(cell.GetTextLength() <= column.GetKeptLength());
+            FUZZ_CHECK(strlen(cell.GetText()) == cell.GetTextLength());
             char number[24];
             cell.GetDisplayText(number, sizeof number);
         }

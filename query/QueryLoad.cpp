@@ -107,11 +107,12 @@ BOOL CQueryLoad::LoadTable(size_t tableIndex)
     const size_t partCount = workers.GetPartCount();
     m_partsUsed = std::max(m_partsUsed, partCount);
     // The ranges of whole blocks that the workers hand out.
-    for (size_t part = 0; part < partCount; ++part) {
-        const DWORD first = static_cast<DWORD>(std::min<uint64_t>(uint64_t(blocks * part / partCount) * perBlock, count));
-        const DWORD end = static_cast<DWORD>(std::min<uint64_t>(uint64_t(blocks * (part + 1) / partCount) * perBlock, count));
-        parts.emplace_back(part, first, end, m_document ? m_document->MakeStatusTexts(table) : nullptr);
-    }
+    const auto startOf = [&](size_t part) {
+        return static_cast<DWORD>(std::min<uint64_t>(uint64_t(blocks * part / partCount) * perBlock, count));
+    };
+    for (size_t part = 0; part < partCount; ++part)
+        parts.emplace_back(part, startOf(part), startOf(part + 1),
+                           m_document ? m_document->MakeStatusTexts(table) : nullptr);
     m_progress.BeginTable(tableIndex, count, partCount);
     ReadParts(workers, table, tableIndex, parts);
     if (!m_progress.IsStopped())
@@ -142,7 +143,8 @@ void CQueryLoad::ReadParts(CPartWorkers& workers, CQueueTable& table, size_t tab
         [this] { m_progress.Report(); }, std::chrono::milliseconds(PROGRESS_WAIT_MS));
     // A part that could not open a handle of its own is read through the load's.
     for (CTablePart& part : parts) {
-        if (!part.IsOpened() && part.GetPart() > 0 && part.GetPart() < shared.firstCut.load() && !m_progress.IsStopped())
+        const BOOL wanted = part.GetPart() < shared.firstCut.load() && !m_progress.IsStopped();
+        if (part.GetPart() > 0 && !part.IsOpened() && wanted)
             part.Scan(table, shared);
     }
 }

@@ -149,8 +149,8 @@ TEST_F(CompactRows, TheFindCopyHoldsTheFoldedTextsTheListShowsAndFindsInThem)
             FoldNoCase(text.data());
             texts += text + '\0';
         }
-        EXPECT_EQ(std::string(chunk.text.data() + chunk.starts[size_t(r)], chunk.starts[size_t(r) + 1] - chunk.starts[size_t(r)]),
-                  texts) << r;
+        const size_t begin = chunk.starts[size_t(r)];
+        EXPECT_EQ(std::string(chunk.text.data() + begin, chunk.starts[size_t(r) + 1] - begin), texts) << r;
     }
     // A date's text, a status, a number and a cp1252 letter typed in UTF-8.
     const struct {

@@ -108,8 +108,14 @@ TEST_F(RecordSetRun, KeepsEachColumnAndARowTakesItsFixedPartsAndItsTexts)
         DWORD value;
         const char* text;
     };
-    const CCell first[8] = {{0, "Invoice 12"}, {7, ""}, {1, "T"}, {Seconds(1998, 2, 13, 10, 20, 30), "2/13/1998 10:20:30"},
-                            {3, "S3"}, {Seconds(2000, 3, 1, 0, 0, 0), "3/1/2000 00:00:00"}, {0, ""}, {0, "Invoi"}};
+    const CCell first[8] = {{0, "Invoice 12"},
+                            {7, ""},
+                            {1, "T"},
+                            {Seconds(1998, 2, 13, 10, 20, 30), "2/13/1998 10:20:30"},
+                            {3, "S3"},
+                            {Seconds(2000, 3, 1, 0, 0, 0), "3/1/2000 00:00:00"},
+                            {0, ""},
+                            {0, "Invoi"}};
     const CCell second[8] = {{0, "second"}, {0, ""}, {0, "F"}, {0, ""}, {0, "S0"}, {0, ""}, {0, ""}, {0, "secon"}};
     // Record 2: the deleted record 1 is skipped but counted.
     EXPECT_EQ(result->GetRow(0)->GetRecordNumber(), 0u);
