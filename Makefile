@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := $(shell grep -v '^\#' packages.txt | grep -v '^$$')
 
-.PHONY: all deps configure build test bench demo package clean windows test-windows
+.PHONY: all deps configure build test bench demo package clean windows test-windows windows-demo windows-package
 
 all: build
 
@@ -33,6 +33,7 @@ bench: build
 	$(BUILD)/bin/orvane-bench-dbf
 	$(BUILD)/bin/orvane-bench-query
 	$(BUILD)/bin/orvane-bench-report
+	$(BUILD)/bin/orvane-bench-stats
 
 # The demo share, and the window on it. Without a display (a server, a container) the demo's
 # queries are printed through orvane-query, a picture of the window with a query selected is
@@ -66,15 +67,28 @@ package: build
 # run by ctest through Wine (in a prefix of the build's own, made once with wineboot -i).
 WINDOWS_BUILD ?= build-windows
 
+# Qt for Windows comes from cmake/windows-qt: built once from Debian's source of the host's Qt
+# into a cache outside the build trees ($$XDG_CACHE_HOME/orvane, ~/.cache when unset).
 windows: deps
+	qt=$$(cmake/windows-qt | tail -n 1) && \
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DORVANE_QT_PREFIX="$$qt" $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD)
 
 # The cross-build test compares with the Linux build, so that is made too.
 test-windows: windows build
 	cmake/wine-run $(CURDIR)/$(WINDOWS_BUILD)/wineprefix cmd /c exit
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$$(nproc) $(CTEST_FLAGS)
+
+# A picture of Orvane.exe on the demo share under Wine, in an X server of its own (Xvfb).
+windows-demo: windows
+	cmake/wine-run $(CURDIR)/$(WINDOWS_BUILD)/wineprefix cmd /c exit
+	/usr/bin/python3 tests/wine/WindowUnderWineTest.py $(WINDOWS_BUILD)/bin cmake/wine-run \
+	  $(CURDIR)/$(WINDOWS_BUILD)/wineprefix $(WINDOWS_BUILD)/demo-window $(WINDOWS_BUILD)/demo-window.png
+
+# The Windows installer (NSIS) and a zip of the programs, in $(WINDOWS_BUILD).
+windows-package: windows
+	cmake/windows-package $(WINDOWS_BUILD) $$(sed -n 's/^project(Orvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 clean:
 	rm -rf $(BUILD)

@@ -22,12 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/PxQueueDoc.h"
-#include "browser/QueueListSink.h"
+#include "bench/BenchRandom.h"
+#include "bench/LoadedQuery.h"
 #include "browser/ResultList.h"
 #include "browser/ResultPrinter.h"
-#include "platform/FileHandle.h"
-#include "query/QueryDefinition.h"
 #include "tools/DbfWriter.h"
 #include "tools/QueryFileWriter.h"
 
@@ -39,24 +37,6 @@ int g_records = 1000000;
 std::string g_directory;
 
 const char* const kTexts[] = {"desk", "invoice", "zqx"};
-
-class CRandom {
-public:
-    unsigned Below(unsigned bound)
-    {
-        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<unsigned>(m_state >> 33) % bound;
-    }
-
-private:
-    unsigned long long m_state = 42;
-};
-
-std::string Digits(unsigned value, int count)
-{
-    std::string text = std::to_string(value);
-    return std::string(text.size() < size_t(count) ? count - text.size() : 0, '0') + text;
-}
 
 bool MakeTable(const std::string& path)
 {
@@ -72,18 +52,19 @@ bool MakeTable(const std::string& path)
     writer.AddField("STATUS", 'C', 4);
     if (!writer.Create(path.c_str()))
         return false;
-    CRandom random;
+    CBenchRandom random;
     for (int i = 0; i < g_records; ++i) {
         std::string subject = std::string(words[random.Below(6)]) + " " + std::to_string(random.Below(100000));
         if (random.Below(25) == 0)
             subject += " Invoice";
         const std::vector<std::string> values = {
             subject,
-            "+49 69 " + Digits(random.Below(10000000), 7),
+            "+49 69 " + CBenchRandom::Digits(random.Below(10000000), 7),
             "Customer " + std::to_string(random.Below(50000)),
             "Sales desk " + std::to_string(random.Below(40)),
-            "2026" + Digits(1 + random.Below(12), 2) + Digits(1 + random.Below(28), 2),
-            Digits(random.Below(24), 2) + Digits(random.Below(60), 2) + "00",
+            "2026" + CBenchRandom::Digits(1 + random.Below(12), 2) +
+                CBenchRandom::Digits(1 + random.Below(28), 2),
+            CBenchRandom::Digits(random.Below(24), 2) + CBenchRandom::Digits(random.Below(60), 2) + "00",
             std::to_string(1 + random.Below(40)),
             std::to_string(random.Below(5)),
         };
@@ -106,40 +87,12 @@ bool MakeQuery(const std::string& path, const std::string& table)
     return query.Write(path.c_str()) != FALSE;
 }
 
-// The record list without widgets: keeps the rows as the window's list does.
-class CListSink : public CQueueListSink {
-public:
-    void Populate(const CQueryResult* result, BOOL) override { list.Show(result); }
-    void ReleaseResult() override { list.Show(nullptr); }
-    int GetItemCount() const override { return static_cast<int>(list.GetRows().size()); }
-    BOOL GetColumnWidth(int, int&) const override { return FALSE; }
-    BOOL GetColumnHeaderText(int, char*, size_t) const override { return FALSE; }
-
-    CResultList list;
-};
-
-struct CLoaded {
-    std::unique_ptr<Platform::CFileHandle> file;
-    CListSink sink;
-    CPxQueueDoc document;
-};
-
 std::string QueryPath() { return g_directory + "/find.pxq"; }
 
-BOOL Load(CLoaded& loaded)
+CLoadedQuery& Shared()
 {
-    loaded.file = std::make_unique<Platform::CFileHandle>();
-    if (!loaded.file->Open(QueryPath().c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE,
-                           Platform::Disposition::OpenExisting))
-        return FALSE;
-    loaded.document.SetListView(&loaded.sink);
-    return loaded.document.RunQuery(new CQueryDefinition(loaded.file.get()), FALSE, TRUE, TRUE, TRUE);
-}
-
-CLoaded& Shared()
-{
-    static CLoaded loaded;
-    static const BOOL done = Load(loaded);
+    static CLoadedQuery loaded;
+    static const BOOL done = loaded.Load(QueryPath());
     (void)done;
     return loaded;
 }
@@ -147,8 +100,8 @@ CLoaded& Shared()
 void BM_LoadRows(benchmark::State& state)
 {
     for (auto _ : state) {
-        CLoaded loaded;
-        if (!Load(loaded) || loaded.sink.list.GetRows().size() != size_t(g_records)) {
+        CLoadedQuery loaded;
+        if (!loaded.Load(QueryPath()) || loaded.GetList().GetRows().size() != size_t(g_records)) {
             state.SkipWithError("the query gave no result");
             return;
         }
@@ -166,7 +119,7 @@ void Label(benchmark::State& state, const CResultList& list)
 // Ctrl+F: the find bar opens and the rows' folded copy is made, before any key.
 void BM_OpenFindBar(benchmark::State& state)
 {
-    CResultList& list = Shared().sink.list;
+    CResultList& list = Shared().GetList();
     for (auto _ : state) {
         list.BeginFind();
         state.PauseTiming();
@@ -186,7 +139,7 @@ void BM_OpenFindBar(benchmark::State& state)
 // own last rows.)
 void BM_FilterFirstText(benchmark::State& state)
 {
-    CResultList& list = Shared().sink.list;
+    CResultList& list = Shared().GetList();
     const char* text = kTexts[state.range(0)];
     list.BeginFind();
     for (auto _ : state) {
@@ -203,7 +156,7 @@ void BM_FilterFirstText(benchmark::State& state)
 // The text's last letter typed on the text before it: only the rows of that text are searched.
 void BM_FilterTypedOn(benchmark::State& state)
 {
-    CResultList& list = Shared().sink.list;
+    CResultList& list = Shared().GetList();
     const std::string text = kTexts[state.range(0)];
     const std::string before = text.substr(0, text.size() - 1);
     list.BeginFind();
@@ -253,7 +206,7 @@ long RunGrep(const char* text)
 void BM_GrepFic(benchmark::State& state)
 {
     const char* text = kTexts[state.range(0)];
-    CResultList& list = Shared().sink.list;
+    CResultList& list = Shared().GetList();
     list.SetFilter(text);
     const size_t shown = list.GetRows().size();
     list.SetFilter("");
@@ -286,13 +239,13 @@ bool Prepare()
         return false;
     if (!MakeQuery(QueryPath(), table))
         return false;
-    CLoaded& loaded = Shared();
-    if (loaded.sink.list.GetRows().empty())
+    CLoadedQuery& loaded = Shared();
+    if (loaded.GetList().GetRows().empty())
         return false;
     FILE* output = fopen(TsvPath().c_str(), "wb");
     if (!output)
         return false;
-    const BOOL printed = CResultPrinter(output, CResultPrinter::Format::Tsv).Print(loaded.sink.list, "find", 0);
+    const BOOL printed = CResultPrinter(output, CResultPrinter::Format::Tsv).Print(loaded.GetList(), "find", 0);
     return fclose(output) == 0 && printed;
 }
 

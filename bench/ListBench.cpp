@@ -38,9 +38,9 @@
 #include "storage/StringBuffer.h"
 #include "tools/DbfWriter.h"
 #include "tools/QueryFileWriter.h"
-#include "windows/LoadProgressBar.h"
-#include "windows/PxQueueListView.h"
-#include "windows/QueueListModel.h"
+#include "windows/frame/LoadProgressBar.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/list/QueueListModel.h"
 
 namespace {
 

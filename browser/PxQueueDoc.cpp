@@ -313,6 +313,13 @@ void CPxQueueDoc::TakeColumnWidths(const std::vector<CQueryColumn*>& columns) co
     }
 }
 
+CPxQueueDoc::OpenRequest CPxQueueDoc::GetOpenRequestState(BOOL deferred, const char* priority)
+{
+    if (deferred)
+        return OpenRequest::Deferred;
+    return priority && strcmp(priority, "0") == 0 ? OpenRequest::Cancelled : OpenRequest::Pending;
+}
+
 void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code)
 {
     CQueueStatusTexts(static_cast<int>(GetFileType()), table).GetText(table, buffer, size, code);

@@ -74,6 +74,13 @@ public:
     // column's width.
     void TakeColumnWidths(const std::vector<CQueryColumn*>& columns) const;
 
+    // The states of an outgoing request the server has not finished (STATUS code 0, no
+    // completion date), decided in this order: deferred (DEFERRED true), cancelled (PRIORITY
+    // exactly "0", which the list's Cancel writes), else pending. Its status text names it; the
+    // record list's icon shows it.
+    enum class OpenRequest { Deferred, Cancelled, Pending };
+    static OpenRequest GetOpenRequestState(BOOL deferred, const char* priority);
+
     // The status text of the table's current record ("Deferred", "Cancelled", "Pending", the
     // status library's short text, "Received", "Sent"), cut to fit size bytes.
     void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "browser/PxQueueDoc.h"
 #include "query/RecordSet.h"
 #include "statustext/Pyrite.h"
 #include "storage/DbfTable.h"
@@ -23,12 +24,20 @@ void CQueueStatusTexts::GetText(const CQueueTable& table, char* buffer, int size
     const char* text;
     char work[CRecordSetDocument::STATUS_TEXT_SIZE];
     if (m_fileType == 0 && code == 0 && !table.GetDate(m_completed, completed)) {
-        if (table.GetLogical(m_deferred)) {
-            text = "Deferred";
-        } else {
-            char priority[21];
+        const BOOL deferred = table.GetLogical(m_deferred);
+        char priority[21] = "";
+        if (!deferred)
             table.GetText(m_priority, priority, 20);
-            text = strcmp(priority, "0") == 0 ? "Cancelled" : "Pending";
+        switch (CPxQueueDoc::GetOpenRequestState(deferred, priority)) {
+        case CPxQueueDoc::OpenRequest::Deferred:
+            text = "Deferred";
+            break;
+        case CPxQueueDoc::OpenRequest::Cancelled:
+            text = "Cancelled";
+            break;
+        default:
+            text = "Pending";
+            break;
         }
     } else if (code != 0) {
         // The library leaves buffers below its minimum size untouched, so it writes into a work

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <new>
 
-BOOL CResultList::Show(const CQueryResult* result, int sortColumn)
+BOOL CResultList::Show(const CQueryResult* result, int sortColumn, BOOL reversed)
 {
     m_result = nullptr;
     m_rows.clear();
@@ -32,6 +32,10 @@ BOOL CResultList::Show(const CQueryResult* result, int sortColumn)
         m_rows.push_back(result->GetRow(i));
     CResultSort::SortNewList(m_rows, sortColumn);
     m_sortName = sortColumn == NO_COLUMN ? "" : CResultSort::GetSortName(*result, sortColumn);
+    m_sortColumn = sortColumn;
+    m_reversed = FALSE;
+    if (reversed && sortColumn != NO_COLUMN)
+        Reverse();
     return ApplyFilter();
 }
 
@@ -43,6 +47,18 @@ void CResultList::SortBy(int column)
     // The shown rows are in the order of all rows, so the same stable sort keeps them so.
     CResultSort::Sort(m_shownRows, column);
     m_sortName = CResultSort::GetSortName(*m_result, column);
+    m_sortColumn = column;
+    m_reversed = FALSE;
+}
+
+void CResultList::Reverse()
+{
+    if (!m_result)
+        return;
+    // The shown rows are in the order of all rows, and stay so reversed.
+    std::reverse(m_rows.begin(), m_rows.end());
+    std::reverse(m_shownRows.begin(), m_shownRows.end());
+    m_reversed = !m_reversed;
 }
 
 void CResultList::RemoveRow(size_t index)

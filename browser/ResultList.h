@@ -23,14 +23,21 @@ public:
 
     // Takes result's rows (null: none, and no columns) in the order a new list shows them:
     // newest SUB_DATE/TIME first, else newest RECV_DATE/TIME first; then, with sortColumn,
-    // as a click on that column orders them, in the same single sort. The shown columns are
-    // the result's shown columns in order. The sort name becomes "" (or sortColumn's), except
-    // with no result, which leaves it. FALSE (ERROR_OUTOFMEMORY), showing nothing, when the
-    // memory for the rows cannot be had.
-    BOOL Show(const CQueryResult* result, int sortColumn = NO_COLUMN);
-    // What a click on the header of result column column does: sorts the rows (stable on
-    // their present order) and makes the sort name column's.
+    // as a click on that column orders them, in the same single sort, and reversed as a
+    // second click leaves them when reversed is set. The shown columns are the result's shown
+    // columns in order. The sort name becomes "" (or sortColumn's), except with no result,
+    // which leaves it. FALSE (ERROR_OUTOFMEMORY), showing nothing, when the memory for the
+    // rows cannot be had.
+    BOOL Show(const CQueryResult* result, int sortColumn = NO_COLUMN, BOOL reversed = FALSE);
+    // What a first click on the header of result column column does: sorts the rows (stable
+    // on their present order) and makes the sort name column's.
     void SortBy(int column);
+    // What a second click on the column last sorted by does: the rows in the opposite order,
+    // last first. The sort name stays the column's: the reports group by it either way.
+    void Reverse();
+    // The result column of the last click sort, or NO_COLUMN; whether its order is reversed.
+    int GetSortColumn() const { return m_sortColumn; }
+    BOOL IsReversed() const { return m_reversed; }
     // Takes the row at index (of GetRows) out of the list (the result keeps it).
     void RemoveRow(size_t index);
     // Shows only the rows whose shown cells contain text (UTF-8, case folded as the sort
@@ -90,4 +97,6 @@ private:
     BOOL m_finding = FALSE;
     std::vector<int> m_shownColumns;
     std::string m_sortName;
+    int m_sortColumn = NO_COLUMN;
+    BOOL m_reversed = FALSE;
 };

@@ -6,11 +6,13 @@
 #include <memory>
 #include <new>
 
-#include "query/PartWorkers.h"
+#include "browser/ContactBook.h"
+#include "browser/ContactColumns.h"
 #include "browser/ResultList.h"
 #include "platform/Process.h"
 #include "storage/MessageEscape.h"
 #include "storage/Utf8Text.h"
+#include "query/PartWorkers.h"
 #include "query/QueryResult.h"
 
 namespace {
@@ -131,12 +133,24 @@ void CResultPrinter::PrintDelimited(const CResultList& list, const std::vector<c
     const CQueryResult& result = *list.GetResult();
     const std::vector<int>& shown = list.GetShownColumns();
     const char separator = m_format == Format::Tsv ? '\t' : ',';
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (i > 0)
-            m_buffer += separator;
-        AppendField(result.GetColumn(shown[i])->GetCaption(), TRUE);
+    if (m_header) {
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (i > 0)
+                m_buffer += separator;
+            const CResultColumn& column = *result.GetColumn(shown[i]);
+            AppendField(column.GetCaption(), TRUE);
+            if (m_contacts && CContactBook::IsNumberField(column.GetName())) {
+                m_buffer += separator;
+                AppendField(CContactColumns::CAPTION, FALSE);
+            }
+        }
+        if (m_notes) {
+            if (!shown.empty())
+                m_buffer += separator;
+            AppendField(m_notesCaption.c_str(), FALSE);
+        }
+        EndLine();
     }
-    EndLine();
     PrintRows(list, rows);
 }
 
@@ -147,20 +161,35 @@ void CResultPrinter::AppendRows(const CResultList& list, const std::vector<const
         for (size_t r = begin; r < end; ++r) {
             Prefetch(rows, r);
             m_buffer += r == 0 ? "\n" : ",\n";
-            PrintJsonRow(*rows[r]);
+            PrintJsonRow(*rows[r], r);
             Drain(FALSE);
         }
         return;
     }
+    const CQueryResult& result = *list.GetResult();
     const std::vector<int>& shown = list.GetShownColumns();
     const char separator = m_format == Format::Tsv ? '\t' : ',';
+    // Which shown columns a contact follows, decided once.
+    std::vector<BYTE> contactAfter(shown.size(), 0);
+    for (size_t i = 0; m_contacts && i < shown.size(); ++i)
+        contactAfter[i] = CContactBook::IsNumberField(result.GetColumn(shown[i])->GetName()) ? 1 : 0;
     for (size_t r = begin; r < end; ++r) {
         Prefetch(rows, r);
         const CResultRow* row = rows[r];
         for (size_t i = 0; i < shown.size(); ++i) {
             if (i > 0)
                 m_buffer += separator;
-            AppendCell(row->GetCell(shown[i]));
+            const CResultCell cell = row->GetCell(shown[i]);
+            AppendCell(cell);
+            if (contactAfter[i]) {
+                m_buffer += separator;
+                AppendContact(cell);
+            }
+        }
+        if (m_notes) {
+            if (!shown.empty())
+                m_buffer += separator;
+            AppendField((*m_notes)[r].c_str(), FALSE);
         }
         EndLine();
         Drain(FALSE);
@@ -181,8 +210,11 @@ void CResultPrinter::PrintRows(const CResultList& list, const std::vector<const 
     std::vector<std::unique_ptr<CResultPrinter>> printers;
     try {
         workers = std::make_unique<CPartWorkers>(parts);
-        for (size_t part = 0; part < workers->GetPartCount(); ++part)
+        for (size_t part = 0; part < workers->GetPartCount(); ++part) {
             printers.push_back(std::make_unique<CResultPrinter>(nullptr, m_format, m_controls));
+            printers.back()->m_contacts = m_contacts;
+            printers.back()->SetNotes(m_notesCaption.c_str(), m_notesName.c_str(), m_notes);
+        }
     } catch (const std::exception&) {
         AppendRows(list, rows, 0, rows.size());
         return;
@@ -242,12 +274,21 @@ void CResultPrinter::PrintJsonColumns(const CResultList& list)
         m_buffer += ", \"width\": ";
         AppendUnsigned(m_buffer, column.GetWidth());
         m_buffer += '}';
+        if (m_contacts && CContactBook::IsNumberField(column.GetName())) {
+            m_buffer += ",\n    {\"name\": ";
+            AppendField(CContactColumns::GetName(column.GetName()).c_str(), FALSE);
+            m_buffer += ", \"caption\": ";
+            AppendField(CContactColumns::CAPTION, FALSE);
+            m_buffer += column.IsShown() ? ", \"type\": 0, \"shown\": true" : ", \"type\": 0, \"shown\": false";
+            m_buffer += ", \"width\": 0}";
+        }
     }
     m_buffer += result.GetColumnCount() == 0 ? "],\n" : "\n  ],\n";
 }
 
-void CResultPrinter::PrintJsonRow(const CResultRow& row)
+void CResultPrinter::PrintJsonRow(const CResultRow& row, size_t index)
 {
+    const CQueryResult& result = *row.GetResult();
     m_buffer += "    {\"record\": ";
     AppendUnsigned(m_buffer, row.GetRecordNumber());
     m_buffer += ", \"table\": ";
@@ -260,8 +301,127 @@ void CResultPrinter::PrintJsonRow(const CResultRow& row)
         m_buffer += ", \"value\": ";
         AppendUnsigned(m_buffer, cell.GetValue());
         m_buffer += '}';
+        if (m_contacts && CContactBook::IsNumberField(result.GetColumn(i)->GetName())) {
+            m_buffer += ", {\"text\": ";
+            AppendContact(cell);
+            m_buffer += ", \"value\": 0}";
+        }
     }
-    m_buffer += "]}";
+    m_buffer += ']';
+    if (m_notes) {
+        m_buffer += ", ";
+        AppendField(m_notesName.c_str(), FALSE);
+        m_buffer += ": ";
+        AppendField((*m_notes)[index].c_str(), FALSE);
+    }
+    m_buffer += '}';
+}
+
+void CResultPrinter::AppendContact(const CResultCell& number)
+{
+    AppendField(CContactColumns::GetText(*m_contacts, number), FALSE);
+}
+
+void CResultPrinter::SetNotes(const char* caption, const char* name, const std::vector<std::string>* notes)
+{
+    m_notesCaption = caption ? caption : "";
+    m_notesName = name ? name : "";
+    m_notes = notes;
+}
+
+BOOL CResultPrinter::PrintTable(const CTextTable& table, const char* queryName)
+{
+    m_failed = FALSE;
+    m_buffer.clear();
+    const std::vector<CTextTable::CColumn>& columns = table.GetColumns();
+    if (m_format == Format::Json) {
+        m_buffer += "{\n";
+        if (queryName) {
+            m_buffer += "  \"query\": ";
+            AppendField(queryName, FALSE);
+            m_buffer += ",\n";
+        }
+        m_buffer += "  \"table\": ";
+        AppendField(table.GetName().c_str(), FALSE);
+        m_buffer += ",\n  \"columns\": [";
+        for (size_t i = 0; i < columns.size(); ++i) {
+            m_buffer += i == 0 ? "\n    {\"name\": " : ",\n    {\"name\": ";
+            AppendField(columns[i].name.c_str(), FALSE);
+            m_buffer += ", \"caption\": ";
+            AppendField(columns[i].caption.c_str(), FALSE);
+            m_buffer += '}';
+        }
+        m_buffer += columns.empty() ? "],\n  \"rows\": [" : "\n  ],\n  \"rows\": [";
+        const auto& rows = table.GetRows();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            m_buffer += r == 0 ? "\n    {" : ",\n    {";
+            for (size_t i = 0; i < rows[r].size() && i < columns.size(); ++i) {
+                if (i > 0)
+                    m_buffer += ", ";
+                AppendField(columns[i].name.c_str(), FALSE);
+                m_buffer += ": ";
+                AppendTableCell(rows[r][i]);
+            }
+            m_buffer += '}';
+            Drain(FALSE);
+        }
+        m_buffer += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    } else {
+        const char separator = m_format == Format::Tsv ? '\t' : ',';
+        if (m_header) {
+            for (size_t i = 0; i < columns.size(); ++i) {
+                if (i > 0)
+                    m_buffer += separator;
+                AppendField(columns[i].caption.c_str(), FALSE);
+            }
+            EndLine();
+        }
+        for (const auto& row : table.GetRows()) {
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (i > 0)
+                    m_buffer += separator;
+                AppendTableCell(row[i]);
+            }
+            EndLine();
+            Drain(FALSE);
+        }
+    }
+    Drain(TRUE);
+    if (fflush(m_output) != 0 || ferror(m_output))
+        m_failed = TRUE;
+    return !m_failed;
+}
+
+void CResultPrinter::AppendTableCell(const CTextTable::CCell& cell)
+{
+    switch (cell.kind) {
+    case CTextTable::Kind::Text:
+        AppendField(cell.text.c_str(), FALSE);
+        return;
+    case CTextTable::Kind::Number:
+        // A number is bare in JSON, null when there is none.
+        if (m_format == Format::Json && cell.text.empty())
+            m_buffer += "null";
+        else
+            m_buffer += cell.text;
+        return;
+    case CTextTable::Kind::List:
+        break;
+    }
+    if (m_format != Format::Json) {
+        std::string joined;
+        for (size_t i = 0; i < cell.items.size(); ++i)
+            joined += (i ? "; " : "") + cell.items[i];
+        AppendField(joined.c_str(), FALSE);
+        return;
+    }
+    m_buffer += '[';
+    for (size_t i = 0; i < cell.items.size(); ++i) {
+        if (i > 0)
+            m_buffer += ", ";
+        AppendField(cell.items[i].c_str(), FALSE);
+    }
+    m_buffer += ']';
 }
 
 void CResultPrinter::AppendField(const char* text, BOOL ansi)

@@ -14,14 +14,20 @@
 // For a terminal the control bytes of every text are shown, not sent: \xHH in tsv and csv
 // (beside tsv's blanks for tabs and line breaks), and JSON's own \u00HH escapes, which it
 // already takes for the bytes below 0x20, for DEL too.
+//
+// With an address book, a Contact column follows every column of a fax number field
+// (CContactColumns), in every format; with notes, one more column ends every row. A table of
+// texts (CTextTable: statistics, the journal) prints in the same three formats.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "browser/TextTable.h"
 #include "platform/Types.h"
 
+class CContactBook;
 class CResultCell;
 class CResultList;
 class CResultRow;
@@ -38,12 +44,25 @@ public:
 
     CResultPrinter(FILE* output, Format format, Controls controls = Controls::Kept);
 
+    // Without the header line of tsv and csv (JSON has none to leave out).
+    void SetHeader(BOOL header) { m_header = header; }
+    // Prints a Contact column after every fax number column, with the book's names (not owned;
+    // null: no contact columns).
+    void SetContactBook(const CContactBook* book) { m_contacts = book; }
+    // One more column after the others: caption heads it in tsv and csv, name is its member in
+    // each JSON row, and (*notes)[i] (UTF-8) is its text in the i-th row printed. Not owned;
+    // null prints none.
+    void SetNotes(const char* caption, const char* name, const std::vector<std::string>* notes);
+
     // Prints the list's rows in its order; FALSE when writing failed (errno tells why).
     BOOL Print(const CResultList& list, const char* queryName, DWORD fileType);
     // The same with the list's columns but only the given rows (of the list's result), in
     // their order: the rows a filtered record list shows.
     BOOL Print(const CResultList& list, const std::vector<const CResultRow*>& rows,
                const char* queryName, DWORD fileType);
+    // Prints the table; queryName (may be null) names the query it was made from in JSON.
+    // FALSE when writing failed (errno tells why).
+    BOOL PrintTable(const CTextTable& table, const char* queryName);
 
 private:
     void PrintDelimited(const CResultList& list, const std::vector<const CResultRow*>& rows);
@@ -58,7 +77,10 @@ private:
     void PrintRows(const CResultList& list, const std::vector<const CResultRow*>& rows);
     void AppendRows(const CResultList& list, const std::vector<const CResultRow*>& rows, size_t begin, size_t end);
     void PrintJsonColumns(const CResultList& list);
-    void PrintJsonRow(const CResultRow& row);
+    void PrintJsonRow(const CResultRow& row, size_t index);
+    // The contact of a fax number cell as its column's contact cell shows it.
+    void AppendContact(const CResultCell& number);
+    void AppendTableCell(const CTextTable::CCell& cell);
     // Appends a text as a field of the format: a tsv field, a csv field (quoted where it must
     // be) or a JSON string, in UTF-8. ansi: table text in cp1252; otherwise this system's own
     // text. Runs that need nothing are copied whole.
@@ -81,6 +103,11 @@ private:
     // Per byte below 0x80: whether a field of the format, with these controls, cannot take it
     // as it stands.
     const bool* m_special;
+    BOOL m_header = TRUE;
+    const CContactBook* m_contacts = nullptr;
+    std::string m_notesCaption;
+    std::string m_notesName;
+    const std::vector<std::string>* m_notes = nullptr;
     std::string m_buffer;
     std::string m_text;
     BOOL m_failed = FALSE;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/JournalEntry.h"
 #include "browser/QueueRecord.h"
 
 class CAttachFiles;
@@ -77,7 +78,8 @@ public:
     static const char* GetPendingFailure(DWORD error, const char* otherwise);
 
 private:
-    BOOL SubmitCopy();
+    // request: the journal's entry of the request once it is written.
+    BOOL SubmitCopy(CJournalEntry& request);
     BOOL DeleteRecordAndFiles(BOOL deleteFiles, BOOL keepDocuments);
     // The resolved paths of the fax's documents: SEND_FILE and the files a send list names.
     std::vector<std::string> ResolveDocuments(const std::string& sendFile) const;

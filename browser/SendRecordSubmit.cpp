@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "browser/AttachFiles.h"
+#include "browser/JournalRecorder.h"
 #include "browser/SendRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
@@ -62,13 +63,18 @@ BOOL CSendRecord::Submit()
     std::copy(buffer.begin(), buffer.end(), m_table->GetRecordBuffer());
     if (sharesPending)
         m_table->Unlock();
-    const BOOL submitted = SubmitCopy();
+    CJournalEntry request;
+    const BOOL submitted = SubmitCopy(request);
     if (!sharesPending)
         m_table->Unlock();
+    // The request is in the queue: the journal records it, with no table locked any more, and
+    // never fails it.
+    if (submitted)
+        CJournalRecorder::Record(request);
     return submitted;
 }
 
-BOOL CSendRecord::SubmitCopy()
+BOOL CSendRecord::SubmitCopy(CJournalEntry& request)
 {
     CPath pendingPath;
     GetPendingPath(pendingPath);
@@ -91,6 +97,8 @@ BOOL CSendRecord::SubmitCopy()
     attach.Append("Attach");
     CAttachFiles made;
     const BOOL written = FillCopy(pending, attach, made);
+    if (written)
+        request = CJournalRecorder::MakeEntry(pending, *this);
     pending.Unlock();
     return written;
 }

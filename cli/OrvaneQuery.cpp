@@ -7,14 +7,15 @@
 #include "platform/Process.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
+#include "storage/ProgramFolders.h"
 
 int main(int argc, char** argv)
 {
     Platform::ProtectStandardDescriptors();
     RecordOwnModule(&GetOrvaneModule());
-    // Drive letters of stored table paths resolve through the window's settings file, which
-    // lives beside both programs.
-    Platform::SetSettingsFilePath((Platform::GetProgramDirectory() + "/Orvane.ini").c_str());
+    // Drive letters of stored table paths resolve through the window's settings file, which the
+    // window's folders name: beside the programs, or the user's own when installed.
+    Platform::SetSettingsFilePath(CProgramFolders::FromEnvironment(Platform::GetProgramPath()).GetSettingsFile().c_str());
     Platform::CLocale::SetCurrent(Platform::CLocale::FromEnvironment());
     // The rows come out as the same bytes on every system.
     Platform::UseBinaryStandardOutput();

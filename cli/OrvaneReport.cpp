@@ -12,6 +12,7 @@
 #include "reportengine/QtReportRenderer.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
+#include "storage/ProgramFolders.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ int main(int argc, char** argv)
     // Before anything opens a file: a closed standard descriptor must not become a table's.
     Platform::ProtectStandardDescriptors();
     RecordOwnModule(&GetOrvaneModule());
-    Platform::SetSettingsFilePath((Platform::GetProgramDirectory() + "/Orvane.ini").c_str());
+    // Drive letters of stored table paths resolve through the window's settings file, which the
+    // window's folders name: beside the programs, or the user's own when installed.
+    Platform::SetSettingsFilePath(CProgramFolders::FromEnvironment(Platform::GetProgramPath()).GetSettingsFile().c_str());
     Platform::CLocale::SetCurrent(Platform::CLocale::FromEnvironment());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

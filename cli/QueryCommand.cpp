@@ -1,23 +1,37 @@
 #include "cli/QueryCommand.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "browser/PxQueueDoc.h"
+#include "browser/RequestJournal.h"
+#include "browser/StuckRows.h"
 #include "cli/ConsoleProgress.h"
+#include "cli/JournalCommand.h"
 #include "cli/ResultListSink.h"
 #include "cli/UnansweredPrompter.h"
 #include "platform/LastError.h"
 #include "platform/StandardDescriptors.h"
 #include "query/LoadText.h"
 #include "query/QueryDefinition.h"
+#include "platform/NativePath.h"
+#include "storage/ErrorText.h"
+#include "storage/FileTime.h"
 #include "storage/MessageEscape.h"
+#include "storage/ProgramFolders.h"
+#include "storage/SettingsFile.h"
 
 namespace {
 
 constexpr const char* PROGRAM = "orvane-query";
+// The most minutes --stuck takes: a year.
+constexpr long kMostStuckMinutes = 525600;
+// Damaged lines of an address book named one by one before the rest are counted.
+constexpr size_t kShownProblems = 20;
 
 // The report templates' names of the two date columns, which the list also takes as sort names.
 struct CSortAlias {
@@ -36,6 +50,20 @@ int CQueryCommand::Run(int argc, char** argv)
     const int parsed = ParseArguments(argc, argv);
     if (parsed != EXIT_DONE || m_helpShown)
         return parsed;
+    if (m_journal) {
+        const std::string path = m_journalPath.empty()
+                                     ? CProgramFolders::FromEnvironment(Platform::GetProgramPath()).GetJournalFile()
+                                     : m_journalPath;
+        CResultPrinter printer(stdout, m_format, GetControls());
+        printer.SetHeader(m_header);
+        CJournalCommand journal(path, CRequestJournal::ReadKeepDays(CSettingsFile()));
+        return journal.Run(printer, PROGRAM);
+    }
+    if (!m_contactsPath.empty()) {
+        const int loaded = LoadContacts();
+        if (loaded != EXIT_DONE)
+            return loaded;
+    }
 
     if (!OpenQueryFile(m_queryPath, m_queryFile)) {
         const DWORD error = Platform::GetLastError();
@@ -49,6 +77,9 @@ int CQueryCommand::Run(int argc, char** argv)
         fprintf(stderr, "%s - is an invalid query file.\n", EscapeForMessage(m_queryPath).c_str());
         return EXIT_INVALID_QUERY;
     }
+    // The statistics read columns the query may not show or hold.
+    if (m_statistics)
+        definition->AddRunColumns(CQueryStatistics::GetColumns(definition->GetFileType()));
     int sortColumn = CResultList::NO_COLUMN;
     if (m_sorted) {
         sortColumn = FindSortColumn(*definition, m_sortField);
@@ -77,6 +108,35 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
             return EXIT_DONE;
         } else if (strcmp(argument, "--progress") == 0) {
             m_progress = true;
+        } else if (strcmp(argument, "--reverse") == 0) {
+            m_reversed = true;
+        } else if (strcmp(argument, "--no-header") == 0) {
+            m_header = FALSE;
+        } else if (strcmp(argument, "--journal") == 0) {
+            m_journal = TRUE;
+        } else if (strncmp(argument, "--journal=", 10) == 0) {
+            m_journal = TRUE;
+            m_journalPath = argument + 10;
+            if (m_journalPath.empty())
+                return UsageError("--journal= needs a journal file");
+        } else if (TakeOptionValue(argc, argv, i, "--contacts", value, missing)) {
+            if (missing || value.empty())
+                return UsageError("--contacts needs an address book file (CSV or vCard)");
+            m_contactsPath = value;
+        } else if (TakeOptionValue(argc, argv, i, "--stuck", value, missing)) {
+            char* end = nullptr;
+            errno = 0;
+            const long minutes = missing ? -1 : strtol(value.c_str(), &end, 10);
+            if (missing || value.empty() || !isdigit(static_cast<unsigned char>(value[0])) || *end != '\0' ||
+                errno == ERANGE || minutes > kMostStuckMinutes)
+                return UsageError("--stuck needs the minutes a request may wait (0 to " +
+                                  std::to_string(kMostStuckMinutes) + ")");
+            m_stuck = TRUE;
+            m_stuckMinutes = static_cast<int>(minutes);
+        } else if (TakeOptionValue(argc, argv, i, "--stats", value, missing)) {
+            if (missing || !CQueryStatistics::ParseTable(value.c_str(), m_statisticsTable))
+                return UsageError("--stats needs the table to print: day, line, user or number");
+            m_statistics = TRUE;
         } else if (TakeOptionValue(argc, argv, i, "--format", value, missing)) {
             if (missing)
                 return UsageError("--format needs a value: tsv, csv or json");
@@ -96,8 +156,52 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
             return UsageError(std::string("unknown option ") + argument);
         }
     }
+    if (m_journal) {
+        if (!m_queryPath.empty())
+            return UsageError("--journal lists the journal of requests and runs no query file");
+        const struct {
+            bool given;
+            const char* option;
+        } others[] = {{m_sorted, "--sort"},
+                      {m_reversed, "--reverse"},
+                      {!m_answers.empty(), "--answer"},
+                      {m_progress, "--progress"},
+                      {!m_contactsPath.empty(), "--contacts"},
+                      {bool(m_stuck), "--stuck"},
+                      {bool(m_statistics), "--stats"}};
+        for (const auto& other : others) {
+            if (other.given)
+                return UsageError(std::string("--journal cannot be combined with ") + other.option);
+        }
+        return EXIT_DONE;
+    }
+    if (m_stuck && m_statistics)
+        return UsageError("--stuck and --stats cannot be combined");
+    if (m_statistics && !m_contactsPath.empty())
+        return UsageError("--contacts adds columns to rows, which --stats does not print");
     if (m_queryPath.empty())
         return UsageError("no query file given");
+    if (m_reversed && !m_sorted)
+        return UsageError("--reverse needs --sort: it reverses the order of that column");
+    return EXIT_DONE;
+}
+
+int CQueryCommand::LoadContacts()
+{
+    std::string error;
+    const BOOL loaded = m_contacts.Load(m_contactsPath.c_str(), error);
+    const std::vector<CContactBook::CProblem>& problems = m_contacts.GetProblems();
+    const std::string shown = EscapeForMessage(m_contactsPath);
+    for (size_t i = 0; i < problems.size() && i < kShownProblems; ++i)
+        fprintf(stderr, "%s: the address book %s, line %zu: %s (left out)\n", PROGRAM, shown.c_str(),
+                problems[i].line, problems[i].text.c_str());
+    if (problems.size() > kShownProblems)
+        fprintf(stderr, "%s: the address book %s: %zu more damaged lines left out\n", PROGRAM, shown.c_str(),
+                problems.size() - kShownProblems);
+    if (!loaded) {
+        fprintf(stderr, "%s: %s\n", PROGRAM, error.c_str());
+        return EXIT_INPUT_UNREADABLE;
+    }
     return EXIT_DONE;
 }
 
@@ -135,7 +239,7 @@ int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std:
 
 int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
 {
-    CResultListSink list(sortColumn);
+    CResultListSink list(sortColumn, m_reversed);
     CUnansweredPrompter unanswered(stderr);
     CAnswerPrompter answering(PROGRAM, m_answers, stderr);
     CPxQueueDoc document;
@@ -171,22 +275,71 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
         fprintf(stderr, "%s: %s\n", PROGRAM, CLoadText::Cut(document.GetRecordSet()).c_str());
         return EXIT_NO_RESULT;
     }
-    // A terminal is shown the control bytes of the texts, not sent them.
-    CResultPrinter printer(stdout, m_format,
-                           Platform::IsTerminal(stdout) ? CResultPrinter::Controls::Escaped
-                                                        : CResultPrinter::Controls::Kept);
-    BOOL printed;
     try {
-        printed = printer.Print(list.GetList(), document.GetTitle(), document.GetDefinition()->GetFileType());
+        return PrintResult(document, list.GetList());
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
-        printed = FALSE;
+        return ReportOutputFailure();
     }
-    if (!printed) {
-        const DWORD error = Platform::ErrorFromErrno(errno);
-        fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, CLoadText::Reason(error).c_str());
-        return EXIT_OUTPUT_FAILED;
+}
+
+CResultPrinter::Controls CQueryCommand::GetControls()
+{
+    return Platform::IsTerminal(stdout) ? CResultPrinter::Controls::Escaped : CResultPrinter::Controls::Kept;
+}
+
+int CQueryCommand::ReportOutputFailure()
+{
+    const DWORD error = Platform::ErrorFromErrno(errno);
+    fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, CLoadText::Reason(error).c_str());
+    return EXIT_OUTPUT_FAILED;
+}
+
+int CQueryCommand::PrintResult(CPxQueueDoc& document, const CResultList& list)
+{
+    // A terminal is shown the control bytes of the texts, not sent them.
+    CResultPrinter printer(stdout, m_format, GetControls());
+    printer.SetHeader(m_header);
+    if (!m_contactsPath.empty())
+        printer.SetContactBook(&m_contacts);
+    const DWORD fileType = document.GetDefinition()->GetFileType();
+    BOOL printed;
+    if (m_stuck) {
+        return PrintStuck(document, list, printer);
+    } else if (m_statistics) {
+        CQueryStatistics statistics;
+        statistics.Count(*list.GetResult(), list.GetRows(), fileType);
+        printed = printer.PrintTable(statistics.MakeTable(m_statisticsTable), document.GetTitle());
+    } else {
+        printed = printer.Print(list, document.GetTitle(), fileType);
     }
+    return printed ? EXIT_DONE : ReportOutputFailure();
+}
+
+int CQueryCommand::PrintStuck(CPxQueueDoc& document, const CResultList& list, CResultPrinter& printer)
+{
+    CFileTime now;
+    now.SetFromSystemTime(nullptr);
+    std::vector<CStuckRows::CStuckRow> stuck;
+    std::string problem;
+    if (!CStuckRows::Find(*document.GetDefinition(), list.GetRows(), CStuckRule(m_stuckMinutes),
+                          now.GetSecondsSince1970(), stuck, problem)) {
+        fprintf(stderr, "%s: %s\n", PROGRAM, problem.c_str());
+        return EXIT_NO_RESULT;
+    }
+    // Nothing at all when nothing is stuck, not even a header: a monitoring script then has
+    // nothing to send.
+    if (stuck.empty())
+        return EXIT_DONE;
+    std::vector<const CResultRow*> rows;
+    std::vector<std::string> reasons;
+    for (const CStuckRows::CStuckRow& row : stuck) {
+        rows.push_back(row.row);
+        reasons.push_back(row.reason);
+    }
+    printer.SetNotes("Stuck", "stuck", &reasons);
+    if (!printer.Print(list, rows, document.GetTitle(), document.GetDefinition()->GetFileType()))
+        return ReportOutputFailure();
     return EXIT_DONE;
 }
 
@@ -218,11 +371,14 @@ void CQueryCommand::ReportNoResult(const char* program, const CRecordSet& record
 void CQueryCommand::PrintUsage(FILE* output)
 {
     fputs(
-        "Usage: orvane-query [--format tsv|csv|json] [--sort FIELD] [--answer FIELD=VALUE]...\n"
-        "                    [--progress] QUERYFILE\n"
+        "Usage: orvane-query [--format tsv|csv|json] [--no-header] [--sort FIELD [--reverse]]\n"
+        "                    [--answer FIELD=VALUE]... [--progress] [--contacts FILE]\n"
+        "                    [--stuck MINUTES | --stats day|line|user|number] QUERYFILE\n"
+        "       orvane-query [--format tsv|csv|json] [--no-header] --journal[=FILE]\n"
         "\n"
         "Runs a saved Orvane query and prints the records it finds, as the queue manager's\n"
-        "record list shows them.\n"
+        "record list shows them; or prints the stuck requests among them, statistics over\n"
+        "them, or the journal of the requests the queue manager wrote.\n"
         "\n"
         "Options:\n"
         "  --format tsv|csv|json  the output format (default tsv):\n"
@@ -237,10 +393,13 @@ void CQueryCommand::PrintUsage(FILE* output)
         "            and \"width\") and \"rows\" (\"record\", \"table\" and \"cells\": one cell per\n"
         "            column, in the order of \"columns\", hidden columns included, each with\n"
         "            \"text\" and \"value\")\n"
+        "  --no-header            leave out the header line of tsv and csv\n"
         "  --sort FIELD           order the records as a click on the column of field FIELD\n"
         "                         orders them (SUBJECT, SUB_DATE/TIME, ...; @SubmitDateTime\n"
         "                         and @ReceiveDateTime name the two date columns). Without\n"
         "                         it: newest submission or receive time first\n"
+        "  --reverse              with --sort: the opposite order, last first, as a second\n"
+        "                         click on that column's header leaves them\n"
         "  --answer FIELD=VALUE   answer a prompted criterion of field FIELD, as the prompt\n"
         "                         dialog does; repeat it for more. Answers to one field fill its\n"
         "                         prompts in prompting order (a date range takes From, then\n"
@@ -256,9 +415,29 @@ void CQueryCommand::PrintUsage(FILE* output)
         "                         \"orvane-query: N of M records read\" (records read of the\n"
         "                         tables' record counts) at most once a second, and once\n"
         "                         when the reading ends; standard output stays the same\n"
+        "  --contacts FILE        add a Contact column after each fax number column (PRI_DEST,\n"
+        "                         RECV_CSID) with the names of the address book FILE: a CSV\n"
+        "                         file whose header names a name column (Name, Full Name,\n"
+        "                         Display Name, Contact, First Name and Last Name, Company, ...)\n"
+        "                         and number columns (Fax, Fax Number, Number, Business Fax,\n"
+        "                         Home Fax, Other Fax, Primary Fax), or a vCard file; numbers\n"
+        "                         compared by their digits, + or 00 as the country prefix.\n"
+        "                         Damaged lines are named on standard error and left out\n"
+        "  --stuck MINUTES        print only the stuck requests, with a last column Stuck that\n"
+        "                         says why (nothing when none is): due requests that waited\n"
+        "                         longer than MINUTES since their submission or last try, and\n"
+        "                         requests whose documents are missing\n"
+        "  --stats TABLE          print statistics over the records instead of them: day (sent\n"
+        "                         and failed per day), line and user (faxes, failures and the\n"
+        "                         failure rate; pages and call costs by user), number (the ten\n"
+        "                         numbers that failed most, with their last status)\n"
+        "  --journal[=FILE]       print the journal of the requests that Resubmit and Copy &\n"
+        "                         Send wrote (or the journal file FILE) with each request's\n"
+        "                         state: Waiting, Taken, Sent, Failed, Not found or Unknown\n"
         "  -h, --help             show this text\n"
         "\n"
-        "Texts are printed in UTF-8; dates in the locale of the environment (LC_ALL, LC_TIME).\n"
+        "Texts are printed in UTF-8; dates in the locale of the environment (LC_ALL, LC_TIME);\n"
+        "the days of the statistics and the times of the journal as YYYY-MM-DD HH:MM:SS.\n"
         "On a terminal the control bytes of the texts are shown as \\xHH (in JSON as \\u00HH);\n"
         "into a file or a pipe they are written as they are.\n"
         "Prompted criteria without an --answer accept every record, and a note on standard\n"
@@ -266,7 +445,8 @@ void CQueryCommand::PrintUsage(FILE* output)
         "\n"
         "Exit status: 0 done; 1 wrong usage or a refused answer; 2 the query file cannot be\n"
         "opened or is not a valid query file; 3 the query gave no result (a queue table cannot\n"
-        "be opened); 4 the output cannot be written.\n",
+        "be opened); 4 the output cannot be written; 5 the address book or the journal cannot\n"
+        "be read.\n",
         output);
 }
 

@@ -23,7 +23,7 @@
 #include "reports/ReportCommand.h"
 #include "reports/TemporaryFiles.h"
 #include "storage/ErrorText.h"
-#include "windows/ProgramFolders.h"
+#include "storage/ProgramFolders.h"
 
 namespace {
 

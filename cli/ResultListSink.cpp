@@ -4,7 +4,7 @@
 
 void CResultListSink::Populate(const CQueryResult* result, BOOL)
 {
-    m_showFailed = !m_list.Show(result, m_sortColumn);
+    m_showFailed = !m_list.Show(result, m_sortColumn, m_reversed);
 }
 
 // The columns are read from the result, so they go with it.

@@ -12,8 +12,11 @@
 class CResultListSink : public CQueueListSink {
 public:
     // sortColumn: the result column a click would sort by after the result is shown, or
-    // CResultList::NO_COLUMN.
-    explicit CResultListSink(int sortColumn) : m_sortColumn(sortColumn) {}
+    // CResultList::NO_COLUMN; reversed: a second click on it follows.
+    explicit CResultListSink(int sortColumn, BOOL reversed = FALSE)
+        : m_sortColumn(sortColumn), m_reversed(reversed)
+    {
+    }
 
     // The list's columns are always the result's shown columns, so keepColumns changes
     // nothing here.
@@ -29,6 +32,7 @@ public:
 
 private:
     int m_sortColumn;
+    BOOL m_reversed;
     BOOL m_showFailed = FALSE;
     CResultList m_list;
 };

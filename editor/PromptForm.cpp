@@ -17,8 +17,9 @@ namespace {
 constexpr int MARGIN = 10;
 constexpr int LABEL_RIGHT = 210;
 constexpr int INPUT_OFFSET = 90;      // from the row's left edge
-constexpr int RANGE_END_LEFT = 180;   // the "-" of a date range
-constexpr int RANGE_END_RIGHT = 190;
+constexpr int LABEL_GAP = 6;          // between a label that needs more room and its input
+constexpr int RANGE_END_GAP = 5;      // the "-" of a date range, from its start date (at 180)
+constexpr int RANGE_END_WIDTH = 10;
 constexpr int RANGE_END_OFFSET = 20;  // the end date, from the "-"
 constexpr int DATE_WIDTH = 75;
 constexpr int TEXT_WIDTH = 200;
@@ -56,8 +57,6 @@ std::vector<std::string> CPromptForm::GetStatusWords(int fileType)
 
 void CPromptForm::Build(const std::vector<CCriterion*>& prompted)
 {
-    CPromptRect row{MARGIN, MARGIN, 0, MARGIN + ROW_HEIGHT};
-    int widest = 0;
     for (CCriterion* criterion : prompted) {
         CPromptField field;
         field.criterion = criterion;
@@ -74,32 +73,56 @@ void CPromptForm::Build(const std::vector<CCriterion*>& prompted)
                              !m_fields.back().rangeEnd;
         if (field.label.empty() && isDate) {
             field.label = "-";
-            if (follows) {
-                field.rangeEnd = TRUE;
-                row.left = RANGE_END_LEFT;
-                row.top -= ROW_STEP;
-                row.bottom -= ROW_STEP;
-            }
+            field.rangeEnd = follows;
         }
-        row.right = field.rangeEnd ? RANGE_END_RIGHT : LABEL_RIGHT;
+        if (field.kind == CPromptField::Kind::Status)
+            field.choiceWords = GetStatusWords(m_fileType);
+        FillDefaults(field);
+        m_fields.push_back(std::move(field));
+    }
+    // The fixed layout, until the window's font asks for more room.
+    FitTexts([](const std::string&) { return 0; }, [](const std::string&) { return 0; }, 0);
+}
+
+void CPromptForm::FitTexts(const CTextWidth& labelWidth, const CTextWidth& radioWidth, int dateWidth)
+{
+    // The inputs start right of the widest label, and never before the fixed place.
+    int inputOffset = INPUT_OFFSET;
+    for (const CPromptField& field : m_fields) {
+        if (!field.rangeEnd)
+            inputOffset = std::max(inputOffset, labelWidth(field.label) + LABEL_GAP);
+    }
+    const int shift = inputOffset - INPUT_OFFSET;
+    const int dateEditWidth = std::max(DATE_WIDTH, dateWidth);
+    CPromptRect row{MARGIN, MARGIN, 0, MARGIN + ROW_HEIGHT};
+    int widest = 0;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        CPromptField& field = m_fields[i];
+        if (field.rangeEnd) {
+            // Right of the start date on its row.
+            row.left = m_fields[i - 1].controls[0].right + RANGE_END_GAP;
+            row.top -= ROW_STEP;
+            row.bottom -= ROW_STEP;
+        }
+        row.right = field.rangeEnd ? row.left + RANGE_END_WIDTH : LABEL_RIGHT + shift;
         field.labelRect = row;
+        field.controls.clear();
         const int top = row.top - 2;
         if (field.kind == CPromptField::Kind::Status) {
-            field.choiceWords = GetStatusWords(m_fileType);
-            for (size_t i = 0; i < field.choiceWords.size(); ++i) {
-                const int left = row.left + INPUT_OFFSET + int(i) * RADIO_WIDTH;
-                field.controls.push_back({left, top, left + RADIO_WIDTH, top + BUTTON_HEIGHT});
+            int left = row.left + inputOffset;
+            for (const std::string& word : field.choiceWords) {
+                const int width = std::max(RADIO_WIDTH, radioWidth(word));
+                field.controls.push_back({left, top, left + width, top + BUTTON_HEIGHT});
+                left += width;
             }
         } else {
-            const int left = row.left + (field.rangeEnd ? RANGE_END_OFFSET : INPUT_OFFSET);
-            const int width = isDate ? DATE_WIDTH : TEXT_WIDTH;
+            const int left = row.left + (field.rangeEnd ? RANGE_END_OFFSET : inputOffset);
+            const int width = field.kind == CPromptField::Kind::Date ? dateEditWidth : TEXT_WIDTH;
             field.controls.push_back({left, top, left + width, top + EDIT_HEIGHT});
         }
         widest = std::max(widest, field.labelRect.right);
         for (const CPromptRect& control : field.controls)
             widest = std::max(widest, control.right);
-        FillDefaults(field);
-        m_fields.push_back(std::move(field));
         row.left = MARGIN;
         row.top += ROW_STEP;
         row.bottom += ROW_STEP;

@@ -7,9 +7,12 @@
 // range's end joins its start's row ("-" at 180, the end date at 200-275); the status radios
 // are 60 wide from 100. The client height is the row position after the last row (at least
 // 70) plus 30; the client width holds the widest row and, beside it, the OK and Cancel buttons
-// in the bottom right corner.
+// in the bottom right corner. Where the window's font needs more room than these numbers give
+// (a label longer than its 90 pixels, a status word wider than its radio, a date wider than its
+// edit), FitTexts widens the label column, the radios and the date edits, and the window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,13 @@ public:
 
     CPromptForm(CRecordSet& recordSet, int fileType, const std::vector<CCriterion*>& prompted,
                 Defaults defaults);
+
+    // The pixels a text needs in the window's font.
+    using CTextWidth = std::function<int(const std::string& text)>;
+    // Lays the fields out again so that no text is cut: labelWidth tells what a label needs,
+    // radioWidth what a status radio with its word needs (box included), dateWidth what a date
+    // edit needs for the widest date. Nothing gets smaller than the fixed layout.
+    void FitTexts(const CTextWidth& labelWidth, const CTextWidth& radioWidth, int dateWidth);
 
     std::vector<CPromptField>& GetFields() { return m_fields; }
     const std::vector<CPromptField>& GetFields() const { return m_fields; }

@@ -41,9 +41,19 @@ CQueryEditorPage2::CQueryEditorPage2(Platform::CFileHandle& file, CPxQueueDoc& d
     for (QPushButton* button : {add, remove, m_up, m_down})
         buttons->addWidget(button);
     buttons->addStretch();
+    // The keyboard goes as the page reads: the available list, the buttons beside it, the
+    // shown list.
+    setTabOrder(m_available, add);
+    setTabOrder(add, remove);
+    setTabOrder(m_down, m_shown);
+
+    auto* availableLabel = new QLabel("Available Columns", this);
+    auto* shownLabel = new QLabel("Show these Columns", this);
+    availableLabel->setBuddy(m_available);
+    shownLabel->setBuddy(m_shown);
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel("Available Columns", this), 0, 0);
-    layout->addWidget(new QLabel("Show these Columns", this), 0, 2);
+    layout->addWidget(availableLabel, 0, 0);
+    layout->addWidget(shownLabel, 0, 2);
     layout->addWidget(m_available, 1, 0);
     layout->addLayout(buttons, 1, 1);
     layout->addWidget(m_shown, 1, 2);

@@ -26,10 +26,14 @@ CQueryEditorPage3::CQueryEditorPage3(Platform::CFileHandle& file, const CFilterL
       m_from(new QLineEdit(this)), m_to(new QLineEdit(this)),
       m_datePrompt(new QCheckBox("Prompt", this)), m_statusPrompt(new QCheckBox("Prompt", this))
 {
-    Identify(m_from, CFilterLayout::ID_FROM_DATE, "Date: from");
+    // Each row's label names its first input; a Prompt box is read as its text and described
+    // by the row it belongs to.
+    Identify(m_from, CFilterLayout::ID_FROM_DATE, "Date:");
     Identify(m_to, CFilterLayout::ID_TO_DATE, "Date: to");
-    Identify(m_datePrompt, layout.datePromptId, "Prompt for the date");
-    Identify(m_statusPrompt, layout.statusPromptId, "Prompt for the status");
+    Identify(m_datePrompt, layout.datePromptId, m_datePrompt->text());
+    Identify(m_statusPrompt, layout.statusPromptId, m_statusPrompt->text());
+    m_datePrompt->setAccessibleDescription("Prompt for the date");
+    m_statusPrompt->setAccessibleDescription("Prompt for the status");
 
     auto* grid = new QGridLayout(this);
     int row = 0;
@@ -37,7 +41,9 @@ CQueryEditorPage3::CQueryEditorPage3(Platform::CFileHandle& file, const CFilterL
     dates->addWidget(m_from);
     dates->addWidget(new QLabel("-", this));
     dates->addWidget(m_to);
-    grid->addWidget(new QLabel("Date:", this), row, 0);
+    auto* dateLabel = new QLabel("Date:", this);
+    dateLabel->setBuddy(m_from);
+    grid->addWidget(dateLabel, row, 0);
     grid->addLayout(dates, row, 1);
     grid->addWidget(m_datePrompt, row++, 2);
 
@@ -51,16 +57,23 @@ CQueryEditorPage3::CQueryEditorPage3(Platform::CFileHandle& file, const CFilterL
         m_statuses.push_back(radio);
     }
     statuses->addStretch();
-    grid->addWidget(new QLabel("Status:", this), row, 0);
+    auto* statusLabel = new QLabel("Status:", this);
+    statusLabel->setBuddy(m_statuses.front());
+    grid->addWidget(statusLabel, row, 0);
     grid->addLayout(statuses, row, 1);
     grid->addWidget(m_statusPrompt, row++, 2);
+    // The radios were made after the row's Prompt box: the box follows them, as it reads.
+    setTabOrder(m_statuses.back(), m_statusPrompt);
 
     for (const CFilterTextRow& text : layout.textRows) {
         auto* edit = new QLineEdit(this);
         auto* prompt = new QCheckBox("Prompt", this);
         Identify(edit, text.editId, text.label);
-        Identify(prompt, text.promptId, QString("Prompt for ") + text.label);
-        grid->addWidget(new QLabel(text.label, this), row, 0);
+        Identify(prompt, text.promptId, prompt->text());
+        prompt->setAccessibleDescription(QString("Prompt for ") + text.label);
+        auto* label = new QLabel(text.label, this);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(prompt, row++, 2);
         m_texts.push_back(edit);

@@ -27,22 +27,25 @@ QString ModuleText(UINT id)
 }  // namespace
 
 CQueryEditorSheet::CQueryEditorSheet(QWidget* parent, const QString& caption)
-    : QDialog(parent), m_tabs(new QTabWidget(this))
+    : QDialog(parent), m_tabs(new QTabWidget(this)),
+      m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setWindowTitle(caption);
     setModal(true);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+    // A tab stop, so that the tab order can move the box with its buttons (its focus goes on to
+    // the first of them).
+    m_buttons->setFocusPolicy(Qt::TabFocus);
+    QPushButton* ok = m_buttons->button(QDialogButtonBox::Ok);
+    QPushButton* cancel = m_buttons->button(QDialogButtonBox::Cancel);
     ok->setObjectName(QString::number(Platform::IDOK));
     ok->setAccessibleName("OK");
     cancel->setObjectName(QString::number(Platform::IDCANCEL));
     cancel->setAccessibleName("Cancel");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CQueryEditorSheet::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CQueryEditorSheet::reject);
+    layout->addWidget(m_buttons);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &CQueryEditorSheet::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &CQueryEditorSheet::reject);
 }
 
 CQueryEditorSheet::~CQueryEditorSheet()
@@ -58,6 +61,16 @@ void CQueryEditorSheet::AddPage(CQueryEditorPage* page)
 {
     m_pages.push_back(page);
     m_tabs->addTab(page, page->GetTitle());
+    KeepButtonsLast();
+}
+
+void CQueryEditorSheet::KeepButtonsLast()
+{
+    QWidget* last = previousInFocusChain();
+    while (last != this && last->focusPolicy() == Qt::NoFocus)
+        last = last->previousInFocusChain();
+    if (last != this && last != m_buttons && !m_buttons->isAncestorOf(last))
+        setTabOrder(last, m_buttons);
 }
 
 int CQueryEditorSheet::GetPageCount() const
@@ -180,6 +193,7 @@ void CQueryEditorSheet::MatchFilterPage(int type)
     auto* page = new CQueryEditorPage3(m_new->GetFile(), layout);
     m_pages.back() = page;
     m_tabs->insertTab(index, page, page->GetTitle());
+    KeepButtonsLast();
 }
 
 void CQueryEditorSheet::ShowFailure(CQueryEditorPage& page)

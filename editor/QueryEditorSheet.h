@@ -25,6 +25,7 @@ class CPxQueueDoc;
 class CQueryEditorPage;
 class CQueryEditorPage1;
 class CQueryEditorPage2;
+class QDialogButtonBox;
 class QTabWidget;
 
 class CQueryEditorSheet : public QDialog {
@@ -92,9 +93,13 @@ private:
     void ShowFailure(CQueryEditorPage& page);
     // Tells the user, and remembers, that the file cannot be written.
     void NoteReadOnly(const Platform::CFileHandle& queryFile);
+    // A page's controls join the tab order after OK and Cancel, which were made before them:
+    // the buttons go back to its end.
+    void KeepButtonsLast();
 
     BOOL m_readOnly = FALSE;
     QTabWidget* m_tabs;
+    QDialogButtonBox* m_buttons;
     std::vector<CQueryEditorPage*> m_pages;
     // The new-query editor's: the draft, its pages, the kind of its Filter page, what its
     // Columns page was filled from (file type and first table).

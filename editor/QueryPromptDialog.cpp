@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
+#include "editor/EditorDate.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
 
@@ -24,6 +26,18 @@ CQueryPromptDialog::CQueryPromptDialog(CPromptForm& form, QWidget* parent)
     setObjectName("137");
     setWindowTitle("Query");
     setModal(true);
+    // Labels, status words and dates whole in this window's font. An edit shows its text inside
+    // its frame and a margin of 2 on each side, with room for the cursor.
+    const QFontMetrics metrics(font());
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QString widestDate = QString::fromStdString(CEditorDate::FormatDigits("20261228"));
+    m_form.FitTexts(
+        [&metrics](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)) + 1; },
+        [this](const std::string& word) {
+            QRadioButton probe(QString::fromStdString(word), this);
+            return probe.sizeHint().width();
+        },
+        metrics.horizontalAdvance(widestDate) + 2 * frame + 2 * 2 + 2);
     const std::vector<CPromptField>& fields = m_form.GetFields();
     m_edits.resize(fields.size(), nullptr);
     m_radios.resize(fields.size());
@@ -37,23 +51,32 @@ CQueryPromptDialog::CQueryPromptDialog(CPromptForm& form, QWidget* parent)
         text->setWordWrap(false);
         // The label's rectangle reaches under the input; the input is drawn over it.
         text->lower();
+        // A label names its row's first input; a radio is read as its word, described by the
+        // row, and the end of a date range, beside its "-", as the range's end.
         if (field.kind == CPromptField::Kind::Status) {
             auto* group = new QButtonGroup(this);
             for (size_t k = 0; k < field.choiceWords.size(); ++k) {
                 auto* radio = new QRadioButton(QString::fromStdString(field.choiceWords[k]), this);
                 radio->setObjectName(QString("field%1-%2").arg(i).arg(k));
-                radio->setAccessibleName(label + " " + radio->text());
+                radio->setAccessibleName(radio->text());
+                radio->setAccessibleDescription(label);
                 radio->setGeometry(ToQt(field.controls[k]));
                 radio->setChecked(int(k) == field.choice);
                 group->addButton(radio);
                 m_radios[i].push_back(radio);
             }
+            text->setBuddy(m_radios[i].front());
             if (!m_firstInput)
                 m_firstInput = m_radios[i].front();
         } else {
             auto* edit = new QLineEdit(QString::fromStdString(field.text), this);
             edit->setObjectName(QString("field%1").arg(i));
-            edit->setAccessibleName(label);
+            if (field.rangeEnd) {
+                edit->setAccessibleName(QString::fromStdString(fields[i - 1].label) + " to");
+            } else {
+                edit->setAccessibleName(label);
+                text->setBuddy(edit);
+            }
             edit->setGeometry(ToQt(field.controls[0]));
             m_edits[i] = edit;
             if (!m_firstInput)

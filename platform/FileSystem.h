@@ -61,6 +61,13 @@ BOOL KeepFileMode(CFileHandle& file, unsigned int mode);
 // another handle has open without delete sharing stays (ERROR_SHARING_VIOLATION).
 BOOL ReplaceFileWith(const std::string& from, const std::string& to);
 
+// Puts the file at from at to, which must name nothing: anything there (a file, a folder, a
+// link, even one that leads nowhere) stays as it is and the result is ERROR_ALREADY_EXISTS.
+// Made to last as ReplaceFileWith is. rename with RENAME_NOREPLACE, where the file system
+// cannot refuse on its own a hard link, and where it has none either a look just before the
+// rename; MoveFileEx with MOVEFILE_WRITE_THROUGH alone.
+BOOL PlaceNewFile(const std::string& from, const std::string& to);
+
 // Deletes a file that this process made for itself alone and has closed, without looking at
 // sharing: a file system that lets go of a closed handle only later (FUSE) would still report
 // the process's own handle.

@@ -398,6 +398,30 @@ void CLocale::SetCurrent(const CLocale& locale)
         g_current.store(new CLocale(locale), std::memory_order_release);
 }
 
+std::string CLocale::GetFullYearDatePattern() const
+{
+    // Quoted text is copied as ParsePicture reads it: '' is one quote, inside quotes or out.
+    std::string picture;
+    bool quoted = false;
+    for (size_t i = 0; i < shortDatePattern.size();) {
+        const char c = shortDatePattern[i];
+        if (c == '\'') {
+            const bool doubled = i + 1 < shortDatePattern.size() && shortDatePattern[i + 1] == '\'';
+            picture += doubled ? "''" : "'";
+            quoted = doubled ? quoted : !quoted;
+            i += doubled ? 2 : 1;
+            continue;
+        }
+        const size_t run = RunLength(shortDatePattern, i);
+        if (!quoted && c == 'y')
+            picture += "yyyy";
+        else
+            picture.append(shortDatePattern, i, run);
+        i += run;
+    }
+    return picture;
+}
+
 int CLocale::FormatDate(const SYSTEMTIME& time, char* buffer, int size) const
 {
     if (!IsValidDate(time)) {

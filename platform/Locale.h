@@ -33,6 +33,11 @@ public:
     // Built from LC_TIME and LC_MONETARY of the environment.
     static CLocale FromEnvironment();
 
+    // The short-date picture with every year in four digits ("dd/MM/yy" gives "dd/MM/yyyy"),
+    // in the locale's order and separators: for dates that are read long after they were
+    // written, when a year of two digits no longer tells the century.
+    std::string GetFullYearDatePattern() const;
+
     // Each writes at most size - 1 characters and a terminator and returns the length written,
     // or 0 when the result does not fit or the date record is invalid (ERROR_INSUFFICIENT_BUFFER,
     // ERROR_INVALID_PARAMETER).

@@ -45,6 +45,7 @@ BOOL CWholeFileWriter::Begin(const char* path, DWORD options)
 {
     Discard();
     m_error = ERROR_SUCCESS;
+    m_options = options;
     if (!path || !*path) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -53,7 +54,7 @@ BOOL CWholeFileWriter::Begin(const char* path, DWORD options)
     if (!ToNativePath(path, native))
         return FALSE;
     unsigned int mode = 0;
-    if (!CheckReplaceableFile(native, mode))
+    if (!(options & kNewFile) && !CheckReplaceableFile(native, mode))
         return FALSE;
     const size_t separator = native.find_last_of("/\\");
     const std::string directory = separator == std::string::npos ? std::string() : native.substr(0, separator + 1);
@@ -129,27 +130,60 @@ void CWholeFileWriter::Fail(DWORD error)
 
 BOOL CWholeFileWriter::Commit()
 {
-    if (!m_file.IsOpen()) {
-        SetLastError(m_error != ERROR_SUCCESS ? m_error : ERROR_INVALID_HANDLE);
+    if (!Finish())
         return FALSE;
-    }
-    // A file system that keeps writes back reports a full disk at the flush or the close.
-    if (m_error == ERROR_SUCCESS && !m_file.Flush())
-        Fail(GetLastError());
-    if (!m_file.Close() && m_error == ERROR_SUCCESS)
-        Fail(GetLastError());
-    if (m_error == ERROR_SUCCESS && !ReplaceFileWith(m_temporary, m_target))
-        Fail(GetLastError());
-    if (m_error != ERROR_SUCCESS) {
-        const DWORD error = m_error;
-        Discard();
-        m_error = error;
-        SetLastError(error);
-        return FALSE;
+    const bool newFile = (m_options & kNewFile) != 0;
+    if (!(newFile ? PlaceNewFile(m_temporary, m_target) : ReplaceFileWith(m_temporary, m_target))) {
+        const DWORD error = GetLastError();
+        // The finished file waits for another name.
+        if (newFile && error == ERROR_ALREADY_EXISTS)
+            return FALSE;
+        return Abandon(error);
     }
     m_temporary.clear();
     m_target.clear();
     return TRUE;
+}
+
+BOOL CWholeFileWriter::CommitAs(const char* path)
+{
+    if (!(m_options & kNewFile)) {
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return FALSE;
+    }
+    if (!path || !*path)
+        return Abandon(ERROR_INVALID_PARAMETER);
+    std::string native;
+    if (!ToNativePath(path, native))
+        return Abandon(GetLastError());
+    if (!m_temporary.empty())
+        m_target = native;
+    return Commit();
+}
+
+BOOL CWholeFileWriter::Finish()
+{
+    if (!m_file.IsOpen() && m_temporary.empty()) {
+        SetLastError(m_error != ERROR_SUCCESS ? m_error : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (m_file.IsOpen()) {
+        // A file system that keeps writes back reports a full disk at the flush or the close.
+        if (m_error == ERROR_SUCCESS && !m_file.Flush())
+            Fail(GetLastError());
+        if (!m_file.Close() && m_error == ERROR_SUCCESS)
+            Fail(GetLastError());
+    }
+    return m_error == ERROR_SUCCESS ? TRUE : Abandon(m_error);
+}
+
+BOOL CWholeFileWriter::Abandon(DWORD error)
+{
+    Fail(error);
+    const DWORD first = m_error;
+    Discard();
+    SetLastError(first);
+    return FALSE;
 }
 
 void CWholeFileWriter::Discard()

@@ -12,7 +12,8 @@
 // the default of new files), unless it is to be readable by its owner alone. While it is
 // written the temporary file is open for this writer alone (no sharing), and the replacement
 // respects sharing: a target that another handle holds open without delete sharing is not
-// replaced (ERROR_SHARING_VIOLATION).
+// replaced (ERROR_SHARING_VIOLATION). A new file (kNewFile) replaces nothing: it takes its name
+// only where nothing has it, or another name.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,11 @@ public:
         kDefaultPermissions = 0,
         // Readable and writable by its owner alone, from the first byte (files of others' data).
         kOwnerOnly = 1,
+        // A new file that never takes the place of anything (a report named after its title):
+        // Begin does not look at the target, and Commit fails with ERROR_ALREADY_EXISTS when
+        // anything has its name (a file, a folder, a link), which stays as it is, and keeps the
+        // finished file for CommitAs another name.
+        kNewFile = 2,
     };
 
     CWholeFileWriter() = default;
@@ -53,6 +59,9 @@ public:
     // FALSE with the first error of the writer's life: the target is then untouched and the
     // temporary file gone.
     BOOL Commit();
+    // A kNewFile writer's Commit under another name in the target's folder (the next one to try
+    // after ERROR_ALREADY_EXISTS). ERROR_INVALID_FUNCTION for any other writer.
+    BOOL CommitAs(const char* path);
     // Removes the temporary file and leaves the target as it was; keeps the last error.
     void Discard();
 
@@ -66,10 +75,16 @@ public:
 
 private:
     BOOL CreateTemporary(const std::string& directory, const std::string& name);
+    // Flushes and closes the temporary file, once; FALSE with the writer's first error, the
+    // writer then discarded.
+    BOOL Finish();
+    // Discards the writer with error as its failure (unless it failed before); FALSE.
+    BOOL Abandon(DWORD error);
 
     CFileHandle m_file;
     std::string m_target;
     std::string m_temporary;
+    DWORD m_options = kDefaultPermissions;
     // The first failure of the writer's life.
     DWORD m_error = ERROR_SUCCESS;
 };

@@ -1,5 +1,6 @@
 #include "properties/FaxPropertyTexts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -34,11 +35,29 @@ struct CPageRow {
     bool hidden;
 };
 
+// A number field whose bytes are all blanks holds no number, though the record's display text
+// of it is "%d" of its value, "0": the pages show it as the empty text it is, as they show a
+// blank text field. STATUS reads as its status word whatever its bytes.
+bool IsBlankNumber(CQueueRecord& record, const char* field)
+{
+    const CQueueTable* table = record.GetTable();
+    if (!table || strcmp(field, "STATUS") == 0)
+        return false;
+    const int index = table->FindField(field);
+    const char* bytes = nullptr;
+    size_t length = 0;
+    if (index < 0 || table->GetFieldType(index) != 'N' || !table->GetFieldBytes(index, bytes, length))
+        return false;
+    return std::all_of(bytes, bytes + length, [](char c) { return c == ' ' || c == '\0'; });
+}
+
 // Table texts are cp1252; dates come formatted in the user's locale, which is already UTF-8.
 std::string FieldText(CQueueRecord& record, const char* field)
 {
     std::string stored;
     record.GetFieldText(field, stored);
+    if (IsBlankNumber(record, field))
+        stored.clear();
     std::string text;
     if (strstr(field, "DATE"))
         CUtf8Text::AppendNative(text, stored.c_str());

@@ -3,19 +3,6 @@
 #include <QGridLayout>
 #include <QShowEvent>
 
-namespace {
-
-// "Status :" reads "Status" to a screen reader.
-QString AccessibleNameOf(const std::string& label)
-{
-    QString name = QString::fromUtf8(label.c_str()).trimmed();
-    if (name.endsWith(':'))
-        name.chop(1);
-    return name.trimmed();
-}
-
-}  // namespace
-
 CPropertyPage::CPropertyPage(UINT dialogId, CReader reader, QWidget* parent)
     : QWidget(parent), m_reader(std::move(reader)), m_grid(new QGridLayout(this))
 {
@@ -44,10 +31,10 @@ void CPropertyPage::SetTexts(const std::vector<CPropertyItem>& items)
         m_rows[i]->setText(QString::fromUtf8(items[i].text.c_str()));
 }
 
-// A label without a caption is the second line of the one above and shares its name.
+// A text is read as what it shows, as every label is; its caption, whose buddy it is, is its
+// labelled-by. A label without a caption is the second line of the one above.
 void CPropertyPage::MakeRows(const std::vector<CPropertyItem>& items)
 {
-    QString accessibleName;
     for (const CPropertyItem& item : items) {
         const int row = m_rows.size();
         auto* text = new QLabel(this);
@@ -59,10 +46,6 @@ void CPropertyPage::MakeRows(const std::vector<CPropertyItem>& items)
             caption->setBuddy(text);
             caption->setVisible(!item.hidden);
             m_grid->addWidget(caption, row, 0);
-            accessibleName = AccessibleNameOf(item.label);
-            text->setAccessibleName(accessibleName);
-        } else {
-            text->setAccessibleName(accessibleName + " (continued)");
         }
         text->setVisible(!item.hidden);
         m_grid->addWidget(text, row, 1);

@@ -1,5 +1,5 @@
 // A read-only page of a fax property sheet: one row of caption and text per label of the page,
-// each text control carrying its control id as object name and its caption as accessible name.
+// each text control carrying its control id as object name and its caption as buddy.
 // The texts are read from the record whenever the page is shown, as the page's data is
 // exchanged with its controls.
 #pragma once

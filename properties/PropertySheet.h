@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QDialogButtonBox;
 class QTabWidget;
 
 class CPropertySheet : public QDialog {
@@ -14,5 +15,10 @@ public:
     QTabWidget* GetTabs() const { return m_tabs; }
 
 private:
+    // A page's controls join the tab order after OK and Cancel, which were made before them:
+    // the buttons go back to its end.
+    void KeepButtonsLast();
+
     QTabWidget* m_tabs;
+    QDialogButtonBox* m_buttons;
 };

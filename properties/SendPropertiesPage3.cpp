@@ -15,7 +15,7 @@ CSendPropertiesPage3::CSendPropertiesPage3(CQueueRecord& record, QWidget* parent
 {
     auto* caption = new QLabel(tr("Cover Page Msg :"), this);
     m_message->setObjectName(QString::number(kMessageId));
-    m_message->setAccessibleName(tr("Cover Page Msg"));
+    m_message->setAccessibleName(caption->text());
     m_message->setReadOnly(true);
     caption->setBuddy(m_message);
     const int row = GetNextRow();

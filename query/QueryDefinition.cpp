@@ -264,10 +264,9 @@ BOOL CQueryDefinition::SetCriteria(const std::vector<CCriteriaGroup*>& groups)
     return Replace(GetFileType(), GetTableSection(), GetColumnSection(), section);
 }
 
-BOOL CQueryDefinition::Replace(DWORD fileType, std::span<const BYTE> tables,
-                               std::span<const BYTE> columns, std::span<const BYTE> criteria)
+std::vector<BYTE> CQueryDefinition::BuildImage(DWORD fileType, std::span<const BYTE> tables,
+                                               std::span<const BYTE> columns, std::span<const BYTE> criteria)
 {
-    // The sections may lie in the old image, so the new one is built beside it.
     std::vector<BYTE> image(HEADER_SIZE, 0);
     size_t columnOffset = HEADER_SIZE + tables.size();
     size_t criteriaOffset = columnOffset + columns.size();
@@ -282,11 +281,52 @@ BOOL CQueryDefinition::Replace(DWORD fileType, std::span<const BYTE> tables,
     AppendBytes(image, tables);
     AppendBytes(image, columns);
     AppendBytes(image, criteria);
+    return image;
+}
+
+BOOL CQueryDefinition::Replace(DWORD fileType, std::span<const BYTE> tables,
+                               std::span<const BYTE> columns, std::span<const BYTE> criteria)
+{
+    if (m_runColumns) {
+        Platform::SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // The sections may lie in the old image, so the new one is built beside it.
+    std::vector<BYTE> image = BuildImage(fileType, tables, columns, criteria);
     if (image == m_image) {
         return TRUE;
     }
     m_image.swap(image);
     return WriteFile();
+}
+
+BOOL CQueryDefinition::AddRunColumns(const std::vector<CQueryColumn>& columns)
+{
+    if (!IsValid()) {
+        Platform::SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // Whole records only: bytes after the last one are no column.
+    const std::span<const BYTE> own = GetColumnSection().first(GetColumnCount() * CQueryColumn::RECORD_SIZE);
+    std::vector<BYTE> section(own.begin(), own.end());
+    for (const CQueryColumn& column : columns) {
+        bool present = false;
+        for (size_t i = 0; i < section.size() / CQueryColumn::RECORD_SIZE; ++i) {
+            const CQueryColumn existing(section.data() + i * CQueryColumn::RECORD_SIZE);
+            present = present || (existing.GetTypeCode() == column.GetTypeCode() &&
+                                  std::strcmp(existing.GetName(), column.GetName()) == 0);
+        }
+        if (present)
+            continue;
+        CQueryColumn hidden = column;
+        hidden.SetShown(FALSE);
+        section.resize(section.size() + CQueryColumn::RECORD_SIZE);
+        hidden.ToRecord(section.data() + section.size() - CQueryColumn::RECORD_SIZE);
+    }
+    std::vector<BYTE> image = BuildImage(GetFileType(), GetTableSection(), section, GetCriteriaSection());
+    m_image.swap(image);
+    m_runColumns = TRUE;
+    return TRUE;
 }
 
 BOOL CQueryDefinition::WriteFile()

@@ -101,11 +101,23 @@ public:
     // the section. The groups (none null) stay the caller's.
     BOOL SetCriteria(const std::vector<CCriteriaGroup*>& groups);
 
+    // Adds hidden column records for the runs of this definition only (the columns that a
+    // statistic or a check reads beside the query's own), after the query's columns; a column
+    // of the same name and type code that the query has already is not added again. The image
+    // holds them, the file never does: from then on the rewrites above refuse
+    // (ERROR_ACCESS_DENIED), so that a save cannot write them into the query file. FALSE
+    // (ERROR_INVALID_HANDLE) for an invalid definition.
+    BOOL AddRunColumns(const std::vector<CQueryColumn>& columns);
+    BOOL HasRunColumns() const { return m_runColumns; }
+
 private:
     // A definition of file that reads nothing: its image is empty until a rewrite builds one.
     struct CUnread {};
     CQueryDefinition(Platform::CFileHandle* file, CUnread) : m_file(file) {}
 
+    // The image of a query file with these sections.
+    static std::vector<BYTE> BuildImage(DWORD fileType, std::span<const BYTE> tables, std::span<const BYTE> columns,
+                                        std::span<const BYTE> criteria);
     BOOL ReadImage();
     BOOL HasValidLayout() const;
     DWORD GetHeaderValue(size_t offset) const;
@@ -121,4 +133,5 @@ private:
     Platform::CFileHandle* m_file;
     std::vector<BYTE> m_image;  // empty when invalid
     CTextList m_tables;         // the table list, parsed from the image
+    BOOL m_runColumns = FALSE;  // the image holds columns the file must never get
 };

@@ -12,7 +12,7 @@ namespace {
 
 enum class Function {
     StatusText, Date, DateTime, Currency, SignalQuality, SignalStrength, SignalNoise, IfEmpty,
-    Unit, Choose, PageNumber, RecordCount,
+    Unit, Choose, PageNumber, RecordCount, GroupCount,
 };
 
 struct CFunctionInfo {
@@ -37,6 +37,7 @@ const CFunctionInfo kFunctions[] = {
     {"Choose", Function::Choose, 2, kMany},
     {"PageNumber", Function::PageNumber, 0, 0},
     {"RecordCount", Function::RecordCount, 0, 0},
+    {"GroupCount", Function::GroupCount, 0, 0},
 };
 
 // The longest texts of the values that are no texts of the template or the table.
@@ -365,6 +366,17 @@ bool ResolveNode(CNode& node, const CFormulaResolver& resolver, std::string& err
     return true;
 }
 
+bool CallsGroupCount(const CNode& node)
+{
+    if (node.type == CNode::Type::Call && node.function == Function::GroupCount)
+        return true;
+    for (const CNode& child : node.children) {
+        if (CallsGroupCount(child))
+            return true;
+    }
+    return false;
+}
+
 void CollectFormulas(const CNode& node, std::vector<std::string>& names)
 {
     if (node.type == CNode::Type::Formula)
@@ -403,6 +415,7 @@ size_t CallText(const CNode& node, const std::vector<CFormulaBound>& arguments)
         return longest;
     case Function::PageNumber:
     case Function::RecordCount:
+    case Function::GroupCount:
         return CReportValue::kNumberTextBound;
     }
     return longest;
@@ -496,6 +509,8 @@ CReportValue EvaluateCall(const CNode& node, CFormulaContext& context)
         return CReportValue::FromNumber(context.GetPageNumber());
     case Function::RecordCount:
         return CReportValue::FromNumber(context.GetRecordCount());
+    case Function::GroupCount:
+        return CReportValue::FromNumber(context.GetGroupCount());
     }
     return CReportValue();
 }
@@ -558,6 +573,11 @@ BOOL CFormula::Parse(const std::string& text, std::string& error)
 BOOL CFormula::Resolve(const CFormulaResolver& resolver, std::string& error)
 {
     return ResolveNode(*m_root, resolver, error) ? TRUE : FALSE;
+}
+
+BOOL CFormula::UsesGroupCount() const
+{
+    return CallsGroupCount(*m_root) ? TRUE : FALSE;
 }
 
 void CFormula::GetFormulaReferences(std::vector<std::string>& names) const

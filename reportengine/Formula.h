@@ -13,9 +13,10 @@
 // the locale's texts; Currency(x) hundredths as a currency amount; SignalQuality(q, speed),
 // SignalStrength(x), SignalNoise(x) the words of the property sheets; IfEmpty(x, fallback);
 // Unit(x, suffix) x followed by suffix, nothing when x is empty; Choose(x, key, value, ...,
-// default); PageNumber(); RecordCount(). Nothing reads a file, the environment or starts a
-// program. Texts are UTF-8: the template's, the data table's (cp1252, converted where it is
-// read) and the locale's alike.
+// default); PageNumber(); RecordCount(); GroupCount() the records of the current record's group
+// (after the template's selection). Nothing reads a file, the environment or starts a program.
+// Texts are UTF-8: the template's, the data table's (cp1252, converted where it is read) and the
+// locale's alike.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,8 @@ public:
     virtual std::string GetStatusText(int64_t code) = 0;
     virtual int GetPageNumber() = 0;
     virtual long GetRecordCount() = 0;
+    // The records of the current record's group; 0 outside a group.
+    virtual long GetGroupCount() { return 0; }
 };
 
 // The most that evaluating a formula can take: the bytes of the longest text it can give, and
@@ -91,6 +94,8 @@ public:
     // Resolves every field and formula reference; FALSE with error naming the first that does
     // not exist.
     BOOL Resolve(const CFormulaResolver& resolver, std::string& error);
+    // Whether it calls GroupCount() itself (not through the formulas it refers to).
+    BOOL UsesGroupCount() const;
     // The names of the formulas it refers to, in order of appearance.
     void GetFormulaReferences(std::vector<std::string>& names) const;
     // Once resolved and the formulas it refers to are checked: its bound. Texts longer than

@@ -1,6 +1,5 @@
 #include "reportengine/QtReportRenderer.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -37,20 +36,53 @@ std::string ToStd(const QString& text)
     return text.toUtf8().toStdString();
 }
 
-// A file name from the report's title: characters a file name cannot hold, or that a shell
-// or another system would take apart, become blanks.
+// Numbers given to a PDF file whose name is taken, after which something else is wrong.
+constexpr int kMostNumbers = 9999;
+// The bytes of a PDF file's name before its number and extension: far inside the 255 that a
+// name may have, and inside what the whole-file writer's temporary name repeats of it.
+constexpr qsizetype kNameBytes = 160;
+
+qsizetype Utf8Length(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// A file name from the report's title: what a name cannot hold or another system on a share
+// refuses (separators, control and format characters, : * ? " < > |) becomes a blank, runs of
+// blanks one, leading dots and blanks go (no hidden file), and the name ends at a character's
+// end within kNameBytes. A title that leaves nothing gives "Report".
 QString FileNameOf(const QString& title)
 {
     QString name;
-    for (const QChar c : title) {
-        name += (c.isLetterOrNumber() || QStringLiteral(" -_().,@+").contains(c)) ? c : QChar(' ');
+    for (const char32_t c : title.toUcs4()) {
+        const bool refused = !QChar::isPrint(c) ||
+                             (c < 0x80 && QStringLiteral("\\/:*?\"<>|").contains(QChar(c)));
+        if (refused)
+            name += QLatin1Char(' ');
+        else
+            name += QString::fromUcs4(&c, 1);
     }
     name = name.simplified();
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    if (name.isEmpty())
-        name = QStringLiteral("Report");
-    return name.left(120);
+    qsizetype start = 0;
+    while (start < name.size() && (name[start] == QLatin1Char('.') || name[start] == QLatin1Char(' ')))
+        ++start;
+    QString bounded;
+    qsizetype bytes = 0;
+    for (const char32_t c : QStringView(name).mid(start).toUcs4()) {
+        bytes += Utf8Length(c);
+        if (bytes > kNameBytes)
+            break;
+        bounded += QString::fromUcs4(&c, 1);
+    }
+    while (bounded.endsWith(QLatin1Char(' ')))
+        bounded.chop(1);
+    return bounded.isEmpty() ? QStringLiteral("Report") : bounded;
+}
+
+// "NAME (number).pdf" for the path "NAME.pdf".
+QString NumberedPath(const QString& path, int number)
+{
+    return path.chopped(4) + QStringLiteral(" (%1).pdf").arg(number);
 }
 
 // "The PDF file PATH cannot be written", with the reason when there is one.
@@ -93,17 +125,18 @@ BOOL CQtReportRenderer::Print(WORD copies, const std::string& documentName,
 {
     const QString name = FromReportText(documentName);
     if (!m_pdfFile.isEmpty())
-        return WritePdf(m_pdfFile, copies, name, layout, error);
+        return WritePdf(m_pdfFile, kExactly, copies, name, layout, error);
     if (m_pdfDirectory.isEmpty() && !QPrinterInfo::availablePrinters().isEmpty())
         return PrintToPrinter(copies, name, layout, error);
-    const QString path = MakePdfPath(name);
-    if (path.isEmpty()) {
+    const QString directory = GetPdfDirectory();
+    if (directory.isEmpty()) {
         error = "No directory for the report's PDF file can be made.";
         return FALSE;
     }
-    if (!WritePdf(path, copies, name, layout, error))
+    const QString path = QDir(directory).filePath(FileNameOf(name) + QStringLiteral(".pdf"));
+    if (!WritePdf(path, kNumbered, copies, name, layout, error))
         return FALSE;
-    const std::string message = "Report written to " + ToStd(QDir::toNativeSeparators(path));
+    const std::string message = "Report written to " + ToStd(QDir::toNativeSeparators(m_lastPdfFile));
     Platform::GetUserInterface().SetStatusText(message.c_str());
     return TRUE;
 }
@@ -132,14 +165,17 @@ BOOL CQtReportRenderer::PrintToPrinter(WORD copies, const QString& documentName,
     return TRUE;
 }
 
-BOOL CQtReportRenderer::WritePdf(const QString& path, WORD copies, const QString& documentName,
-                                 CReportLayout& layout, std::string& error)
+BOOL CQtReportRenderer::WritePdf(const QString& path, Naming naming, WORD copies,
+                                 const QString& documentName, CReportLayout& layout,
+                                 std::string& error)
 {
     m_lastPdfFile.clear();
     // Qt's PDF writer reports no failed write: it writes into a device that keeps the first
-    // one, and the file takes the target's place only when all of it was written.
+    // one, and the file takes its name only when all of it was written.
     CQtWholeFileDevice file;
-    if (!file.Begin(path)) {
+    const bool numbered = naming == kNumbered;
+    if (!file.Begin(path, numbered ? Platform::CWholeFileWriter::kNewFile
+                                   : Platform::CWholeFileWriter::kDefaultPermissions)) {
         error = CannotWritePdf(path, Platform::GetLastError());
         return FALSE;
     }
@@ -163,15 +199,25 @@ BOOL CQtReportRenderer::WritePdf(const QString& path, WORD copies, const QString
         error = CannotWritePdf(path, ERROR_SUCCESS);
         return FALSE;
     }
-    if (!file.Commit()) {
-        error = CannotWritePdf(path, Platform::GetLastError());
+    // A name that another report or anything else has, even one taken while the pages were
+    // painted, gives the next number.
+    QString placed = path;
+    BOOL committed = file.Commit();
+    for (int number = 2; !committed && numbered && number <= kMostNumbers &&
+                         Platform::GetLastError() == ERROR_ALREADY_EXISTS;
+         ++number) {
+        placed = NumberedPath(path, number);
+        committed = file.CommitAs(placed);
+    }
+    if (!committed) {
+        error = CannotWritePdf(placed, Platform::GetLastError());
         return FALSE;
     }
-    m_lastPdfFile = path;
+    m_lastPdfFile = placed;
     return TRUE;
 }
 
-QString CQtReportRenderer::MakePdfPath(const QString& documentName) const
+QString CQtReportRenderer::GetPdfDirectory() const
 {
     QString directory = m_pdfDirectory;
     if (directory.isEmpty()) {
@@ -184,10 +230,5 @@ QString CQtReportRenderer::MakePdfPath(const QString& documentName) const
         directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (directory.isEmpty() || !QDir().mkpath(directory))
         return QString();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    const QString base = FileNameOf(documentName) + QLatin1Char(' ') + stamp;
-    QString path = QDir(directory).filePath(base + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(directory).filePath(base + QStringLiteral(" (%1).pdf").arg(n));
-    return path;
+    return directory;
 }

@@ -1,7 +1,8 @@
 // The report engine's output on Qt: previews in a window of their own, prints on the default
 // printer, and where no printer is set up writes a PDF file instead, into the directory that
 // the settings file names (section "Reports", key "PdfDirectory"; the user's documents folder by
-// default), named by the report's title and the time, and says where on the status bar. A PDF
+// default), named after the report's title (made a safe file name; a name that is taken gets
+// a number, so that no other file is ever replaced), and says where on the status bar. A PDF
 // cannot make copies itself, so each copy is painted; so is every copy for a printer that
 // cannot make them.
 #pragma once
@@ -36,9 +37,13 @@ public:
 private:
     BOOL PrintToPrinter(WORD copies, const QString& documentName, CReportLayout& layout,
                         std::string& error);
-    BOOL WritePdf(const QString& path, WORD copies, const QString& documentName,
+    // kExactly: the file at path is replaced; kNumbered: the file takes the name of path, or
+    // "NAME (2).pdf", "NAME (3).pdf" and so on where that is taken, never anything's place.
+    enum Naming { kExactly, kNumbered };
+    BOOL WritePdf(const QString& path, Naming naming, WORD copies, const QString& documentName,
                   CReportLayout& layout, std::string& error);
-    QString MakePdfPath(const QString& documentName) const;
+    // The directory of PDF files made without a printer, made when missing; empty when none.
+    QString GetPdfDirectory() const;
 
     QWidget* m_parent;
     QString m_pdfFile;

@@ -8,11 +8,11 @@ CQtWholeFileDevice::~CQtWholeFileDevice()
         QIODevice::close();
 }
 
-BOOL CQtWholeFileDevice::Begin(const QString& path)
+BOOL CQtWholeFileDevice::Begin(const QString& path, DWORD options)
 {
     if (isOpen())
         QIODevice::close();
-    if (!m_writer.Begin(QFile::encodeName(path).constData()))
+    if (!m_writer.Begin(QFile::encodeName(path).constData(), options))
         return FALSE;
     // Unbuffered: each write reaches the writer, and its failure the caller, at once.
     return open(QIODevice::WriteOnly | QIODevice::Unbuffered) ? TRUE : FALSE;
@@ -23,6 +23,13 @@ BOOL CQtWholeFileDevice::Commit()
     if (isOpen())
         QIODevice::close();
     return m_writer.Commit();
+}
+
+BOOL CQtWholeFileDevice::CommitAs(const QString& path)
+{
+    if (isOpen())
+        QIODevice::close();
+    return m_writer.CommitAs(QFile::encodeName(path).constData());
 }
 
 qint64 CQtWholeFileDevice::readData(char*, qint64)

@@ -15,11 +15,14 @@ public:
     CQtWholeFileDevice() = default;
     ~CQtWholeFileDevice() override;
 
-    // Opens the device for writing into a temporary file for path. FALSE with the last error.
-    BOOL Begin(const QString& path);
+    // Opens the device for writing into a temporary file for path (options: the writer's).
+    // FALSE with the last error.
+    BOOL Begin(const QString& path, DWORD options = Platform::CWholeFileWriter::kDefaultPermissions);
     // Closes the device and puts the file in the target's place; FALSE with the last error
     // (the target then stays as it was). A device that is dropped uncommitted leaves no file.
     BOOL Commit();
+    // A new file's Commit under another name (Platform::CWholeFileWriter::CommitAs).
+    BOOL CommitAs(const QString& path);
 
     bool isSequential() const override { return true; }
 

@@ -99,6 +99,8 @@ public:
     }
 
     int GetPageNumber() override { return m_page; }
+    long GetGroupCount() override { return m_groupCount; }
+    void SetGroupCount(long count) { m_groupCount = count; }
     // While the rows are read, the data table's count: an extract holds no deleted records.
     long GetRecordCount() override
     {
@@ -110,6 +112,7 @@ private:
     const CReportData& m_data;
     CQueueTable* m_table;
     int m_page;
+    long m_groupCount = 0;
     // The formulas' values, each for the record of its stamp.
     std::vector<CReportValue> m_values;
     std::vector<uint64_t> m_stamps;
@@ -402,7 +405,8 @@ BOOL CReportData::Load(std::string& error)
             return FALSE;
     }
     if (!CheckInline(m_template.GetGroup(), "group", total, error) ||
-        !CheckInline(m_template.GetGroupHeading(), "group heading", total, error))
+        !CheckInline(m_template.GetGroupHeading(), "group heading", total, error) ||
+        !CheckInline(m_template.GetSelection(), "selection", total, error))
         return FALSE;
     for (auto& column : m_template.GetColumns()) {
         if (!CheckInline(column.value, "column", total, error))
@@ -430,12 +434,39 @@ BOOL CReportData::Load(std::string& error)
     }
     m_rows.clear();
     CContext context(*this, &table, 0);
+    const bool counted = m_template.NeedsGroupCounts();
+    std::unordered_map<std::string, long> counts;
+    if (counted)
+        CountGroups(table, context, counts);
     for (BOOL found = table.First(); found; found = table.Next()) {
         context.NextRecord();
+        if (!IsSelected(context))
+            continue;
+        if (counted) {
+            const long count = counts[m_template.GetGroup().Evaluate(context).ToText()];
+            if (count < m_template.GetGroupMinimum())
+                continue;
+            context.SetGroupCount(count);
+        }
         AddRow(context);
+        m_rows.back().groupCount = context.GetGroupCount();
     }
     SortRows();
     return TRUE;
+}
+
+bool CReportData::IsSelected(CContext& context) const
+{
+    return !m_template.HasSelection() || !m_template.GetSelection().Evaluate(context).IsEmpty();
+}
+
+void CReportData::CountGroups(CQueueTable& table, CContext& context, std::unordered_map<std::string, long>& counts) const
+{
+    for (BOOL found = table.First(); found; found = table.Next()) {
+        context.NextRecord();
+        if (IsSelected(context))
+            ++counts[m_template.GetGroup().Evaluate(context).ToText()];
+    }
 }
 
 void CReportData::AddRow(CContext& context)
@@ -479,7 +510,10 @@ void CReportData::SortRows()
         ascending.push_back(field.ascending);
     if (ascending.empty())
         return;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&ascending](const CRow& a, const CRow& b) {
+    const bool byCount = grouped && m_template.OrdersGroupsByCount();
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&ascending, byCount](const CRow& a, const CRow& b) {
+        if (byCount && a.groupCount != b.groupCount)
+            return a.groupCount > b.groupCount;
         for (size_t i = 0; i < ascending.size(); ++i) {
             const int order = CReportValue::Compare(a.keys[i], b.keys[i]);
             if (order != 0)

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Types.h"
@@ -28,6 +29,7 @@ public:
     struct CRow {
         std::vector<CReportValue> keys;  // the group value, then the sort fields
         std::string group;               // the group value's text
+        long groupCount = 0;             // the records of its group, when they were counted
         std::string groupHeading;
         std::vector<std::string> texts;  // the detail line, or one text per field
     };
@@ -55,7 +57,8 @@ public:
     // The named formula and every formula it leads to resolve, none leads back to itself, and
     // none nests deeper than CFormula::kMaximumNesting or gives more than CFormula::kMaximumText.
     BOOL CheckFormula(const std::string& name, std::string& error);
-    // Checks everything the report evaluates, then reads the data table into rows.
+    // Checks everything the report evaluates, then reads the data table into rows: the records
+    // that the selection lets through, of the groups that hold enough of them.
     BOOL Load(std::string& error);
 
     const std::vector<CRow>& GetRows() const { return m_rows; }
@@ -111,6 +114,9 @@ private:
     // An unnamed formula of the template or a sort field; total adds up the longest texts.
     BOOL CheckInline(CFormula& formula, const char* where, size_t& total, std::string& error);
     void AddRow(CContext& context);
+    bool IsSelected(CContext& context) const;
+    // The selected records of each group value, read in a pass of their own.
+    void CountGroups(CQueueTable& table, CContext& context, std::unordered_map<std::string, long>& counts) const;
     void SortRows();
 
     CReportTemplate m_template;

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int kMinimumWidth = 80;
+// What follows a group's heading on each page that the group runs onto.
+constexpr const char kContinued[] = " (continued)";
 
 void AddLine(std::vector<CReportLine>& lines, CReportLine::Style style, std::string text)
 {
@@ -31,6 +33,7 @@ void CReportLayout::Restart()
 {
     m_next = 0;
     m_group.clear();
+    m_groupHeading.clear();
     m_grouped = false;
     m_summaryDone = false;
     m_pageNumber = 0;
@@ -112,11 +115,25 @@ void CReportLayout::AddColumnRows(CReportPage& page)
                 AddLine(page.body, CReportLine::Style::Normal, std::string());
             AddLine(page.body, CReportLine::Style::Bold, row.groupHeading);
             m_group = row.group;
+            m_groupHeading = row.groupHeading;
             m_grouped = true;
+        } else if (grouped && page.body.size() == top && !m_groupHeading.empty()) {
+            AddLine(page.body, CReportLine::Style::Bold, ContinuedHeading());
         }
         AddLine(page.body, CReportLine::Style::Normal, row.texts.front());
         ++m_next;
     }
+}
+
+std::string CReportLayout::ContinuedHeading() const
+{
+    // A heading too long for the line gives up its end, so that the mark is seen.
+    const size_t mark = sizeof kContinued - 1;
+    const size_t room = static_cast<size_t>(m_width) > mark ? static_cast<size_t>(m_width) - mark : 0;
+    std::string heading = m_groupHeading;
+    if (CUtf8Text::CountCharacters(heading) > room)
+        heading.resize(CUtf8Text::PrefixLength(heading, room));
+    return heading + kContinued;
 }
 
 void CReportLayout::AddFieldBlocks(CReportPage& page)

@@ -102,6 +102,53 @@ BOOL CReportTemplate::Read(const std::string& text, std::string& error)
         error = "the template has no columns and no fields";
         return FALSE;
     }
+    if ((m_groupMinimumGiven || m_groupOrderGiven) && !m_hasGroup) {
+        error = "groupmin and grouporder need a group";
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool CReportTemplate::NeedsGroupCounts() const
+{
+    if (!m_hasGroup)
+        return false;
+    if (m_groupMinimum > 1 || m_groupsByCount || m_groupHeading.UsesGroupCount())
+        return true;
+    for (const auto& formula : m_formulas) {
+        if (formula.second.UsesGroupCount())
+            return true;
+    }
+    for (const auto& column : m_columns) {
+        if (column.value.UsesGroupCount())
+            return true;
+    }
+    for (const auto& field : m_fields) {
+        if (field.value.UsesGroupCount())
+            return true;
+    }
+    return false;
+}
+
+BOOL CReportTemplate::ReadGroupLine(const std::string& keyword, const std::string& rest, std::string& error)
+{
+    if (keyword == "groupmin") {
+        char* end = nullptr;
+        const long minimum = strtol(rest.c_str(), &end, 10);
+        if (m_groupMinimumGiven || rest.empty() || *end || minimum < 1 || minimum > 1000000) {
+            error = "groupmin takes a number of records from 1 to 1000000, once";
+            return FALSE;
+        }
+        m_groupMinimum = static_cast<int>(minimum);
+        m_groupMinimumGiven = true;
+        return TRUE;
+    }
+    if (m_groupOrderGiven || (rest != "count" && rest != "value")) {
+        error = "grouporder takes the word count or value, once";
+        return FALSE;
+    }
+    m_groupsByCount = rest == "count";
+    m_groupOrderGiven = true;
     return TRUE;
 }
 
@@ -163,6 +210,16 @@ BOOL CReportTemplate::ReadLine(const std::string& keyword, const std::string& re
         m_hasGroup = true;
         return ParseFormula(rest, number, m_group, error);
     }
+    if (keyword == "select") {
+        if (m_hasSelection || rest.empty()) {
+            error = "one selection with a value";
+            return FALSE;
+        }
+        m_hasSelection = true;
+        return ParseFormula(rest, number, m_selection, error);
+    }
+    if (keyword == "groupmin" || keyword == "grouporder")
+        return ReadGroupLine(keyword, rest, error);
     if (keyword == "grouphead")
         return ParseFormula(rest, number, m_groupHeading, error);
     if (keyword == "column")

@@ -6,8 +6,11 @@
 //   page 60                           lines on a page (20 to 200; 60 when not given)
 //   formula Title = "Daily faxes"     a named formula, which the program may replace
 //   header {@Title}                   a line at the top of every page
+//   select {@Failed}                  only the records for which this gives a text are reported
 //   group {@GroupItem}                records are grouped by this value, in its order
-//   grouphead "By " + {@GroupByName}  the heading line of each group
+//   grouphead "By " + {@GroupByName}  the heading line of each group (GroupCount() counts it)
+//   groupmin 2                        only the groups of at least this many records (1 to 1000000)
+//   grouporder count                  the groups with the most records first (value: by value)
 //   column 20 "Fax Number" {PRI_DEST} a detail column: width in characters, caption, value
 //   heading "Overview"                a heading line in each record's block of fields
 //   field "Status :" {@StatusFormat}  a labelled line in each record's block of fields
@@ -61,7 +64,15 @@ public:
     int FindFormula(const std::string& name) const;
     std::vector<CFormula>& GetHeader() { return m_header; }
     const std::vector<CFormula>& GetHeader() const { return m_header; }
+    bool HasSelection() const { return m_hasSelection; }
+    CFormula& GetSelection() { return m_selection; }
+    const CFormula& GetSelection() const { return m_selection; }
     bool HasGroup() const { return m_hasGroup; }
+    int GetGroupMinimum() const { return m_groupMinimum; }
+    bool OrdersGroupsByCount() const { return m_groupsByCount; }
+    // Whether the records of each group must be counted before the rows are made: a group
+    // minimum, an order by count, or a formula that calls GroupCount().
+    bool NeedsGroupCounts() const;
     CFormula& GetGroup() { return m_group; }
     const CFormula& GetGroup() const { return m_group; }
     CFormula& GetGroupHeading() { return m_groupHeading; }
@@ -84,6 +95,7 @@ private:
     BOOL ReadFormulaLine(const std::string& rest, int number, std::string& error);
     BOOL ReadColumnLine(const std::string& rest, int number, std::string& error);
     BOOL ReadFieldLine(const std::string& rest, bool heading, int number, std::string& error);
+    BOOL ReadGroupLine(const std::string& keyword, const std::string& rest, std::string& error);
 
     std::string m_table;
     int m_lines = kDefaultLines;
@@ -92,7 +104,13 @@ private:
     std::unordered_map<std::string, size_t> m_formulaIndex;
     int m_width = 0;  // characters of the detail line
     std::vector<CFormula> m_header;
+    bool m_hasSelection = false;
+    CFormula m_selection;
     bool m_hasGroup = false;
+    int m_groupMinimum = 1;
+    bool m_groupMinimumGiven = false;
+    bool m_groupsByCount = false;
+    bool m_groupOrderGiven = false;
     CFormula m_group;
     CFormula m_groupHeading;
     std::vector<CColumn> m_columns;

@@ -2,11 +2,12 @@
 
 #include <cctype>
 #include <cstring>
-#include <ctime>
 
 #include "browser/PxQueueDoc.h"
 #include "browser/ReceiveRecord.h"
 #include "browser/SendRecord.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
 #include "platform/NativePath.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
@@ -41,16 +42,22 @@ std::string StringText(DWORD id)
     return CErrorText(kOwnStrings + id).GetText();
 }
 
-// The current local date and time in the C library's "%x %X".
+// The current local date and time: the locale's short date with its year in four digits (a
+// printed report is read months later, when "01/02/03" no longer says which year it was), one
+// blank and the locale's time, as the report's other dates are written.
 std::string ReportDateText()
 {
-    const time_t now = time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    char text[128];
-    if (strftime(text, sizeof text, "%x %X", &local) == 0)
-        text[0] = '\0';
-    return text;
+    Platform::CLocale locale = Platform::CLocale::Current();
+    locale.shortDatePattern = locale.GetFullYearDatePattern();
+    SYSTEMTIME now {};
+    Platform::GetLocalTime(now);
+    char date[256];
+    char time[256];
+    if (locale.FormatDate(now, date, sizeof date) == 0)
+        return std::string();
+    if (locale.FormatTime(now, time, sizeof time) == 0)
+        return date;
+    return std::string(date) + " " + time;
 }
 
 // The column a date sort name stands for, whose caption names the group.

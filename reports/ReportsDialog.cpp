@@ -63,11 +63,14 @@ void CReportsDialog::LoadList()
 {
     m_form.Load(m_directory);
     m_list->clear();
-    for (const std::string& name : m_form.GetNames())
-        m_list->addItem(FromNative(name));
-    m_list->setCurrentRow(-1);
-    m_list->clearSelection();
-    m_ok->setEnabled(false);
+    for (size_t i = 0; i < m_form.GetNames().size(); ++i) {
+        auto* item = new QListWidgetItem(FromNative(m_form.GetTitles()[i]), m_list);
+        item->setToolTip(FromNative(m_form.GetNames()[i]));
+    }
+    // The first report is chosen, so that Enter makes it at once.
+    m_list->setCurrentRow(m_list->count() > 0 ? 0 : -1);
+    SelectionChanged();
+    m_list->setFocus();
 }
 
 void CReportsDialog::SelectionChanged()

@@ -1,6 +1,7 @@
 // The Reports dialog (140): the folder templates of the Reports directory for the folder's file
-// type in list 1028, OK (1, default, enabled exactly while a template is selected; a double
-// click is OK too) and Cancel (2). A thin view over CReportsForm.
+// type in list 1028, shown by their titles (the file name in the item's tooltip), the first of
+// them selected when the dialog opens; OK (1, default, enabled exactly while a template is
+// selected; a double click is OK too) and Cancel (2). A thin view over CReportsForm.
 #pragma once
 
 #include <QDialog>

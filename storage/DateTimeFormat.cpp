@@ -1,5 +1,7 @@
 #include "storage/DateTimeFormat.h"
 
+#include <cstdio>
+
 #include "platform/Locale.h"
 
 char* FormatDateTime(const SYSTEMTIME& time, char* output, int size, BOOL dateOnly)
@@ -25,4 +27,15 @@ char* FormatDateTime(const SYSTEMTIME& time, char* output, int size, BOOL dateOn
     if (room > 6 && locale.FormatTime(time, output + dateLength + 1, room) > 0)
         output[dateLength] = ' ';
     return output;
+}
+
+std::string FormatSortableDateTime(const SYSTEMTIME& time, BOOL dateOnly)
+{
+    char text[48];
+    if (dateOnly)
+        snprintf(text, sizeof text, "%04u-%02u-%02u", time.wYear, time.wMonth, time.wDay);
+    else
+        snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour,
+                 time.wMinute, time.wSecond);
+    return text;
 }

@@ -65,19 +65,19 @@ void ShowMessage(const std::string& text)
 
 CResubmitDialog::CResubmitDialog(QWidget* parent)
     : QDialog(parent),
-      m_number(Named(new QLineEdit, ID_NUMBER, tr("Number"))),
-      m_priority(Named(new QComboBox, ID_PRIORITY, tr("Priority"))),
+      m_number(Named(new QLineEdit, ID_NUMBER, tr("Number:"))),
+      m_priority(Named(new QComboBox, ID_PRIORITY, tr("Priority:"))),
       m_attachments(Named(new QListWidget, ID_ATTACHMENTS, tr("Attachment(s)"))),
       m_add(Named(new QPushButton(tr("&Add")), ID_ADD, tr("Add"))),
       m_remove(Named(new QPushButton(tr("&Remove")), ID_REMOVE, tr("Remove"))),
       m_view(Named(new QPushButton(tr("&View")), ID_VIEW, tr("View"))),
       m_cover(Named(new QLineEdit, ID_COVER, tr("Cover Page"))),
-      m_from1(Named(new QLineEdit, ID_FROM_1, tr("From"))),
+      m_from1(Named(new QLineEdit, ID_FROM_1, tr("From:"))),
       m_from2(Named(new QLineEdit, ID_FROM_2, tr("From (second line)"))),
-      m_to1(Named(new QLineEdit, ID_TO_1, tr("To"))),
+      m_to1(Named(new QLineEdit, ID_TO_1, tr("To:"))),
       m_to2(Named(new QLineEdit, ID_TO_2, tr("To (second line)"))),
-      m_subject(Named(new QLineEdit, ID_SUBJECT, tr("Subject"))),
-      m_message(Named(new QPlainTextEdit, ID_MESSAGE, tr("Message"))),
+      m_subject(Named(new QLineEdit, ID_SUBJECT, tr("Subject:"))),
+      m_message(Named(new QPlainTextEdit, ID_MESSAGE, tr("Message:"))),
       m_fax(Named(new QRadioButton(tr("FAX")), ID_FAX, tr("FAX"))),
       m_binary(Named(new QRadioButton(tr("Binary")), ID_BINARY, tr("Binary"))),
       m_sendNow(Named(new QPushButton(tr("&Send Now")), ID_SEND_NOW, tr("Send Now"))),
@@ -104,16 +104,22 @@ CResubmitDialog::CResubmitDialog(QWidget* parent)
 
     auto* cover = new QGroupBox(tr("Cover Page"));
     auto* coverLayout = new QGridLayout(cover);
+    // Each label names the first control of its row.
+    const auto label = [](const QString& text, QWidget* control) {
+        auto* caption = new QLabel(text);
+        caption->setBuddy(control);
+        return caption;
+    };
     coverLayout->addWidget(m_cover, 0, 0, 1, 3);
-    coverLayout->addWidget(new QLabel(tr("From:")), 1, 0);
+    coverLayout->addWidget(label(tr("From:"), m_from1), 1, 0);
     coverLayout->addWidget(m_from1, 1, 1);
     coverLayout->addWidget(m_from2, 1, 2);
-    coverLayout->addWidget(new QLabel(tr("To:")), 2, 0);
+    coverLayout->addWidget(label(tr("To:"), m_to1), 2, 0);
     coverLayout->addWidget(m_to1, 2, 1);
     coverLayout->addWidget(m_to2, 2, 2);
-    coverLayout->addWidget(new QLabel(tr("Subject:")), 3, 0);
+    coverLayout->addWidget(label(tr("Subject:"), m_subject), 3, 0);
     coverLayout->addWidget(m_subject, 3, 1, 1, 2);
-    coverLayout->addWidget(new QLabel(tr("Message:")), 4, 0, Qt::AlignTop);
+    coverLayout->addWidget(label(tr("Message:"), m_message), 4, 0, Qt::AlignTop);
     coverLayout->addWidget(m_message, 4, 1, 1, 2);
 
     auto* buttons = new QHBoxLayout;
@@ -345,7 +351,11 @@ BOOL CResubmitDialog::ReadControls()
         QLineEdit* edit = EditOf(text.field);
         std::string ansi;
         if (!CUtf8Text::ToAnsi(edit->text().toUtf8().constData(), ansi)) {
-            ShowMessage("The " + edit->accessibleName().toStdString() +
+            // The edit's name is its label: "Subject:" is the Subject text.
+            QString name = edit->accessibleName();
+            if (name.endsWith(QLatin1Char(':')))
+                name.chop(1);
+            ShowMessage("The " + name.toStdString() +
                         " text holds a character that the queue table cannot store.");
             edit->setFocus();
             return FALSE;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "browser/JournalRecorder.h"
 #include "browser/ReceiveRecord.h"
 #include "browser/SendRecord.h"
 #include "platform/Clock.h"
@@ -148,7 +149,11 @@ BOOL CResubmitForm::SubmitFromForm()
     // The request is complete: release the pending table before a source that lies in it is
     // deleted through its own table object. The source's lock stays until the dialog releases
     // its record objects.
+    const CJournalEntry request = CJournalRecorder::MakeEntry(*pending, *source);
     pending.reset();
+    // The request is in the queue: the journal records it, with the queue released, and never
+    // fails it.
+    CJournalRecorder::Record(request);
     if (!resubmitMode)
         return TRUE;
     requestWritten = TRUE;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QTimer>
+
 #include <cstdlib>
 
 namespace {
@@ -27,14 +30,30 @@ QApplication& TestApplication()
     if (g_application)
         return *g_application;
     // Without a display the tests still run: the offscreen platform is the default here.
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "orvane-tests";
     static char* argv[] = {name, nullptr};
     g_application = new QApplication(argc, argv);
     testing::AddGlobalTestEnvironment(new CApplicationEnvironment);
     return *g_application;
+}
+
+void CloseNextMenu(std::function<void(QMenu&)> inspect)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        inspect(*menu);
+        menu->close();
+    });
+    timer->start();
 }
 
 // LeakSanitizer asks for this in sanitizer builds: fontconfig, which Qt loads to find fonts,

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
+class QMenu;
+
 // The application object, made at the first call and kept for the whole program.
 QApplication& TestApplication();
 
@@ -15,3 +19,6 @@ Widget* FindControl(const QWidget* parent, int id)
 {
     return parent->findChild<Widget*>(QString::number(id));
 }
+
+// The next context menu that opens is handed to inspect and closed, so that its exec returns.
+void CloseNextMenu(std::function<void(QMenu&)> inspect);

@@ -47,6 +47,8 @@ bool PathExists(const std::string& path);
 // tells the two apart.
 bool MakeSymbolicLink(const std::string& target, const std::string& link);
 bool MakeDirectory(const std::string& path);
+// The names of the entries in a folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 // One environment variable for one test; the old value comes back with the object.
 class CEnvironmentVariable {
@@ -195,6 +197,9 @@ extern const char* const kWhyNoNetworkMapping;
 extern const DWORD kWrittenFileAttributes;
 // Why the Linux peers of the table interop tests (python3-dbfread, shapelib) cannot run, or null.
 extern const char* const kWhyNoLinuxPeers;
+// Why the reports' PDF files cannot be read back with pdftotext here, or null (Wine starts the
+// Linux program from a Windows process, but with no process handle to wait for it by).
+extern const char* const kWhyNoPdfText;
 // An address inside the platform library itself (on Windows a function's address taken in the
 // program is the program's import thunk, so it is the library's module base there).
 const void* AddressInPlatformLibrary();

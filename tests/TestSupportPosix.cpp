@@ -266,6 +266,7 @@ void UnloadModuleFile(void* module)
 const char* const kWhyNoTimeZoneOfItsOwn = nullptr;
 const char* const kWhyNoNetworkMapping = nullptr;
 const char* const kWhyNoLinuxPeers = nullptr;
+const char* const kWhyNoPdfText = nullptr;
 const DWORD kWrittenFileAttributes = 0x80;  // FILE_ATTRIBUTE_NORMAL
 
 const void* AddressInPlatformLibrary()

@@ -1,9 +1,14 @@
 // The Windows side of the test support: temporary directories, time zones and child processes
 // on CreateProcess, with pipes whose child ends are inherited only by the child they are for.
 #include "tests/TestSupport.h"
+#include "tests/TestDisk.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 // The test support sees <windows.h> only here, so its DWORD and SYSTEMTIME stay out of the way.
 #define DWORD WIN32_DWORD
 #define SYSTEMTIME WIN32_SYSTEMTIME
@@ -431,6 +436,19 @@ const char* const kWhyNoLinuxPeers =
     "python3-dbfread and shapelib are Linux programs; a Windows process cannot run them and read "
     "their output (the Linux build runs these tests, and the cross-build test compares the tables "
     "both builds write)";
+
+const char* const kWhyNoPdfText =
+    "pdftotext is a Linux program: Wine starts it from a Windows process, but gives no process "
+    "handle to wait for it and its exit status by (the Linux build reads the same reports' text)";
+
+// Windows has no FUSE: the full-disk and slow-disk tests say so and skip (the Linux build runs
+// them on its small disk).
+CTestDisk::CTestDisk(const std::string&, const std::string&, long long, long)
+    : m_whyNone("a disk of a given capacity needs FUSE (orvane-slow-share), which Windows has not")
+{
+}
+
+CTestDisk::~CTestDisk() = default;
 
 const void* AddressInPlatformLibrary()
 {

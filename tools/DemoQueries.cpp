@@ -19,6 +19,10 @@ constexpr DWORD kOutgoing = 0;
 constexpr DWORD kIncoming = 1;
 constexpr DWORD kHiddenWidth = 120;  // what the Columns page gives a descriptor it makes
 constexpr DWORD kMinTextLength = 30;
+// A date and time column holds "12/28/2026 10:58:58 PM" whole in the desktops' usual fonts;
+// the first column also holds the row's icon.
+constexpr DWORD kDateWidth = 180;
+constexpr DWORD kFirstDateWidth = 200;
 
 struct CDemoColumn {
     const char* name;
@@ -40,27 +44,32 @@ struct CDemoQuery {
 };
 
 const std::vector<CDemoColumn> kOutgoingColumns = {
-    {"STATUS", 150},   {"SUBJECT", 220},        {"SEND_TO_1", 150},      {"SEND_TO_2", 150},
-    {"PRI_DEST", 130}, {"N_PAGES", 50},         {"SUB_DATE/TIME", 140},  {"COMP_DATE/TIME", 140},
+    {"STATUS", 150},   {"SUBJECT", 220},    {"SEND_TO_1", 150},
+    {"SEND_TO_2", 150}, {"PRI_DEST", 130},  {"N_PAGES", 50},
+    {"SUB_DATE/TIME", kDateWidth},          {"COMP_DATE/TIME", kDateWidth},
     {"USER_ID", 90},
 };
 const std::vector<CDemoColumn> kPendingColumns = {
-    {"STATUS", 90},         {"PRIORITY", 60},       {"SUBJECT", 220}, {"SEND_TO_1", 150},
-    {"PRI_DEST", 130},      {"SUB_DATE/TIME", 140}, {"DEF_DATE/TIME", 140},
-    {"N_TRIES", 50},        {"USER_ID", 90},
+    {"STATUS", 90},    {"PRIORITY", 60},    {"SUBJECT", 220},
+    {"SEND_TO_1", 150}, {"PRI_DEST", 130},
+    {"SUB_DATE/TIME", kDateWidth},          {"DEF_DATE/TIME", kDateWidth},
+    {"N_TRIES", 50},   {"USER_ID", 90},
 };
 const std::vector<CDemoColumn> kSentColumns = {
-    {"STATUS", 70},      {"SUBJECT", 220},  {"SEND_TO_2", 150}, {"ACT_DEST", 130},
-    {"PAGES_SENT", 70},  {"COMP_DATE/TIME", 140}, {"DURATION", 60}, {"SPEED", 60},
-    {"CALL_COST", 60},   {"ACCOUNT", 90},
+    {"STATUS", 70},    {"SUBJECT", 220},    {"SEND_TO_2", 150},
+    {"ACT_DEST", 130}, {"PAGES_SENT", 70},  {"COMP_DATE/TIME", kDateWidth},
+    {"DURATION", 60},  {"SPEED", 60},       {"CALL_COST", 60},
+    {"ACCOUNT", 90},
 };
 const std::vector<CDemoColumn> kFailedColumns = {
-    {"STATUS", 200},  {"SUBJECT", 220},      {"SEND_TO_2", 150}, {"PRI_DEST", 130},
-    {"N_TRIES", 50},  {"PAGES_SENT", 70},    {"COMP_DATE/TIME", 140}, {"USER_ID", 90},
+    {"STATUS", 200},   {"SUBJECT", 220},    {"SEND_TO_2", 150},
+    {"PRI_DEST", 130}, {"N_TRIES", 50},     {"PAGES_SENT", 70},
+    {"COMP_DATE/TIME", kDateWidth},         {"USER_ID", 90},
 };
 const std::vector<CDemoColumn> kIncomingColumns = {
-    {"RECV_DATE/TIME", 140}, {"STATUS", 150},  {"RECV_CSID", 140}, {"PAGES", 50},
-    {"R_DIGITS", 90},        {"USER_ID", 90},  {"RX_LINE", 60},    {"DURATION", 60},
+    {"RECV_DATE/TIME", kFirstDateWidth},    {"STATUS", 150},
+    {"RECV_CSID", 140}, {"PAGES", 50},      {"R_DIGITS", 90},
+    {"USER_ID", 90},   {"RX_LINE", 60},     {"DURATION", 60},
 };
 
 // Criteria as the Filter pages store them: the groups in reverse order of making, prompted ones

@@ -154,7 +154,8 @@ int CDemoShare::Make(const std::string& share, const std::string& queries)
 
     if (!ClearShare() || !WriteMarker() || !MakeFolders())
         return FAILED;
-    if (!WriteSendLog() || !WritePendingQueue() || !WriteReceiveLog() || !WriteReportTemplates())
+    if (!WriteSendLog() || !WritePendingQueue() || !WriteReceiveLog() || !WriteReportTemplates() ||
+        !WriteAddressBooks())
         return FAILED;
     std::string error;
     if (!CDemoQueries(m_dictionary).Write(queries, m_share, error))
@@ -506,6 +507,24 @@ BOOL CDemoShare::WriteReportTemplates()
             return FALSE;
     }
     return TRUE;
+}
+
+// The demo's contacts as the address books a user would export from a mail program, for
+// orvane-query --contacts: a CSV file and the same as vCards.
+BOOL CDemoShare::WriteAddressBooks()
+{
+    std::string csv = "Name,Company,Business Fax,Other Fax\r\n";
+    std::string cards;
+    for (const CDemoContact& contact : CDemoContacts::Contacts()) {
+        csv += std::string("\"") + contact.contact + "\",\"" + contact.company + "\"," + contact.fax + "," +
+               contact.alternate + "\r\n";
+        cards += std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:") + contact.contact + "\r\nORG:" + contact.company +
+                 "\r\nTEL;TYPE=WORK,FAX:" + contact.fax + "\r\n";
+        if (*contact.alternate)
+            cards += std::string("TEL;TYPE=FAX:") + contact.alternate + "\r\n";
+        cards += "END:VCARD\r\n";
+    }
+    return WriteTextFile(m_share + "/Contacts.csv", csv) && WriteTextFile(m_share + "/Contacts.vcf", cards);
 }
 
 BOOL CDemoShare::WriteTextFile(const std::string& path, const std::string& text)

@@ -77,6 +77,7 @@ private:
     BOOL WriteTextFile(const std::string& path, const std::string& text);
     // The program's report templates, in the share's Reports folder.
     BOOL WriteReportTemplates();
+    BOOL WriteAddressBooks();
 
     std::string NextFileName(const char* folder, const char* prefix, const char* extension);
     SYSTEMTIME WorkingTimeBefore(long days);

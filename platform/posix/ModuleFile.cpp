@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Descriptor.h"
+#include "platform/posix/Descriptor.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
 

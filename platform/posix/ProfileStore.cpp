@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Descriptor.h"
+#include "platform/posix/Descriptor.h"
 #include "platform/LastError.h"
 
 namespace Platform {

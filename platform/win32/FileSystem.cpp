@@ -195,6 +195,14 @@ BOOL ReplaceFileWith(const std::string& from, const std::string& to)
     return Succeeded(MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
+BOOL PlaceNewFile(const std::string& from, const std::string& to)
+{
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        return TRUE;
+    const DWORD error = SetLastErrorFromSystem();
+    return Fail(error == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : error);
+}
+
 BOOL DeleteOwnClosedFile(const std::string& nativePath)
 {
     return Succeeded(DeleteFileA(nativePath.c_str()));

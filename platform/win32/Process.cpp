@@ -4,6 +4,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/win32/Win32Api.h"
 
@@ -27,6 +28,16 @@ void UseBinaryStandardOutput()
 {
     fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
+}
+
+std::string GetUserName()
+{
+    // UNLEN is 256. The ANSI form, as every other name the backend hands out.
+    char name[257];
+    WIN32_DWORD length = sizeof name;
+    if (!GetUserNameA(name, &length) || name[0] == 0)
+        return "?";
+    return name;
 }
 
 }  // namespace Platform

@@ -40,6 +40,7 @@
 #undef GetModuleFileName
 #undef GetProfileInt
 #undef GetProfileString
+#undef GetUserName
 #undef MessageBox
 #undef MoveFile
 #undef RemoveDirectory

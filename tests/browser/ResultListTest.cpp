@@ -72,6 +72,34 @@ TEST_F(ResultList, ShowWithASortColumnIsAShowAndAClick)
     list.Show(result.get(), 0);
     EXPECT_EQ(RecordsOf(list), (std::vector<DWORD>{1, 2, 0}));
     EXPECT_EQ(list.GetSortName(), "SUBJECT");
+    EXPECT_EQ(list.GetSortColumn(), 0);
+    EXPECT_FALSE(list.IsReversed());
+    list.Show(result.get(), 0, TRUE);
+    EXPECT_EQ(RecordsOf(list), (std::vector<DWORD>{0, 2, 1}));
+    EXPECT_TRUE(list.IsReversed());
+}
+
+// A reversed sort keeps its name (reports group by the column either way) and the filter's rows
+// follow it; a sort by another column is a first click again.
+TEST_F(ResultList, ReverseTurnsEveryRowAndTheShownOnesAround)
+{
+    list.Show(result.get());
+    list.SortBy(2);
+    ASSERT_TRUE(list.SetFilter("b"));
+    EXPECT_EQ(RecordsOf(list), (std::vector<DWORD>{2, 0}));
+    list.Reverse();
+    EXPECT_EQ(RecordsOf(list), (std::vector<DWORD>{0, 2}));
+    EXPECT_TRUE(list.IsReversed());
+    EXPECT_EQ(list.GetSortName(), "N_PAGES");
+    ASSERT_TRUE(list.SetFilter(""));
+    EXPECT_EQ(RecordsOf(list), (std::vector<DWORD>{0, 1, 2}));
+    list.Reverse();
+    EXPECT_EQ(RecordsOf(list), (std::vector<DWORD>{2, 1, 0}));
+    EXPECT_FALSE(list.IsReversed());
+    list.Reverse();
+    list.SortBy(0);
+    EXPECT_FALSE(list.IsReversed());
+    EXPECT_EQ(list.GetSortColumn(), 0);
 }
 
 TEST_F(ResultList, RemovedRowsLeaveTheOthersInOrder)

@@ -9,6 +9,7 @@
 
 #include "browser/ResultList.h"
 #include "browser/ResultPrinter.h"
+#include "tests/browser/PrintedText.h"
 #include "tests/browser/ResultBlockBuilder.h"
 
 namespace {
@@ -18,19 +19,8 @@ std::string PrintToText(CResultPrinter::Format format, const CResultList& list,
                         const std::vector<const CResultRow*>& rows,
                         CResultPrinter::Controls controls = CResultPrinter::Controls::Kept)
 {
-    FILE* output = tmpfile();
-    EXPECT_NE(output, nullptr);
-    if (!output)
-        return "";
-    CResultPrinter printer(output, format, controls);
-    EXPECT_TRUE(printer.Print(list, rows, "large.pxq", 0));
-    std::string text;
-    rewind(output);
-    char piece[65536];
-    for (size_t read; (read = fread(piece, 1, sizeof piece, output)) > 0;)
-        text.append(piece, read);
-    fclose(output);
-    return text;
+    return PrintedText(
+        format, [&](CResultPrinter& printer) { return printer.Print(list, rows, "large.pxq", 0); }, controls);
 }
 
 TEST(ResultPrinterLarge, PrintsWhatItPrintsForTheSameRowsInPieces)

@@ -38,12 +38,14 @@ inline std::vector<std::string> FirstColumn(const std::string& tsv)
 
 class CliTest : public ::testing::Test {
 protected:
-    // Runs build/bin/orvane-query with args in the US locale of C.UTF-8.
-    static CCliRun RunQuery(const std::vector<std::string>& args)
+    // Runs build/bin/orvane-query with args in the US locale of C.UTF-8, with the variables of
+    // extra ("NAME=value") besides.
+    static CCliRun RunQuery(const std::vector<std::string>& args, const std::vector<std::string>& extra = {})
     {
         std::vector<std::string> argv = {std::string(ORVANE_BIN_DIR) + "/orvane-query"};
         argv.insert(argv.end(), args.begin(), args.end());
-        const std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
+        std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
+        environment.insert(environment.end(), extra.begin(), extra.end());
         CCliRun run;
         run.status = RunProgram(argv, &environment, &run.output, &run.errors);
         return run;

@@ -53,6 +53,7 @@ TEST_F(CliTest, WrongUsageExitsWithOne)
         {{"--sort", "SUBJ", query}, "the query has no column SUBJ"},
         // Sort names are exact, as column names are.
         {{"--sort", "subject", query}, "the query has no column subject"},
+        {{"--reverse", query}, "--reverse needs --sort: it reverses the order of that column"},
     };
     for (const CUsageCase& test : cases) {
         SCOPED_TRACE(test.message);
@@ -68,8 +69,11 @@ TEST_F(CliTest, HelpPrintsTheUsage)
     for (const char* option : {"--help", "-h"}) {
         const CCliRun run = RunQuery({option});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.output.rfind("Usage: orvane-query [--format tsv|csv|json] [--sort FIELD] "
-                                   "[--answer FIELD=VALUE]...\n                    [--progress] QUERYFILE\n", 0),
+        EXPECT_EQ(run.output.rfind("Usage: orvane-query [--format tsv|csv|json] [--no-header] [--sort FIELD [--reverse]]\n"
+                                   "                    [--answer FIELD=VALUE]... [--progress] [--contacts FILE]\n"
+                                   "                    [--stuck MINUTES | --stats day|line|user|number] QUERYFILE\n"
+                                   "       orvane-query [--format tsv|csv|json] [--no-header] --journal[=FILE]\n",
+                                   0),
                   0u);
         EXPECT_NE(run.output.find("hidden columns included"), std::string::npos);
         EXPECT_NE(run.output.find("All, Failed, Sent or Pending"), std::string::npos);

@@ -132,6 +132,9 @@ TEST_F(CliTest, SortOrdersAsAColumnClick)
         {{"--sort", "N_PAGES"}, {CAFE ", \"quoted\"", "Price list", "Invoice 12", "Tab here", "weekly report"}},
         // A hidden column sorts too; faxes without a completion date stay in the list's order.
         {{"--sort", "COMP_DATE/TIME"}, {CAFE ", \"quoted\"", "weekly report", "Price list", "Invoice 12", "Tab here"}},
+        // A second click: the same rows last first, ties and all; a date the oldest first.
+        {{"--sort", "N_PAGES", "--reverse"}, {"weekly report", "Tab here", "Invoice 12", "Price list", CAFE ", \"quoted\""}},
+        {{"--reverse", "--sort", "@SubmitDateTime"}, {"Tab here", "weekly report", "Invoice 12", CAFE ", \"quoted\"", "Price list"}},
     };
     const std::string query = WriteSendQuery({WriteSendLog()});
     for (const CSortCase& test : cases) {

@@ -55,7 +55,7 @@ TEST_F(CliTest, HelpNamesTheProgressOption)
 {
     const CCliRun help = RunQuery({"--help"});
     ASSERT_EQ(help.status, 0);
-    EXPECT_NE(help.output.find("[--progress] QUERYFILE"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("[--progress] [--contacts FILE]"), std::string::npos) << help.output;
     EXPECT_NE(help.output.find("  --progress "), std::string::npos);
     EXPECT_EQ(help.errors, "");
 }

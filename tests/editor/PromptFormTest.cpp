@@ -120,6 +120,34 @@ TEST_F(PromptFormTest, StatusRadiosAndARangeEndWithoutAStart)
     EXPECT_EQ(form.GetClientWidth(), 420);
 }
 
+// A window font wider than the fixed numbers: the inputs move right of the widest label, the
+// range's end with them, and the radios take the room their words need; never less than fixed.
+TEST_F(PromptFormTest, FittingTheTextsWidensTheLabelColumnAndTheRadios)
+{
+    CPromptForm& form = Form(0, {{"SUB_DATE", ">=", "%Date:%"}, {"SUB_DATE", "<=", "%%"},
+                                 {"PRI_DEST", "?", "%Fax Number:%"}, {"STATUS", ">=", "%Status:%"}});
+    form.FitTexts([](const std::string& text) { return text == "Fax Number:" ? 120 : 30; },
+                  [](const std::string& word) { return word == "Pending" ? 75 : 40; }, 80);
+    const std::vector<CPromptField>& fields = form.GetFields();
+    ASSERT_EQ(fields.size(), 4u);
+    ExpectRect(fields[0].controls[0], 136, 8, 216, 31);
+    ExpectRect(fields[1].labelRect, 221, 10, 231, 42);
+    ExpectRect(fields[1].controls[0], 241, 8, 321, 31);
+    ExpectRect(fields[2].labelRect, 10, 35, 246, 67);
+    ExpectRect(fields[2].controls[0], 136, 33, 336, 56);
+    ASSERT_EQ(fields[3].controls.size(), 4u);
+    ExpectRect(fields[3].controls[0], 136, 58, 196, 81);
+    ExpectRect(fields[3].controls[3], 316, 58, 391, 81);
+    EXPECT_EQ(form.GetClientWidth(), 391 + 10 + 60 + 10);
+
+    // Texts that fit keep the fixed layout.
+    form.FitTexts([](const std::string&) { return 20; }, [](const std::string&) { return 50; }, 70);
+    ExpectRect(fields[0].controls[0], 100, 8, 175, 31);
+    ExpectRect(fields[1].labelRect, 180, 10, 190, 42);
+    ExpectRect(fields[1].controls[0], 200, 8, 275, 31);
+    ExpectRect(fields[3].controls[3], 280, 58, 340, 81);
+}
+
 TEST_F(PromptFormTest, DefaultsComeFromTheLastAnswers)
 {
     CPromptForm& form = Form(1, {{"RECV_DATE", ">=", "%Date:%"}, {"RECV_DATE", "<=", "%%"},

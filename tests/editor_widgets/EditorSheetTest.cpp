@@ -378,7 +378,7 @@ protected:
         Platform::CreateDirectory(directory.File("Archive").c_str());
         // Drafts of new queries go to the test's own temporary folder.
         Platform::CreateDirectory(drafts.c_str());
-        temporary = std::make_unique<CEnvironmentVariable>("TMPDIR", drafts);
+        temporary = std::make_unique<CEnvironmentVariable>(kTempDirectoryVariable, drafts);
     }
     void TearDown() override
     {

@@ -109,6 +109,61 @@ TEST_F(PromptDialogTest, TheWindowIsLaidOutByTheFormsNumbers)
     }
 }
 
+// Every label and status word shows whole, in the default font ("Pendin" was cut) and in one
+// a third larger (the labels ran under their inputs): nothing overlaps, everything is inside.
+TEST_F(PromptDialogTest, LabelsAndStatusWordsAreNotCut)
+{
+    const QFont standard = QApplication::font();
+    int picture = 0;
+    for (const qreal points : {standard.pointSizeF(), standard.pointSizeF() * 4 / 3}) {
+        SCOPED_TRACE(points);
+        QFont font = standard;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        const std::string name = "large" + std::to_string(picture) + ".qry";
+        recordSet.Run(Query({{"SUB_DATE", ">=", "%Date:%"}, {"SUB_DATE", "<=", "%%"},
+                             {"PRI_DEST", "?", "%Fax Number:%"}, {"STATUS", ">=", "%Status:%"}},
+                            name.c_str()),
+                      FALSE, TRUE, TRUE);
+        CPromptForm form(recordSet, 0, Prompted(recordSet), CPromptForm::Defaults::kLastAnswers);
+        CQueryPromptDialog dialog(form, nullptr);
+        dialog.show();
+        std::vector<QWidget*> inputs;
+        for (QWidget* child : dialog.findChildren<QWidget*>()) {
+            if (qobject_cast<QLineEdit*>(child) || qobject_cast<QRadioButton*>(child))
+                inputs.push_back(child);
+        }
+        for (QRadioButton* radio : dialog.findChildren<QRadioButton*>())
+            EXPECT_GE(radio->width(), radio->sizeHint().width()) << radio->text().toStdString();
+        // The widest date of the locale fits its edit.
+        for (QLineEdit* date : {dialog.GetEdit(0), dialog.GetEdit(1)}) {
+            date->setText(QStringLiteral("12/28/2026"));
+            EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance(date->text()) + 8);
+        }
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            // The label's text (at its top left) shows up to the input right of it.
+            const QFontMetrics metrics = label->fontMetrics();
+            const QRect text(label->pos(), QSize(metrics.horizontalAdvance(label->text()), metrics.height()));
+            for (QWidget* input : inputs) {
+                EXPECT_FALSE(input->geometry().intersects(text))
+                    << label->text().toStdString() << " " << input->objectName().toStdString();
+            }
+        }
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            EXPECT_TRUE(dialog.rect().contains(inputs[i]->geometry())) << inputs[i]->objectName().toStdString();
+            for (size_t k = i + 1; k < inputs.size(); ++k)
+                EXPECT_FALSE(inputs[i]->geometry().intersects(inputs[k]->geometry()))
+                    << inputs[i]->objectName().toStdString() << " " << inputs[k]->objectName().toStdString();
+        }
+        const std::string path = directory.File("large" + std::to_string(picture++) + ".png");
+        EXPECT_TRUE(dialog.grab().save(QString::fromStdString(path)));
+        if (getenv("ORVANE_GRAB_DIR"))
+            dialog.grab().save(QString::fromStdString(std::string(getenv("ORVANE_GRAB_DIR")) + "/prompt" +
+                                                      std::to_string(picture) + ".png"));
+    }
+    QApplication::setFont(standard);
+}
+
 TEST_F(PromptDialogTest, OkStoresTheAnswersAndCancelKeepsThePreviousResult)
 {
     recordSet.SetPrompter(&prompter);

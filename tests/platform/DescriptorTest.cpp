@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Descriptor.h"
+#include "platform/posix/Descriptor.h"
 #include "platform/DirectorySearch.h"
 #include "platform/FileHandle.h"
 #include "platform/LastError.h"

@@ -103,6 +103,36 @@ TEST(Locale, FormatsOfDatesAndTimes)
     }
 }
 
+// Dates read long after they were printed: each year of the short date in four digits, the
+// locale's order, separators and quoted texts as they are.
+TEST(Locale, TheFullYearDatePatternWritesFourDigitYears)
+{
+    const SYSTEMTIME time = MakeSystemTime(2027, 1, 2, 9, 5, 0);
+    const struct {
+        const char* pattern;
+        const char* full;
+        const char* date;
+    } cases[] = {
+        {"M/d/yyyy", "M/d/yyyy", "1/2/2027"},
+        {"d/M/yy", "d/M/yyyy", "2/1/2027"},
+        {"dd.MM.yy", "dd.MM.yyyy", "02.01.2027"},
+        {"yy-MM-dd", "yyyy-MM-dd", "2027-01-02"},
+        {"d-MMM-y", "d-MMM-yyyy", "2-Jan-2027"},
+        {"yyyyy/M/d", "yyyy/M/d", "2027/1/2"},
+        {"ddd MMM d ''yy", "ddd MMM d ''yyyy", "Sat Jan 2 '2027"},
+        {"'yy' dd/MM/yy", "'yy' dd/MM/yyyy", "yy 02/01/2027"},
+        {"d.MM.yy '\u0433.'", "d.MM.yyyy '\u0433.'", "2.01.2027 \u0433."},
+        {"'it''s' yy", "'it''s' yyyy", "it's 2027"},
+        {"dd.MM", "dd.MM", "02.01"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.pattern);
+        const CLocale locale = WithPatterns(test.pattern, "HH:mm");
+        EXPECT_EQ(locale.GetFullYearDatePattern(), test.full);
+        EXPECT_EQ(Date(WithPatterns(test.full, "HH:mm"), time), test.date);
+    }
+}
+
 TEST(Locale, InvalidRecordsAndSmallBuffers)
 {
     const CLocale locale;

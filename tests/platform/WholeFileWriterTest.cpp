@@ -1,6 +1,7 @@
 // The whole-file writer on both backends: the target changes only at a commit that wrote,
 // flushed and closed everything; every failure leaves the target as it was and no temporary file
-// behind; what is no file is refused without being opened; a link is replaced, not followed.
+// behind; what is no file is refused without being opened; a link is replaced, not followed; a
+// new file replaces nothing.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -155,6 +156,59 @@ TEST_F(WholeFileWriterTest, ALinkIsReplacedNeverWrittenThrough)
     EXPECT_EQ(ReadWholeFile(pointed), "someone else's file");
     EXPECT_EQ(ReadWholeFile(link), "the report");
     EXPECT_FALSE(IsSymbolicLink(link.c_str()));
+}
+
+// A new file replaces nothing: a name that anything has, also one taken after Begin, is
+// refused and stays as it is; the finished file waits for another name, or goes with the writer.
+TEST_F(WholeFileWriterTest, ANewFileTakesOnlyANameThatNothingHas)
+{
+    const std::string taken = m_directory.File("report.pdf");
+    WriteWholeFile(taken, "another report");
+    ASSERT_TRUE(MakeDirectory(m_directory.File("report (2).pdf")));
+    const std::string later = m_directory.File("report (3).pdf");
+    {
+        CWholeFileWriter writer;
+        ASSERT_TRUE(writer.Begin(taken.c_str(), CWholeFileWriter::kNewFile));
+        ASSERT_TRUE(writer.Write("mine", 4));
+        EXPECT_FALSE(writer.Commit());
+        EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+        EXPECT_FALSE(writer.CommitAs(m_directory.File("report (2).pdf").c_str()));
+        EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+        // Taken while the file was written.
+        WriteWholeFile(later, "a third report");
+        EXPECT_FALSE(writer.CommitAs(later.c_str()));
+        EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+        ASSERT_TRUE(writer.CommitAs(m_directory.File("report (4).pdf").c_str()));
+    }
+    EXPECT_EQ(ReadWholeFile(taken), "another report");
+    EXPECT_EQ(ReadWholeFile(later), "a third report");
+    EXPECT_EQ(ReadWholeFile(m_directory.File("report (4).pdf")), "mine");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"report (2).pdf", "report (3).pdf", "report (4).pdf",
+                                                 "report.pdf"}));
+    // A writer dropped while its file waits leaves nothing; only a new file takes another name.
+    {
+        CWholeFileWriter writer;
+        ASSERT_TRUE(writer.Begin(taken.c_str(), CWholeFileWriter::kNewFile));
+        EXPECT_FALSE(writer.Commit());
+        CWholeFileWriter replacing;
+        ASSERT_TRUE(replacing.Begin(taken.c_str()));
+        EXPECT_FALSE(replacing.CommitAs(m_directory.File("other.pdf").c_str()));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_FUNCTION);
+    }
+    EXPECT_EQ(Names().size(), 4u);
+}
+
+// A link is a name that something has, even when it leads nowhere.
+TEST_F(WholeFileWriterTest, ANewFileTakesNotTheNameOfALink)
+{
+    const std::string link = m_directory.File("link.pdf");
+    if (!MakeSymbolicLink(m_directory.File("nowhere"), link))
+        GTEST_SKIP() << "this system makes no symbolic links here";
+    CWholeFileWriter writer;
+    ASSERT_TRUE(writer.Begin(link.c_str(), CWholeFileWriter::kNewFile));
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(IsSymbolicLink(link.c_str()));
 }
 
 TEST_F(WholeFileWriterTest, AReadOnlyOrBusyTargetStaysAsItWas)

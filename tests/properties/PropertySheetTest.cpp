@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include "properties/ReceiveProperties.h"
 #include "properties/SendProperties.h"
 #include "storage/KeyFileText.h"
+#include "tests/AccessibilityWalk.h"
 #include "tests/QtTestSupport.h"
 #include "tests/TestSupport.h"
 #include "tests/browser/RecordTestTables.h"
@@ -172,8 +174,10 @@ TEST_F(PropertySheetTest, ReceivedFax)
         EXPECT_EQ(PageText(sheet, c.page, c.id).toStdString(), c.text) << c.page << "/" << c.id;
     EXPECT_FALSE(IsShownOnPage(sheet, 5034, 1007));
     EXPECT_TRUE(IsShownOnPage(sheet, 5034, 1099));
-    EXPECT_EQ(FindControl<QLabel>(FindControl<QWidget>(&sheet, 5033), 1033)->accessibleName(),
-              "Received on");
+    // A text is read as it stands, its caption being its labelled-by.
+    EXPECT_EQ(JoinFaults(FindReadingFaults(sheet)), "");
+    EXPECT_EQ(AccessibleName(FindControl<QLabel>(FindControl<QWidget>(&sheet, 5033), 1033)).toStdString(),
+              "12/20/2026 9:30:15 AM");
     GrabPages(sheet, "receive");
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -186,8 +190,10 @@ TEST_F(PropertySheetTest, ReceivedFaxWithoutLineFigures)
     CReceiveRecord record(nullptr, table.c_str(), 0);
     CReceiveProperties sheet(nullptr, record);
     sheet.show();
-    // Number fields read as "0" when blank: they are not empty texts.
-    EXPECT_EQ(PageText(sheet, 5034, 1041), "0 bps");
+    // A blank number field is as empty as a blank text field.
+    EXPECT_EQ(PageText(sheet, 5034, 1041), "(None)");
+    EXPECT_EQ(PageText(sheet, 5034, 1040), "(None)");
+    EXPECT_EQ(PageText(sheet, 5033, 1035), "(None)");
     EXPECT_EQ(PageText(sheet, 5034, 1097), "Marginal");
     EXPECT_EQ(PageText(sheet, 5034, 1098), "(None)");
     EXPECT_EQ(PageText(sheet, 5034, 1007), "Binary");
@@ -244,8 +250,12 @@ TEST_F(SendSheetTest, SentFax)
     EXPECT_EQ(sheet->windowTitle(), "Send Properties");
     ASSERT_EQ(sheet->GetTabs()->count(), 4);
     const char* tabs[] = {"Overview", "Transmission", "Files", "Times"};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(sheet->GetTabs()->tabText(i), tabs[i]);
+        // Each tab is in sight whole.
+        const QTabBar* bar = sheet->GetTabs()->tabBar();
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << tabs[i];
+    }
 
     struct {
         int page;
@@ -267,7 +277,7 @@ TEST_F(SendSheetTest, SentFax)
         {124, 1026, "Urgent"},
         {124, 1005, "Yes"},
         {124, 1092, "(None)"},
-        {124, 1091, "0"},
+        {124, 1091, "(None)"},
         {124, 1028, "Standard"},
         {124, 1095, "90 Secs"},
         {124, 1096, "14400 bps"},
@@ -293,45 +303,55 @@ TEST_F(SendSheetTest, SentFax)
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isReadOnly());
     EXPECT_EQ(message->toPlainText().toStdString(), "Grüße,\nAlice");
-    // Every control has its id and a name a screen reader can read.
-    for (QWidget* control : sheet->findChildren<QWidget*>()) {
-        bool numbered = false;
-        control->objectName().toInt(&numbered);
-        if (numbered) {
-            EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
-        }
-    }
+    // What every page shows a screen reader reads.
+    EXPECT_EQ(JoinFaults(FindReadingFaults(*sheet)), "");
     GrabPages(*sheet, "send");
     EXPECT_TRUE(ui.messages.empty());
 }
 
-// A pending fax: no completion, no tries yet, the words for flags not set.
+// A pending fax: no completion, no tries yet, the words for flags not set. Its blank number
+// fields show as blank text fields do; a number that is there shows, 0 included.
 TEST_F(SendSheetTest, PendingFax)
 {
-    MakeFax({{"CALL_COST", "7"}, {"PRIORITY", "u"}});
+    MakeFax({{"CALL_COST", "7"}, {"PRIORITY", "u"}, {"N_PAGES", "0"}});
     EXPECT_EQ(PageText(*sheet, 125, 1093), "(None)");
-    EXPECT_EQ(PageText(*sheet, 125, 1021), "0");  // a number field reads 0 when blank
+    EXPECT_EQ(PageText(*sheet, 125, 1021), "(None)");
+    EXPECT_EQ(PageText(*sheet, 125, 1096), "0");
     EXPECT_EQ(PageText(*sheet, 125, 1095), "$0.07");
+    EXPECT_EQ(PageText(*sheet, 124, 1091), "(None)");
+    EXPECT_EQ(PageText(*sheet, 124, 1095), "(None)");
+    EXPECT_EQ(PageText(*sheet, 124, 1096), "(None)");
+    EXPECT_EQ(PageText(*sheet, 124, 1097), "(None)");
     EXPECT_EQ(PageText(*sheet, 124, 1026), "Normal");
     EXPECT_EQ(PageText(*sheet, 124, 1005), "No");
     EXPECT_EQ(PageText(*sheet, 5032, 1096), "(None)");
     EXPECT_EQ(Message()->toPlainText(), "");
+    GrabPages(*sheet, "pending");
+
+    // A blank cost stays empty, where it read $0.00.
+    MakeFax({});
+    EXPECT_EQ(PageText(*sheet, 125, 1095), "");
+    EXPECT_EQ(PageText(*sheet, 125, 1096), "(None)");
 }
 
 TEST_F(SendSheetTest, KeyFilesThatAreNotShown)
 {
     const std::string big = temp.File("BIG.TXT");
     WriteWholeFile(big, std::string(CKeyFileText::kMaxBytes + 1, 'x'));
-    const std::string fifo = temp.File("FIFO.TXT");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    struct {
+    struct CCase {
         std::string key;
         std::vector<std::string> messages;
-    } const cases[] = {
+    };
+    std::vector<CCase> cases = {
         {temp.File("MISSING.TXT"), {}},
-        {fifo, {}},
         {big, {"The message file " + big + " is larger than 1 MiB and is not shown."}},
     };
+#ifndef _WIN32
+    // Windows has no FIFOs in its file system.
+    const std::string fifo = temp.File("FIFO.TXT");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({fifo, {}});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         ui.messages.clear();

@@ -99,6 +99,60 @@ TEST_F(ReportLayoutTest, LongReportsBreakIntoPagesWithHeaderAndFooterOnEach)
     EXPECT_EQ(renderer.BodyLines().back(), "100 faxes");
 }
 
+// Each page that a group runs onto starts with the group's heading again, marked as continued;
+// a group that starts at the top of a page has its plain heading there, and a heading too long
+// for the line keeps its mark in sight.
+TEST_F(ReportLayoutTest, AGroupRunningOntoANewPageShowsItsHeadingAgainMarkedContinued)
+{
+    std::vector<std::vector<std::string>> records;
+    // Pages of 20 lines hold 12 records under a heading: U0 fills one page exactly and U1 starts
+    // the next; U1 and U2 run over a page break each.
+    for (int i = 0; i < 12; ++i)
+        records.push_back({"U0", std::to_string(100 + i), "", "19980213", "090000"});
+    for (int i = 0; i < 30; ++i)
+        records.push_back({i < 20 ? "U1" : "U2", std::to_string(200 + i), "", "19980213", "090000"});
+    std::unique_ptr<CReportJob> job = OpenJob(
+        std::string("table send\npage 20\n") + (kGroupedTemplate + strlen("table send\n")),
+        WriteTable(records));
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(job->SetSortField(0, "{PRI_DEST}", CReportJob::kSortAscending));
+    ASSERT_TRUE(job->OutputToPrinter(1));
+    ASSERT_TRUE(job->Start(1)) << job->GetErrorText();
+    // The first line under each page's captions and rule, and the first record there.
+    std::vector<std::string> tops;
+    std::vector<std::string> firsts;
+    for (const auto& page : renderer.pages) {
+        ASSERT_GT(page.size(), 6u);
+        EXPECT_EQ(page[1], "----");
+        EXPECT_EQ(page[3], "----");
+        tops.push_back(page[4]);
+        firsts.push_back(page[5].substr(0, 3));
+    }
+    EXPECT_EQ(tops, (std::vector<std::string>{"By U0", "By U1", "By U1 (continued)", "By U2 (continued)"}));
+    EXPECT_EQ(firsts, (std::vector<std::string>{"100", "200", "213", "224"}));
+    // Every record once; each group's own heading once, where the group starts.
+    const std::vector<std::string> lines = renderer.BodyLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("2/13") != std::string::npos; }),
+              42);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "By U2"), 1);
+
+    // A heading as wide as the page: the mark takes the place of its end.
+    renderer.pages.clear();
+    const std::string wide(90, 'W');
+    records.assign(30, {wide.substr(0, 10), "300", "", "19980213", "090000"});
+    job = OpenJob(std::string("table send\npage 20\n") +
+                      "group {USER_ID}\ngrouphead {USER_ID} + \"" + wide.substr(10) + "\"\n" +
+                      "column 8 \"Fax\" {PRI_DEST}\n",
+                  WriteTable(records));
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(job->OutputToPrinter(1));
+    ASSERT_TRUE(job->Start(1)) << job->GetErrorText();
+    ASSERT_EQ(renderer.pages.size(), 2u);
+    EXPECT_EQ(renderer.pages[0][3], wide);
+    EXPECT_EQ(renderer.pages[1][3], wide.substr(0, 80 - 12) + " (continued)");
+}
+
 TEST_F(ReportLayoutTest, CopiesRepeatEveryPageAndATableWithoutRecordsHasOnePage)
 {
     std::unique_ptr<CReportJob> job = OpenJob(kGroupedTemplate, WriteTable({}));

@@ -2,12 +2,13 @@
 // statuses and messages.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
-#include <filesystem>
 #include <regex>
 
 #include "platform/FileHandle.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+#ifndef _WIN32
 // orvane-report with the temporary directory args[0] and the arguments that follow, its output
 // thrown away: a report that the test kills half-way.
 ORVANE_CHILD(ReportKilledHalfWay)
@@ -39,6 +41,7 @@ ORVANE_CHILD(ReportKilledHalfWay)
     execv(program.c_str(), argv.data());
     return 127;
 }
+#endif
 
 struct CRun {
     int status = -1;
@@ -83,6 +86,9 @@ protected:
                               "/tests/LeakSuppressions.txt");
         CRun run;
         run.status = RunProgram(argv, &environment, &run.output, &run.errors);
+        // Windows ends the lines of standard error, a text stream there, with CR LF.
+        for (size_t at; (at = run.errors.find("\r\n")) != std::string::npos;)
+            run.errors.erase(at, 1);
         return run;
     }
 
@@ -107,6 +113,8 @@ TEST_F(OrvaneReportTest, AFolderReportOfADemoQuery)
                              Query("Outgoing/Failed"), "o-by-status.rpt"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText(Pdf("failed.pdf"));
     EXPECT_NE(text.find("Outgoing Report - (Failed)"), std::string::npos) << text;
     EXPECT_NE(text.find("[Status is Failed]"), std::string::npos);
@@ -122,6 +130,8 @@ TEST_F(OrvaneReportTest, PromptedCriteriaTakeTheAnswersOfTheCommandLine)
     const CRun answered = Report({"--answer", "PRI_DEST=+44", "--pdf", Pdf("uk.pdf"),
                                   Query("Search/Outgoing by Fax Number"), "outgoing.rpt"});
     ASSERT_EQ(answered.status, 0) << answered.errors;
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText(Pdf("uk.pdf"));
     EXPECT_NE(text.find("contains +44]"), std::string::npos) << text;
     EXPECT_EQ(text.find("+1 "), std::string::npos);
@@ -165,7 +175,9 @@ TEST_F(OrvaneReportTest, ProgressIsToldOnStandardErrorOnlyWhenAskedFor)
         start = end + 1;
     }
     EXPECT_EQ(whole, 2u) << shown.errors;
-    EXPECT_FALSE(PdfText(Pdf("shown.pdf")).empty());
+    if (!kWhyNoPdfText) {
+        EXPECT_FALSE(PdfText(Pdf("shown.pdf")).empty());
+    }
     const CRun help = Report({"--help"});
     EXPECT_NE(help.output.find("[--progress]"), std::string::npos);
 }
@@ -203,7 +215,9 @@ TEST_F(OrvaneReportTest, TextsThatFillTheirFieldsReachTheReportWhole)
     for (const auto& c : cases) {
         const CRun run = Report({"--sort", c.sort, "--pdf", Pdf("full.pdf"), path, "outgoing.rpt"});
         ASSERT_EQ(run.status, 0) << run.errors;
-        EXPECT_NE(PdfText(Pdf("full.pdf")).find(c.head + "\n"), std::string::npos) << c.sort;
+        if (!kWhyNoPdfText) {
+            EXPECT_NE(PdfText(Pdf("full.pdf")).find(c.head + "\n"), std::string::npos) << c.sort;
+        }
     }
 }
 
@@ -219,7 +233,9 @@ TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)
     const CRun run = Report({"--pdf", Pdf("in.pdf"), Query("All Incoming"),
                              s_directory->File("share") + "/Reports/i-by-line.rpt"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(PdfText(Pdf("in.pdf")).find("Incoming Report - (All Incoming)"), std::string::npos);
+    if (!kWhyNoPdfText) {
+        EXPECT_NE(PdfText(Pdf("in.pdf")).find("Incoming Report - (All Incoming)"), std::string::npos);
+    }
 }
 
 // The environment's locale gives the currency sign, a UTF-8 text, which reaches the page as the
@@ -227,6 +243,10 @@ TEST_F(OrvaneReportTest, TheDemoShareCarriesTheProgramsTemplates)
 // package, so that the machine need have none generated.
 TEST_F(OrvaneReportTest, AmountsInTheEnvironmentsLocaleKeepTheirCurrencySigns)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the locales are made by the C library's localedef and chosen through LOCPATH and LANG; "
+                    "Windows takes its locale from the system's settings";
+#endif
     const std::string costs = s_directory->File("costs.rpt");
     WriteWholeFile(costs, "table send\nformula SubmitDateTime = {SUB_DATE/TIME}\ncolumn 14 \"Cost\" Currency({CALL_COST})\n"
                           "column 30 \"Subject\" {SUBJECT}\n");
@@ -294,16 +314,6 @@ TEST_F(OrvaneReportTest, ExitStatusesAndMessages)
     EXPECT_EQ(help.output.rfind("Usage: orvane-report", 0), 0u);
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 
 TEST_F(OrvaneReportTest, AFullDiskLeavesThePdfAsItWasAndExitsWithFour)
 {
@@ -327,6 +337,8 @@ TEST_F(OrvaneReportTest, AFullDiskLeavesThePdfAsItWasAndExitsWithFour)
     EXPECT_EQ(NamesIn(disk.Path()), std::vector<std::string>{"outgoing.pdf"});
 }
 
+#ifndef _WIN32
+// (POSIX: FIFOs, symbolic links and a report killed half-way by its signal.)
 TEST_F(OrvaneReportTest, WhatIsNoFileAtThePdfsPlaceIsRefusedAndALinkIsReplaced)
 {
     CTempDirectory folder;
@@ -366,7 +378,10 @@ TEST_F(OrvaneReportTest, WhatIsNoFileAtThePdfsPlaceIsRefusedAndALinkIsReplaced)
     EXPECT_NE(PdfText(link).find("Print Outgoing - (Failed)"), std::string::npos);
     EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"fifo", "report.pdf", "victim.txt"}));
 }
+#endif
 
+#ifndef _WIN32
+// (POSIX: FIFOs, symbolic links and a report killed half-way by its signal.)
 TEST_F(OrvaneReportTest, TheExtractOfAKilledReportGoesAtTheNextStartAndALiveOneStays)
 {
     CTempDirectory folder;
@@ -449,5 +464,6 @@ TEST_F(OrvaneReportTest, TheExtractOfAKilledReportGoesAtTheNextStartAndALiveOneS
     EXPECT_EQ(names, kept);
     EXPECT_EQ(ReadWholeFile(victim), "kept");
 }
+#endif
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <regex>
+
+#include "platform/Clock.h"
 #include "reports/ReportCommand.h"
 #include "storage/DbfTable.h"
 #include "tests/reports/RecordingEngine.h"
@@ -52,7 +55,7 @@ TEST_F(ReportCommandTest, PrintPreviewMakesTheCallsInOrderAndDeletesTheJob)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Failed.qry", {{"STATUS", ">", "0"}}));
     ASSERT_TRUE(command.PrintPreview(""));
-    const std::string path = ReportsDirectory() + "/outgoing.rpt";
+    const std::string path = TemplatePath("outgoing.rpt");
     EXPECT_EQ(engine.script.log,
               (std::vector<std::string>{
                   "OpenJob(" + path + ")", "GetTableLocation(0)", "SetTableLocation(0)",
@@ -134,7 +137,7 @@ TEST_F(ReportCommandTest, AnIncomingFolderSortsByReceiveTimeOnItsTemplate)
     ASSERT_TRUE(query.Write(directory.File("In.qry").c_str()));
     RunQuery(directory.File("In.qry"));
     ASSERT_TRUE(command.PrintPreview("@ReceiveDateTime"));
-    EXPECT_EQ(engine.script.log.front(), "OpenJob(" + ReportsDirectory() + "/incoming.rpt)");
+    EXPECT_EQ(engine.script.log.front(), "OpenJob(" + TemplatePath("incoming.rpt") + ")");
     EXPECT_EQ(SortCalls(), (std::vector<std::string>{"SetSortField(0, {@ReceiveDateTime}, 1)",
                                                      "SetSortField(1, {@ReceiveDateTime}, 0)"}));
     EXPECT_EQ(FormulaSet("Title"), "\"Print Incoming - (In.qry)\"");
@@ -142,8 +145,47 @@ TEST_F(ReportCommandTest, AnIncomingFolderSortsByReceiveTimeOnItsTemplate)
     EXPECT_EQ(FormulaSet("GroupByName"), "\"Date/Time\"");
 }
 
+// The day a report was printed, read months later: the locale's short date with the year in
+// four digits, in the locale's order and separators, a blank and the locale's time.
+TEST_F(ReportCommandTest, TheReportDateHasItsYearInFourDigits)
+{
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    // Y stands for the year.
+    const struct {
+        const char* date;
+        const char* time;
+        const char* expected;
+    } cases[] = {
+        {"M/d/yy", "h:mm:ss tt", R"(\d{1,2}/\d{1,2}/Y \d{1,2}:\d\d:\d\d [AP]M)"},
+        {"dd.MM.yy", "HH:mm:ss", R"(\d\d\.\d\d\.Y \d\d:\d\d:\d\d)"},
+        {"yy-MM-dd", "HH:mm", R"(Y-\d\d-\d\d \d\d:\d\d)"},
+        {"d.MM.yy '\u0433.'", "H:mm:ss", "\\d{1,2}\\.\\d\\d\\.Y \u0433\\. \\d{1,2}:\\d\\d:\\d\\d"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.date);
+        Platform::CLocale locale;
+        locale.shortDatePattern = test.date;
+        locale.timePattern = test.time;
+        Platform::CLocale::SetCurrent(locale);
+        engine.script.log.clear();
+        SYSTEMTIME before {}, after {};
+        Platform::GetLocalTime(before);
+        ASSERT_TRUE(command.RunReport(FALSE, 0, "outgoing.rpt", ""));
+        Platform::GetLocalTime(after);
+        // The year of the moment the report was made (a new year may begin meanwhile).
+        std::string expected = test.expected;
+        expected.replace(expected.find('Y'), 1,
+                         "(" + std::to_string(before.wYear) + "|" + std::to_string(after.wYear) + ")");
+        const std::string value = FormulaSet("ReportDate");
+        EXPECT_TRUE(std::regex_match(value, std::regex("\"" + expected + "\""))) << value;
+    }
+}
+
 TEST_F(ReportCommandTest, UsersTextsReachTheFormulasQuoted)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows file name cannot hold the double quotes that the query's name gives the title";
+#endif
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Say \"hi\" + {@X}.qry",
                             {{"SUBJECT", "?", "\"12\""}}));
     ASSERT_TRUE(command.PrintPreview(""));
@@ -184,7 +226,7 @@ TEST_F(ReportCommandTest, AMissingTemplateOrJobStopsBeforeAnExtract)
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     EXPECT_FALSE(command.RunReport(FALSE, 0, "o-missing.rpt", ""));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to locate report file - " +
-                                                     ReportsDirectory() + "/o-missing.rpt"}));
+                                                     TemplatePath("o-missing.rpt")}));
     EXPECT_TRUE(engine.script.log.empty());
     ui.messages.clear();
     engine.refuseJobs = true;
@@ -199,9 +241,12 @@ TEST_F(ReportCommandTest, ExtractsAreOwnerOnlyAndOneThatCannotBeFilledIsRemoved)
     RunQuery(WriteSendQuery(table, "Sent.qry"));
     ASSERT_TRUE(command.PrintPreview(""));
     ASSERT_EQ(temporaryFiles.GetPaths().size(), 1u);
+#ifndef _WIN32
+    // (Windows has no mode bits: a file in the user's own temporary folder is the user's.)
     struct stat info {};
     ASSERT_EQ(stat(temporaryFiles.GetPaths()[0].c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
 
     // The query's table is gone: the extract cannot be filled.
     ASSERT_TRUE(Platform::DeleteFile(table.c_str()));
@@ -215,13 +260,16 @@ TEST_F(ReportCommandTest, ExtractsAreOwnerOnlyAndOneThatCannotBeFilledIsRemoved)
 
 TEST_F(ReportCommandTest, AnExtractPathTooLongForTheLocationRecordIsAnError)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows makes no folder whose path is longer than 248 characters";
+#endif
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     std::string deep = TempDirectory();
     while (deep.size() < 260) {
         deep += "/" + std::string(40, 'd');
         ASSERT_TRUE(Platform::CreateDirectory(deep.c_str()));
     }
-    setenv("TMPDIR", deep.c_str(), 1);
+    SetEnvironmentValue(kTempDirectoryVariable, deep.c_str());
     EXPECT_FALSE(command.PrintPreview(""));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("The temporary DBase file's path is too long for the report - " +
@@ -229,7 +277,7 @@ TEST_F(ReportCommandTest, AnExtractPathTooLongForTheLocationRecordIsAnError)
               0u)
         << ui.messages[0];
     EXPECT_EQ(engine.script.log, (std::vector<std::string>{
-                                     "OpenJob(" + ReportsDirectory() + "/outgoing.rpt)",
+                                     "OpenJob(" + TemplatePath("outgoing.rpt") + ")",
                                      "GetTableLocation(0)", "delete"}));
 }
 
@@ -256,7 +304,7 @@ TEST_F(ReportCommandTest, PrintPropertiesPrintsTheSelectedRecordsInListOrder)
     const std::vector<const CResultRow*> selection = {list.GetList().GetRows()[2], list.GetList().GetRows()[0]};
     ASSERT_TRUE(command.PrintProperties(selection));
     EXPECT_EQ(engine.script.log,
-              (std::vector<std::string>{"OpenJob(" + ReportsDirectory() + "/outgoing_prop.rpt)",
+              (std::vector<std::string>{"OpenJob(" + TemplatePath("outgoing_prop.rpt") + ")",
                                         "GetTableLocation(0)", "SetTableLocation(0)",
                                         "OutputToPrinter(2)", "Start(1)", "delete"}));
     CQueueTable extract(engine.script.location.c_str(), Platform::ACCESS_READ,

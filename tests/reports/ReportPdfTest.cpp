@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+
 #include <QDir>
 #include <QPointer>
 #include <QPrintPreviewWidget>
@@ -72,9 +74,14 @@ TEST_F(ReportPdfTest, APrintShowsTitleCriteriaAndGroupsInSortOrder)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry", {{"PRI_DEST", "?", "555"}}));
     ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "PRI_DEST")) << ::testing::PrintToString(ui.messages);
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText();
     EXPECT_NE(text.find("Print Outgoing - (Sent.qry)"), std::string::npos) << text;
     EXPECT_NE(text.find("[Fax Number contains 555]"), std::string::npos) << text;
+    // The day it was printed in the locale's short date (the US default), its year in full.
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\nPrinted \d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d\d:\d\d [AP]M\n)")))
+        << text;
     const size_t first = text.find("Fax Number: 555-0100");
     const size_t second = text.find("Fax Number: 555-0101");
     const size_t third = text.find("Fax Number: 555-0103");
@@ -88,15 +95,45 @@ TEST_F(ReportPdfTest, APrintShowsTitleCriteriaAndGroupsInSortOrder)
     EXPECT_EQ(PageCount(text), 1u);
     ASSERT_EQ(ui.statusTexts.size(), 1u);
     EXPECT_EQ(ui.statusTexts[0], "Report written to " + renderer.GetLastPdfFile().toStdString());
-    EXPECT_EQ(renderer.GetLastPdfFile().toStdString().rfind(directory.File("pdf") +
-                                                           "/Print Outgoing - (Sent.qry) ", 0),
-              0u);
+    EXPECT_EQ(renderer.GetLastPdfFile().toStdString(), directory.File("pdf") + "/Print Outgoing - (Sent.qry).pdf");
+}
+
+// The shipped print template grouped by user, with more of one user's faxes than a page holds.
+TEST_F(ReportPdfTest, AGroupThatRunsOverAPageBreakShowsItsHeadingAgainThere)
+{
+    std::vector<std::vector<std::string>> records;
+    for (int i = 0; i < 70; ++i) {
+        const std::string minute = (i % 60 < 10 ? "0" : "") + std::to_string(i % 60);
+        records.push_back({"ADA", "555-" + std::to_string(1000 + i), "0",
+                           i < 60 ? "19980212" : "19980213", "10" + minute + "00", "", "",
+                           "Fax " + std::to_string(i)});
+    }
+    records.push_back({"JSMITH", "555-0100", "0", "19980211", "080000", "", "", "Weekly report"});
+    RunQuery(WriteSendQuery(WriteSendLog(records), "Sent.qry"));
+    ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "")) << ::testing::PrintToString(ui.messages);
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
+    const std::string text = Squeezed(PdfText());
+    ASSERT_EQ(PageCount(text), 2u) << text;
+    const std::string first = text.substr(0, text.find('\f'));
+    const std::string second = text.substr(first.size() + 1);
+    EXPECT_NE(first.find("User: ADA\n"), std::string::npos) << first;
+    EXPECT_EQ(first.find("(continued)"), std::string::npos) << first;
+    // Under the page's captions, before its first fax; the next group plain.
+    const size_t continued = second.find("\nUser: ADA (continued)\n");
+    ASSERT_NE(continued, std::string::npos) << second;
+    EXPECT_LT(second.find("Status Line\n"), continued);
+    EXPECT_LT(continued, second.find(" 555-"));
+    EXPECT_NE(second.find("User: JSMITH\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("71 faxes"), std::string::npos) << second;
 }
 
 TEST_F(ReportPdfTest, CopiesArePaintedOneAfterTheOther)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     ASSERT_TRUE(command.RunReport(TRUE, 3, "o-by-status.rpt", ""));
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText();
     EXPECT_EQ(PageCount(text), 3u);
     size_t titles = 0;
@@ -112,6 +149,8 @@ TEST_F(ReportPdfTest, APropertyPrintHasEveryFieldAFaxAPage)
     ui.printCopies = 2;
     // Newest first: Price list (pending, deferred), Invoice "12" (failed, urgent, 1205).
     ASSERT_TRUE(command.PrintProperties({list.GetList().GetRows()[0], list.GetList().GetRows()[1]}));
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = Squeezed(PdfText());
     EXPECT_EQ(PageCount(text), 4u);
     const std::string first = text.substr(0, text.find('\f'));
@@ -153,6 +192,8 @@ Platform::CLocale MoneyLocale(const char* symbol, bool symbolFirst, bool spaceBe
 // are, in the amounts, the dates, the criteria and the table's own texts.
 TEST_F(ReportPdfTest, LocaleTextsReachThePageAsTheirCharacters)
 {
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     Platform::CLocale greek = MoneyLocale("\u20ac", false, true, ",", ".");
     greek.shortDatePattern = "d/M/yyyy";
     greek.timePattern = "h:mm:ss tt";
@@ -191,6 +232,8 @@ TEST_F(ReportPdfTest, LocaleTextsReachThePageAsTheirCharacters)
 
 TEST_F(ReportPdfTest, DatesInTheLocaleAndTheQueryNameReachAFolderReportAsTheirCharacters)
 {
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
     // The Bulgarian short date ends in the year's sign, which cp1252 has not.
     Platform::CLocale bulgarian;
     bulgarian.shortDatePattern = "d.MM.yyyy '\u0433.'";
@@ -238,9 +281,91 @@ TEST_F(ReportPdfTest, WithoutAPrinterThePdfGoesWhereTheSettingsFileSays)
     Platform::SetSettingsFilePath(previous.c_str());
     ASSERT_TRUE(printed) << ::testing::PrintToString(ui.messages);
     const std::string path = printer.GetLastPdfFile().toStdString();
-    EXPECT_EQ(path.rfind(directory.File("chosen") + "/Print Outgoing - (Sent.qry) ", 0), 0u) << path;
+    EXPECT_EQ(path, directory.File("chosen") + "/Print Outgoing - (Sent.qry).pdf");
     EXPECT_TRUE(Platform::IsRegularFile(path.c_str()));
-    EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Report written to " + path}));
+    ASSERT_EQ(ui.statusTexts.size(), 1u);
+    EXPECT_EQ(Slashed(ui.statusTexts[0]), "Report written to " + Slashed(path));
+}
+
+// Without a printer the PDF is named after the report's title, made a name that any system
+// takes: no separators, control or format characters, no leading dots, at most 160 bytes, ended
+// at a character's end.
+TEST_F(ReportPdfTest, APdfMadeWithoutAPrinterIsNamedAfterItsTitleMadeSafe)
+{
+    const std::string cyrillic = [] {
+        std::string text;
+        for (int i = 0; i < 100; ++i)
+            text += "\u0416";
+        return text;
+    }();
+    std::string faces = "a";
+    for (int i = 0; i < 50; ++i)
+        faces += "\U0001F600";
+    const struct {
+        const char* what;
+        std::string title;  // as the formula's text gives it
+        std::string name;
+    } cases[] = {
+        {"a print", "Print Outgoing - (Failed.qry)", "Print Outgoing - (Failed.qry).pdf"},
+        {"separators and dots", "../../etc/passwd", "etc passwd.pdf"},
+        {"controls and format", "a\x01" "b\tc\x7f d\u202e", "a b c d.pdf"},
+        {"what Windows refuses", "Q: what? <all> | \"x\" *\\", "Q what all x.pdf"},
+        {"nothing left", " ... ", "Report.pdf"},
+        {"letters of two bytes", cyrillic, cyrillic.substr(0, 160) + ".pdf"},
+        {"characters of four bytes", faces, faces.substr(0, 1 + 39 * 4) + ".pdf"},
+    };
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    int folder = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+#ifdef _WIN32
+        // The Windows backend names files in the ANSI code page, which holds neither.
+        if (std::string(test.what) == "letters of two bytes" || std::string(test.what) == "characters of four bytes")
+            continue;
+#endif
+        std::string quoted;
+        for (const char c : test.title)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        AddTemplate("outgoing_prop.rpt", "table send\nformula Title = \"" + quoted + "\"\nfield \"Subject :\" {SUBJECT}\n");
+        const std::string pdfs = directory.File("named" + std::to_string(++folder));
+        renderer.SetPdfDirectory(QString::fromStdString(pdfs));
+        ASSERT_TRUE(command.PrintProperties({list.GetList().GetRows()[0]})) << ::testing::PrintToString(ui.messages);
+        EXPECT_EQ(renderer.GetLastPdfFile().toStdString(), pdfs + "/" + test.name);
+        EXPECT_EQ(NamesIn(pdfs), std::vector<std::string>{test.name});
+        if (!kWhyNoPdfText) {
+            EXPECT_NE(PdfText().find("Price list"), std::string::npos);
+        }
+    }
+}
+
+// A name that anything has gets the next number: another report, a folder, a link that leads
+// nowhere; nothing is replaced or written through.
+TEST_F(ReportPdfTest, APdfWhoseNameIsTakenGetsANumberAndReplacesNothing)
+{
+    if (const char* why = WhyNoSymbolicLinks())
+        GTEST_SKIP() << why;
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
+    const std::string pdfs = directory.File("taken");
+    ASSERT_TRUE(MakeDirectory(pdfs));
+    const std::string name = pdfs + "/Print Outgoing - (Sent.qry)";
+    WriteWholeFile(name + ".pdf", "yesterday's report");
+    ASSERT_TRUE(MakeDirectory(name + " (2).pdf"));
+    ASSERT_TRUE(MakeSymbolicLink(pdfs + "/nowhere", name + " (3).pdf"));
+    renderer.SetPdfDirectory(QString::fromStdString(pdfs));
+    RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
+    ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "")) << ::testing::PrintToString(ui.messages);
+    EXPECT_EQ(renderer.GetLastPdfFile().toStdString(), name + " (4).pdf");
+    ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "")) << ::testing::PrintToString(ui.messages);
+    EXPECT_EQ(renderer.GetLastPdfFile().toStdString(), name + " (5).pdf");
+    EXPECT_NE(PdfText().find("Print Outgoing - (Sent.qry)"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(name + ".pdf"), "yesterday's report");
+    EXPECT_TRUE(Platform::IsSymbolicLink((name + " (3).pdf").c_str()));
+    EXPECT_FALSE(Platform::IsRegularFile((pdfs + "/nowhere").c_str()));
+    EXPECT_EQ(NamesIn(pdfs), (std::vector<std::string>{
+                                 "Print Outgoing - (Sent.qry) (2).pdf", "Print Outgoing - (Sent.qry) (3).pdf",
+                                 "Print Outgoing - (Sent.qry) (4).pdf", "Print Outgoing - (Sent.qry) (5).pdf",
+                                 "Print Outgoing - (Sent.qry).pdf"}));
 }
 
 TEST_F(ReportPdfTest, PrintToAFullDiskSaysSoAndLeavesNoPdf)
@@ -280,8 +405,11 @@ TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
     EXPECT_EQ(preview->windowTitle(), "Sent.qry - Print");
     // The extracts taken away behind the list's back (it holds them against deletion through
     // the platform, by another copy of the program).
+#ifndef _WIN32
+    // (Windows itself refuses to delete a file held open without delete sharing.)
     for (const std::string& path : temporaryFiles.GetPaths())
         ASSERT_EQ(unlink(path.c_str()), 0);
+#endif
     auto* pages = preview->findChild<QPrintPreviewWidget*>();
     ASSERT_NE(pages, nullptr);
     pages->updatePreview();

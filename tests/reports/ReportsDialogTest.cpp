@@ -1,5 +1,6 @@
-// The Reports dialog: the templates of the folder's kind in name order, OK enabled exactly while
-// one is selected, a double click as OK, Cancel without a name.
+// The Reports dialog: the templates of the folder's kind by their titles, the first selected,
+// OK enabled exactly while one is selected, Enter and a double click as OK, Cancel without a
+// name.
 #include <gtest/gtest.h>
 
 #include <QListWidget>
@@ -47,6 +48,9 @@ TEST_F(ReportsDialogTest, AnIncomingFolderListsItsTemplatesAndOkFollowsTheSelect
     ASSERT_NE(FindControl<QPushButton>(&dialog, 2), nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Reports");
     EXPECT_EQ(Items(*list), (QStringList{"I-Archive.RPT", "i-daily.rpt"}));
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_TRUE(ok->isEnabled());
+    list->clearSelection();
     EXPECT_FALSE(ok->isEnabled());
     list->item(1)->setSelected(true);
     EXPECT_TRUE(ok->isEnabled());
@@ -78,6 +82,35 @@ TEST_F(ReportsDialogTest, ADoubleClickIsOkAndCancelLeavesNoName)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetReportName(), "o-weekly.rpt");
+}
+
+// Each template shows its title, the list in their order; a template without one, or that
+// cannot be read, shows its file name. OK and Enter hand on the file name of the first, chosen
+// when the dialog opens.
+TEST_F(ReportsDialogTest, TemplatesShowTheirTitlesAndEnterTakesTheFirst)
+{
+    AddTemplate("o-daily.rpt", "table send\nformula Title = \"Outgoing Faxes by Day\"\nfield \"a\" \"b\"\n");
+    AddTemplate("o-weekly.rpt", "table send\nformula Title = \"All Faxes of the Week\"\nfield \"a\" \"b\"\n");
+    AddTemplate("o-broken.rpt", "this is no template\n");
+    for (const bool enter : {true, false}) {
+        CReportsDialog dialog;
+        dialog.SetFileType(0);
+        dialog.SetDirectory(ReportsDirectory());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = FindControl<QListWidget>(&dialog, 1028);
+        EXPECT_EQ(Items(*list), (QStringList{"All Faxes of the Week", "o-broken.rpt", "Outgoing Faxes by Day"}));
+        EXPECT_EQ(list->item(0)->toolTip(), "o-weekly.rpt");
+        if (enter) {
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.GetReportName(), "o-weekly.rpt");
+        } else {
+            list->setCurrentRow(2);
+            QTest::mouseClick(FindControl<QPushButton>(&dialog, 1), Qt::LeftButton);
+            EXPECT_EQ(dialog.GetReportName(), "o-daily.rpt");
+        }
+    }
 }
 
 TEST_F(ReportsDialogTest, WithoutTemplatesOrDirectoryOkStaysDisabled)

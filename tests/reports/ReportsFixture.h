@@ -31,13 +31,13 @@ protected:
     {
         RecordOwnModule(&GetOrvaneModule());
         Platform::CLocale::SetCurrent(Platform::CLocale());
-        const char* old = getenv("TMPDIR");
+        const char* old = getenv(kTempDirectoryVariable);
         m_hadTemp = old != nullptr;
         if (old)
             m_oldTemp = old;
         ASSERT_TRUE(Platform::CreateDirectory(TempDirectory().c_str()));
         ASSERT_TRUE(Platform::CreateDirectory(ReportsDirectory().c_str()));
-        setenv("TMPDIR", TempDirectory().c_str(), 1);
+        SetEnvironmentValue(kTempDirectoryVariable, TempDirectory().c_str());
         Platform::SetUserInterface(&ui);
         document.SetListView(&list);
     }
@@ -45,14 +45,21 @@ protected:
     void TearDown() override
     {
         Platform::SetUserInterface(nullptr);
-        if (m_hadTemp)
-            setenv("TMPDIR", m_oldTemp.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        SetEnvironmentValue(kTempDirectoryVariable, m_hadTemp ? m_oldTemp.c_str() : nullptr);
     }
 
     std::string TempDirectory() const { return directory.File("tmp"); }
     std::string ReportsDirectory() const { return directory.File("Reports"); }
+    // A template's path as the report command joins it: with the separator of the directory's
+    // form ("\\" for the drive paths of Windows).
+    std::string TemplatePath(const char* name) const
+    {
+#ifdef _WIN32
+        return ReportsDirectory() + "\\" + name;
+#else
+        return ReportsDirectory() + "/" + name;
+#endif
+    }
 
     // The files in the test's temporary directory.
     std::vector<std::string> TemporaryFilesLeft() const

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <string>
 
 #include "platform/FileHandle.h"
@@ -188,14 +187,6 @@ bool IsNumberedName(const std::string& name, const std::string& prefix, size_t d
             return false;
     }
     return true;
-}
-
-std::set<std::string> NamesIn(const std::string& directory)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 }  // namespace

@@ -21,7 +21,9 @@
 #include "storage/OwnModule.h"
 #include "submission/ResubmitDialog.h"
 #include "tests/QtTestSupport.h"
+#ifndef _WIN32
 #include "tests/platform/ShellStubs.h"
+#endif
 #include "tests/submission/SubmissionFixture.h"
 
 namespace {
@@ -56,7 +58,7 @@ protected:
         QStringList texts;
         auto* list = Find<QListWidget>(D::ID_ATTACHMENTS);
         for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
+            texts << QString::fromStdString(Slashed(list->item(i)->text().toStdString()));
         return texts;
     }
     void Grab(const std::string& name)
@@ -108,7 +110,7 @@ TEST_F(ResubmitDialogTest, OneOutgoingFax)
     EXPECT_FALSE(Find<QRadioButton>(D::ID_BINARY)->isVisible());
     EXPECT_TRUE(Find<QRadioButton>(D::ID_FAX)->isChecked());
     EXPECT_TRUE(Find<QPushButton>(D::ID_SEND_NOW)->isDefault());
-    EXPECT_EQ(Find<QWidget>(D::ID_NUMBER)->accessibleName(), "Number");
+    EXPECT_EQ(Find<QWidget>(D::ID_NUMBER)->accessibleName(), "Number:");
     for (QWidget* control : dialog->findChildren<QWidget*>()) {
         bool numbered = false;
         control->objectName().toInt(&numbered);
@@ -268,7 +270,7 @@ TEST_F(ResubmitDialogTest, OneReceivedFaxCopied)
     const std::vector<CTestRecord> requests = LiveRecords(pending);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].at("PRI_DEST"), "5550000");
-    EXPECT_EQ(requests[0].at("SEND_FILE").rfind(attach + "/", 0), 0u);
+    EXPECT_EQ(Slashed(requests[0].at("SEND_FILE")).rfind(attach + "/", 0), 0u);
     EXPECT_EQ(ReadWholeFile(requests[0].at("SEND_FILE")), "received");
 }
 
@@ -387,8 +389,10 @@ TEST_F(ResubmitDialogTest, CancelReleasesTheFaxes)
     other.Unlock();
 }
 
+#ifndef _WIN32
 // View opens the selected document through the desktop, under the rule that keeps programs and
-// scripts from it; nothing selected, nothing opened.
+// scripts from it; nothing selected, nothing opened. (Linux: the desktop's programs are stubs on
+// PATH; Windows opens through ShellExecuteEx, which the platform suite tests.)
 TEST_F(ResubmitDialogTest, ViewOpensTheSelectedDocument)
 {
     CShellStubs stubs;
@@ -421,5 +425,6 @@ TEST_F(ResubmitDialogTest, ViewOpensTheSelectedDocument)
               std::vector<std::string>{"There is no application associated for that extension"});
     Platform::SetShellWaits(1500, 5000);
 }
+#endif
 
 }  // namespace

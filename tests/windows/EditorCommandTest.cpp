@@ -18,11 +18,11 @@
 #include "resources/ResourceIds.h"
 #include "tests/windows/WindowFixture.h"
 #include "tools/DbfWriter.h"
-#include "windows/ApplicationCommands.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueListView.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/ApplicationCommands.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/SplashWnd.h"
 
 namespace {
 
@@ -57,12 +57,7 @@ protected:
         CWindowTest::TearDown();
     }
 
-    QTreeWidgetItem* Item(const char* label) const
-    {
-        return frame->GetTreeView()
-            ->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive)
-            .value(0);
-    }
+    QTreeWidgetItem* Item(const char* label) const { return FindItem(*frame->GetTreeView(), label); }
 
     CApplicationCommands commands{dir.File("Orvane.HLP")};
     std::unique_ptr<CMainFrame> frame;
@@ -171,7 +166,7 @@ TEST_F(EditorCommandTest, FileNewMakesAQueryInTheSelectedFolderThatTheTreeSelect
 {
     const std::string drafts = dir.File("tmp");
     Platform::CreateDirectory(drafts.c_str());
-    const CEnvironmentVariable temporary("TMPDIR", drafts);
+    const CEnvironmentVariable temporary(kTempDirectoryVariable, drafts);
     CPxQueueTreeView* tree = frame->GetTreeView();
     tree->setCurrentItem(Item("Archive"));
     frame->UpdateCommands();
@@ -217,7 +212,7 @@ TEST_F(EditorCommandTest, CancellingANewQueryLeavesNothingBehind)
 {
     const std::string drafts = dir.File("tmp");
     Platform::CreateDirectory(drafts.c_str());
-    const CEnvironmentVariable temporary("TMPDIR", drafts);
+    const CEnvironmentVariable temporary(kTempDirectoryVariable, drafts);
     CPxQueueTreeView* tree = frame->GetTreeView();
     tree->setCurrentItem(Item("Daily"));
     const int items = tree->topLevelItem(0)->childCount();

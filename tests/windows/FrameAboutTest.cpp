@@ -4,8 +4,8 @@
 
 #include "resources/ResourceIds.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/AboutDialog.h"
-#include "windows/ApplicationCommands.h"
+#include "windows/dialogs/AboutDialog.h"
+#include "windows/frame/ApplicationCommands.h"
 
 using FrameAboutTest = CWindowTest;
 

@@ -6,12 +6,16 @@
 #include <QToolBar>
 
 #include "resources/ResourceIds.h"
+#ifndef _WIN32
+#ifndef _WIN32
 #include "tests/platform/ShellStubs.h"
+#endif
+#endif
 #include "tests/windows/WindowFixture.h"
-#include "windows/ApplicationCommands.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/ApplicationCommands.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/SplashWnd.h"
 
 class FrameCommandTest : public CWindowTest {
 protected:
@@ -119,6 +123,9 @@ TEST_F(FrameCommandTest, ToolbarAndStatusBarToggle)
     EXPECT_FALSE(frame->statusBar()->isVisible());
 }
 
+#ifndef _WIN32
+// Linux: the desktop's programs (xdg-open, lp) are stubs on PATH that record their arguments;
+// Windows opens and prints through ShellExecuteEx, which the platform suite tests.
 TEST_F(FrameCommandTest, HelpOpensTheHelpFileBesideTheProgramThroughTheDesktop)
 {
     CShellStubs stubs;
@@ -133,6 +140,7 @@ TEST_F(FrameCommandTest, HelpOpensTheHelpFileBesideTheProgramThroughTheDesktop)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(stubs.CallsOf("xdg-open"), std::vector<std::string>{dir.File("Orvane.HLP")});
 }
+#endif
 
 TEST_F(FrameCommandTest, ExitClosesTheMainWindow)
 {

@@ -24,14 +24,14 @@
 #include "tests/browser/RecordTestTables.h"
 #include "tests/platform/ChildHandshake.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/ApplicationCommands.h"
-#include "windows/DesktopIds.h"
-#include "windows/LiveRefresh.h"
-#include "windows/LoadProgressBar.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueListView.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/ApplicationCommands.h"
+#include "windows/frame/DesktopIds.h"
+#include "windows/desktop/LiveRefresh.h"
+#include "windows/frame/LoadProgressBar.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/SplashWnd.h"
 
 namespace {
 
@@ -122,10 +122,7 @@ protected:
     CPxQueueListView& List() { return *frame->GetListView(); }
     CQueueListModel& Model() { return List().GetModel(); }
     CLoadProgressBar& Progress() { return *FindControl<CLoadProgressBar>(frame.get(), IDW_LOAD_PROGRESS); }
-    QTreeWidgetItem* Item(const char* label)
-    {
-        return Tree().findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive).value(0);
-    }
+    QTreeWidgetItem* Item(const char* label) { return FindItem(Tree(), label); }
     // A click on the query's item, as the user selects it.
     void Select(const char* label)
     {

@@ -7,12 +7,13 @@
 
 #include "platform/ProfileFile.h"
 #include "resources/ResourceIds.h"
+#include "tests/AccessibilityWalk.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/ApplicationCommands.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/SplashWnd.h"
-#include "windows/WindowPlacement.h"
+#include "windows/frame/ApplicationCommands.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/SplashWnd.h"
+#include "windows/frame/WindowPlacement.h"
 
 namespace {
 
@@ -181,11 +182,13 @@ TEST_F(FrameStartupTest, EveryControlCarriesItsIdAndAnAccessibleName)
     auto frame = StartFrame();
     for (const UINT id : {IDW_TOOLBAR, IDW_STATUS_BAR, IDW_SPLITTER, IDW_PANE_TREE, IDW_PANE_LIST})
         EXPECT_NE(FindControl<QWidget>(frame.get(), id), nullptr) << id;
-    for (const QWidget* widget : frame->findChildren<QWidget*>()) {
+    // A label is read as the text it shows, which may be blank (a lock pane while the lock is
+    // off); every other control has a name.
+    for (QWidget* widget : frame->findChildren<QWidget*>()) {
         bool numbered = false;
         widget->objectName().toUInt(&numbered);
-        if (numbered) {
-            EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+        if (numbered && !qobject_cast<QLabel*>(widget)) {
+            EXPECT_FALSE(AccessibleName(widget).isEmpty()) << widget->objectName().toStdString();
         }
     }
     for (const QAction* action : frame->findChildren<QAction*>()) {

@@ -1,10 +1,11 @@
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include "tests/windows/WindowFixture.h"
-#include "windows/QtUserInterface.h"
+#include "windows/frame/QtUserInterface.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ struct CSeenBox {
     QString caption;
     QString text;
     QMessageBox::StandardButtons buttons;
+    int width = 0;
 };
 
 // Answers the next message box with the button and tells what it showed.
@@ -21,7 +23,7 @@ void AnswerNextBox(QMessageBox::StandardButton answer, CSeenBox& seen)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        seen = {box->windowTitle(), box->text(), box->standardButtons()};
+        seen = {box->windowTitle(), box->text(), box->standardButtons(), box->width()};
         if (QAbstractButton* button = box->button(answer))
             button->click();
     });
@@ -55,6 +57,22 @@ TEST_F(FrameUserInterfaceTest, MessageBoxesShowTheirButtonsAndGiveTheAnswer)
         EXPECT_EQ(qt.MessageBox("Delete?", kProgramTitle, c.type), c.answer) << c.type;
         EXPECT_EQ(seen.caption, QStringLiteral("Parvex Queue Manager"));
         EXPECT_EQ(seen.buttons, c.buttons) << c.type;
+    }
+}
+
+// A short message in a box whose title would not fit: the box is as wide as its title needs.
+TEST_F(FrameUserInterfaceTest, AShortMessageKeepsTheTitleWhole)
+{
+    CQtUserInterface qt;
+    const int title = CQtUserInterface::GetTitleWidth(QStringLiteral("Parvex Queue Manager"));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(title, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Parvex Queue Manager")) + 100);
+    for (const char* text : {"Date is Invalid", "Delete fax failed", "No file to display."}) {
+        CSeenBox seen;
+        AnswerNextBox(QMessageBox::Ok, seen);
+        qt.MessageBox(text, kProgramTitle, Platform::MB_OK);
+        EXPECT_GE(seen.width, title) << text;
     }
 }
 

@@ -16,7 +16,7 @@
 #include "tests/TestSupport.h"
 #include "tools/QueryFileWriter.h"
 #include "tools/QueueLayout.h"
-#include "windows/ProgramFolders.h"
+#include "storage/ProgramFolders.h"
 
 extern char** environ;
 
@@ -243,6 +243,30 @@ TEST_F(InstallTest, TheInstalledReportProgramFindsItsTemplates)
     mine.replace(line, shipped.size(), "Every one of my faxes");
     WriteFile(work.File("data/orvane/Reports/outgoing.rpt"), mine);
     EXPECT_NE(reportText(work.File("mine.pdf")).find("Every one of my faxes"), std::string::npos);
+}
+
+// The installed orvane-query reads the settings file the window keeps (here the drive letter of
+// a stored table path) and the journal in the user's data folder, not files beside /usr/bin.
+TEST_F(InstallTest, TheInstalledQueryProgramReadsTheWindowsSettingsAndJournal)
+{
+    ASSERT_TRUE(s_installed);
+    CTempDirectory work;
+    const CQueueLayout layout(CQueueLayout::Kind::Send);
+    ASSERT_TRUE(layout.CreateTable(work.File("sendlog.dbf").c_str()));
+    CQueryFileWriter query(0);
+    query.AddTable("F:\\sendlog.dbf");
+    query.AddColumn(0, 1, 100, 60, "SUBJECT", "Subject");
+    ASSERT_TRUE(query.Write(work.File("Outgoing").c_str()));
+    WriteFile(work.File(".config/orvane/Orvane.ini"), "[Drives]\nF=" + work.Path() + "\n");
+    WriteFile(work.File(".local/share/orvane/requests.jsonl"), "damaged\n");
+    const std::string program = (Prefix() / "bin/orvane-query").string();
+    const std::vector<std::string> environment = {"HOME=" + work.Path(), "LC_ALL=C.UTF-8"};
+    std::string output;
+    std::string errors;
+    EXPECT_EQ(RunProgram({program, work.File("Outgoing")}, &environment, &output, &errors), 0) << errors;
+    EXPECT_EQ(output, "Subject\n");
+    EXPECT_EQ(RunProgram({program, "--journal", "--no-header"}, &environment, &output, &errors), 0) << errors;
+    EXPECT_NE(errors.find(work.File(".local/share/orvane/requests.jsonl")), std::string::npos) << errors;
 }
 
 TEST(ProgramFolders, RunFromTheBuildTreeEverythingLiesBesideTheProgram)

@@ -8,10 +8,10 @@
 
 #include "resources/ResourceIds.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/KeyLockPanes.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueListView.h"
-#include "windows/SplashWnd.h"
+#include "windows/desktop/KeyLockPanes.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/frame/SplashWnd.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST_F(KeyLockPanesTest, PanesShowTheLocksThatAreOnAfterEachKeyAndActivation)
 #include <xcb/xkb.h>
 #undef explicit
 
-#include "windows/X11KeyboardLocks.h"
+#include "windows/desktop/X11KeyboardLocks.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // programs, launchers, FIFOs and names outside the table's directory from them), Delete, Cancel
 // (and what they say of a fax the server has taken and of a table another process has locked),
 // the widths a refresh keeps, a re-run whose load fails, and the temporary files.
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -12,7 +13,7 @@
 #include "platform/LastError.h"
 #include "resources/ResourceIds.h"
 #include "storage/DbfTable.h"
-#include "windows/ContextMenu.h"
+#include "windows/list/ContextMenu.h"
 #include "platform/SystemMessages.h"
 #include "tests/platform/ChildHandshake.h"
 #include "tests/windows/ListFixture.h"
@@ -177,6 +178,9 @@ TEST_F(ListCommandTest, ARightClickOnARowShowsMenu130WithItsOwnActions)
     EXPECT_EQ(view->GetContextRow(), Model().GetRow(RowOf(1, "pending")));
 }
 
+#ifndef _WIN32
+// Linux: the desktop's programs (xdg-open, lp) are stubs on PATH that record their arguments;
+// Windows opens and prints through ShellExecuteEx, which the platform suite tests.
 TEST_F(ListCommandTest, DisplayingAReceivedFaxOpensItAndMarksItRead)
 {
     ListReceived("FAX0001.TIF");
@@ -269,6 +273,7 @@ TEST_F(ListCommandTest, DisplayOfAnOutgoingFaxWithoutFileOrWithItsSendFile)
     EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{document}));
     EXPECT_EQ(StoredText(sendLog, 1, "VIEWED"), "T");
 }
+#endif
 
 TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
 {
@@ -294,6 +299,81 @@ TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
     EXPECT_EQ(StoredText(sendLog, 2, "PRI_DEST"), "<unreadable>");  // the last record is cut off
     EXPECT_EQ(ui.waitDepth, 0);
 }
+
+#ifndef _WIN32
+// Linux: Enter's Display reaches the desktop's stub on PATH (Windows: ShellExecuteEx, tested in
+// the platform suite).
+// Delete is the menu's Delete, with its question and its enabling; Enter displays the current
+// fax alone; Shift+F10 and the Menu key open the menu of the current row at that row, wherever
+// the mouse is.
+TEST_F(ListCommandTest, TheKeysDeleteDisplayAndOpenTheMenuOfTheCurrentRow)
+{
+    const std::string document = dir.File("letter.pdf");
+    WriteWholeFile(document, "%PDF-1.4");
+    Run(WriteSendQuery({{{"PRI_DEST", "one"}, {"SUB_DATE", "20261203"}, {"COMP_DATE", "20261203"}},
+                        {{"PRI_DEST", "two"}, {"SUB_DATE", "20261202"}, {"COMP_DATE", "20261202"}},
+                        {{"PRI_DEST", "letter"}, {"SUB_DATE", "20261204"}, {"COMP_DATE", "20261204"},
+                         {"SEND_FILE", document}},
+                        kPending}));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+
+    Select(Rows({"one", "two"}));
+    ui.answers = {Platform::IDYES};
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Are you sure you want to delete 2 selected faxes."}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"letter", "pending"}));
+    // A pending fax: the menu offers no Delete, nor does the key.
+    ui.messages.clear();
+    Select(Rows({"pending"}));
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(Model().rowCount(), 2);
+
+    // Enter: the current fax, not the rest of the selection.
+    view->selectionModel()->setCurrentIndex(Model().index(RowOf(1, "letter"), 0), QItemSelectionModel::NoUpdate);
+    Select(Rows({"letter", "pending"}));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{document}));
+    EXPECT_EQ(view->GetContextRow(), Model().GetRow(RowOf(1, "letter")));
+    EXPECT_TRUE(ui.messages.empty());
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}};
+    for (const auto& key : keys) {
+        const int current = RowOf(1, "pending");
+        view->selectionModel()->setCurrentIndex(Model().index(current, 0), QItemSelectionModel::ClearAndSelect |
+                                                                             QItemSelectionModel::Rows);
+        const QRect row = view->visualRect(Model().index(current, 0));
+        QString shown;
+        QPoint at;
+        bool deleteEnabled = true;
+        CloseNextMenu([&](QMenu& menu) {
+            shown = menu.objectName();
+            at = view->viewport()->mapFromGlobal(menu.pos());
+            for (QAction* action : menu.actions()) {
+                if (action->objectName() == QString::number(ID_FAX_DELETE))
+                    deleteEnabled = action->isEnabled();
+            }
+        });
+        QTest::keyClick(view.get(), key.key, key.modifiers);
+        EXPECT_EQ(shown, QString::number(IDR_FAX_CONTEXT)) << key.key;
+        EXPECT_NEAR(at.y(), row.bottom(), 2) << key.key;
+        EXPECT_TRUE(row.left() <= at.x() && at.x() <= row.right()) << key.key;
+        EXPECT_FALSE(deleteEnabled);
+        EXPECT_EQ(view->GetContextRow(), Model().GetRow(current));
+    }
+    // The platform's own keyboard menu event, the mouse far away, opens the same menu.
+    QString shown;
+    CloseNextMenu([&](QMenu& menu) { shown = menu.objectName(); });
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(790, 390), view->mapToGlobal(QPoint(790, 390)));
+    QApplication::sendEvent(view.get(), &keyboard);
+    EXPECT_EQ(shown, QString::number(IDR_FAX_CONTEXT));
+}
+#endif
 
 TEST_F(ListCommandTest, CancelMarksThePendingFaxAndTheRefreshedListShowsIt)
 {
@@ -400,7 +480,9 @@ TEST_F(ListCommandTest, WithTheSendLogLockedTheMenuGoesByTheListAndTheCommandsSa
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"The fax cannot be displayed: the queue table " + sendLog +
                                                      " cannot be opened: " +
                                                      Platform::GetSystemMessageText(ERROR_LOCK_VIOLATION)}));
+#ifndef _WIN32
     EXPECT_TRUE(stubs.CallsOf("xdg-open").empty());
+#endif
     EXPECT_EQ(holder.Finish(), 0);
     Select({RowOf(1, "pending")});
     EXPECT_EQ(ReadWholeFile(sendLog), before);

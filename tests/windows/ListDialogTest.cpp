@@ -14,7 +14,7 @@
 #include "storage/DbfTable.h"
 #include "tests/submission/SubmissionFixture.h"
 #include "tests/windows/ListFixture.h"
-#include "windows/ContextMenu.h"
+#include "windows/list/ContextMenu.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "platform/SystemMessages.h"
 #include "tests/TestDisk.h"
 #include "tests/windows/ListFixture.h"
-#include "windows/FindBar.h"
-#include "windows/ListPane.h"
+#include "windows/list/FindBar.h"
+#include "windows/list/ListPane.h"
 
 namespace {
 
@@ -62,14 +62,17 @@ TEST_F(ListExportTest, EveryFormatAndOrderIsWhatOrvaneQueryPrints)
         const char* format;
         int column;          // the header clicked, -1 for none
         const char* field;   // orvane-query's --sort for it
+        bool reversed;       // clicked twice: --reverse
     } cases[] = {
-        {"tsv", "tsv", -1, nullptr}, {"csv", "csv", -1, nullptr}, {"json", "json", -1, nullptr},
-        {"txt", "tsv", 0, "SUBJECT"}, {"csv", "csv", 3, "N_PAGES"}, {"json", "json", 1, "PRI_DEST"},
+        {"tsv", "tsv", -1, nullptr, false}, {"csv", "csv", -1, nullptr, false},
+        {"json", "json", -1, nullptr, false}, {"txt", "tsv", 0, "SUBJECT", false},
+        {"csv", "csv", 3, "N_PAGES", false}, {"json", "json", 1, "PRI_DEST", false},
+        {"tsv", "tsv", 3, "N_PAGES", true}, {"csv", "csv", 2, "SUB_DATE/TIME", true},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(std::string(test.format) + " " + (test.field ? test.field : "-"));
+        SCOPED_TRACE(std::string(test.format) + " " + (test.field ? test.field : "-") + (test.reversed ? " reversed" : ""));
         Run(query);
-        if (test.column >= 0)
+        for (int click = 0; test.column >= 0 && click < (test.reversed ? 2 : 1); ++click)
             view->header()->sectionClicked(test.column);
         const std::string path = dir.File(std::string("export.") + test.suffix);
         ASSERT_TRUE(pane->ExportTo(QString::fromStdString(path)));
@@ -78,6 +81,8 @@ TEST_F(ListExportTest, EveryFormatAndOrderIsWhatOrvaneQueryPrints)
             argv.push_back("--sort");
             argv.push_back(test.field);
         }
+        if (test.reversed)
+            argv.push_back("--reverse");
         argv.push_back(query);
         std::string expected;
         ASSERT_EQ(0, RunProgram(argv, &expected));
@@ -146,6 +151,8 @@ TEST_F(ListExportTest, AFullDiskOrAFifoLeavesWhatWasThereAndSaysWhy)
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"list.csv"});
 
+#ifndef _WIN32
+    // (Windows has no FIFOs.)
     // A FIFO is refused for what it is, not opened (a reader is there all the same, so that an
     // export that opened it would not wait for ever).
     const std::string fifo = dir.File("list.tsv");
@@ -159,6 +166,7 @@ TEST_F(ListExportTest, AFullDiskOrAFifoLeavesWhatWasThereAndSaysWhy)
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1], "The list cannot be exported to " + fifo + ".\n" +
                                   Platform::GetSystemMessageText(ERROR_BAD_FILE_TYPE));
+#endif
 }
 
 }  // namespace

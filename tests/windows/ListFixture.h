@@ -24,9 +24,11 @@
 #include "tests/QtTestSupport.h"
 #include "tests/TestSupport.h"
 #include "tests/browser/RecordTestTables.h"
+#ifndef _WIN32
 #include "tests/platform/ShellStubs.h"
+#endif
 #include "tools/QueryFileWriter.h"
-#include "windows/PxQueueListView.h"
+#include "windows/list/PxQueueListView.h"
 
 class CListTest : public testing::Test {
 protected:
@@ -50,11 +52,13 @@ protected:
         Platform::SetUserInterface(nullptr);
     }
 
-    // The send log's fields with VIEWED, which the viewed mark of an outgoing fax sets.
+    // The send log's fields with VIEWED, which the viewed mark of an outgoing fax sets, and
+    // TX_LINE, which the shipped print template shows.
     static std::vector<CTestField> SendFields()
     {
         std::vector<CTestField> fields = SendTableFields();
         fields.push_back({"VIEWED", 'L', 1});
+        fields.push_back({"TX_LINE", 'N', 2});
         return fields;
     }
 
@@ -152,7 +156,9 @@ protected:
     std::vector<std::unique_ptr<Platform::CFileHandle>> files;
     CPxQueueDoc document;
     std::unique_ptr<CPxQueueListView> view;
+#ifndef _WIN32
     CShellStubs stubs;
+#endif
     std::string sendLog, recvLog;
     int queries = 0;
 };

@@ -1,23 +1,28 @@
 // The report commands of the window: Print, Print Preview and Print Properties of the record list
 // and Reports... of the main window, made through the report commands against a recording
-// engine; their enabling; extracts going with the list.
+// engine; their enabling; extracts going with the list; Print without a printer through the
+// window's own engine and renderer.
 #include <QListWidget>
 #include <QDialog>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/FileSystem.h"
+#include "platform/NativePath.h"
+#include "reportengine/QtReportRenderer.h"
+#include "reportengine/ReportEngine.h"
 #include "reports/ReportsDialog.h"
 #include "resources/ResourceIds.h"
 #include "tests/reports/RecordingEngine.h"
 #include "tests/windows/ListFixture.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/CommandState.h"
-#include "windows/ContextMenu.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/CommandState.h"
+#include "windows/list/ContextMenu.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/SplashWnd.h"
 
 namespace {
 
@@ -94,10 +99,49 @@ TEST_F(ListReportTest, PrintTakesTheCopiesAndPrintPropertiesTheSelection)
     ui.printCopies = 2;
     view->OnContextCommand(ID_FAX_PRINT_PROPERTIES);
     const std::string prop = std::string(ORVANE_BIN_DIR) + "/Reports/outgoing_prop.rpt";
+    ASSERT_FALSE(engine.script.log.empty());
+    engine.script.log.front() = Slashed(engine.script.log.front());
     EXPECT_EQ(engine.script.log,
               (std::vector<std::string>{"OpenJob(" + prop + ")", "GetTableLocation(0)",
                                         "SetTableLocation(0)", "OutputToPrinter(2)", "Start(1)",
                                         "delete"}));
+}
+
+// Print with no printer set up, through the engine and renderer the window has: the PDF goes
+// into the folder of the settings file, named after the report's title; the next print of the
+// same report takes a number beside it.
+TEST_F(ListReportTest, PrintWithoutAPrinterWritesAPdfNamedAfterTheReportsTitle)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is set up here: the report would be printed";
+    const std::string pdfs = dir.File("My PDFs");
+    const std::string settings = dir.File("Orvane.ini");
+    WriteWholeFile(settings, "[Reports]\nPdfDirectory=" + pdfs + "\n");
+    const std::string previous = Platform::GetSettingsFilePath();
+    Platform::SetSettingsFilePath(settings.c_str());
+    CReportEngine reports;
+    CQtReportRenderer renderer(view.get());
+    ASSERT_TRUE(reports.Open());
+    reports.SetRenderer(&renderer);
+    reports.SetStatusSource(&document);
+    view->SetReportEngine(&reports);
+    ui.printCopies = 1;
+    const bool first = view->OnCommand(ID_FILE_PRINT);
+    const bool second = view->OnCommand(ID_FILE_PRINT);
+    Platform::SetSettingsFilePath(previous.c_str());
+    view->SetReportEngine(nullptr);
+    ASSERT_TRUE(first && second) << ::testing::PrintToString(ui.messages);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const std::string name = pdfs + "/Print Outgoing - (query1.pxq)";
+    EXPECT_EQ(NamesIn(pdfs), (std::vector<std::string>{"Print Outgoing - (query1.pxq) (2).pdf",
+                                                       "Print Outgoing - (query1.pxq).pdf"}));
+    EXPECT_EQ(Slashed(ui.statusTexts.back()), "Report written to " + name + " (2).pdf");
+    if (kWhyNoPdfText)
+        GTEST_SKIP() << kWhyNoPdfText;
+    std::string text;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", name + ".pdf", "-"}, &text), 0);
+    EXPECT_NE(text.find("Print Outgoing - (query1.pxq)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Invoice"), std::string::npos) << text;
 }
 
 class FrameReportTest : public CWindowTest {
@@ -134,21 +178,25 @@ TEST_F(FrameReportTest, ReportsShowsTheDialogAndMakesTheChosenReport)
     EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_REPORTS));
     EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_PRINT_PREVIEW));
 
-    // The dialog lists the outgoing templates beside the program; the first is chosen.
+    // The dialog lists the outgoing templates beside the program by their titles, the first
+    // chosen; OK makes the report of its file.
     QString chosen;
-    QTimer::singleShot(0, [&chosen] {
+    QString title;
+    QTimer::singleShot(0, [&chosen, &title] {
         auto* dialog = dynamic_cast<CReportsDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("1028"));
         ASSERT_GT(list->count(), 0);
-        list->item(0)->setSelected(true);
-        chosen = list->item(0)->text();
+        EXPECT_TRUE(list->item(0)->isSelected());
+        title = list->item(0)->text();
+        chosen = list->item(0)->toolTip();
         dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
     frame->RunCommand(ID_FILE_REPORTS);
-    ASSERT_TRUE(chosen.startsWith(QStringLiteral("o-")));
+    EXPECT_EQ(title, QStringLiteral("Outgoing Faxes by Day"));
+    ASSERT_EQ(chosen, QStringLiteral("o-by-day.rpt"));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_EQ(engine.script.log.front(),
+    EXPECT_EQ(Slashed(engine.script.log.front()),
               std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/" + chosen.toStdString() + ")");
     EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(),
                         "OutputToWindow(Daily - Report, 10, 10, default, default, 0, none)"),
@@ -179,7 +227,7 @@ TEST_F(FrameReportTest, PrintPreviewFromTheTreeMakesTheListsReportAndNothingElse
     QApplication::processEvents();
     watch.stop();
     EXPECT_EQ(opened.toStdString(), "");
-    EXPECT_EQ(engine.script.log.front(), std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/outgoing.rpt)");
+    EXPECT_EQ(Slashed(engine.script.log.front()), std::string("OpenJob(") + ORVANE_BIN_DIR + "/Reports/outgoing.rpt)");
     EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(),
                         "OutputToWindow(Daily - Print, 10, 10, default, default, 0, none)"),
               engine.script.log.end());

@@ -30,11 +30,11 @@
 #include "tests/windows/WindowFixture.h"
 #include "tools/DbfWriter.h"
 #include "tools/QueueLayout.h"
-#include "windows/ApplicationCommands.h"
-#include "windows/LiveRefresh.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueListView.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/ApplicationCommands.h"
+#include "windows/desktop/LiveRefresh.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/frame/SplashWnd.h"
 
 extern char** environ;
 

@@ -14,12 +14,12 @@
 #include "query/QueryDefinition.h"
 #include "tests/browser/RecordTestTables.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/ApplicationCommands.h"
-#include "windows/DesktopIds.h"
-#include "windows/LiveRefresh.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueListView.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/ApplicationCommands.h"
+#include "windows/frame/DesktopIds.h"
+#include "windows/desktop/LiveRefresh.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/frame/SplashWnd.h"
 
 namespace {
 
@@ -98,6 +98,14 @@ TEST_F(LiveRefreshTest, ChangedTablesRefreshTheListKeepingSelectionAndSort)
     EXPECT_EQ(Subjects(), (std::vector<std::string>{"Agenda", "Invoice 1", "Letter", "Memo", "Quote"}));
     EXPECT_EQ(SelectedSubjects(), (std::vector<std::string>{"Quote"}));
     EXPECT_EQ(frame->GetListView()->currentIndex().row(), 4);
+
+    // A reversed sort comes back reversed, its indicator with it.
+    frame->GetListView()->header()->sectionClicked(0);
+    WriteFaxes({"Invoice 1", "Quote", "Letter", "Agenda", "Memo", "Bill"});
+    EXPECT_TRUE(Live().Check());
+    EXPECT_EQ(Subjects(), (std::vector<std::string>{"Quote", "Memo", "Letter", "Invoice 1", "Bill", "Agenda"}));
+    EXPECT_EQ(frame->GetListView()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_TRUE(frame->GetListView()->header()->isSortIndicatorShown());
 }
 
 TEST_F(LiveRefreshTest, NoRefreshWhileADialogIsOpenOrATableCannotBeOpened)

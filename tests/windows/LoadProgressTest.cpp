@@ -23,13 +23,13 @@
 #include "tests/browser/RecordTestTables.h"
 #include "tests/reports/RecordingEngine.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/ApplicationCommands.h"
-#include "windows/DesktopIds.h"
-#include "windows/LiveRefresh.h"
-#include "windows/LoadProgressBar.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueListView.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/ApplicationCommands.h"
+#include "windows/frame/DesktopIds.h"
+#include "windows/desktop/LiveRefresh.h"
+#include "windows/frame/LoadProgressBar.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/frame/SplashWnd.h"
 
 namespace {
 

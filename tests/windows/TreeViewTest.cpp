@@ -18,8 +18,9 @@
 #include "resources/ResourceIds.h"
 #include "tests/platform/ChildHandshake.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/CommandState.h"
-#include "windows/PxQueueTreeView.h"
+#include "windows/frame/CommandState.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/ResourceImages.h"
 
 namespace {
 
@@ -84,9 +85,14 @@ TEST_F(TreeViewTest, ListsFoldersThenFilesInNameOrderWithoutLinksOrSpecialFiles)
     WriteQuery("all");
     Platform::CreateDirectory(QueryPath("Archive").c_str());
     // A link back up would make the walk endless; a FIFO would hang the open.
-    ASSERT_EQ(symlink(QueriesDirectory().c_str(), QueryPath("Loop").c_str()), 0);
-    ASSERT_EQ(symlink(QueryPath("Weekly").c_str(), QueryPath("Linked").c_str()), 0);
+    // (Wine makes no symbolic links, and Windows has no FIFOs.)
+    if (!WhyNoSymbolicLinks()) {
+        ASSERT_TRUE(MakeSymbolicLink(QueriesDirectory(), QueryPath("Loop")));
+        ASSERT_TRUE(MakeSymbolicLink(QueryPath("Weekly"), QueryPath("Linked")));
+    }
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(QueryPath("pipe").c_str(), 0600), 0);
+#endif
 
     auto tree = MakeTree();
 
@@ -97,6 +103,32 @@ TEST_F(TreeViewTest, ListsFoldersThenFilesInNameOrderWithoutLinksOrSpecialFiles)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(tree->selectedItems().isEmpty()) << "nothing is selected after start-up";
     EXPECT_EQ(document.GetTreeView(), tree.get());
+}
+
+// A query shows its own picture (image 5 of bitmap 150, a page under a magnifying glass), not
+// the yellow folder of images 1 and 2; folders keep their grey folders.
+TEST_F(TreeViewTest, QueriesAndFoldersHaveIconsOfTheirOwn)
+{
+    Platform::CreateDirectory(QueryPath("daily").c_str());
+    WriteQuery("daily/Late");
+    auto tree = MakeTree();
+    const QList<QPixmap> images = CResourceImages::LoadImageList(IDB_TREE_ICONS, 16);
+    ASSERT_EQ(images.size(), 6);
+    const auto picture = [](const QTreeWidgetItem* item, QIcon::Mode mode) {
+        return item->icon(0).pixmap(QSize(16, 16), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto image = [&images](int index) { return images[index].toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QTreeWidgetItem* query = FindLabel(*tree, "Late");
+    const QTreeWidgetItem* folder = FindLabel(*tree, "daily");
+    EXPECT_EQ(picture(query, QIcon::Normal), image(5));
+    EXPECT_EQ(picture(query, QIcon::Selected), image(5));
+    EXPECT_EQ(picture(folder, QIcon::Normal), image(3));
+    EXPECT_EQ(picture(folder, QIcon::Selected), image(4));
+    for (int yellow : {1, 2})
+        EXPECT_NE(image(5), image(yellow));
+    const std::string path = dir.File("tree.png");
+    tree->resize(200, 100);
+    EXPECT_TRUE(tree->grab().save(QString::fromStdString(path)));
 }
 
 TEST_F(TreeViewTest, MissingQueriesDirectoryLeavesTheRootAlone)
@@ -225,6 +257,52 @@ TEST_F(TreeViewTest, ContextMenuOffersRenameAndRefusesADamagedFile)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "File - " + QueryPath("Damaged") + " is not a valid query.");
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Shift+F10 and the Menu key open the menu of the current item at that item, a query's or a
+// folder's, and make it the item the menu acts on; a keyboard menu event of the platform too.
+TEST_F(TreeViewTest, ShiftF10AndTheMenuKeyOpenTheMenuOfTheCurrentItemAtIt)
+{
+    Platform::CreateDirectory(QueryPath("Daily").c_str());
+    WriteQuery("Daily/Late");
+    WriteQuery("Good");
+    auto tree = MakeTree();
+    tree->resize(300, 300);
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    const struct {
+        const char* label;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT menu;
+    } cases[] = {
+        {"Good", Qt::Key_F10, Qt::ShiftModifier, IDR_QUERY_CONTEXT},
+        {"Late", Qt::Key_Menu, Qt::NoModifier, IDR_QUERY_CONTEXT},
+        {"Daily", Qt::Key_F10, Qt::ShiftModifier, IDR_FOLDER_CONTEXT},
+    };
+    for (const auto& c : cases) {
+        QTreeWidgetItem* item = FindLabel(*tree, c.label);
+        tree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        const QRect rect = tree->visualItemRect(item);
+        QString shown;
+        QPoint at;
+        CloseNextMenu([&](QMenu& menu) {
+            shown = menu.objectName();
+            at = tree->viewport()->mapFromGlobal(menu.pos());
+        });
+        QTest::keyClick(tree.get(), c.key, c.modifiers);
+        EXPECT_EQ(shown, QString::number(c.menu)) << c.label;
+        EXPECT_NEAR(at.y(), rect.bottom(), 2) << c.label;
+        EXPECT_EQ(tree->GetCurrentItem(), item) << c.label;
+    }
+    QTreeWidgetItem* good = FindLabel(*tree, "Good");
+    tree->setCurrentItem(good, 0, QItemSelectionModel::NoUpdate);
+    QString shown;
+    CloseNextMenu([&](QMenu& menu) { shown = menu.objectName(); });
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(5, 290), tree->mapToGlobal(QPoint(5, 290)));
+    QApplication::sendEvent(tree.get(), &keyboard);
+    EXPECT_EQ(shown, QString::number(IDR_QUERY_CONTEXT));
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(TreeViewTest, RenameMovesTheFileRelabelsItsItemAndRenamesTheCaption)

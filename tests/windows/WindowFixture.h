@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "browser/PxQueueDoc.h"
 #include "platform/FileSystem.h"
@@ -46,21 +47,10 @@ protected:
         ASSERT_TRUE(writer.Write(QueryPath(name).c_str()));
     }
 
-    // The next context menu that opens is handed to inspect and closed, so that its exec returns.
-    static void CloseNextMenu(std::function<void(QMenu&)> inspect)
+    // The tree's item of that label, at any depth (null: none).
+    static QTreeWidgetItem* FindItem(const QTreeWidget& tree, const char* label)
     {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            inspect(*menu);
-            menu->close();
-        });
-        timer->start();
+        return tree.findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive).value(0);
     }
 
     // The next modal dialog that opens is handed to act; it is rejected if act leaves it open.

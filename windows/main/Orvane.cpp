@@ -1,7 +1,7 @@
 // The queue manager's entry point.
 
 #include "platform/StandardDescriptors.h"
-#include "windows/PxQueueApp.h"
+#include "windows/frame/PxQueueApp.h"
 
 int main(int argc, char** argv)
 {

@@ -18,10 +18,10 @@
 #include "platform/StandardDescriptors.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
-#include "windows/MainFrame.h"
-#include "windows/PxQueueTreeView.h"
-#include "windows/QtUserInterface.h"
-#include "windows/SplashWnd.h"
+#include "windows/frame/MainFrame.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/QtUserInterface.h"
+#include "windows/frame/SplashWnd.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
                         "\"Outgoing/Pending\"\n", kProgram);
         return 2;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(KeepSeriousMessages);
     QApplication application(argc, argv);
     RecordOwnModule(&GetOrvaneModule());

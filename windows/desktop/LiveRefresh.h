@@ -1,0 +1,71 @@
+// Live refresh, an option (Options\LiveRefresh in the settings file, View, Options...): every few
+// seconds the tables of the shown query are looked at (record count in the header, size,
+// modification time) and the query is refreshed when one changed, keeping the selected records,
+// the current record, the scroll position and the user's column sort. Nothing happens while a
+// dialog or menu is open or a load runs, or when no query is shown. When a table cannot be
+// opened just now the rows shown stay, marked as not current, and the status bar says which
+// table and why (a refresh would empty the list); once the tables can be read again the query is
+// refreshed, as is a query whose tables could not be read when it ran. Only reads: the tables
+// are opened as a query opens them. Faxes received while the window is in the background are announced through the
+// desktop's notification service (on Windows the balloon of the notification area's icon), or in
+// the status bar where there is none.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+#include "storage/SettingsFile.h"
+
+class CMainFrame;
+class QSystemTrayIcon;
+
+class CLiveRefresh : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultInterval = 3000;  // milliseconds
+
+    CLiveRefresh(CMainFrame& frame, const CSettingsFile& settings);
+
+    BOOL IsEnabled() const { return m_enabled; }
+    // Stores the option and starts or stops looking.
+    void SetEnabled(BOOL enabled);
+    void SetInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
+    // One look at the tables; TRUE when the query was refreshed.
+    BOOL Check();
+
+    // The text of the last announcement of received faxes ("" before the first).
+    const std::string& GetLastNotice() const { return m_lastNotice; }
+
+private:
+    struct CTableState {
+        DWORD records = 0;
+        uint64_t size = 0;
+        int64_t modified = 0;
+        bool operator==(const CTableState&) const = default;
+    };
+
+    BOOL CanRefresh() const;
+    // The tables' states; FALSE when one cannot be looked at now, failure then saying which and
+    // why.
+    BOOL ReadStates(std::vector<CTableState>& states, std::string& failure) const;
+    void RefreshKeepingView();
+    void AnnounceReceived(int count);
+
+    CMainFrame& m_frame;
+    CSettingsFile m_settings;
+    QTimer m_timer;
+    BOOL m_enabled = FALSE;
+    // What the tables were at the last look, for the query then shown.
+    const void* m_definition = nullptr;
+    std::vector<CTableState> m_states;
+    // Why the tables could not be looked at last time; "" when they could.
+    std::string m_failure;
+    std::string m_lastNotice;
+    QSystemTrayIcon* m_trayIcon = nullptr;  // Windows: made at the first announcement
+};

@@ -1,0 +1,653 @@
+#include "windows/frame/MainFrame.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <utility>
+
+#include "browser/PxQueueDoc.h"
+#include "editor/QueryEditorSheet.h"
+#include "platform/Module.h"
+#include "platform/UserInterface.h"
+#include "query/CriteriaGroup.h"
+#include "query/Criterion.h"
+#include "query/QueryDefinition.h"
+#include "resources/AcceleratorTable.h"
+#include "resources/MenuResource.h"
+#include "resources/OrvaneModule.h"
+#include "resources/ResourceIds.h"
+#include "reports/ReportsDialog.h"
+#include "resources/ToolbarResource.h"
+#include "windows/frame/CommandState.h"
+#include "windows/frame/DesktopIds.h"
+#include "windows/desktop/KeyLockPanes.h"
+#include "windows/list/ListPane.h"
+#include "windows/list/ListViewState.h"
+#include "windows/frame/LoadProgressBar.h"
+#include "windows/desktop/LiveRefresh.h"
+#include "windows/dialogs/OptionsDialog.h"
+#include "windows/frame/MenuBuilder.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/tree/PxQueueTreeView.h"
+#include "windows/frame/ResourceImages.h"
+#include "windows/frame/SplashWnd.h"
+#include "windows/frame/WindowPlacement.h"
+
+namespace {
+
+constexpr char kSplitterWidthKey[] = "MainWindow\0SplitterWidth";
+constexpr int kDefaultSplitterWidth = 200;
+constexpr int kRecordPaneWidth = 100;
+
+// Commands that only have keys (no menu entry or toolbar button).
+struct CKeyCommand {
+    UINT id;
+    const char* text;
+};
+constexpr CKeyCommand kKeyCommands[] = {
+    {ID_HELP, "Help"},
+    {ID_CONTEXT_HELP, "Help"},
+    {ID_NEXT_PANE, "Next Pane"},
+    {ID_PREV_PANE, "Previous Pane"},
+};
+
+QString ModuleString(UINT id)
+{
+    const char* text = Platform::LoadModuleString(GetOrvaneModule(), id);
+    return QString::fromUtf8(text ? text : "");
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
+                       const char* queriesDirectory, CCommandTarget* application)
+    : m_document(document),
+      m_settings(settings),
+      m_queriesDirectory(QString::fromUtf8(queriesDirectory)),
+      m_application(application)
+{
+    setObjectName(QString::number(IDR_MAINFRAME));
+    setWindowTitle(QString::fromUtf8(kProgramTitle));
+    setAccessibleName(QString::fromUtf8(kProgramTitle));
+    setWindowIcon(CResourceImages::LoadIcon());
+}
+
+CMainFrame::~CMainFrame()
+{
+    CWindowPlacement::Read(*this).Store(m_settings);
+    if (m_document.GetRecordSet().GetProgress() == m_loadProgress)
+        m_document.GetRecordSet().SetProgress(nullptr);
+    // The views go after this destructor, moving the focus and letting the loop wait: nothing
+    // may reach the frame's own members from then on.
+    qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+    m_activeView = nullptr;
+}
+
+BOOL CMainFrame::Create()
+{
+    if (!CreateMenus() || !CreateToolbar() || !CreateStatusBar() || !CreateClientArea())
+        return FALSE;
+    BindAccelerators();
+    m_liveRefresh = new CLiveRefresh(*this, m_settings);
+    CSplashWnd::EnableSplash(TRUE);
+    CSplashWnd::ShowSplash(this);
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &CMainFrame::UpdateCommands);
+    UpdateCommands();
+    return TRUE;
+}
+
+void CMainFrame::StoreLayout()
+{
+    CWindowPlacement::Read(*this).Store(m_settings);
+    if (m_tree)
+        m_tree->StoreWidth();
+}
+
+void CMainFrame::ShowWithPlacement()
+{
+    CWindowPlacement placement;
+    if (placement.Load(m_settings)) {
+        placement.Apply(*this);
+        return;
+    }
+    // The platform places a new window; its size is three quarters of the screen, as a new
+    // window of the platform's default size would be, not the bare size of its parts.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size() * 3 / 4);
+    show();
+}
+
+QAction* CMainFrame::AddCommandAction(UINT id, const QString& text)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::number(id));
+    action->setData(id);
+    SetPrompts(*action);
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    m_actions[id] = action;
+    return action;
+}
+
+void CMainFrame::SetPrompts(QAction& action)
+{
+    // The string of a command is its prompt, then "\n" and the tooltip where there is one.
+    const QString prompt = ModuleString(CMenuBuilder::GetCommandId(&action));
+    const QString tip = prompt.section(QLatin1Char('\n'), 1);
+    action.setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
+    // Context help (Shift+F1, then a click on a button or menu entry) tells the same.
+    action.setWhatsThis(action.statusTip());
+    action.setToolTip(tip.isEmpty() ? CMenuBuilder::GetPlainText(action.text().toUtf8()) : tip);
+}
+
+BOOL CMainFrame::CreateMenus()
+{
+    const CMenuResource* resource = FindMenuResource(IDR_MAINFRAME);
+    if (!resource)
+        return FALSE;
+    for (size_t index = 0; index < resource->count;) {
+        auto* menu = new QMenu(menuBar());
+        index = CMenuBuilder::FillPopup(*menu, *resource, index, [this](const CMenuEntry& entry) {
+            QAction* action = AddCommandAction(entry.id, QString::fromUtf8(entry.text));
+            action->setEnabled(!entry.grayed);
+            return action;
+        });
+        menu->setObjectName(CMenuBuilder::GetPlainText(menu->title().toUtf8()));
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+        menuBar()->addMenu(menu);
+    }
+    for (const CKeyCommand& command : kKeyCommands)
+        addAction(AddCommandAction(command.id, QString::fromUtf8(command.text)));
+    AddDesktopCommands();
+    return TRUE;
+}
+
+void CMainFrame::AddDesktopCommands()
+{
+    const auto insertBefore = [this](UINT beforeId, QAction* action) {
+        QAction* before = FindAction(beforeId);
+        for (QObject* object : before ? before->associatedObjects() : QObjectList()) {
+            if (auto* menu = qobject_cast<QMenu*>(object))
+                menu->insertAction(before, action);
+        }
+    };
+    insertBefore(ID_FILE_PRINT_SETUP, AddCommandAction(ID_FILE_EXPORT_LIST, QStringLiteral("&Export List...")));
+    QAction* find = AddCommandAction(ID_EDIT_FIND, QStringLiteral("&Find..."));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);
+    if (QAction* columns = FindAction(ID_VIEW_COLUMNS)) {
+        QAction* options = AddCommandAction(ID_VIEW_OPTIONS, QStringLiteral("&Options..."));
+        for (QObject* object : columns->associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(object)) {
+                menu->addSeparator();
+                menu->addAction(options);
+            }
+        }
+    }
+    if (QAction* paste = FindAction(ID_EDIT_PASTE)) {
+        for (QObject* object : paste->associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(object)) {
+                menu->addSeparator();
+                menu->addAction(find);
+            }
+        }
+    }
+}
+
+void CMainFrame::BindAccelerators()
+{
+    const CAcceleratorTable& table = GetMainAccelerators();
+    std::map<UINT, QList<QKeySequence>> keys;
+    for (size_t i = 0; i < table.count; ++i)
+        keys[table.entries[i].id].append(
+            QKeySequence(QString::fromLatin1(table.entries[i].key), QKeySequence::PortableText));
+    for (const auto& [id, sequences] : keys) {
+        if (QAction* action = FindAction(id)) {
+            action->setShortcuts(sequences);
+            // The keys act wherever the focus is in the main window, menus included.
+            action->setShortcutContext(Qt::WindowShortcut);
+            if (!actions().contains(action))
+                addAction(action);
+        }
+    }
+}
+
+BOOL CMainFrame::CreateToolbar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QString::number(IDW_TOOLBAR));
+    m_toolbar->setAccessibleName(QStringLiteral("Toolbar"));
+    m_toolbar->setWindowTitle(QStringLiteral("Toolbar"));
+    m_toolbar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_toolbar->setMovable(true);
+    const CToolbarResource& resource = GetMainToolbar();
+    m_toolbar->setIconSize(QSize(resource.buttonWidth, resource.buttonHeight));
+    const QList<QPixmap> images = CResourceImages::LoadToolbarImages();
+    int image = 0;
+    for (size_t i = 0; i < resource.count; ++i) {
+        const UINT id = resource.buttons[i];
+        if (id == ID_SEPARATOR) {
+            m_toolbar->addSeparator();
+            continue;
+        }
+        QAction* action = FindAction(id);
+        if (!action)
+            return FALSE;
+        if (image < images.size())
+            action->setIcon(QIcon(images[image]));
+        action->setIconVisibleInMenu(false);
+        ++image;
+        m_toolbar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    return TRUE;
+}
+
+BOOL CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QString::number(IDW_STATUS_BAR));
+    bar->setAccessibleName(QStringLiteral("Status Bar"));
+    // The panes have no fixed accessible names: a label is read as the text it shows now, and
+    // assistive technology is told each time that changes. Their descriptions say what they are.
+    m_messagePane = new QLabel(ModuleString(IDS_IDLE_MESSAGE), bar);
+    m_messagePane->setObjectName(QString::number(ID_SEPARATOR));
+    m_messagePane->setAccessibleDescription(QStringLiteral("Message"));
+    bar->addWidget(m_messagePane, 1);
+    // Shown by the record set's loads that take long, left of the indicators.
+    m_loadProgress = new CLoadProgressBar(*this, bar);
+    bar->addPermanentWidget(m_loadProgress);
+    m_loadProgress->hide();
+    m_document.GetRecordSet().SetProgress(m_loadProgress);
+    // Each indicator is sized by its string; the record count's "0 of 0" only at creation.
+    std::map<UINT, QLabel*> locks;
+    const std::pair<UINT, const char*> panes[] = {
+        {ID_INDICATOR_RECORDS, "Record count"},
+        {ID_INDICATOR_CAPS, "Caps Lock"},
+        {ID_INDICATOR_SCRL, "Scroll Lock"},
+        {ID_INDICATOR_NUM, "Num Lock"},
+    };
+    for (const auto& [id, description] : panes) {
+        auto* pane = new QLabel(ModuleString(id), bar);
+        pane->setObjectName(QString::number(id));
+        pane->setAccessibleDescription(QString::fromLatin1(description));
+        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setMinimumWidth(pane->sizeHint().width());
+        bar->addPermanentWidget(pane);
+        if (id == ID_INDICATOR_RECORDS)
+            m_recordPane = pane;
+        else
+            locks[id] = pane;
+    }
+    m_lockPanes = new CKeyLockPanes(CKeyboardLocks::ForPlatform(), locks[ID_INDICATOR_CAPS],
+                                    locks[ID_INDICATOR_NUM], locks[ID_INDICATOR_SCRL], this);
+    return TRUE;
+}
+
+BOOL CMainFrame::CreateClientArea()
+{
+    int width = 0;
+    if (!m_settings.ReadInt(kSplitterWidthKey, width))
+        width = kDefaultSplitterWidth;
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QString::number(IDW_SPLITTER));
+    m_splitter->setAccessibleName(QStringLiteral("Splitter"));
+    m_splitter->setChildrenCollapsible(false);
+    setCentralWidget(m_splitter);
+    m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
+                                  m_splitter);
+    m_list = new CPxQueueListView(m_document, m_splitter);
+    m_pane = new CListPane(m_document, *m_list, m_splitter);
+    m_listPane = m_pane;
+    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(m_pane);
+    // The list takes what the window gains or loses; the tree keeps its width.
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({width, 0});
+    SetActiveView(m_list);
+    return TRUE;
+}
+
+QAction* CMainFrame::FindAction(UINT id) const
+{
+    const auto found = m_actions.find(id);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CMainFrame::SetStatusText(const QString& text)
+{
+    m_messagePane->setText(text);
+}
+
+QString CMainFrame::GetCaption() const
+{
+    const QString title = QString::fromUtf8(m_document.GetTitle());
+    const QString application = QString::fromUtf8(kProgramTitle);
+    return title.isEmpty() ? application : title + QStringLiteral(" - ") + application;
+}
+
+void CMainFrame::UpdateCommands()
+{
+    for (const auto& [id, action] : m_actions) {
+        CCommandState state;
+        const bool enabled = UpdateCommand(id, state);
+        if (action->isEnabled() != enabled)
+            action->setEnabled(enabled);
+        if (state.IsCheckable() != action->isCheckable())
+            action->setCheckable(state.IsCheckable());
+        if (state.IsCheckable() && action->isChecked() != bool(state.IsChecked()))
+            action->setChecked(state.IsChecked());
+    }
+    const QString caption = GetCaption();
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+    CStringBuffer count;
+    m_document.GetRecordCountText(count);
+    const QString filtered = m_pane ? m_pane->GetFilteredCountText() : QString();
+    // Blank for a query whose tables could not be read: no count is known.
+    QString records = !m_document.GetLoadFailureText().empty() ? QString()
+                      : filtered.isEmpty()                      ? QString::fromUtf8(count.GetText())
+                                                                : filtered;
+    if (!records.isEmpty() && m_list->IsNotCurrent())
+        records += QStringLiteral(" (not current)");
+    if (m_recordPane->text() != records) {
+        m_recordPane->setText(records);
+        // "n of m Records" may need more room than the pane's own width.
+        const int needed = m_recordPane->fontMetrics().horizontalAdvance(records) + 12;
+        if (m_recordPane->width() < needed)
+            m_recordPane->setFixedWidth(needed);
+    }
+}
+
+BOOL CMainFrame::UpdateCommand(UINT id, CCommandState& state)
+{
+    CCommandTarget* view = GetActiveView();
+    if (view && view->OnUpdateCommand(id, state))
+        return state.IsEnabled();
+    if (OnUpdateCommand(id, state))
+        return state.IsEnabled();
+    if (m_application && m_application->OnUpdateCommand(id, state))
+        return state.IsEnabled();
+    return FALSE;
+}
+
+BOOL CMainFrame::IsCommandEnabled(UINT id)
+{
+    CCommandState state;
+    return UpdateCommand(id, state);
+}
+
+BOOL CMainFrame::RouteCommand(UINT id)
+{
+    CCommandTarget* view = GetActiveView();
+    if (view && view->OnCommand(id))
+        return TRUE;
+    if (OnCommand(id))
+        return TRUE;
+    return m_application && m_application->OnCommand(id);
+}
+
+void CMainFrame::RunCommand(UINT id)
+{
+    if (!IsCommandEnabled(id)) {
+        UpdateCommands();
+        return;
+    }
+    RouteCommand(id);
+}
+
+CCommandTarget* CMainFrame::GetActiveView() const
+{
+    return dynamic_cast<CCommandTarget*>(m_activeView);
+}
+
+void CMainFrame::SetActiveView(QWidget* view)
+{
+    m_activeView = view;
+    if (view && !view->hasFocus())
+        view->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::FocusChanged(QWidget* now)
+{
+    // A view stays active while the focus is in a menu, the toolbar or another window.
+    for (QWidget* widget = now; widget; widget = widget->parentWidget()) {
+        if (widget == static_cast<QWidget*>(m_tree) || widget == m_listPane) {
+            // The list pane's find bar counts as the list.
+            m_activeView = widget == m_listPane ? m_list : widget;
+            return;
+        }
+    }
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && m_recordPane)
+        m_recordPane->setFixedWidth(kRecordPaneWidth);
+    return QMainWindow::event(event);
+}
+
+BOOL CMainFrame::IsDisabledAccelerator(const QKeyEvent& key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    const CAcceleratorTable& table = GetMainAccelerators();
+    for (size_t i = 0; i < table.count; ++i) {
+        const QKeySequence sequence(QString::fromLatin1(table.entries[i].key),
+                                    QKeySequence::PortableText);
+        if (sequence != pressed)
+            continue;
+        const QAction* action = FindAction(table.entries[i].id);
+        return action && !action->isEnabled();
+    }
+    return FALSE;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A disabled command's key would reach the focused view (a list copies its current row on
+    // Ctrl+C); it is inert instead. Text editors keep their own editing keys.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this && !qobject_cast<QLineEdit*>(widget) &&
+            IsDisabledAccelerator(*static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+BOOL CMainFrame::HasCurrentQuery() const
+{
+    return m_document.GetDefinition() != nullptr;
+}
+
+BOOL CMainFrame::HasPromptedCriterion() const
+{
+    // Only looks: the prompt step of a run is what fills the answers.
+    const CRecordSet& recordSet = m_document.GetRecordSet();
+    for (int group = 0; group < recordSet.GetGroupCount(); ++group) {
+        const CCriteriaGroup* criteria = recordSet.GetGroup(group);
+        for (size_t i = 0; i < criteria->GetCount(); ++i) {
+            if (criteria->GetAt(i)->IsPrompted())
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CMainFrame::SwitchPane()
+{
+    QWidget* tree = static_cast<QWidget*>(m_tree);
+    QWidget* list = m_list;
+    SetActiveView(m_activeView == tree ? list : tree);
+}
+
+BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
+{
+    switch (id) {
+    case ID_VIEW_REFRESH:
+        // A query whose tables could not be read can be tried again.
+        state.Enable(HasCurrentQuery() && (m_list->HasResult() || !m_document.GetLoadFailureText().empty()));
+        return TRUE;
+    case ID_VIEW_QUERY:
+        state.Enable(!HasCurrentQuery() || HasPromptedCriterion());
+        return TRUE;
+    case ID_FILE_REPORTS:
+        state.Enable(HasCurrentQuery() && m_reportEngine);
+        return TRUE;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW: {
+        // The record list prints its folder; it says whether it can.
+        CCommandState list;
+        state.Enable(HasCurrentQuery() && m_list->OnUpdateCommand(id, list) && list.IsEnabled());
+        return TRUE;
+    }
+    case ID_VIEW_COLUMNS:
+        state.Enable(HasCurrentQuery() && m_document.GetDefinition()->GetFile() != nullptr);
+        return TRUE;
+    case ID_FILE_PROPERTIES:
+    case ID_FILE_RENAME:
+        // The tree enables them while it is the active view; from anywhere else they are off.
+        state.Enable(FALSE);
+        return TRUE;
+    case ID_FILE_NEW:
+        // A new query in the tree's selected folder, whichever view is active.
+        state.Enable(m_tree != nullptr);
+        return TRUE;
+    case ID_FILE_OPEN:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+        state.Enable(FALSE);
+        return TRUE;
+    case ID_VIEW_TOOLBAR:
+        state.Enable(TRUE);
+        state.SetCheck(m_toolbar->isVisible());
+        return TRUE;
+    case ID_VIEW_STATUS_BAR:
+        state.Enable(TRUE);
+        state.SetCheck(statusBar()->isVisible());
+        return TRUE;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        state.Enable(TRUE);
+        return TRUE;
+    case ID_VIEW_OPTIONS:
+        state.Enable(m_liveRefresh != nullptr);
+        return TRUE;
+    default:
+        return m_pane && m_pane->OnUpdatePaneCommand(id, state);
+    }
+}
+
+BOOL CMainFrame::OnCommand(UINT id)
+{
+    switch (id) {
+    case ID_VIEW_REFRESH:
+        OnRefresh();
+        return TRUE;
+    case ID_VIEW_QUERY:
+        OnQuery();
+        return TRUE;
+    case ID_FILE_REPORTS:
+        OnReports();
+        return TRUE;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+        OnPrint(id);
+        return TRUE;
+    case ID_VIEW_COLUMNS:
+        OnColumns();
+        return TRUE;
+    case ID_FILE_NEW:
+        m_tree->NewQuery(m_tree->GetSelectedDirectory());
+        return TRUE;
+    case ID_VIEW_TOOLBAR:
+        m_toolbar->setVisible(!m_toolbar->isVisible());
+        return TRUE;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        return TRUE;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        SwitchPane();
+        return TRUE;
+    case ID_VIEW_OPTIONS:
+        COptionsDialog(*m_liveRefresh, this).exec();
+        return TRUE;
+    default:
+        return m_pane && m_pane->OnPaneCommand(id);
+    }
+}
+
+void CMainFrame::SetReportEngine(CReportEngine* engine)
+{
+    m_reportEngine = engine;
+    if (m_list)
+        m_list->SetReportEngine(engine);
+}
+
+void CMainFrame::OnReports()
+{
+    if (!HasCurrentQuery() || !m_reportEngine)
+        return;
+    CReportsDialog dialog(this);
+    dialog.SetFileType(m_document.GetFileType());
+    if (dialog.DoModal() == QDialog::Accepted)
+        m_list->RunReport(FALSE, 0, dialog.GetReportName().c_str());
+}
+
+void CMainFrame::OnRefresh()
+{
+    Platform::CWaitCursor wait;
+    const CListViewState view(*m_list);
+    if (m_document.Refresh())
+        view.Restore(*m_list, FALSE);
+}
+
+void CMainFrame::OnPrint(UINT id)
+{
+    // The list becomes the active view and gets the command once this one has returned.
+    SetActiveView(m_list);
+    QMetaObject::invokeMethod(
+        this, [this, id] { m_list->OnCommand(id); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::OnColumns()
+{
+    const CQueryDefinition* current = m_document.GetDefinition();
+    if (!current || !current->GetFile())
+        return;
+    Platform::CFileHandle& file = *current->GetFile();
+    if (!CQueryEditorSheet::RunColumns(this, file, m_document))
+        return;
+    Platform::CWaitCursor wait;
+    m_document.ReloadColumns(file);
+}
+
+void CMainFrame::OnQuery()
+{
+    CQueryDefinition* current = m_document.GetDefinition();
+    if (!current)
+        return;
+    Platform::CWaitCursor wait;
+    auto* definition = new CQueryDefinition(current->GetFile());
+    m_document.RunQuery(definition, FALSE, FALSE, TRUE, TRUE);
+}
