@@ -1,8 +1,8 @@
 // Runs a query: prompts for the answers of prompted criteria, reads every live record of the
 // query's queue tables, keeps the records that all criteria accept and turns each into a record
-// image (display texts and sort values, as short as its texts) of a CQueryResult (see
-// CImageLayout for an image's bytes and CQueryLoad for the load). Also writes extracts (dBase
-// files of raw records) for reports.
+// image of a CQueryResult: its texts and sort values, as long as its texts, the dates kept as the
+// fields gave them (see CImageLayout for an image's bytes, CQueryLoad for the load in parts).
+// Also writes extracts (dBase files of raw records) for reports.
 //
 // A column keeps as many characters as its text length says, cut to what its field can yield
 // in the query's tables (a text field its length, a date the longest date text, a number or
@@ -74,7 +74,8 @@ public:
     // Told of every load's progress, and able to stop it; not owned; null: nobody is told.
     void SetProgress(CLoadProgress* progress) { m_progress = progress; }
     CLoadProgress* GetProgress() const { return m_progress; }
-    // The progress hears of a load after every this many records read.
+    // The progress hears of a load after every this many live records read (of a table read in
+    // parts: of the part that the loading thread reads, with the records of all parts).
     static constexpr DWORD PROGRESS_STEP = 4096;
 
     // Makes definition current (not owned; it must outlive its use here) and runs it. Returns
