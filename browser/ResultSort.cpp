@@ -129,6 +129,20 @@ void PrefetchImage(const CResultRow& row)
     __builtin_prefetch(row.GetImage());
 }
 
+// Asks ahead for what keying the row at rows[placeOf(i)] reads, for i from first on below end:
+// its place in rows, the row and its image are each a miss when the places come in random
+// order, and each is asked for only once the one before it has had time to arrive.
+template <typename PlaceOf>
+void PrefetchRowAt(const std::vector<const CResultRow*>& rows, size_t i, size_t end, PlaceOf placeOf)
+{
+    if (i + 3 * kPrefetchRows < end)
+        __builtin_prefetch(&rows[placeOf(i + 3 * kPrefetchRows)]);
+    if (i + 2 * kPrefetchRows < end)
+        __builtin_prefetch(rows[placeOf(i + 2 * kPrefetchRows)]);
+    if (i + kPrefetchRows < end)
+        PrefetchImage(*rows[placeOf(i + kPrefetchRows)]);
+}
+
 // A text's folded 12 bytes from its start: past the end they read 0, as GetFoldedPrefix
 // gives them, and bytes 8-11 are not read when the text ends in the first 8.
 void SetTextOrder(CSortKey& key, const char* text)
@@ -137,14 +151,14 @@ void SetTextOrder(CSortKey& key, const char* text)
     key.low = (key.high & 0xFF) != 0 ? static_cast<DWORD>(GetFoldedPrefix(text + 8) >> 32) : 0;
 }
 
-bool KeyBefore(const CSortKey& a, const CSortKey& b)
-{
+// An object rather than a function, so that the sorts inline it.
+constexpr auto KeyBefore = [](const CSortKey& a, const CSortKey& b) {
     if (a.high != b.high)
         return a.high < b.high;
     if (a.low != b.low)
         return a.low < b.low;
     return a.position < b.position;
-}
+};
 
 // Keys whose texts agree in all 12 bytes a key holds and go on past them.
 bool SameUnfinishedText(const CSortKey& a, const CSortKey& b)
@@ -180,8 +194,7 @@ void SortTextRuns(std::vector<CSortKey>& keys, size_t begin, size_t end, const s
         const CRun run = runs.back();
         runs.pop_back();
         for (size_t i = run.begin; i < run.end; ++i) {
-            if (i + kPrefetchRows < run.end)
-                PrefetchImage(*rows[keys[i + kPrefetchRows].position]);
+            PrefetchRowAt(rows, i, run.end, [&keys](size_t j) { return keys[j].position; });
             SetTextOrder(keys[i], CellText(*rows[keys[i].position], column, run.depth));
         }
         std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run.begin),
@@ -400,8 +413,7 @@ bool SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& colum
         for (size_t i = begin; i < end; ++i) {
             const DWORD rank = breakTies ? keys[i].low : static_cast<DWORD>(i);
             const CResultRow& row = breakTies ? *rows[rank] : *rows[i];
-            if (i + kPrefetchRows < end)
-                PrefetchImage(breakTies ? *rows[keys[i + kPrefetchRows].low] : *rows[i + kPrefetchRows]);
+            PrefetchRowAt(rows, i, end, [&keys, breakTies](size_t j) { return breakTies ? keys[j].low : j; });
             SetTextOrder(keys[i], CellText(row, column, 0));
             keys[i].position = rank;
         }
