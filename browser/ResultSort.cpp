@@ -397,29 +397,35 @@ bool SortByKeys(std::vector<const CResultRow*>& rows, const CResultColumn& colum
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const std::unique_ptr<CPartWorkers> workers = MakeWorkers(rows.size());
-    if (type != 0) {
-        SortByValues(keys, rows, column, breakTies ? tieDate : nullptr, workers.get());
-        return true;
-    }
-    // Texts that tie go by the date: the rows are put in its order first (equal dates keep
-    // theirs), and a row's place in that order then breaks the ties of its text exactly as
-    // date and place did.
-    if (breakTies)
-        RankByDate(keys, rows, *tieDate, workers.get());
-    // Texts are read in the rows' earlier order, which for a new list is their order in the
-    // result; each key goes where its row was, holding the row's rank.
-    RunParts(workers.get(), rows.size(), [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            const DWORD rank = breakTies ? keys[i].low : static_cast<DWORD>(i);
-            const CResultRow& row = breakTies ? *rows[rank] : *rows[i];
-            PrefetchRowAt(rows, i, end, [&keys, breakTies](size_t j) { return breakTies ? keys[j].low : j; });
-            SetTextOrder(keys[i], CellText(row, column, 0));
-            keys[i].position = rank;
+    // The work shared among the workers needs a little memory of its own too: a sort that
+    // cannot have it leaves the rows as they were or in the order of tieDate.
+    try {
+        const std::unique_ptr<CPartWorkers> workers = MakeWorkers(rows.size());
+        if (type != 0) {
+            SortByValues(keys, rows, column, breakTies ? tieDate : nullptr, workers.get());
+            return true;
         }
-    });
-    if (!SortKeys(keys, workers.get(), rows, &column))
+        // Texts that tie go by the date: the rows are put in its order first (equal dates keep
+        // theirs), and a row's place in that order then breaks the ties of its text exactly as
+        // date and place did.
+        if (breakTies)
+            RankByDate(keys, rows, *tieDate, workers.get());
+        // Texts are read in the rows' earlier order, which for a new list is their order in the
+        // result; each key goes where its row was, holding the row's rank.
+        RunParts(workers.get(), rows.size(), [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                const DWORD rank = breakTies ? keys[i].low : static_cast<DWORD>(i);
+                const CResultRow& row = breakTies ? *rows[rank] : *rows[i];
+                PrefetchRowAt(rows, i, end, [&keys, breakTies](size_t j) { return breakTies ? keys[j].low : j; });
+                SetTextOrder(keys[i], CellText(row, column, 0));
+                keys[i].position = rank;
+            }
+        });
+        if (!SortKeys(keys, workers.get(), rows, &column))
+            return false;
+    } catch (const std::bad_alloc&) {
         return false;
+    }
     ApplyOrder(keys, rows);
     return true;
 }
