@@ -1,5 +1,7 @@
 #include "browser/PxQueueDoc.h"
 
+#include "browser/ContactBook.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "storage/KeepError.h"
 #include "storage/MessageEscape.h"
 #include "storage/Path.h"
+#include "storage/UserPrompt.h"
 #include "storage/Utf8Text.h"
 
 namespace {
@@ -161,6 +164,7 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
         m_definition = previous;
         if (definition != previous)
             delete definition;
+        TellLoadNotices();
         return TRUE;
     }
     if (previous != definition)
@@ -169,6 +173,7 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
     m_list->Populate(result, FALSE);
     m_listShowsDefinition = result != nullptr;
     m_title.Assign(GetQueryFileName().c_str());
+    TellLoadNotices();
     if (!result)
         Platform::GetUserInterface().SetStatusText(GetLoadedStatusText().c_str());
     return TRUE;
@@ -187,12 +192,14 @@ BOOL CPxQueueDoc::Refresh()
     const CQueryResult* result = m_recordSet.Run(m_definition, FALSE, FALSE, FALSE);
     // A stopped refresh leaves the list on the rows it shows, which the record set still holds.
     if (!result && m_recordSet.WasCancelled() && !m_resultReleased) {
+        TellLoadNotices();
         Platform::GetUserInterface().SetStatusText(("Query - " + name + " Refresh cancelled").c_str());
         return FALSE;
     }
     NoteRun(result);
     m_list->Populate(result, TRUE);
     m_listShowsDefinition = result != nullptr;
+    TellLoadNotices();
     std::string text;
     if (!result)
         text = "Query - " + name + " Refresh failed: " + m_loadFailure;
@@ -219,6 +226,14 @@ std::string CPxQueueDoc::GetLoadedStatusText() const
 void CPxQueueDoc::NoteRun(const CQueryResult* result)
 {
     m_loadFailure = result ? std::string() : CLoadText::Failure(m_recordSet);
+}
+
+void CPxQueueDoc::TellLoadNotices() const
+{
+    if (!m_prompt)
+        return;
+    for (const COutcome& notice : m_recordSet.GetLoadNotices())
+        m_prompt->Tell(notice);
 }
 
 std::string CPxQueueDoc::GetCutText() const
@@ -354,6 +369,12 @@ void CPxQueueDoc::SetQueryLabel(const char* text)
 {
     if (m_tree)
         m_tree->SetSelectedLabel(text);
+}
+
+std::string CPxQueueDoc::GetContactName(const char* number) const
+{
+    const std::string* name = m_contacts ? m_contacts->Find(number) : nullptr;
+    return name ? *name : std::string();
 }
 
 void CPxQueueDoc::GetFieldCaption(const char* name, CStringBuffer& caption) const

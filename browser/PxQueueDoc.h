@@ -1,9 +1,12 @@
 // The document of the main window: holds the query being shown (its definition and the record
 // set that runs it), hands results to the record list, and serves the status text of a queue
 // record, the field dictionary and the extract files of reports. No widgets: the views reach it
-// through CQueueListSink and CQueueTreeSink; status texts go to the UI service's SetStatusText.
+// through CQueueListSink and CQueueTreeSink; status texts go to the UI service's SetStatusText;
+// what a run's load could not keep (the record set's notices) is told through the prompt its
+// owner hands it, once the list shows what the run left.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "query/RecordSet.h"
 #include "storage/StringBuffer.h"
 
+class CContactBook;
 class CQueryColumn;
 class CQueryDefinition;
 class CQueryResult;
@@ -19,6 +23,7 @@ class CQueueListSink;
 class CQueueRecord;
 class CQueueTable;
 class CQueueTreeSink;
+class CUserPrompt;
 
 class CPxQueueDoc : public CRecordSetDocument {
 public:
@@ -35,6 +40,8 @@ public:
     void SetTreeView(CQueueTreeSink* tree) { m_tree = tree; }
     CQueueListSink* GetListView() const { return m_list; }
     CQueueTreeSink* GetTreeView() const { return m_tree; }
+    // What the runs' loads could not keep is told through it (not owned; null tells nobody).
+    void SetPrompt(CUserPrompt* prompt) { m_prompt = prompt; }
     CQueryDefinition* GetDefinition() const { return m_definition; }
     CRecordSet& GetRecordSet() { return m_recordSet; }
     const CRecordSet& GetRecordSet() const { return m_recordSet; }
@@ -96,6 +103,11 @@ public:
     // The record set frees the result the list shows: the list lets go of it first.
     void OnResultReleasing() override;
 
+    // The address book whose names fill the contact columns (null: none; they stay empty).
+    void SetContactBook(std::shared_ptr<const CContactBook> book) { m_contacts = std::move(book); }
+    const CContactBook* GetContactBook() const { return m_contacts.get(); }
+    std::string GetContactName(const char* number) const override;
+
     // The file name (without directory) of the query file last run; empty at start.
     const char* GetTitle() const { return m_title.GetText(); }
     void SetTitle(const char* title) { m_title.Assign(title); }
@@ -120,14 +132,18 @@ private:
     std::string GetCutText() const;
     // Notes how the run that gave result (null: none) ended.
     void NoteRun(const CQueryResult* result);
+    // Tells the record set's notices of the last run.
+    void TellLoadNotices() const;
     // The record set's last run was of the current definition (extracts use its tables).
     BOOL CurrentDefinitionRan() const;
 
     CRecordSet m_recordSet;
     CQueueListSink* m_list = nullptr;
     CQueueTreeSink* m_tree = nullptr;
+    CUserPrompt* m_prompt = nullptr;
     CQueryDefinition* m_definition = nullptr;
     CStringBuffer m_title;
+    std::shared_ptr<const CContactBook> m_contacts;
     // The record list shows the record set's result, made from the current definition.
     BOOL m_listShowsDefinition = FALSE;
     // The current run freed the previous result (its load ended, done or failed).

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "platform/LastError.h"
-#include "platform/UserInterface.h"
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
 #include "query/ImageFill.h"
+#include "query/LoadText.h"
 #include "query/PartWorkers.h"
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
@@ -29,11 +29,6 @@ constexpr int PROGRESS_WAIT_MS = 20;
 constexpr size_t FEWEST_PART_BLOCKS = 2;
 constexpr size_t FEWEST_PART_RECORDS = 4 * CRecordSet::PROGRESS_STEP;
 
-void ShowMessage(const char* text)
-{
-    Platform::GetUserInterface().MessageBox(text, nullptr, Platform::MB_OK);
-}
-
 }  // namespace
 
 CQueryLoad::CQueryLoad(const CQueryDefinition& definition, const std::vector<std::unique_ptr<CQueryColumn>>& columns,
@@ -52,6 +47,10 @@ BOOL CQueryLoad::Run()
         return FALSE;
     }
     m_progress.Begin(m_plan.GetRecordCounts());
+    try {
+        m_noRoom.reserve(m_definition.GetTableCount() + 1);
+    } catch (const std::bad_alloc&) {
+    }
     m_bytes = CQueryResult::COLUMN_RECORD_SIZE * m_definition.GetColumnCount();
     BOOL loaded = TRUE;
     const DWORD error = Platform::GetLastError();
@@ -69,6 +68,30 @@ BOOL CQueryLoad::Run()
         return FailWith(ERROR_CANCELLED);
     Platform::SetLastError(loaded ? error : failure);
     return loaded;
+}
+
+void CQueryLoad::NoteNoRoom(size_t tableIndex)
+{
+    // Room for the note was set aside as the load began; without it, the load's cut or failure
+    // still says why.
+    try {
+        m_noRoom.push_back(tableIndex);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+std::vector<COutcome> CQueryLoad::TakeNotices()
+{
+    // The texts are made now, not when the memory ran out: then even they might not be had.
+    std::vector<COutcome> notices;
+    for (const size_t table : m_noRoom) {
+        try {
+            notices.push_back(CLoadText::NoRoomForRecords(table == NO_TABLE ? nullptr : m_definition.GetTablePath(table)));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    m_noRoom.clear();
+    return notices;
 }
 
 void CQueryLoad::NoteCut(size_t tableIndex, DWORD error)
@@ -190,7 +213,7 @@ void CQueryLoad::JoinParts(std::vector<CTablePart>& parts, size_t tableIndex, ui
     if (cut) {
         NoteCut(tableIndex, error);
         if (memory)
-            ShowMessage("LocalReAlloc");
+            NoteNoRoom(tableIndex);
     }
     m_progress.EndTable(position);
 }
@@ -210,6 +233,7 @@ std::unique_ptr<CQueryResult> CQueryLoad::MakeResult()
         return std::make_unique<CQueryResult>(std::move(records), m_plan.GetLayout(), std::move(m_pieces));
     } catch (const std::bad_alloc&) {
         // The rows of the result cannot be had: no result, as when a table cannot be read.
+        NoteNoRoom(NO_TABLE);
         FailWith(ERROR_OUTOFMEMORY);
         return nullptr;
     }

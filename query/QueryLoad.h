@@ -23,6 +23,7 @@
 #include "query/RecordSet.h"
 #include "query/ScanProgress.h"
 #include "query/TablePart.h"
+#include "storage/Outcome.h"
 
 class CCriteriaGroup;
 class CQueryColumn;
@@ -53,6 +54,9 @@ public:
     size_t GetFailedTable() const { return m_failedTable; }
     // The most parts a table was read in.
     size_t GetMostParts() const { return m_partsUsed; }
+    // What the load could not keep, in order (CLoadText::NoRoomForRecords): a table whose images
+    // the result could not hold, or the result's rows. Once the result is made (or not).
+    std::vector<COutcome> TakeNotices();
 
 private:
     // Reads one table; FALSE when it cannot be opened.
@@ -63,6 +67,10 @@ private:
     // first image that the result cannot take); where the reading of the table stopped.
     void JoinParts(std::vector<CTablePart>& parts, size_t tableIndex, uint64_t count);
     void NoteCut(size_t tableIndex, DWORD error);
+    // The memory for the records ran out reading table tableIndex (NO_TABLE: making the
+    // result's rows).
+    static constexpr size_t NO_TABLE = SIZE_MAX;
+    void NoteNoRoom(size_t tableIndex);
 
     const CQueryDefinition& m_definition;
     const std::vector<std::unique_ptr<CQueryColumn>>& m_columns;
@@ -78,4 +86,5 @@ private:
     CRecordSet::CLoadCut m_cut;
     BOOL m_tableFailed = FALSE;
     size_t m_failedTable = 0;
+    std::vector<size_t> m_noRoom;  // the tables of the notices to make
 };

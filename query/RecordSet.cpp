@@ -131,6 +131,7 @@ const CQueryResult* CRecordSet::Run(CQueryDefinition* definition, BOOL prompt,
     m_cancelled = FALSE;
     m_stopped = FALSE;
     m_loadFailure = CLoadFailure();
+    m_loadNotices.clear();
     CQueryDefinition* const previousDefinition = m_definition;
     m_definition = definition;
     if (!definition || !definition->IsValid()) {
@@ -255,6 +256,7 @@ BOOL CRecordSet::Load()
     if (load.Run())
         result = load.MakeResult();
     m_loadParts = load.GetMostParts();
+    m_loadNotices = load.TakeNotices();
     if (load.WasStopped()) {
         m_stopped = TRUE;
         return FailWith(ERROR_CANCELLED);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "storage/Outcome.h"
 
 class CCriteriaGroup;
 class CExtractFile;
@@ -53,6 +54,13 @@ public:
     // The field dictionary: the caption of a queue table field name (the name itself when the
     // dictionary does not know it).
     virtual void GetFieldCaption(const char* name, CStringBuffer& caption) const = 0;
+    // The name (UTF-8) that the user's address book gives a fax number (a table text); "" when
+    // there is no book or it has none.
+    virtual std::string GetContactName(const char* number) const
+    {
+        (void)number;
+        return std::string();
+    }
     // A run is about to free the result of the previous one: whatever points into it lets go
     // now. Called once the load has ended, just before the new result takes the old one's
     // place; not called when a run ends at the prompt or is stopped, since the result then
@@ -113,6 +121,10 @@ public:
         DWORD error = ERROR_SUCCESS;
     };
     const CLoadFailure& GetLoadFailure() const { return m_loadFailure; }
+    // What the last run's load could not keep, in order, for its caller to tell the user: a
+    // failure (ERROR_OUTOFMEMORY) for each table whose images the area could not hold, the
+    // load going on with the next table, and one for a block that could not be finished.
+    const std::vector<COutcome>& GetLoadNotices() const { return m_loadNotices; }
     // Whether a scan that Next ended with error ended at the table's end: no more records, or a
     // file that another process cut shorter than the count read. Anything else cut it short.
     static BOOL IsEndOfTable(DWORD error);
@@ -202,4 +214,5 @@ private:
     std::unique_ptr<CQueryResult> m_result;
     CLoadCut m_loadCut;
     CLoadFailure m_loadFailure;
+    std::vector<COutcome> m_loadNotices;
 };

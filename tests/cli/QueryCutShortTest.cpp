@@ -76,9 +76,10 @@ TEST_F(CliTest, MemoryThatCannotBeHadIsAMessageAndExitThree)
 {
     if (SanitizerBuild())
         GTEST_SKIP() << "the sanitizer's shadow memory cannot start under an address-space limit";
-    // Many copies of one table give a result far larger than the limit.
+    // Many copies of one table give a result far larger than the limit, even in rows as short as
+    // their texts.
     const std::string table = WriteSendTable("sendlog.dbf", PendingRecords(2000));
-    const std::vector<std::string> tables(400, table);
+    const std::vector<std::string> tables(1200, table);
     const std::string query = WriteSendQuery(tables);
     const std::string program = std::string(ORVANE_BIN_DIR) + "/orvane-query";
     const std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
@@ -89,6 +90,12 @@ TEST_F(CliTest, MemoryThatCannotBeHadIsAMessageAndExitThree)
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errors.find("orvane-query: "), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("Not enough storage is available to complete this operation."),
+              std::string::npos)
+        << run.errors;
+    // Each table whose records did not fit is named, with what to do and the allocation.
+    EXPECT_NE(run.errors.find("orvane-query: There is not enough memory to hold the query's records: the rest of "
+                              "the queue table " + table + " is left out. Close other programs or narrow the "
+                              "query's criteria, then run it again. (LocalReAlloc)\n"),
               std::string::npos)
         << run.errors;
 }

@@ -308,7 +308,15 @@ TEST_F(RecordSetParts, MemoryThatRunsOutInALaterPartCutsWhereItDoesInOneScan)
     // The next table still tried: b0 fits the room left, the longer subject does not.
     EXPECT_EQ(parts.GetResult()->GetRowCount(), kept + 1);
     EXPECT_STREQ(parts.GetResult()->GetRow(kept)->GetCell(0).GetText(), "b0");
-    EXPECT_EQ(ui.messages, (std::vector<std::string>(4, "LocalReAlloc")));
+    // Each run keeps a notice for either table, the same in one scan and in parts, and shows
+    // nothing itself.
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(parts.GetLoadNotices().size(), 2u);
+    ASSERT_EQ(one.GetLoadNotices().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(parts.GetLoadNotices()[i].GetText(), one.GetLoadNotices()[i].GetText());
+        EXPECT_EQ(parts.GetLoadNotices()[i].GetDetail(), "LocalReAlloc");
+    }
 }
 
 TEST_F(RecordSetParts, TheProgressHearsOfThePartsAndStopsThemAll)

@@ -18,6 +18,7 @@
 #include "platform/SystemMessages.h"
 #include "query/Criterion.h"
 #include "query/QueryPrompter.h"
+#include "query/QueryResult.h"
 #include "query/RecordSet.h"
 #include "resources/ResourceIds.h"
 #include "storage/DbfTable.h"
@@ -103,7 +104,8 @@ protected:
         std::vector<CTestRecord> faxes;
         for (int i = 0; i < count; ++i)
             faxes.push_back({{"SUBJECT", "fax " + std::to_string(i)}, {"SUB_DATE", "20261202"},
-                             {"SUB_TIME", std::to_string(100000 + i % 500 * 100)}});
+                             {"SUB_TIME", std::to_string(100000 + i % 500 * 100)}, {"COMP_DATE", "20261202"},
+                             {"COMP_TIME", "180000"}});
         ASSERT_TRUE(WriteSendTable(path, faxes));
     }
     void WriteQueryOver(const char* name, const std::vector<std::string>& tables, bool prompted = false)
@@ -257,6 +259,39 @@ TEST_F(FrameLoadOutcomeTest, ATableThatCannotBeReadIsNamedAndRefreshTriesAgain)
         EXPECT_EQ(RecordPane(), c.table == second ? "4 Records" : "3 Records");
         EXPECT_EQ(List().GetPlaceholderText(), QString());
     }
+}
+
+// Records the memory cannot hold: the window tells what was left out and what the user can do,
+// with the allocation that failed behind the box's details, over the rows that were kept; F5
+// tries again.
+TEST_F(FrameLoadOutcomeTest, RecordsTheMemoryCannotHoldAreToldOverTheRowsKept)
+{
+    Select("Daily");
+    ASSERT_EQ(Model().rowCount(), 3);
+    // Room for the two column records and the first two of the three rows, in load order.
+    const CQueryResult& loaded = *document.GetRecordSet().GetResult();
+    ASSERT_EQ(loaded.GetColumnCount(), 2);
+    size_t room = 2 * CQueryResult::COLUMN_RECORD_SIZE;
+    for (int i = 0; i < 2; ++i)
+        room += loaded.GetLayout().GetImageSize(loaded.GetRow(i)->GetImage());
+    document.GetRecordSet().SetBlockLimit(room);
+    ui.messages.clear();
+    Select("Recent");
+    Select("Daily");
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                               "There is not enough memory to hold the query's records: the rest of the queue table " +
+                               sendLog + " is left out. Close other programs or narrow the query's criteria, then "
+                               "run it again."}));
+    EXPECT_EQ(ui.details, std::vector<std::string>{"LocalReAlloc"});
+    EXPECT_EQ(Model().rowCount(), 2);
+    EXPECT_EQ(RecordPane(), "2 Records");
+
+    document.GetRecordSet().SetBlockLimit(1 << 20);
+    ui.messages.clear();
+    PressRefresh();
+    EXPECT_EQ(Model().rowCount(), 3);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.statusTexts.back(), "Query - Daily Refreshed");
 }
 
 TEST_F(FrameLoadOutcomeTest, RefreshAndLiveRefreshOverAShareThatWentAway)

@@ -15,15 +15,20 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <cstring>
 #include <utility>
 
+#include "browser/JournalRecorder.h"
 #include "browser/PxQueueDoc.h"
+#include "browser/QueryStatistics.h"
+#include "browser/RequestJournal.h"
 #include "editor/QueryEditorSheet.h"
 #include "platform/Module.h"
 #include "platform/UserInterface.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
 #include "query/QueryDefinition.h"
+#include "query/QueryResult.h"
 #include "resources/AcceleratorTable.h"
 #include "resources/MenuResource.h"
 #include "resources/OrvaneModule.h"
@@ -37,7 +42,15 @@
 #include "windows/list/ListViewState.h"
 #include "windows/frame/LoadProgressBar.h"
 #include "windows/desktop/LiveRefresh.h"
+#include "windows/desktop/ReceivedFaxWatch.h"
+#include "windows/desktop/StuckRequestNotifier.h"
+#include "windows/dialogs/AddressBookFile.h"
 #include "windows/dialogs/OptionsDialog.h"
+#include "windows/dialogs/RequestsDialog.h"
+#ifdef ORVANE_HAVE_CHARTS
+#include "windows/dialogs/StatisticsDialog.h"
+#endif
+#include "windows/list/StuckRequests.h"
 #include "windows/frame/MenuBuilder.h"
 #include "windows/list/PxQueueListView.h"
 #include "windows/tree/PxQueueTreeView.h"
@@ -82,10 +95,12 @@ CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
     setWindowTitle(QString::fromUtf8(kProgramTitle));
     setAccessibleName(QString::fromUtf8(kProgramTitle));
     setWindowIcon(CResourceImages::LoadIcon());
+    m_document.SetPrompt(&m_prompt);
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_document.SetPrompt(nullptr);
     CWindowPlacement::Read(*this).Store(m_settings);
     if (m_document.GetRecordSet().GetProgress() == m_loadProgress)
         m_document.GetRecordSet().SetProgress(nullptr);
@@ -103,6 +118,11 @@ BOOL CMainFrame::Create()
         return FALSE;
     BindAccelerators();
     m_liveRefresh = new CLiveRefresh(*this, m_settings);
+    m_receivedFaxes = new CReceivedFaxWatch(*this, m_settings);
+    m_stuckNotifier = new CStuckRequestNotifier(*this);
+    connect(m_list->GetStuckRequests(), &CStuckRequests::requestsStuck, m_stuckNotifier,
+            &CStuckRequestNotifier::Announce);
+    LoadAddressBook();
     CSplashWnd::EnableSplash(TRUE);
     CSplashWnd::ShowSplash(this);
     qApp->installEventFilter(this);
@@ -112,6 +132,25 @@ BOOL CMainFrame::Create()
             &CMainFrame::UpdateCommands);
     UpdateCommands();
     return TRUE;
+}
+
+void CMainFrame::LoadAddressBook()
+{
+    const std::string path = CAddressBookFile::ReadSetting(m_settings);
+    if (path.empty())
+        return;
+    std::string message;
+    SetAddressBook(CAddressBookFile::Load(path, message));
+    // Said in the status bar, not in a box in front of the starting window; Options says more.
+    if (!message.empty())
+        SetStatusText(QString::fromStdString(message).section(QLatin1Char('\n'), 0, 0));
+}
+
+void CMainFrame::SetAddressBook(std::shared_ptr<const CContactBook> book)
+{
+    m_document.SetContactBook(std::move(book));
+    if (m_list)
+        m_list->ContactsChanged();
 }
 
 void CMainFrame::StoreLayout()
@@ -195,8 +234,17 @@ void CMainFrame::AddDesktopCommands()
     addAction(find);
     if (QAction* columns = FindAction(ID_VIEW_COLUMNS)) {
         QAction* options = AddCommandAction(ID_VIEW_OPTIONS, QStringLiteral("&Options..."));
+        QAction* requests = AddCommandAction(ID_VIEW_REQUESTS, QStringLiteral("Re&quests..."));
+#ifdef ORVANE_HAVE_CHARTS
+        QAction* statistics = AddCommandAction(ID_VIEW_STATISTICS, QStringLiteral("S&tatistics..."));
+#endif
         for (QObject* object : columns->associatedObjects()) {
             if (auto* menu = qobject_cast<QMenu*>(object)) {
+                menu->addSeparator();
+                menu->addAction(requests);
+#ifdef ORVANE_HAVE_CHARTS
+                menu->addAction(statistics);
+#endif
                 menu->addSeparator();
                 menu->addAction(options);
             }
@@ -314,7 +362,8 @@ BOOL CMainFrame::CreateClientArea()
     setCentralWidget(m_splitter);
     m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
                                   m_splitter);
-    m_list = new CPxQueueListView(m_document, m_splitter);
+    m_list = new CPxQueueListView(m_document, m_prompt, m_splitter);
+    m_list->SetStuckRequests(new CStuckRequests(m_settings, m_list));
     m_pane = new CListPane(m_document, *m_list, m_splitter);
     m_listPane = m_pane;
     m_splitter->addWidget(m_tree);
@@ -367,6 +416,9 @@ void CMainFrame::UpdateCommands()
     QString records = !m_document.GetLoadFailureText().empty() ? QString()
                       : filtered.isEmpty()                      ? QString::fromUtf8(count.GetText())
                                                                 : filtered;
+    const CStuckRequests* stuck = m_list->GetStuckRequests();
+    if (!records.isEmpty() && stuck && stuck->GetCount() > 0)
+        records += QStringLiteral(", %1 stuck").arg(stuck->GetCount());
     if (!records.isEmpty() && m_list->IsNotCurrent())
         records += QStringLiteral(" (not current)");
     if (m_recordPane->text() != records) {
@@ -552,6 +604,12 @@ BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
     case ID_VIEW_OPTIONS:
         state.Enable(m_liveRefresh != nullptr);
         return TRUE;
+    case ID_VIEW_REQUESTS:
+        state.Enable(TRUE);
+        return TRUE;
+    case ID_VIEW_STATISTICS:
+        state.Enable(HasCurrentQuery() && m_list->HasResult());
+        return TRUE;
     default:
         return m_pane && m_pane->OnUpdatePaneCommand(id, state);
     }
@@ -589,8 +647,17 @@ BOOL CMainFrame::OnCommand(UINT id)
     case ID_PREV_PANE:
         SwitchPane();
         return TRUE;
-    case ID_VIEW_OPTIONS:
-        COptionsDialog(*m_liveRefresh, this).exec();
+    case ID_VIEW_OPTIONS: {
+        COptionsDialog options(*m_liveRefresh, *m_receivedFaxes, m_settings, this);
+        if (options.exec() == QDialog::Accepted && options.IsAddressBookChanged())
+            SetAddressBook(options.GetAddressBook());
+        return TRUE;
+    }
+    case ID_VIEW_REQUESTS:
+        CRequestsDialog(CJournalRecorder::GetJournalFile(), CRequestJournal::ReadKeepDays(m_settings), this).exec();
+        return TRUE;
+    case ID_VIEW_STATISTICS:
+        OnStatistics();
         return TRUE;
     default:
         return m_pane && m_pane->OnPaneCommand(id);
@@ -612,6 +679,40 @@ void CMainFrame::OnReports()
     dialog.SetFileType(m_document.GetFileType());
     if (dialog.DoModal() == QDialog::Accepted)
         m_list->RunReport(FALSE, 0, dialog.GetReportName().c_str());
+}
+
+void CMainFrame::OnStatistics()
+{
+#ifdef ORVANE_HAVE_CHARTS
+    CQueryDefinition* definition = m_document.GetDefinition();
+    if (!definition || !m_list->HasResult())
+        return;
+    // The statistics read columns that the query need not hold: it runs again with them once,
+    // and keeps them while it is shown.
+    const std::vector<CQueryColumn> needed = CQueryStatistics::GetColumns(definition->GetFileType());
+    if (!HoldsColumns(*m_list->GetModel().GetResult(), needed)) {
+        definition->AddRunColumns(needed);
+        OnRefresh();
+        if (!m_list->HasResult() || !HoldsColumns(*m_list->GetModel().GetResult(), needed))
+            return;
+    }
+    const CResultList& list = m_list->GetModel().GetResultList();
+    CQueryStatistics statistics;
+    statistics.Count(*list.GetResult(), list.GetRows(), definition->GetFileType());
+    CStatisticsDialog(statistics, definition->GetFileType(), this).exec();
+#endif
+}
+
+BOOL CMainFrame::HoldsColumns(const CQueryResult& result, const std::vector<CQueryColumn>& columns)
+{
+    for (const CQueryColumn& column : columns) {
+        BOOL held = FALSE;
+        for (int i = 0; i < result.GetColumnCount() && !held; ++i)
+            held = strcmp(result.GetColumn(i)->GetName(), column.GetName()) == 0;
+        if (!held)
+            return FALSE;
+    }
+    return TRUE;
 }
 
 void CMainFrame::OnRefresh()

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include <QMainWindow>
 #include <QString>
@@ -12,12 +14,18 @@
 #include "platform/Types.h"
 #include "storage/SettingsFile.h"
 #include "windows/frame/CommandTarget.h"
+#include "windows/frame/WindowPrompt.h"
 
 class CKeyLockPanes;
 class CListPane;
 class CLoadProgressBar;
+class CContactBook;
 class CLiveRefresh;
+class CReceivedFaxWatch;
+class CStuckRequestNotifier;
 class CPxQueueDoc;
+class CQueryColumn;
+class CQueryResult;
 class CPxQueueListView;
 class CPxQueueTreeView;
 class CReportEngine;
@@ -60,6 +68,8 @@ public:
     CPxQueueTreeView* GetTreeView() const { return m_tree; }
     CPxQueueListView* GetListView() const { return m_list; }
     CLiveRefresh* GetLiveRefresh() const { return m_liveRefresh; }
+    CReceivedFaxWatch* GetReceivedFaxWatch() const { return m_receivedFaxes; }
+    CStuckRequestNotifier* GetStuckNotifier() const { return m_stuckNotifier; }
     // The status bar's progress of long loads, which holds off the user's input while one runs.
     CLoadProgressBar* GetLoadProgress() const { return m_loadProgress; }
     // The application's report engine, for Reports, Print, Print Preview and Print Properties
@@ -79,6 +89,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The address book of the settings file, read at the start; a book that cannot be read is
+    // said in the status bar.
+    void LoadAddressBook();
+    // The document's address book becomes book (null: none), shown by the list at once.
+    void SetAddressBook(std::shared_ptr<const CContactBook> book);
     BOOL CreateMenus();
     // Export List in the File menu, Find in the Edit menu.
     void AddDesktopCommands();
@@ -101,10 +116,16 @@ private:
     // Print and Print Preview: the list becomes the active view and makes the report.
     void OnPrint(UINT id);
     void OnReports();
+    // View, Statistics: the charts of the shown rows.
+    void OnStatistics();
+    // Whether result has a column of each name.
+    static BOOL HoldsColumns(const CQueryResult& result, const std::vector<CQueryColumn>& columns);
     BOOL HasCurrentQuery() const;
     BOOL HasPromptedCriterion() const;
 
     CPxQueueDoc& m_document;
+    // Tells what the document and the views' commands return, and asks what they ask.
+    CWindowPrompt m_prompt;
     CSettingsFile m_settings;
     QString m_queriesDirectory;
     CCommandTarget* m_application;
@@ -118,6 +139,8 @@ private:
     QWidget* m_listPane = nullptr;  // the list as a widget
     CListPane* m_pane = nullptr;    // the list with its find bar
     CLiveRefresh* m_liveRefresh = nullptr;
+    CReceivedFaxWatch* m_receivedFaxes = nullptr;
+    CStuckRequestNotifier* m_stuckNotifier = nullptr;
     CLoadProgressBar* m_loadProgress = nullptr;
     QWidget* m_activeView = nullptr;
     CReportEngine* m_reportEngine = nullptr;

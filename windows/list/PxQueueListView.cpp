@@ -30,9 +30,11 @@
 #include "resources/ResourceIds.h"
 #include "storage/Utf8Text.h"
 #include "submission/ResubmitDialog.h"
-#include "windows/list/ContextMenu.h"
 #include "windows/frame/KeyboardMenu.h"
 #include "windows/frame/ResourceImages.h"
+#include "windows/frame/WindowPrompt.h"
+#include "windows/list/ContextMenu.h"
+#include "windows/list/StuckRequests.h"
 
 namespace {
 
@@ -49,8 +51,8 @@ std::string AnsiText(const std::string& text)
 
 }  // namespace
 
-CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, QWidget* parent)
-    : QTreeView(parent), m_document(document), m_model(this)
+CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, CWindowPrompt& prompt, QWidget* parent)
+    : QTreeView(parent), m_document(document), m_prompt(prompt), m_model(this)
 {
     setObjectName(QString::number(IDW_PANE_LIST));
     setAccessibleName(QStringLiteral("Records"));
@@ -82,23 +84,45 @@ CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, QWidget* parent)
 
 CPxQueueListView::~CPxQueueListView()
 {
+    SetStuckRequests(nullptr);
     m_document.SetListView(nullptr);
+}
+
+void CPxQueueListView::SetStuckRequests(CStuckRequests* stuck)
+{
+    if (m_stuck)
+        m_stuck->disconnect(this);
+    m_stuck = stuck;
+    m_model.SetStuckRequests(stuck);
+    if (stuck)
+        connect(stuck, &CStuckRequests::changed, this, [this] { m_model.StuckChanged(); });
+}
+
+void CPxQueueListView::ContactsChanged()
+{
+    m_model.ContactsChanged(m_document.GetContactBook());
 }
 
 void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
 {
+    // The rows judged so far go with their result.
+    if (m_stuck)
+        m_stuck->Stop();
     m_contextRow = nullptr;
     m_notCurrent = false;
     // The line in the list's place comes and goes with the result.
     viewport()->update();
     // A list left without columns by a run that gave nothing makes them again, with their widths.
     const bool columnsMade = !keepColumns || m_model.columnCount() == 0;
+    m_model.SetContactBook(m_document.GetContactBook());
     if (!m_model.SetResult(result, keepColumns))
         ShowMessage("Not enough memory to list the records.");
     // Read out with the list, since the line is painted, not a control.
     setAccessibleDescription(GetPlaceholderText());
     if (!result)
         return;
+    if (m_stuck && m_document.GetDefinition())
+        m_stuck->Start(*m_document.GetDefinition(), m_model.GetResultList().GetAllRows());
     if (columnsMade) {
         for (int column = 0; column < m_model.columnCount(); ++column)
             header()->resizeSection(column, m_model.GetInitialWidth(column));
@@ -133,6 +157,8 @@ void CPxQueueListView::paintEvent(QPaintEvent* event)
 
 void CPxQueueListView::ReleaseResult()
 {
+    if (m_stuck)
+        m_stuck->Stop();
     m_contextRow = nullptr;
     m_model.ReleaseResult();
 }
@@ -168,11 +194,18 @@ BOOL CPxQueueListView::OnCommand(UINT id)
         return FALSE;
     if (!CanReport())
         return TRUE;
+    // Print asks for the copies first; cancelled, it prints nothing.
+    const int copies = id == ID_FILE_PRINT ? Platform::GetUserInterface().AskPrintCopies() : 0;
+    if (id == ID_FILE_PRINT && copies <= 0)
+        return TRUE;
     CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
-    if (id == ID_FILE_PRINT)
-        command.Print(GetSortName().c_str());
-    else
-        command.PrintPreview(GetSortName().c_str());
+    COutcome made;
+    {
+        Platform::CWaitCursor wait;
+        made = id == ID_FILE_PRINT ? command.Print(copies, GetSortName().c_str())
+                                   : command.PrintPreview(GetSortName().c_str());
+    }
+    m_prompt.Show(made);
     return TRUE;
 }
 
@@ -194,15 +227,30 @@ BOOL CPxQueueListView::RunReport(BOOL toPrinter, WORD copies, const char* templa
     if (!CanReport())
         return FALSE;
     CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
-    return command.RunReport(toPrinter, copies, templateName, GetSortName().c_str());
+    COutcome made;
+    {
+        Platform::CWaitCursor wait;
+        made = command.RunReport(toPrinter, copies, templateName, GetSortName().c_str());
+    }
+    m_prompt.Show(made);
+    return made.Succeeded();
 }
 
 void CPxQueueListView::PrintProperties()
 {
-    if (!CanReport())
+    const std::vector<const CResultRow*> selection = GetSelectedResultRows();
+    if (!CanReport() || selection.empty())
+        return;
+    const int copies = Platform::GetUserInterface().AskPrintCopies();
+    if (copies <= 0)
         return;
     CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
-    command.PrintProperties(GetSelectedResultRows());
+    COutcome printed;
+    {
+        Platform::CWaitCursor wait;
+        printed = command.PrintProperties(selection, copies);
+    }
+    m_prompt.Show(printed);
 }
 
 void CPxQueueListView::OnColumnClick(int column)
@@ -553,7 +601,7 @@ void CPxQueueListView::Resubmit(BOOL resubmit)
     const std::vector<const CResultRow*> rows = GetSelectedResultRows();
     if (rows.empty())
         return;
-    CResubmitDialog dialog(this);
+    CResubmitDialog dialog(m_prompt, this);
     for (const CResultRow* row : rows) {
         if (m_document.GetFileType() == kIncoming) {
             dialog.AddIncoming(std::make_unique<CReceiveRecord>(&m_document, *row));

@@ -21,16 +21,20 @@
 
 class CContextMenu;
 class CPxQueueDoc;
+class CWindowPrompt;
 class CQueueRecord;
 class CReportEngine;
 class CResultRow;
+class CStuckRequests;
 
 class CPxQueueListView : public QTreeView, public CQueueListSink, public CCommandTarget {
     Q_OBJECT
 
 public:
     // Registers with the document; the destructor unregisters and deletes the temporary files.
-    CPxQueueListView(CPxQueueDoc& document, QWidget* parent);
+    // prompt (not owned) tells the outcomes of the list's commands and is handed to the dialogs
+    // they open.
+    CPxQueueListView(CPxQueueDoc& document, CWindowPrompt& prompt, QWidget* parent);
     ~CPxQueueListView() override;
 
     // CQueueListSink
@@ -59,10 +63,17 @@ public:
     // Files the report code hands over; deleted when the list goes.
     void AddTemporaryFile(const std::string& path) { m_temporaryFiles.Add(path); }
 
+    // The document's address book changed: the contact columns show its names.
+    void ContactsChanged();
+    // Judges which rows are stuck requests after every Populate (not owned; null: none).
+    void SetStuckRequests(CStuckRequests* stuck);
+    CStuckRequests* GetStuckRequests() const { return m_stuck; }
+
     // The application's report engine (not owned; null: no reports).
     void SetReportEngine(CReportEngine* engine) { m_reportEngine = engine; }
     // A folder report of the current query on templateName from the Reports directory: on the
     // printer with copies, or in a preview window; sorted and grouped by the last column click.
+    // What went wrong is shown; TRUE when the report was made.
     BOOL RunReport(BOOL toPrinter, WORD copies, const char* templateName);
     CQueueListModel& GetModel() { return m_model; }
     const CQueueListModel& GetModel() const { return m_model; }
@@ -118,9 +129,11 @@ private:
     void ShowMessage(const std::string& text) const;
 
     CPxQueueDoc& m_document;
+    CWindowPrompt& m_prompt;
     CQueueListModel m_model;
     const CResultRow* m_contextRow = nullptr;
     CReportEngine* m_reportEngine = nullptr;
+    CStuckRequests* m_stuck = nullptr;
     CTemporaryFiles m_temporaryFiles;
     bool m_notCurrent = false;
 };

@@ -19,6 +19,8 @@
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 #include "windows/frame/MainFrame.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/list/StuckRequests.h"
 #include "windows/tree/PxQueueTreeView.h"
 #include "windows/frame/QtUserInterface.h"
 #include "windows/frame/SplashWnd.h"
@@ -35,6 +37,13 @@ public:
     {
         fprintf(stderr, "%s: %s\n", kProgram, text ? text : "");
         return (type & 0x0F) == Platform::MB_YESNO ? Platform::IDYES : Platform::IDOK;
+    }
+    int MessageBoxWithDetail(const char* text, const char* detail, const char* caption, UINT type) override
+    {
+        const int answer = MessageBox(text, caption, type);
+        if (detail && *detail)
+            fprintf(stderr, "%s: (%s)\n", kProgram, detail);
+        return answer;
     }
 };
 
@@ -110,6 +119,11 @@ int main(int argc, char** argv)
             if (argc == 3 && !SelectQuery(frame, argv[2], directory))
                 status = 1;
         }
+        // The stuck requests are read on a thread of their own: the picture shows them once read.
+        const CStuckRequests* stuck = frame.GetListView()->GetStuckRequests();
+        while (stuck && stuck->IsReading())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents();
         frame.UpdateCommands();
         QApplication::processEvents();
         if (status == 0 && !frame.grab().save(QString::fromUtf8(argv[1]), "PNG")) {
