@@ -1,8 +1,10 @@
 // The order of the record list: the comparison of two result rows by one column, the column a
-// new result is first sorted by, and a stable sort of row pointers. Shared by the record list
-// and orvane-query, so the window and the command line list rows alike.
+// new result is first sorted by, and a stable sort of row pointers (on several processors for
+// many rows, in the same order). Shared by the record list and orvane-query, so the window and
+// the command line list rows alike.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 class CContactBook;
@@ -11,6 +13,11 @@ class CResultRow;
 
 class CResultSort {
 public:
+    // From this many rows a sort shares its work among the processors the process may use, at
+    // most MOST_PARTS of them.
+    static constexpr size_t PARALLEL_ROWS = size_t(1) << 16;
+    static constexpr size_t MOST_PARTS = 16;
+
     // Below, at or above 0 as a comes before, with or after b when sorting by column, decided
     // by the type of a's cell: text A to Z without regard to case; number and logical
     // ascending as unsigned values; date newest first (equal dates stay equal). Rows equal in

@@ -299,6 +299,33 @@ TEST(ResultSortKeys, GiveTheOrderOfTheComparison)
     }
 }
 
+// A sort of many rows shares its keys among the processors in buckets of key ranges; rows that
+// tie in a key's bytes (the same text, texts alike past them, equal values) must land in one
+// bucket and the order must stay the comparison's.
+TEST(ResultSortKeys, ManyRowsSortedOnSeveralProcessorsGiveTheOrderOfTheComparison)
+{
+    CResultBlockBuilder builder;
+    const int rowCount = static_cast<int>(CResultSort::PARALLEL_ROWS) + 4099;
+    const std::unique_ptr<CQueryResult> result = MakeTyingResult(builder, true, false, rowCount);
+    ASSERT_EQ(result->GetRowCount(), rowCount);
+    for (const int column : {0, 1, 3}) {
+        SCOPED_TRACE("column " + std::to_string(column));
+        std::vector<const CResultRow*> sorted = RowsOf(*result);
+        std::reverse(sorted.begin(), sorted.end());
+        std::vector<const CResultRow*> expected = sorted;
+        CResultSort::Sort(sorted, column);
+        ReferenceSort(expected, column);
+        EXPECT_EQ(RecordsOf(sorted), RecordsOf(expected));
+
+        std::vector<const CResultRow*> newList = RowsOf(*result);
+        std::vector<const CResultRow*> twice = newList;
+        CResultSort::SortNewList(newList, column);
+        ReferenceSort(twice, CResultSort::GetDefaultColumn(*result));
+        ReferenceSort(twice, column);
+        EXPECT_EQ(RecordsOf(newList), RecordsOf(twice));
+    }
+}
+
 // Texts that agree past the 16 folded bytes a key holds: the sort keys them again run by
 // run, 16 bytes at a time, and must still give the comparison's order.
 TEST(ResultSortKeys, LongTextsThatTiePastTheKeyGiveTheOrderOfTheComparison)
