@@ -228,10 +228,13 @@ void CPxQueueDoc::StartLoad(std::function<void()> job, std::function<BOOL()> fin
         m_hostTold = TRUE;
         m_host->OnLoadStarted();
     }
-    auto load = [this, job = std::move(job), finish = std::move(finish), ended = std::move(ended)] {
+    auto load = [this, job = std::move(job), finish = std::move(finish), ended = std::move(ended)]() mutable {
         job();
         m_jobError = Platform::GetLastError();
-        m_worker.Post([this, finish, ended] {
+        // What the caller's functions hold (a report's job among it) goes with them on the
+        // interface thread, not with this thread's end.
+        job = nullptr;
+        m_worker.Post([this, finish = std::move(finish), ended = std::move(ended)] {
             m_recordSet.SetProgress(m_progress);
             m_recordSet.SetPrompter(m_prompter);
             m_loading = FALSE;
