@@ -29,6 +29,7 @@
 #include "windows/frame/LoadProgressBar.h"
 #include "windows/frame/MainFrame.h"
 #include "windows/list/PxQueueListView.h"
+#include "windows/tree/PxQueueTreeView.h"
 #include "windows/frame/SplashWnd.h"
 
 namespace {
@@ -177,6 +178,13 @@ TEST_F(LoadProgressTest, EscapeOrCancelStopsTheLoadAndLeavesTheListAsItWas)
         SCOPED_TRACE(cancel.how);
         shownCount = 0;
         duringLoad = [&] {
+            // The views are disabled while the load runs on the document's worker, and so are
+            // the commands that would change the document.
+            EXPECT_FALSE(List().isEnabled());
+            EXPECT_FALSE(frame->GetTreeView()->isEnabled());
+            EXPECT_FALSE(frame->FindAction(ID_VIEW_REFRESH)->isEnabled());
+            EXPECT_FALSE(frame->FindAction(ID_EDIT_FIND)->isEnabled());
+            EXPECT_TRUE(frame->FindAction(ID_APP_ABOUT)->isEnabled());
             // Everything but the cancel is refused: keys and clicks in the list, command keys.
             QTest::keyClick(&List(), Qt::Key_Down);
             const QRect first = List().visualRect(Model().index(0, 0));
@@ -201,6 +209,10 @@ TEST_F(LoadProgressTest, EscapeOrCancelStopsTheLoadAndLeavesTheListAsItWas)
         EXPECT_EQ(List().currentIndex().row(), 1);
         EXPECT_EQ(RecordPane(), "3 Records");
         EXPECT_EQ(ui.statusTexts.back(), "Query - Daily Refresh cancelled");
+        // The list is back, with the focus.
+        EXPECT_TRUE(List().isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), &List());
+        EXPECT_TRUE(frame->FindAction(ID_VIEW_REFRESH)->isEnabled());
     }
 }
 
