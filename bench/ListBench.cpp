@@ -2,10 +2,11 @@
 // through the document into the list's model, and into the list view itself (offscreen, painted
 // once), beside the record set's run alone and shapelib reading the same fields of every record,
 // in the same run; header-click sorts of a date, a number and a text column; the resident
-// memory a row takes, in all and beyond the result's block; and the load with the status bar's progress
-// shown throughout (painting every few dozen milliseconds) against the load without, and the
-// same for a report's extract of the query, taken in turns within each iteration so that both
-// meet the same load on the machine.
+// memory a row takes, in all and beyond the result's block; the document's run on its worker
+// thread as the window runs it (the event loop turning until the run's end); and that load with
+// the status bar's progress shown throughout (the window painting as the loop turns) against the
+// load without, and the same for a report's extract of the query, taken in turns within each
+// iteration so that both meet the same load on the machine.
 //
 // The table and query file are made once and kept in the temporary directory, keyed by the
 // record count; --records=N (before the benchmark flags) picks another count.
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QStatusBar>
 #include <QMainWindow>
@@ -39,6 +41,7 @@
 #include "tools/DbfWriter.h"
 #include "tools/QueryFileWriter.h"
 #include "windows/frame/LoadProgressBar.h"
+#include "windows/frame/WindowLoads.h"
 #include "windows/frame/WindowPrompt.h"
 #include "windows/list/PxQueueListView.h"
 #include "windows/list/QueueListModel.h"
@@ -231,6 +234,33 @@ void DocumentIntoModel(benchmark::State& state)
     }
 }
 
+// Turns the event loop, as the window's does, until the load that the document's worker runs for
+// start() has ended.
+void RunOnWorker(CPxQueueDoc& document, const std::function<void()>& start)
+{
+    CWindowLoads loads(document, nullptr);
+    QEventLoop loop;
+    QObject::connect(&loads, &CWindowLoads::LoadEnded, &loop, &QEventLoop::quit);
+    start();
+    if (document.IsLoading())
+        loop.exec();
+}
+
+// The document's run into the list model on the document's worker, as the window runs it.
+void DocumentIntoModelOnWorker(benchmark::State& state)
+{
+    auto file = OpenQuery();
+    for (auto _ : state) {
+        CPxQueueDoc document;
+        CModelSink sink;
+        document.SetListView(&sink);
+        RunOnWorker(document, [&] { document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE); });
+        if (sink.model.rowCount() == 0)
+            state.SkipWithError("the list is empty");
+        document.SetListView(nullptr);
+    }
+}
+
 // The same into the list view, which is then painted once (visible cells only).
 void DocumentIntoView(benchmark::State& state)
 {
@@ -292,7 +322,8 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The document's run into the list model, without a progress and with the window's progress bar.
+// The document's run into the list model on its worker, without a progress and with the window's
+// progress bar.
 void LoadWithProgressShown(benchmark::State& state)
 {
     auto file = OpenQuery();
@@ -304,7 +335,7 @@ void LoadWithProgressShown(benchmark::State& state)
         if (progress)
             document.GetRecordSet().SetProgress(window.bar);
         const auto start = std::chrono::steady_clock::now();
-        document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
+        RunOnWorker(document, [&] { document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE); });
         const double seconds = SecondsSince(start);
         if (sink.model.rowCount() == 0)
             state.SkipWithError("the list is empty");
@@ -313,8 +344,8 @@ void LoadWithProgressShown(benchmark::State& state)
     });
 }
 
-// A report's extract of the loaded query into a temporary file, without a progress and with
-// the window's progress bar.
+// A report's extract of the loaded query into a temporary file on the worker, without a progress
+// and with the window's progress bar.
 void ExtractWithProgressShown(benchmark::State& state)
 {
     auto file = OpenQuery();
@@ -331,7 +362,8 @@ void ExtractWithProgressShown(benchmark::State& state)
             return 0.0;
         }
         const auto start = std::chrono::steady_clock::now();
-        const BOOL extracted = document.ExtractQuery(extract.GetText());
+        BOOL extracted = FALSE;
+        RunOnWorker(document, [&] { document.ExtractQuery(extract.GetText(), [&](BOOL done) { extracted = done; }); });
         const double seconds = SecondsSince(start);
         if (!extracted || std::filesystem::file_size(extract.GetText()) == 0)
             state.SkipWithError("the extract failed");
@@ -431,6 +463,7 @@ void SortTextColumn(benchmark::State& state) { ClickSort(state, kTextColumn, kDa
 
 BENCHMARK(RecordSetRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(DocumentIntoModel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(DocumentIntoModelOnWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(DocumentIntoView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(LoadWithProgressShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(ExtractWithProgressShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
