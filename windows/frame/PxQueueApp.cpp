@@ -33,9 +33,12 @@ CPxQueueApp::CPxQueueApp(int& argc, char** argv)
 
 CPxQueueApp::~CPxQueueApp()
 {
-    // Start-up may have ended before the document was made.
-    if (m_document)
+    // Start-up may have ended before the document was made. A load that still runs (the
+    // program ended from outside) stops first: it holds the prompter.
+    if (m_document) {
+        m_document->EndLoad();
         m_document->GetRecordSet().SetPrompter(nullptr);
+    }
     m_prompter.reset();
     m_frame.reset();
     m_document.reset();
@@ -99,9 +102,12 @@ int CPxQueueApp::ExitInstance(int status)
     m_userInterface.SetOwner(nullptr);
     m_userInterface.SetPrinter(nullptr);
     m_commands->SetMainWindow(nullptr);
-    // Start-up may have ended before the document was made.
-    if (m_document)
+    // Start-up may have ended before the document was made. A load that still runs (the
+    // program ended from outside) stops first: it holds the prompter.
+    if (m_document) {
+        m_document->EndLoad();
         m_document->GetRecordSet().SetPrompter(nullptr);
+    }
     m_prompter.reset();
     m_frame.reset();
     m_reportRenderer.SetParent(nullptr);
