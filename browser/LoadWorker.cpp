@@ -2,6 +2,13 @@
 
 #include <utility>
 
+namespace {
+
+// The worker whose thread this is (null on every other thread).
+thread_local const CLoadWorker* t_worker = nullptr;
+
+}  // namespace
+
 CLoadWorker::~CLoadWorker()
 {
     if (!m_thread.joinable())
@@ -37,6 +44,7 @@ void CLoadWorker::Start(std::function<void()> job)
         m_thread.join();
     m_jobEnded = false;
     m_thread = std::thread([this, job = std::move(job)] {
+        t_worker = this;
         job();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -48,7 +56,7 @@ void CLoadWorker::Start(std::function<void()> job)
 
 bool CLoadWorker::IsWorkerThread() const
 {
-    return m_thread.joinable() && std::this_thread::get_id() == m_thread.get_id();
+    return t_worker == this;
 }
 
 void CLoadWorker::Post(std::function<void()> call)
