@@ -5,7 +5,7 @@
 
 #include "storage/Utf8Text.h"
 
-int CReportConsole::MessageBox(const char* text, const char* caption, UINT type)
+int CReportConsole::MessageBox(const char* text, const char*, UINT type)
 {
     ++m_messages;
     // The report commands' texts are table text or our own; file names are this system's.

@@ -348,8 +348,8 @@ void CheckRowsAndExtract(CRecordSet& recordSet, const CQueryResult& result, cons
             const CResultColumn& column = *result.GetColumn(c);
             FUZZ_CHECK(cell.IsPresent());
             FUZZ_CHECK(strnlen(cell.GetText(), column.GetSlotSize() - 4) < column.GetSlotSize() - 4);
-            char number[24];
-            cell.GetDisplayText(number, sizeof number);
+            char display[24];
+            cell.GetDisplayText(display, sizeof display);
         }
         FUZZ_CHECK(!row.GetCell(row.GetCellCount()).IsPresent());
     }

@@ -254,10 +254,10 @@ TEST_F(ListCommandTest, ProgramsLaunchersFifosAndNamesOutsideTheDirectoryNeverRe
 
 TEST_F(ListCommandTest, DisplayOfAnOutgoingFaxWithoutFileOrWithItsSendFile)
 {
-    const std::string document = dir.File("letter.pdf");
-    WriteWholeFile(document, "%PDF-1.4");
+    const std::string letterFile = dir.File("letter.pdf");
+    WriteWholeFile(letterFile, "%PDF-1.4");
     Run(WriteSendQuery({{{"PRI_DEST", "none"}, {"SUB_DATE", "20261201"}},
-                        {{"PRI_DEST", "letter"}, {"SUB_DATE", "20261202"}, {"SEND_FILE", document}}}));
+                        {{"PRI_DEST", "letter"}, {"SUB_DATE", "20261202"}, {"SEND_FILE", letterFile}}}));
     Select({RowOf(1, "none")});
     view->OnContextCommand(ID_FAX_DISPLAY);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"No file to display."}));
@@ -270,7 +270,7 @@ TEST_F(ListCommandTest, DisplayOfAnOutgoingFaxWithoutFileOrWithItsSendFile)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, letter);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, letter);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{document}));
+    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{letterFile}));
     EXPECT_EQ(StoredText(sendLog, 1, "VIEWED"), "T");
 }
 #endif
@@ -308,12 +308,12 @@ TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
 // the mouse is.
 TEST_F(ListCommandTest, TheKeysDeleteDisplayAndOpenTheMenuOfTheCurrentRow)
 {
-    const std::string document = dir.File("letter.pdf");
-    WriteWholeFile(document, "%PDF-1.4");
+    const std::string letterFile = dir.File("letter.pdf");
+    WriteWholeFile(letterFile, "%PDF-1.4");
     Run(WriteSendQuery({{{"PRI_DEST", "one"}, {"SUB_DATE", "20261203"}, {"COMP_DATE", "20261203"}},
                         {{"PRI_DEST", "two"}, {"SUB_DATE", "20261202"}, {"COMP_DATE", "20261202"}},
                         {{"PRI_DEST", "letter"}, {"SUB_DATE", "20261204"}, {"COMP_DATE", "20261204"},
-                         {"SEND_FILE", document}},
+                         {"SEND_FILE", letterFile}},
                         kPending}));
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -335,7 +335,7 @@ TEST_F(ListCommandTest, TheKeysDeleteDisplayAndOpenTheMenuOfTheCurrentRow)
     view->selectionModel()->setCurrentIndex(Model().index(RowOf(1, "letter"), 0), QItemSelectionModel::NoUpdate);
     Select(Rows({"letter", "pending"}));
     QTest::keyClick(view.get(), Qt::Key_Return);
-    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{document}));
+    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{letterFile}));
     EXPECT_EQ(view->GetContextRow(), Model().GetRow(RowOf(1, "letter")));
     EXPECT_TRUE(ui.messages.empty());
 

@@ -95,7 +95,7 @@ QString CLoadProgressBar::GetProgressText(uint64_t read, uint64_t total)
     return QStringLiteral("%1 of %2 records read").arg(read).arg(total);
 }
 
-void CLoadProgressBar::OnLoadBegin(uint64_t total)
+void CLoadProgressBar::OnLoadBegin(uint64_t)
 {
     m_loading = TRUE;
     m_shown = FALSE;
@@ -127,7 +127,7 @@ BOOL CLoadProgressBar::OnLoadProgress(uint64_t read, uint64_t total)
     return !m_cancelled;
 }
 
-void CLoadProgressBar::OnLoadEnd(uint64_t read, uint64_t total)
+void CLoadProgressBar::OnLoadEnd(uint64_t, uint64_t)
 {
     qApp->removeEventFilter(this);
     m_loading = FALSE;

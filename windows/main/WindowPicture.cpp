@@ -31,7 +31,7 @@ constexpr char kProgram[] = "orvane-window-picture";
 // standard error and is answered OK.
 class CPictureUserInterface : public CQtUserInterface {
 public:
-    int MessageBox(const char* text, const char* caption, UINT type) override
+    int MessageBox(const char* text, const char*, UINT type) override
     {
         fprintf(stderr, "%s: %s\n", kProgram, text ? text : "");
         return (type & 0x0F) == Platform::MB_YESNO ? Platform::IDYES : Platform::IDOK;

@@ -167,21 +167,21 @@ void CPxQueueTreeView::BuildTree()
 void CPxQueueTreeView::WalkDirectory(const std::string& directory, QTreeWidgetItem* parent)
 {
     Platform::CDirectorySearch search;
-    Platform::CFindData data;
+    Platform::CFindData entry;
     std::vector<std::pair<std::string, BOOL>> entries;
-    for (BOOL found = search.FindFirst((directory + "/*.*").c_str(), data); found;
-         found = search.FindNext(data)) {
-        if (data.name == "." || data.name == "..")
+    for (BOOL found = search.FindFirst((directory + "/*.*").c_str(), entry); found;
+         found = search.FindNext(entry)) {
+        if (entry.name == "." || entry.name == "..")
             continue;
-        const std::string path = directory + "/" + data.name;
+        const std::string path = directory + "/" + entry.name;
         // Links are not followed (a link to a directory could make the walk endless), and only
         // regular files are opened (a FIFO would hang the window).
         if (Platform::IsSymbolicLink(path.c_str()))
             continue;
-        const BOOL isDirectory = (data.attributes & Platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const BOOL isDirectory = (entry.attributes & Platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (!isDirectory && !Platform::IsRegularFile(path.c_str()))
             continue;
-        entries.emplace_back(data.name, isDirectory);
+        entries.emplace_back(entry.name, isDirectory);
     }
     search.Close();
     for (const auto& [name, isDirectory] : entries) {
