@@ -15,6 +15,7 @@
 #include "editor/QueryEditorSheet.h"
 #include "editor/QueryPromptDialog.h"
 #include "platform/DirectorySearch.h"
+#include "platform/UserInterface.h"
 #include "resources/ResourceIds.h"
 #include "tests/windows/WindowFixture.h"
 #include "tools/DbfWriter.h"
@@ -72,12 +73,12 @@ TEST_F(EditorCommandTest, PropertiesOfARightClickedQueryRenameThatQuery)
     bool opened = false;
     OnNextModal([&](QDialog& dialog) {
         opened = dialog.windowTitle() == "Folder properties";
-        auto* name = dialog.findChild<QLineEdit*>("1027");
+        auto* name = FindControl<QLineEdit>(&dialog, CGeneralForm::ID_FOLDER_NAME);
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text(), "Other");
         name->selectAll();
         QTest::keyClicks(name, "Renamed");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
     });
     // A right click makes Other the context file without selecting it; its menu's Properties
     // is the command the tree then runs.
@@ -110,13 +111,13 @@ TEST_F(EditorCommandTest, TheColumnsCommandEditsAndReloadsTheShownQuery)
     bool opened = false;
     OnNextModal([&](QDialog& dialog) {
         opened = dialog.windowTitle() == "Select the columns to be displayed";
-        auto* available = dialog.findChild<QListWidget*>("1011");
+        auto* available = FindControl<QListWidget>(&dialog, CColumnChoice::ID_AVAILABLE);
         ASSERT_NE(available, nullptr);
         const QList<QListWidgetItem*> fax = available->findItems("Fax Number", Qt::MatchExactly);
         ASSERT_EQ(fax.size(), 1);
         fax.front()->setSelected(true);
-        QTest::mouseClick(dialog.findChild<QPushButton*>("1012"), Qt::LeftButton);
-        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, CColumnChoice::ID_ADD), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
     });
     frame->RunCommand(ID_VIEW_COLUMNS);
     EXPECT_TRUE(opened);
@@ -136,7 +137,7 @@ TEST_F(EditorCommandTest, APromptedQueryAsksThroughTheDialogAndCancelKeepsTheLis
         auto* edit = dialog.findChild<QLineEdit*>("field0");
         ASSERT_NE(edit, nullptr);
         QTest::keyClicks(edit, "inv");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
     });
     frame->GetTreeView()->setCurrentItem(Item("Prompted"));
     EXPECT_EQ(frame->GetListView()->GetItemCount(), 1);
@@ -145,7 +146,7 @@ TEST_F(EditorCommandTest, APromptedQueryAsksThroughTheDialogAndCancelKeepsTheLis
         auto* edit = dialog.findChild<QLineEdit*>("field0");
         EXPECT_EQ(edit->text(), "inv");
         edit->setText("nothing like it");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
     });
     frame->RunCommand(ID_VIEW_QUERY);
     EXPECT_EQ(frame->GetListView()->GetItemCount(), 0);
@@ -153,7 +154,7 @@ TEST_F(EditorCommandTest, APromptedQueryAsksThroughTheDialogAndCancelKeepsTheLis
     OnNextModal([](QDialog& dialog) {
         auto* edit = dialog.findChild<QLineEdit*>("field0");
         edit->setText("inv");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("2"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDCANCEL), Qt::LeftButton);
     });
     frame->RunCommand(ID_VIEW_QUERY);
     EXPECT_EQ(frame->GetListView()->GetItemCount(), 0);

@@ -11,6 +11,10 @@
 #include <functional>
 
 #include "resources/ResourceIds.h"
+#include "properties/FaxPropertyTexts.h"
+#include "properties/SendPropertiesPage1.h"
+#include "platform/UserInterface.h"
+#include "submission/ResubmitDialog.h"
 #include "storage/DbfTable.h"
 #include "tests/submission/SubmissionFixture.h"
 #include "tests/windows/ListFixture.h"
@@ -88,7 +92,7 @@ TEST_F(ListDialogTest, ResubmitThroughTheDialog)
     WithModal(
         [&](QWidget* modal) {
             caption = modal->windowTitle().toStdString();
-            Click(modal, 1011);
+            Click(modal, CResubmitDialog::ID_SEND_NOW);
         },
         ID_FAX_RESUBMIT);
     EXPECT_EQ(caption, "Resubmit");
@@ -113,9 +117,9 @@ TEST_F(ListDialogTest, ResubmitDeletesOnlyTheListedFax)
     WithModal(
         [&](QWidget* modal) {
             ASSERT_EQ(0, WaitChild(SpawnChild("PutOtherFaxInSlot", {sendLog, "1"})));
-            Click(modal, 1011);
+            Click(modal, CResubmitDialog::ID_SEND_NOW);
             EXPECT_TRUE(modal->isVisible());
-            Click(modal, 2);
+            Click(modal, Platform::IDCANCEL);
         },
         ID_FAX_RESUBMIT);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to delete FAX"});
@@ -134,7 +138,7 @@ TEST_F(ListDialogTest, CopyAndSendOfTwoFaxes)
     WithModal(
         [&](QWidget* modal) {
             caption = modal->windowTitle().toStdString();
-            Click(modal, 1011);
+            Click(modal, CResubmitDialog::ID_SEND_NOW);
         },
         ID_FAX_COPY_SEND);
     EXPECT_EQ(caption, "Send 2 faxes.");
@@ -177,9 +181,9 @@ TEST_F(ListDialogTest, PropertiesOfTheClickedFax)
     WithModal(
         [&](QWidget* modal) {
             caption = modal->windowTitle().toStdString();
-            if (QWidget* page = FindControl<QWidget>(modal, 125))
-                subject = FindControl<QLabel>(page, 1090)->text().toStdString();
-            Click(modal, 1);
+            if (QWidget* page = FindControl<QWidget>(modal, CSendPropertiesPage1::kDialogId))
+                subject = FindControl<QLabel>(page, CFaxPropertyTexts::ID_SEND_SUBJECT)->text().toStdString();
+            Click(modal, Platform::IDOK);
         },
         ID_FAX_PROPERTIES);
     EXPECT_EQ(caption, "Send Properties");

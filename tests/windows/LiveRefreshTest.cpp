@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/FileHandle.h"
+#include "platform/UserInterface.h"
 #include "query/QueryDefinition.h"
 #include "tests/browser/RecordTestTables.h"
 #include "tests/windows/WindowFixture.h"
@@ -148,7 +149,7 @@ TEST_F(LiveRefreshTest, TheOptionsDialogStoresTheOptionInTheSettingsFile)
         ASSERT_NE(box, nullptr);
         EXPECT_FALSE(box->isChecked());
         box->setChecked(true);
-        FindControl<QPushButton>(dialog, 1)->click();
+        FindControl<QPushButton>(dialog, Platform::IDOK)->click();
     });
     frame->RunCommand(ID_VIEW_OPTIONS);
     EXPECT_TRUE(shown);
