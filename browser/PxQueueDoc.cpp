@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "browser/QueueDocObserver.h"
 #include "browser/QueueListSink.h"
 #include "browser/QueueRecord.h"
 #include "browser/QueueTreeSink.h"
@@ -127,6 +128,44 @@ CPxQueueDoc::~CPxQueueDoc()
     delete m_definition;
 }
 
+class CPxQueueDoc::CChangeNotice {
+public:
+    explicit CChangeNotice(CPxQueueDoc& document) : m_document(document) {}
+    ~CChangeNotice() { m_document.NotifyQueryChanged(); }
+    CChangeNotice(const CChangeNotice&) = delete;
+    CChangeNotice& operator=(const CChangeNotice&) = delete;
+
+private:
+    CPxQueueDoc& m_document;
+};
+
+void CPxQueueDoc::AddObserver(CQueueDocObserver* observer)
+{
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void CPxQueueDoc::RemoveObserver(CQueueDocObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void CPxQueueDoc::NotifyQueryChanged()
+{
+    // An observer may go (or come) while it is told.
+    const std::vector<CQueueDocObserver*> observers = m_observers;
+    for (CQueueDocObserver* observer : observers) {
+        if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+            observer->OnQueryChanged();
+    }
+}
+
+void CPxQueueDoc::SetTitle(const char* title)
+{
+    m_title.Assign(title);
+    NotifyQueryChanged();
+}
+
 BOOL CPxQueueDoc::OnNewDocument()
 {
     m_title.Assign("");
@@ -141,6 +180,7 @@ int CPxQueueDoc::GetFileType() const
 BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
                            BOOL prompt, BOOL rebuildColumns)
 {
+    const CChangeNotice notice(*this);
     // A load that runs reads the current definition: a run asked for meanwhile (by a timer while
     // the load lets events through) is refused.
     if (m_recordSet.IsLoading()) {
@@ -183,6 +223,7 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
 
 BOOL CPxQueueDoc::Refresh()
 {
+    const CChangeNotice notice(*this);
     // Not while a load runs: the record set is busy with it.
     if (m_recordSet.IsLoading())
         return FALSE;
@@ -240,6 +281,7 @@ std::string CPxQueueDoc::GetCutText() const
 
 BOOL CPxQueueDoc::CloseQuery()
 {
+    const CChangeNotice notice(*this);
     if (m_recordSet.IsLoading())
         return FALSE;
     // A run of no definition frees the result, the list letting go of it first, and leaves the

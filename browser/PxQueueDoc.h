@@ -15,6 +15,7 @@
 class CQueryColumn;
 class CQueryDefinition;
 class CQueryResult;
+class CQueueDocObserver;
 class CQueueListSink;
 class CQueueRecord;
 class CQueueTable;
@@ -33,6 +34,9 @@ public:
     // Views register themselves (not owned; null unregisters).
     void SetListView(CQueueListSink* list) { m_list = list; }
     void SetTreeView(CQueueTreeSink* tree) { m_tree = tree; }
+    // Observers hear of every change of the current query (not owned; each removes itself).
+    void AddObserver(CQueueDocObserver* observer);
+    void RemoveObserver(CQueueDocObserver* observer);
     CQueueListSink* GetListView() const { return m_list; }
     CQueueTreeSink* GetTreeView() const { return m_tree; }
     CQueryDefinition* GetDefinition() const { return m_definition; }
@@ -98,7 +102,7 @@ public:
 
     // The file name (without directory) of the query file last run; empty at start.
     const char* GetTitle() const { return m_title.GetText(); }
-    void SetTitle(const char* title) { m_title.Assign(title); }
+    void SetTitle(const char* title);
 
     // Creates an empty "Px" + digits + ".dbf" in the user's temporary directory; path gets its
     // full name, or the empty text on failure.
@@ -114,6 +118,9 @@ public:
     BOOL ExtractRecords(const char* extractPath, const std::vector<CQueueRecord*>& records);
 
 private:
+    // Tells the observers once the operation that made it has ended.
+    class CChangeNotice;
+    void NotifyQueryChanged();
     // The file name of the current query file ("" without one).
     std::string GetQueryFileName() const;
     // Where and why the record set's last load was cut short: " at TABLE: REASON".
@@ -126,6 +133,7 @@ private:
     CRecordSet m_recordSet;
     CQueueListSink* m_list = nullptr;
     CQueueTreeSink* m_tree = nullptr;
+    std::vector<CQueueDocObserver*> m_observers;
     CQueryDefinition* m_definition = nullptr;
     CStringBuffer m_title;
     // The record list shows the record set's result, made from the current definition.

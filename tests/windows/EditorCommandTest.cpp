@@ -86,7 +86,7 @@ TEST_F(EditorCommandTest, PropertiesOfARightClickedQueryRenameThatQuery)
     const QPoint where = tree->visualItemRect(Item("Other")).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, where, tree->viewport()->mapToGlobal(where));
     QApplication::sendEvent(tree->viewport(), &event);
-    EXPECT_TRUE(tree->OnCommand(ID_QUERY_PROPERTIES));
+    tree->FindAction(ID_QUERY_PROPERTIES)->trigger();
     EXPECT_TRUE(opened);
     // The item that owns the file takes the new name; the selected one keeps its own.
     EXPECT_NE(Item("Renamed"), nullptr);
@@ -102,10 +102,8 @@ TEST_F(EditorCommandTest, PropertiesOfARightClickedQueryRenameThatQuery)
 
 TEST_F(EditorCommandTest, TheColumnsCommandEditsAndReloadsTheShownQuery)
 {
-    frame->UpdateCommands();
     EXPECT_FALSE(frame->FindAction(ID_VIEW_COLUMNS)->isEnabled());
     frame->GetTreeView()->setCurrentItem(Item("Daily"));
-    frame->UpdateCommands();
     ASSERT_TRUE(frame->FindAction(ID_VIEW_COLUMNS)->isEnabled());
 
     bool opened = false;
@@ -119,7 +117,7 @@ TEST_F(EditorCommandTest, TheColumnsCommandEditsAndReloadsTheShownQuery)
         QTest::mouseClick(FindControl<QPushButton>(&dialog, CColumnChoice::ID_ADD), Qt::LeftButton);
         QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
     });
-    frame->RunCommand(ID_VIEW_COLUMNS);
+    frame->FindAction(ID_VIEW_COLUMNS)->trigger();
     EXPECT_TRUE(opened);
     char header[64] = {};
     ASSERT_TRUE(frame->GetListView()->GetColumnHeaderText(0, header, sizeof header));
@@ -148,7 +146,7 @@ TEST_F(EditorCommandTest, APromptedQueryAsksThroughTheDialogAndCancelKeepsTheLis
         edit->setText("nothing like it");
         QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
     });
-    frame->RunCommand(ID_VIEW_QUERY);
+    frame->FindAction(ID_VIEW_QUERY)->trigger();
     EXPECT_EQ(frame->GetListView()->GetItemCount(), 0);
 
     OnNextModal([](QDialog& dialog) {
@@ -156,7 +154,7 @@ TEST_F(EditorCommandTest, APromptedQueryAsksThroughTheDialogAndCancelKeepsTheLis
         edit->setText("inv");
         QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDCANCEL), Qt::LeftButton);
     });
-    frame->RunCommand(ID_VIEW_QUERY);
+    frame->FindAction(ID_VIEW_QUERY)->trigger();
     EXPECT_EQ(frame->GetListView()->GetItemCount(), 0);
     document.GetRecordSet().SetPrompter(nullptr);
 }
@@ -170,7 +168,6 @@ TEST_F(EditorCommandTest, FileNewMakesAQueryInTheSelectedFolderThatTheTreeSelect
     const CEnvironmentVariable temporary(kTempDirectoryVariable, drafts);
     CPxQueueTreeView* tree = frame->GetTreeView();
     tree->setCurrentItem(Item("Archive"));
-    frame->UpdateCommands();
     ASSERT_TRUE(frame->FindAction(ID_FILE_NEW)->isEnabled());
 
     bool opened = false;
@@ -194,7 +191,7 @@ TEST_F(EditorCommandTest, FileNewMakesAQueryInTheSelectedFolderThatTheTreeSelect
         QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
     });
-    frame->RunCommand(ID_FILE_NEW);
+    frame->FindAction(ID_FILE_NEW)->trigger();
 
     EXPECT_TRUE(opened);
     EXPECT_TRUE(ui.messages.empty());
@@ -223,7 +220,7 @@ TEST_F(EditorCommandTest, CancellingANewQueryLeavesNothingBehind)
         EXPECT_EQ(FindControl<QComboBox>(&dialog, CGeneralForm::ID_SAVE_IN)->currentText(), "FAX Queues");
         QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDCANCEL), Qt::LeftButton);
     });
-    EXPECT_TRUE(tree->OnCommand(ID_TREE_NEW_QUERY));
+    tree->FindAction(ID_TREE_NEW_QUERY)->trigger();
     EXPECT_TRUE(draft);
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), items);
     EXPECT_FALSE(Platform::IsRegularFile(QueryPath(CGeneralForm::NEW_NAME).c_str()));

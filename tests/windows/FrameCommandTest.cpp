@@ -40,7 +40,6 @@ protected:
     // The enabling the idle-time update gave the command's action.
     bool Enabled(UINT id)
     {
-        frame->UpdateCommands();
         QAction* action = frame->FindAction(id);
         EXPECT_NE(action, nullptr) << id;
         return action && action->isEnabled();
@@ -75,7 +74,7 @@ TEST_F(FrameCommandTest, CommandsWithoutACurrentQuery)
     for (const auto& c : cases)
         EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
     // Query with no current query does nothing.
-    frame->RunCommand(ID_VIEW_QUERY);
+    frame->FindAction(ID_VIEW_QUERY)->trigger();
     EXPECT_EQ(document.GetDefinition(), nullptr);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -116,7 +115,6 @@ TEST_F(FrameCommandTest, ToolbarAndStatusBarToggle)
     EXPECT_TRUE(frame->FindAction(ID_VIEW_TOOLBAR)->isChecked());
     frame->FindAction(ID_VIEW_TOOLBAR)->trigger();
     EXPECT_FALSE(toolbar->isVisible());
-    frame->UpdateCommands();
     EXPECT_FALSE(frame->FindAction(ID_VIEW_TOOLBAR)->isChecked());
 
     frame->FindAction(ID_VIEW_STATUS_BAR)->trigger();
@@ -129,14 +127,14 @@ TEST_F(FrameCommandTest, ToolbarAndStatusBarToggle)
 TEST_F(FrameCommandTest, HelpOpensTheHelpFileBesideTheProgramThroughTheDesktop)
 {
     CShellStubs stubs;
-    frame->RunCommand(ID_HELP_FINDER);
+    frame->FindAction(ID_HELP_FINDER)->trigger();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Unable to open the help file - " + dir.File("Orvane.HLP"));
     EXPECT_TRUE(stubs.CallsOf("xdg-open").empty());
 
     WriteWholeFile(dir.File("Orvane.HLP"), std::string("?_\x03\x00help", 8));
     ui.messages.clear();
-    frame->RunCommand(ID_HELP);
+    frame->FindAction(ID_HELP)->trigger();
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(stubs.CallsOf("xdg-open"), std::vector<std::string>{dir.File("Orvane.HLP")});
 }
@@ -145,7 +143,7 @@ TEST_F(FrameCommandTest, HelpOpensTheHelpFileBesideTheProgramThroughTheDesktop)
 TEST_F(FrameCommandTest, ExitClosesTheMainWindow)
 {
     commands.SetMainWindow(frame.get());
-    frame->RunCommand(ID_APP_EXIT);
+    frame->FindAction(ID_APP_EXIT)->trigger();
     EXPECT_FALSE(frame->isVisible());
     commands.SetMainWindow(nullptr);
 }
@@ -175,7 +173,6 @@ TEST_F(FrameCommandTest, DisabledCommandsToolbarButtonIsDisabledToo)
 {
     auto* toolbar = FindControl<QToolBar>(frame.get(), IDW_TOOLBAR);
     ASSERT_NE(toolbar, nullptr);
-    frame->UpdateCommands();
     for (const UINT id : {ID_FILE_OPEN, ID_EDIT_CUT, ID_VIEW_REFRESH}) {
         QWidget* button = toolbar->widgetForAction(frame->FindAction(id));
         ASSERT_NE(button, nullptr) << id;

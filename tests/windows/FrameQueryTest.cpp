@@ -82,12 +82,10 @@ protected:
         CPxQueueTreeView* tree = frame->GetTreeView();
         tree->setCurrentItem(
             tree->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive).value(0));
-        frame->UpdateCommands();
     }
 
     bool Enabled(UINT id)
     {
-        frame->UpdateCommands();
         return frame->FindAction(id)->isEnabled();
     }
 
@@ -134,11 +132,10 @@ TEST_F(FrameQueryTest, QueryAsksAgainAndTheEnablingLeavesTheAnswersAlone)
 
     // The idle-time update runs again and again; the companion's answer stays in force.
     for (int i = 0; i < 3; ++i)
-        frame->UpdateCommands();
-    frame->RunCommand(ID_VIEW_REFRESH);
+    frame->FindAction(ID_VIEW_REFRESH)->trigger();
     EXPECT_EQ(ListRows(), 1);
 
-    frame->RunCommand(ID_VIEW_QUERY);
+    frame->FindAction(ID_VIEW_QUERY)->trigger();
     EXPECT_EQ(prompter.calls, 2);
     EXPECT_EQ(ListRows(), 1);
     EXPECT_EQ(ui.waitDepth, 0);
@@ -150,7 +147,7 @@ TEST_F(FrameQueryTest, RefreshStaysEnabledAfterARefreshThatFoundNoTable)
     ASSERT_TRUE(Enabled(ID_VIEW_REFRESH));
     ASSERT_TRUE(Platform::DeleteFile(table.c_str()));
 
-    frame->RunCommand(ID_VIEW_REFRESH);
+    frame->FindAction(ID_VIEW_REFRESH)->trigger();
 
     EXPECT_EQ(ListRows(), 0);
     // The table may come back: Refresh tries again.
@@ -164,10 +161,10 @@ TEST_F(FrameQueryTest, PaneKeysMoveBetweenTreeAndList)
     frame->activateWindow();
     QWidget* list = frame->GetListView();
     QWidget* tree = frame->GetTreeView();
-    ASSERT_EQ(frame->GetActiveView(), dynamic_cast<CCommandTarget*>(list)) << "the list is active at start";
+    ASSERT_EQ(frame->GetActiveView(), static_cast<QWidget*>(list)) << "the list is active at start";
 
     QTest::keyClick(list, Qt::Key_F6);
-    EXPECT_EQ(frame->GetActiveView(), dynamic_cast<CCommandTarget*>(tree));
+    EXPECT_EQ(frame->GetActiveView(), static_cast<QWidget*>(tree));
     QTest::keyClick(tree, Qt::Key_F6, Qt::ShiftModifier);
-    EXPECT_EQ(frame->GetActiveView(), dynamic_cast<CCommandTarget*>(list));
+    EXPECT_EQ(frame->GetActiveView(), static_cast<QWidget*>(list));
 }

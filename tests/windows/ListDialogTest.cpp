@@ -48,6 +48,10 @@ protected:
     // Runs inspect on the modal dialog the command opens (once it is shown), then the command.
     void WithModal(const std::function<void(QWidget*)>& inspect, UINT command)
     {
+        WithModal(inspect, [this, command] { view->FindAction(command)->trigger(); });
+    }
+    void WithModal(const std::function<void(QWidget*)>& inspect, const std::function<void()>& command)
+    {
         auto* timer = new QTimer(view.get());
         timer->setInterval(5);
         QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
@@ -58,7 +62,7 @@ protected:
             inspect(modal);
         });
         timer->start();
-        view->OnContextCommand(command);
+        command();
         delete timer;
     }
     void Click(QWidget* dialog, int id)
@@ -74,8 +78,10 @@ TEST_F(ListDialogTest, ResubmitOfAFaxWithoutAResultIsRefused)
 {
     Run(WriteSendQuery({kSent, kFailed}));
     Select({RowOf(1, "5550001"), RowOf(1, "5550002")});
+    // The menu does not offer it; the command itself refuses too.
+    EXPECT_FALSE(view->FindAction(ID_FAX_RESUBMIT)->isEnabled());
     bool shown = false;
-    WithModal([&](QWidget* modal) { shown = true; modal->close(); }, ID_FAX_RESUBMIT);
+    WithModal([&](QWidget* modal) { shown = true; modal->close(); }, [this] { view->OnResubmit(); });
     EXPECT_FALSE(shown);
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{"Not all items selected can be Resubmitted. Please reselect."});

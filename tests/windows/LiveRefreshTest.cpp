@@ -151,7 +151,7 @@ TEST_F(LiveRefreshTest, TheOptionsDialogStoresTheOptionInTheSettingsFile)
         box->setChecked(true);
         FindControl<QPushButton>(dialog, Platform::IDOK)->click();
     });
-    frame->RunCommand(ID_VIEW_OPTIONS);
+    frame->FindAction(ID_VIEW_OPTIONS)->trigger();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(Live().IsEnabled());
     int stored = 0;

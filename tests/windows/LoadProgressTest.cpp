@@ -87,7 +87,6 @@ protected:
     CQueueListModel& Model() { return List().GetModel(); }
     QString RecordPane()
     {
-        frame->UpdateCommands();
         return FindControl<QLabel>(frame.get(), ID_INDICATOR_RECORDS)->text();
     }
     std::vector<std::string> Subjects()
@@ -108,7 +107,6 @@ protected:
     // its commands).
     void PressRefresh()
     {
-        frame->UpdateCommands();
         QTest::keyClick(&List(), Qt::Key_F5);
     }
 
@@ -118,8 +116,8 @@ protected:
         QTimer::singleShot(0, [] {
             auto* dialog = dynamic_cast<CReportsDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            dialog->findChild<QListWidget*>(QStringLiteral("1028"))->item(0)->setSelected(true);
-            dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+            FindControl<QListWidget>(dialog, CReportsDialog::ID_TEMPLATES)->item(0)->setSelected(true);
+            FindControl<QPushButton>(dialog, Platform::IDOK)->click();
         });
     }
     // A report command as the user gives it; Print and Print Preview reach the list queued.
@@ -127,9 +125,8 @@ protected:
     {
         if (id == ID_FILE_REPORTS)
             ChooseFirstReport();
-        frame->UpdateCommands();
-        ASSERT_TRUE(frame->IsCommandEnabled(id));
-        frame->RunCommand(id);
+        ASSERT_TRUE(frame->FindAction(id)->isEnabled());
+        frame->FindAction(id)->trigger();
         QApplication::processEvents();
     }
     bool Logged(const std::string& prefix) const
@@ -319,8 +316,7 @@ TEST_F(LoadProgressTest, ClosingTheWindowDuringAReportExtractMakesNoReportAndClo
     WriteFaxes(kBigTable);
     bool closedDuringExtract = true;
     duringLoad = [&] { closedDuringExtract = frame->close(); };
-    frame->UpdateCommands();
-    frame->RunCommand(ID_FILE_PRINT_PREVIEW);
+    frame->FindAction(ID_FILE_PRINT_PREVIEW)->trigger();
     // The command runs from the event loop, and the close is queued behind it.
     QApplication::processEvents();
     EXPECT_FALSE(closedDuringExtract);

@@ -110,7 +110,6 @@ int main(int argc, char** argv)
             if (argc == 3 && !SelectQuery(frame, argv[2], directory))
                 status = 1;
         }
-        frame.UpdateCommands();
         QApplication::processEvents();
         if (status == 0 && !frame.grab().save(QString::fromUtf8(argv[1]), "PNG")) {
             fprintf(stderr, "%s: cannot write %s\n", kProgram, argv[1]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,7 +20,7 @@
 #include "resources/ResourceIds.h"
 #include "storage/Path.h"
 #include "storage/Utf8Text.h"
-#include "windows/frame/CommandState.h"
+#include "windows/frame/MenuBuilder.h"
 #include "windows/list/ContextMenu.h"
 #include "windows/frame/KeyboardMenu.h"
 #include "windows/dialogs/NewFolderDialog.h"
@@ -128,6 +129,32 @@ CPxQueueTreeView::CPxQueueTreeView(CPxQueueDoc& document, const CSettingsFile& s
     m_folderIcon = MakeIcon(images, kImageOpenGreyFolder, kImageClosedGreyFolder);
     m_fileIcon = MakeIcon(images, kImageQuery, kImageQuery);
 
+    QAction* properties = CMenuBuilder::MakeCommandAction(ID_FILE_PROPERTIES, this);
+    QAction* rename = CMenuBuilder::MakeCommandAction(ID_FILE_RENAME, this);
+    m_commandActions = {properties, rename};
+    // The two context menus share their tree commands: one action for each.
+    for (const UINT menu : {IDR_QUERY_CONTEXT, IDR_FOLDER_CONTEXT}) {
+        for (QAction* action : CMenuBuilder::MakeMenuActions(menu, this)) {
+            if (FindAction(CMenuBuilder::GetCommandId(action)))
+                delete action;
+            else
+                m_contextActions.append(action);
+        }
+    }
+    const std::pair<UINT, void (CPxQueueTreeView::*)()> handlers[] = {
+        {ID_FILE_PROPERTIES, &CPxQueueTreeView::ShowProperties},
+        {ID_QUERY_PROPERTIES, &CPxQueueTreeView::ShowProperties},
+        {ID_FILE_RENAME, &CPxQueueTreeView::StartRename},
+        {ID_QUERY_RENAME, &CPxQueueTreeView::StartRename},
+        {ID_TREE_NEW_QUERY, &CPxQueueTreeView::OnNewQuery},
+        {ID_TREE_NEW_FOLDER, &CPxQueueTreeView::OnNewFolder},
+        {ID_TREE_DELETE, &CPxQueueTreeView::OnDelete},
+    };
+    for (const auto& [id, slot] : handlers) {
+        if (QAction* action = FindAction(id))
+            connect(action, &QAction::triggered, this, slot);
+    }
+
     BuildTree();
     connect(this, &QTreeWidget::itemSelectionChanged, this, &CPxQueueTreeView::LoadSelectedQuery);
     m_document.SetTreeView(this);
@@ -162,6 +189,7 @@ void CPxQueueTreeView::BuildTree()
     WalkDirectory(m_queriesDirectory, root);
     expandAll();
     viewport()->update();
+    UpdateActions();
 }
 
 void CPxQueueTreeView::WalkDirectory(const std::string& directory, QTreeWidgetItem* parent)
@@ -256,6 +284,11 @@ void CPxQueueTreeView::LoadSelectedQuery()
         return;
     m_current = item;
     m_querySelected = FALSE;
+    // However the selection ends, the commands follow it.
+    struct CUpdateOnExit {
+        CPxQueueTreeView& tree;
+        ~CUpdateOnExit() { tree.UpdateActions(); }
+    } update{*this};
     Platform::CWaitCursor wait;
     CQueryFile* file = GetQueryFile(item);
     if (!file)
@@ -310,6 +343,7 @@ void CPxQueueTreeView::SelectShownQuery(CQueryFile* shown)
         selectionModel()->select(indexFromItem(item), QItemSelectionModel::ClearAndSelect);
     else
         selectionModel()->clearSelection();
+    UpdateActions();
 }
 
 void CPxQueueTreeView::mousePressEvent(QMouseEvent* event)
@@ -317,6 +351,7 @@ void CPxQueueTreeView::mousePressEvent(QMouseEvent* event)
     // A right press makes the item current without selecting it: selecting runs a query.
     if (event->button() == Qt::RightButton) {
         m_current = itemAt(event->position().toPoint());
+        UpdateActions();
         event->accept();
         return;
     }
@@ -333,6 +368,7 @@ void CPxQueueTreeView::contextMenuEvent(QContextMenuEvent* event)
     QTreeWidgetItem* item = itemAt(event->pos());
     if (item)
         m_current = item;
+    UpdateActions();
     ShowContextMenu(item, event->globalPos());
 }
 
@@ -351,6 +387,7 @@ void CPxQueueTreeView::ShowKeyboardMenu()
     if (!item)
         return;
     m_current = item;
+    UpdateActions();
     ShowContextMenu(item, CKeyboardMenu::GetPosition(*this, indexFromItem(item)));
 }
 
@@ -391,15 +428,9 @@ void CPxQueueTreeView::ShowContextMenu(QTreeWidgetItem* item, const QPoint& glob
         }
         menuId = IDR_QUERY_CONTEXT;
     }
-    CContextMenu menu(menuId, this);
-    for (const UINT id : {ID_QUERY_PROPERTIES, ID_QUERY_RENAME, ID_TREE_DELETE, ID_TREE_NEW_QUERY,
-                          ID_TREE_NEW_FOLDER}) {
-        CCommandState state;
-        OnUpdateCommand(id, state);
-        menu.Enable(id, state.IsEnabled());
-    }
-    if (const UINT chosen = menu.Track(globalPosition))
-        OnCommand(chosen);
+    UpdateActions();
+    CContextMenu menu(menuId, m_contextActions, this);
+    menu.Track(globalPosition);
 }
 
 BOOL CPxQueueTreeView::CanRename(const CQueryFile& file) const
@@ -601,6 +632,7 @@ BOOL CPxQueueTreeView::DeleteFileItem(QTreeWidgetItem* item, CQueryFile& file)
         m_context = nullptr;
     m_files.erase(std::find_if(m_files.begin(), m_files.end(),
                                [&file](const auto& owned) { return owned.get() == &file; }));
+    UpdateActions();
     return TRUE;
 }
 
@@ -639,57 +671,47 @@ void CPxQueueTreeView::RemoveItem(QTreeWidgetItem* item)
         selectionModel()->clear();
         m_querySelected = FALSE;
     }
+    UpdateActions();
 }
 
-BOOL CPxQueueTreeView::OnUpdateCommand(UINT id, CCommandState& state)
+QAction* CPxQueueTreeView::FindAction(UINT id) const
 {
-    switch (id) {
-    case ID_FILE_PROPERTIES:
-        state.Enable(m_querySelected);
-        return TRUE;
-    case ID_QUERY_PROPERTIES:
-        state.Enable(GetQueryFile(m_current) != nullptr);
-        return TRUE;
-    case ID_FILE_RENAME:
-        state.Enable(m_querySelected);
-        return TRUE;
-    case ID_QUERY_RENAME:
-        state.Enable(GetQueryFile(m_current) != nullptr);
-        return TRUE;
-    case ID_TREE_NEW_QUERY:
-    case ID_TREE_NEW_FOLDER:
-        state.Enable(TRUE);
-        return TRUE;
-    case ID_TREE_DELETE:
-        state.Enable(m_current && (m_current->type() == CTreeItem::kFolder ||
-                                   GetQueryFile(m_current) != nullptr));
-        return TRUE;
-    default:
-        return FALSE;
+    for (const QList<QAction*>* actions : {&m_commandActions, &m_contextActions}) {
+        for (QAction* action : *actions) {
+            if (CMenuBuilder::GetCommandId(action) == id)
+                return action;
+        }
     }
+    return nullptr;
 }
 
-BOOL CPxQueueTreeView::OnCommand(UINT id)
+void CPxQueueTreeView::UpdateActions()
 {
-    switch (id) {
-    case ID_FILE_RENAME:
-    case ID_QUERY_RENAME:
-        StartRename();
-        return TRUE;
-    case ID_FILE_PROPERTIES:
-    case ID_QUERY_PROPERTIES:
-        ShowProperties();
-        return TRUE;
-    case ID_TREE_NEW_QUERY:
-        NewQuery(GetDirectoryFor(m_current));
-        return TRUE;
-    case ID_TREE_NEW_FOLDER:
-        NewFolder(GetDirectoryFor(m_current));
-        return TRUE;
-    case ID_TREE_DELETE:
-        DeleteItem(m_current);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    const auto enable = [this](UINT id, bool enabled) {
+        if (QAction* action = FindAction(id))
+            action->setEnabled(enabled);
+    };
+    enable(ID_FILE_PROPERTIES, m_querySelected);
+    enable(ID_FILE_RENAME, m_querySelected);
+    const bool currentQuery = GetQueryFile(m_current) != nullptr;
+    enable(ID_QUERY_PROPERTIES, currentQuery);
+    enable(ID_QUERY_RENAME, currentQuery);
+    enable(ID_TREE_NEW_QUERY, true);
+    enable(ID_TREE_NEW_FOLDER, true);
+    enable(ID_TREE_DELETE, m_current && (m_current->type() == CTreeItem::kFolder || currentQuery));
+}
+
+void CPxQueueTreeView::OnNewQuery()
+{
+    NewQuery(GetDirectoryFor(m_current));
+}
+
+void CPxQueueTreeView::OnNewFolder()
+{
+    NewFolder(GetDirectoryFor(m_current));
+}
+
+void CPxQueueTreeView::OnDelete()
+{
+    DeleteItem(m_current);
 }
