@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +22,21 @@ QApplication* g_application = nullptr;
 // container): Qt warns without one, and a test program takes every warning for a fault when
 // QT_FATAL_WARNINGS is set. Programs the tests start inherit it.
 QTemporaryDir* g_runtimeDirectory = nullptr;
+
+QtMessageHandler g_printMessage = nullptr;
+bool g_fatalWarnings = false;
+
+bool IsPlatformLimit(const QString& message)
+{
+    return message.startsWith(QLatin1String("This plugin does not support "));
+}
+
+void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    g_printMessage(type, context, message);
+    if (g_fatalWarnings && (type == QtWarningMsg || type == QtCriticalMsg) && !IsPlatformLimit(message))
+        std::abort();
+}
 
 // The application ends with the test run, before any static object of Qt's or ours is
 // destroyed: ended later, at exit, it would reach objects (device registry, print and font
@@ -55,12 +71,24 @@ QApplication& TestApplication()
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_runtimeDirectory->path()));
     }
 #endif
+    TakeOverFatalWarnings();
     static int argc = 1;
     static char name[] = "orvane-tests";
     static char* argv[] = {name, nullptr};
     g_application = new QApplication(argc, argv);
     testing::AddGlobalTestEnvironment(new CApplicationEnvironment);
     return *g_application;
+}
+
+void TakeOverFatalWarnings()
+{
+    if (g_printMessage)
+        return;
+    if (qEnvironmentVariableIsSet("QT_FATAL_WARNINGS")) {
+        g_fatalWarnings = true;
+        qunsetenv("QT_FATAL_WARNINGS");
+    }
+    g_printMessage = qInstallMessageHandler(HandleMessage);
 }
 
 void CloseNextMenu(std::function<void(QMenu&)> inspect)

@@ -37,7 +37,7 @@ protected:
         CWindowTest::TearDown();
     }
 
-    // The enabling the idle-time update gave the command's action.
+    // The enabling of the command's action, as the menus and the toolbar show it.
     bool Enabled(UINT id)
     {
         QAction* action = frame->FindAction(id);

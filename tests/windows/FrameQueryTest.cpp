@@ -123,6 +123,22 @@ TEST_F(FrameQueryTest, ShownQueryNamesTheCaptionAndCountsItsRecords)
         EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
 }
 
+// The commands, the caption and the record count follow the document as it changes, with no
+// turn of the event loop in between: a query shown, then let go.
+TEST_F(FrameQueryTest, CommandsAndPanesFollowTheQueryAsItComesAndGoes)
+{
+    Select("Plain");
+    EXPECT_TRUE(Enabled(ID_VIEW_REFRESH));
+    EXPECT_TRUE(Enabled(ID_VIEW_COLUMNS));
+    EXPECT_FALSE(Enabled(ID_VIEW_QUERY));
+    ASSERT_TRUE(document.CloseQuery());
+    EXPECT_FALSE(Enabled(ID_VIEW_REFRESH));
+    EXPECT_FALSE(Enabled(ID_VIEW_COLUMNS));
+    EXPECT_TRUE(Enabled(ID_VIEW_QUERY));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Parvex Queue Manager"));
+    EXPECT_EQ(FindControl<QLabel>(frame.get(), ID_INDICATOR_RECORDS)->text(), QStringLiteral("0 Records"));
+}
+
 TEST_F(FrameQueryTest, QueryAsksAgainAndTheEnablingLeavesTheAnswersAlone)
 {
     Select("Prompted");
@@ -130,10 +146,13 @@ TEST_F(FrameQueryTest, QueryAsksAgainAndTheEnablingLeavesTheAnswersAlone)
     EXPECT_EQ(ListRows(), 1) << "subject holds invoice, fax number holds 555";
     EXPECT_TRUE(Enabled(ID_VIEW_QUERY));
 
-    // The idle-time update runs again and again; the companion's answer stays in force.
-    for (int i = 0; i < 3; ++i)
-    frame->FindAction(ID_VIEW_REFRESH)->trigger();
-    EXPECT_EQ(ListRows(), 1);
+    // The enabling is worked out again at every change of the query (here each refresh); the
+    // companion's answer stays in force.
+    for (int i = 0; i < 3; ++i) {
+        frame->FindAction(ID_VIEW_REFRESH)->trigger();
+        EXPECT_TRUE(Enabled(ID_VIEW_QUERY));
+        EXPECT_EQ(ListRows(), 1);
+    }
 
     frame->FindAction(ID_VIEW_QUERY)->trigger();
     EXPECT_EQ(prompter.calls, 2);

@@ -103,8 +103,7 @@ protected:
             rows.push_back(index.row());
         return rows;
     }
-    // F5, as the user presses it in the list once the window has been idle (and so has enabled
-    // its commands).
+    // F5, as the user presses it in the list.
     void PressRefresh()
     {
         QTest::keyClick(&List(), Qt::Key_F5);

@@ -95,8 +95,12 @@ CMainFrame::~CMainFrame()
     qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
     m_document.RemoveObserver(this);
-    if (m_list)
+    if (m_list) {
         disconnect(&m_list->GetModel(), nullptr, this, nullptr);
+        disconnect(m_list, nullptr, this, nullptr);
+    }
+    if (m_pane)
+        disconnect(m_pane, nullptr, this, nullptr);
     m_activeView = nullptr;
 }
 

@@ -119,7 +119,7 @@ private:
     QString m_queriesDirectory;
     CApplicationCommands* m_application;
     CCommandRouter* m_router;
-    // The frame's actions whose enabling follows the current query.
+    // The frame's own actions, by command id.
     std::map<UINT, QAction*> m_actions;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_messagePane = nullptr;
