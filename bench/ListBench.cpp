@@ -39,6 +39,7 @@
 #include "tools/DbfWriter.h"
 #include "tools/QueryFileWriter.h"
 #include "windows/frame/LoadProgressBar.h"
+#include "windows/frame/WindowPrompt.h"
 #include "windows/list/PxQueueListView.h"
 #include "windows/list/QueueListModel.h"
 
@@ -234,10 +235,11 @@ void DocumentIntoModel(benchmark::State& state)
 void DocumentIntoView(benchmark::State& state)
 {
     auto file = OpenQuery();
+    CWindowPrompt prompt;
     for (auto _ : state) {
         CPxQueueDoc document;
         const size_t before = ResidentBytes();
-        auto view = std::make_unique<CPxQueueListView>(document, nullptr);
+        auto view = std::make_unique<CPxQueueListView>(document, prompt, nullptr);
         view->resize(1000, 600);
         document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
         view->grab();
@@ -388,7 +390,8 @@ void FindInView(benchmark::State& state, const char* text, bool clear)
 {
     auto file = OpenQuery();
     CPxQueueDoc document;
-    auto view = std::make_unique<CPxQueueListView>(document, nullptr);
+    CWindowPrompt prompt;
+    auto view = std::make_unique<CPxQueueListView>(document, prompt, nullptr);
     view->resize(1000, 600);
     document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
     view->grab();

@@ -1,15 +1,17 @@
 #include "browser/AttachFiles.h"
 
 #include "platform/FileSystem.h"
-#include "platform/UserInterface.h"
-#include "resources/OrvaneModule.h"
+#include "platform/LastError.h"
 
-BOOL CAttachFiles::Abandon(const std::string& message)
+COutcome CAttachFiles::Abandon(COutcome failure)
 {
     for (const std::string& path : m_paths)
         Platform::DeleteFile(path.c_str());
     m_paths.clear();
-    if (!message.empty())
-        Platform::GetUserInterface().MessageBox(message.c_str(), kProgramTitle, Platform::MB_OK);
-    return FALSE;
+    return failure;
+}
+
+COutcome CAttachFiles::Abandon(const std::string& text)
+{
+    return Abandon(COutcome::Failed(Platform::GetLastError(), text));
 }

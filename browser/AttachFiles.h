@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/Types.h"
+#include "storage/Outcome.h"
 
 class CAttachFiles {
 public:
     // A file the writer has just claimed (by its exclusive creation).
     void Add(const char* path) { m_paths.emplace_back(path); }
-    // Removes every file added so far (one that cannot be removed now is left), then shows the
-    // message, if any, through the user interface: the files are gone before the user reads
-    // why. FALSE, for the writer to return.
-    BOOL Abandon(const std::string& message = std::string());
+    // Removes every file added so far (one that cannot be removed now is left) and returns the
+    // failure for the writer to return, so that the files are gone before the user reads why:
+    // the given one, or the last error with the text given (none by default).
+    COutcome Abandon(COutcome failure);
+    COutcome Abandon(const std::string& text = std::string());
     // The request is written: its files are no longer this object's.
     void Keep() { m_paths.clear(); }
 

@@ -8,29 +8,23 @@
 #include "browser/TableFields.h"
 #include "platform/LastError.h"
 #include "platform/Process.h"
-#include "platform/UserInterface.h"
-#include "resources/OrvaneModule.h"
 #include "storage/DbfTable.h"
 #include "storage/FileTime.h"
 #include "storage/SettingsFile.h"
 #include "storage/TextList.h"
+#include "storage/UserPrompt.h"
 
 namespace {
 
 std::mutex g_mutex;
 std::string g_journalFile;
-// A failure was shown and no write has succeeded since.
+// A failure was told and no write has succeeded since.
 bool g_failureShown = false;
 
 // The first of the fields that the table has.
 std::string FirstFieldText(const CQueueTable& table, const char* name, const char* otherName)
 {
     return CTableFields::GetText(table, table.FindField(name) >= 0 ? name : otherName);
-}
-
-void Show(const std::string& text)
-{
-    Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle, Platform::MB_OK | Platform::MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -94,7 +88,7 @@ CJournalEntry CJournalRecorder::MakeEntry(CSendRecord& request, CQueueRecord& so
     return entry;
 }
 
-void CJournalRecorder::Record(const CJournalEntry& entry)
+void CJournalRecorder::Record(const CJournalEntry& entry, CUserPrompt& prompt)
 {
     const std::string path = GetJournalFile();
     if (path.empty())
@@ -103,14 +97,17 @@ void CJournalRecorder::Record(const CJournalEntry& entry)
     std::string problem = "there is not enough memory";
     std::string note;
     BOOL written = FALSE;
+    DWORD error = ERROR_OUTOFMEMORY;
     // Not even memory that cannot be had may fail the request.
     try {
         if (!entry.pendingTable.empty()) {
             CRequestJournal journal(path, CRequestJournal::ReadKeepDays(CSettingsFile()));
             written = journal.Append(entry, entry.written, problem, note);
+            error = Platform::GetLastError();
         }
     } catch (const std::exception&) {
         problem = "there is not enough memory";
+        error = ERROR_OUTOFMEMORY;
         written = FALSE;
     }
     bool show;
@@ -120,9 +117,10 @@ void CJournalRecorder::Record(const CJournalEntry& entry)
         g_failureShown = !written;
     }
     if (show)
-        Show("The request was written into the pending queue, but it could not be recorded in the journal of "
-             "requests: " + problem + ".");
+        prompt.Tell(COutcome::Failed(error, "The request was written into the pending queue, but it could not be "
+                                            "recorded in the journal of requests: " + problem + "."));
+    // What the journal repaired or could not tidy on the way.
     if (!note.empty())
-        Show(note);
+        prompt.Tell(COutcome::Failed(ERROR_INVALID_DATA, note));
     Platform::SetLastError(saved);
 }

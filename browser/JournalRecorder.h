@@ -5,10 +5,10 @@
 // none (the tests, the tools) records nothing.
 //
 // The request is in the queue already, so a journal that cannot be written never fails or
-// undoes it: the failure is shown through the user-interface service, once, and again only
-// after a write has succeeded in between (a resubmit of fifty faxes to a full disk shows one
-// message, not fifty). What the journal noted besides (a cut-off last line it removed) is
-// shown too.
+// undoes it: the failure is told through the prompt that the writer's caller handed it, once,
+// and again only after a write has succeeded in between (a resubmit of fifty faxes to a full
+// disk tells one notice, not fifty). What the journal noted besides (a cut-off last line it
+// removed) is told too.
 #pragma once
 
 #include <string>
@@ -18,6 +18,7 @@
 
 class CQueueRecord;
 class CSendRecord;
+class CUserPrompt;
 
 class CJournalRecorder {
 public:
@@ -31,6 +32,7 @@ public:
     // held locked while the journal is written. Never fails the caller: an entry that cannot
     // be made (no memory) names no pending queue, and Record reports it.
     static CJournalEntry MakeEntry(CSendRecord& request, CQueueRecord& source);
-    // Appends the entry to the journal, if the process names one.
-    static void Record(const CJournalEntry& entry);
+    // Appends the entry to the journal, if the process names one; what went wrong is told
+    // through prompt.
+    static void Record(const CJournalEntry& entry, CUserPrompt& prompt);
 };

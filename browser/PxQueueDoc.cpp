@@ -27,6 +27,7 @@
 #include "storage/KeepError.h"
 #include "storage/MessageEscape.h"
 #include "storage/Path.h"
+#include "storage/UserPrompt.h"
 #include "storage/Utf8Text.h"
 
 namespace {
@@ -208,6 +209,7 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
         m_definition = previous;
         if (definition != previous)
             delete definition;
+        TellLoadNotices();
         return TRUE;
     }
     if (previous != definition)
@@ -216,6 +218,7 @@ BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL r
     m_list->Populate(result, FALSE);
     m_listShowsDefinition = result != nullptr;
     m_title.Assign(GetQueryFileName().c_str());
+    TellLoadNotices();
     if (!result)
         Platform::GetUserInterface().SetStatusText(GetLoadedStatusText().c_str());
     return TRUE;
@@ -235,12 +238,14 @@ BOOL CPxQueueDoc::Refresh()
     const CQueryResult* result = m_recordSet.Run(m_definition, FALSE, FALSE, FALSE);
     // A stopped refresh leaves the list on the rows it shows, which the record set still holds.
     if (!result && m_recordSet.WasCancelled() && !m_resultReleased) {
+        TellLoadNotices();
         Platform::GetUserInterface().SetStatusText(("Query - " + name + " Refresh cancelled").c_str());
         return FALSE;
     }
     NoteRun(result);
     m_list->Populate(result, TRUE);
     m_listShowsDefinition = result != nullptr;
+    TellLoadNotices();
     std::string text;
     if (!result)
         text = "Query - " + name + " Refresh failed: " + m_loadFailure;
@@ -267,6 +272,14 @@ std::string CPxQueueDoc::GetLoadedStatusText() const
 void CPxQueueDoc::NoteRun(const CQueryResult* result)
 {
     m_loadFailure = result ? std::string() : CLoadText::Failure(m_recordSet);
+}
+
+void CPxQueueDoc::TellLoadNotices() const
+{
+    if (!m_prompt)
+        return;
+    for (const COutcome& notice : m_recordSet.GetLoadNotices())
+        m_prompt->Tell(notice);
 }
 
 std::string CPxQueueDoc::GetCutText() const

@@ -1,7 +1,9 @@
 // The document of the main window: holds the query being shown (its definition and the record
 // set that runs it), hands results to the record list, and serves the status text of a queue
 // record, the field dictionary and the extract files of reports. No widgets: the views reach it
-// through CQueueListSink and CQueueTreeSink; status texts go to the UI service's SetStatusText.
+// through CQueueListSink and CQueueTreeSink; status texts go to the UI service's SetStatusText;
+// what a run's load could not keep (the record set's notices) is told through the prompt its
+// owner hands it, once the list shows what the run left.
 #pragma once
 
 #include <string>
@@ -20,6 +22,7 @@ class CQueueListSink;
 class CQueueRecord;
 class CQueueTable;
 class CQueueTreeSink;
+class CUserPrompt;
 
 class CPxQueueDoc : public CRecordSetDocument {
 public:
@@ -39,6 +42,8 @@ public:
     void RemoveObserver(CQueueDocObserver* observer);
     CQueueListSink* GetListView() const { return m_list; }
     CQueueTreeSink* GetTreeView() const { return m_tree; }
+    // What the runs' loads could not keep is told through it (not owned; null tells nobody).
+    void SetPrompt(CUserPrompt* prompt) { m_prompt = prompt; }
     CQueryDefinition* GetDefinition() const { return m_definition; }
     CRecordSet& GetRecordSet() { return m_recordSet; }
     const CRecordSet& GetRecordSet() const { return m_recordSet; }
@@ -127,6 +132,8 @@ private:
     std::string GetCutText() const;
     // Notes how the run that gave result (null: none) ended.
     void NoteRun(const CQueryResult* result);
+    // Tells the record set's notices of the last run.
+    void TellLoadNotices() const;
     // The record set's last run was of the current definition (extracts use its tables).
     BOOL CurrentDefinitionRan() const;
 
@@ -134,6 +141,7 @@ private:
     CQueueListSink* m_list = nullptr;
     CQueueTreeSink* m_tree = nullptr;
     std::vector<CQueueDocObserver*> m_observers;
+    CUserPrompt* m_prompt = nullptr;
     CQueryDefinition* m_definition = nullptr;
     CStringBuffer m_title;
     // The record list shows the record set's result, made from the current definition.

@@ -123,9 +123,9 @@ BOOL CQueueRecord::Delete()
     return FALSE;
 }
 
-BOOL CQueueRecord::Submit()
+COutcome CQueueRecord::Submit(CUserPrompt&)
 {
-    return TRUE;
+    return COutcome();
 }
 
 BOOL CQueueRecord::GetDisplayFile(std::string& path)

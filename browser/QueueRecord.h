@@ -18,10 +18,12 @@
 #include "browser/ListedFax.h"
 #include "platform/Types.h"
 #include "storage/DbfTable.h"
+#include "storage/Outcome.h"
 #include "storage/Path.h"
 
 class CPxQueueDoc;
 class CResultRow;
+class CUserPrompt;
 
 class CQueueRecord {
 public:
@@ -40,8 +42,9 @@ public:
     virtual BOOL SetFieldText(const char* name, const char* value);
     // Deletes the fax; the base reports FALSE.
     virtual BOOL Delete();
-    // Writes a copy of the fax into the pending queue; the base does nothing and reports TRUE.
-    virtual BOOL Submit();
+    // Writes a copy of the fax into the pending queue, telling through prompt what cannot wait
+    // for the outcome; the base does nothing and is done.
+    virtual COutcome Submit(CUserPrompt& prompt);
     // The fax's document file that Display and Print hand to the desktop (empty when the record
     // names none). FALSE when the record names a file it refuses to hand out (a received fax's
     // file outside its table's directory); path then holds the name for the message. The base

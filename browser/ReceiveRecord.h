@@ -22,8 +22,8 @@ public:
     // Deletes only the record, while it is still the listed fax; the fax file stays (a new send
     // request names it).
     BOOL DeleteRecord();
-    // A received fax is not copied to the pending queue: TRUE, nothing written.
-    BOOL Submit() override { return TRUE; }
+    // A received fax is not copied to the pending queue: done, nothing written.
+    COutcome Submit(CUserPrompt&) override { return COutcome(); }
     // RECV_FILE joined to the table's directory; refused when the name is absolute, climbs out
     // with "..", or leads outside the directory through a link.
     BOOL GetDisplayFile(std::string& path) override;

@@ -246,10 +246,11 @@ BOOL CSendRecord::SetNumberField(int index, DWORD value)
     return m_table->SetText(index, text.c_str());
 }
 
-const char* CSendRecord::GetPendingFailure(DWORD error, const char* otherwise)
+COutcome CSendRecord::GetPendingFailure(DWORD error, const char* otherwise)
 {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? kPendingInUse
-                                                                             : otherwise;
+    const char* text = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? kPendingInUse
+                                                                                         : otherwise;
+    return COutcome::Failed(error, text ? text : "");
 }
 
 BOOL CSendRecord::IsSendList(const char* path)

@@ -8,6 +8,7 @@
 
 #include "browser/JournalEntry.h"
 #include "browser/QueueRecord.h"
+#include "storage/Outcome.h"
 
 class CAttachFiles;
 
@@ -59,8 +60,9 @@ public:
     // pending. What the commands and their enabling go by.
     static BOOL IsCompleted(const CQueueTable& table);
     // Writes a copy of this fax into pending.dbf beside its table, with copies of its document
-    // (or of every document of its send list) and key file in the Attach directory there.
-    BOOL Submit() override;
+    // (or of every document of its send list) and key file in the Attach directory there. A
+    // request the journal cannot record is told through prompt; it is written all the same.
+    COutcome Submit(CUserPrompt& prompt) override;
     // CIU_FILE, or SEND_FILE when CIU_FILE is empty.
     BOOL GetDisplayFile(std::string& path) override;
 
@@ -72,14 +74,14 @@ public:
     void CopyField(CSendRecord& pending, const char* name);
     // A send list file: the extension ".fls", without regard to case.
     static BOOL IsSendList(const char* path);
-    // The message for pending.dbf that cannot be opened or locked with the last error given:
-    // kPendingInUse for a sharing or lock violation (another program holds it), otherwise
-    // otherwise (which may be null: no message).
-    static const char* GetPendingFailure(DWORD error, const char* otherwise);
+    // The failure of pending.dbf that cannot be opened or locked with the last error given:
+    // kPendingInUse for a sharing or lock violation (another program holds it), otherwise the
+    // text otherwise (null: none, for the caller to word).
+    static COutcome GetPendingFailure(DWORD error, const char* otherwise = nullptr);
 
 private:
     // request: the journal's entry of the request once it is written.
-    BOOL SubmitCopy(CJournalEntry& request);
+    COutcome SubmitCopy(CJournalEntry& request);
     BOOL DeleteRecordAndFiles(BOOL deleteFiles, BOOL keepDocuments);
     // The resolved paths of the fax's documents: SEND_FILE and the files a send list names.
     std::vector<std::string> ResolveDocuments(const std::string& sendFile) const;
@@ -88,11 +90,11 @@ private:
     // A number in a number field's buffer, right-aligned; FALSE when it does not fit.
     BOOL SetNumberField(int index, DWORD value);
 
-    BOOL FillCopy(CSendRecord& pending, const CPath& attach, CAttachFiles& made);
-    BOOL CopySendFile(CSendRecord& pending, const CPath& attach, CAttachFiles& made);
-    BOOL CopySendList(CSendRecord& pending, const CPath& attach, const std::string& list,
-                      CAttachFiles& made);
-    BOOL CopyKeyFile(CSendRecord& pending, const CPath& attach, CAttachFiles& made);
+    COutcome FillCopy(CSendRecord& pending, const CPath& attach, CAttachFiles& made);
+    COutcome CopySendFile(CSendRecord& pending, const CPath& attach, CAttachFiles& made);
+    COutcome CopySendList(CSendRecord& pending, const CPath& attach, const std::string& list,
+                          CAttachFiles& made);
+    COutcome CopyKeyFile(CSendRecord& pending, const CPath& attach, CAttachFiles& made);
     static BOOL CopyIntoAttach(const CPath& attach, const char* source, CPath& copy,
                                CAttachFiles& made);
 

@@ -8,8 +8,6 @@
 #include "browser/SendRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
-#include "platform/UserInterface.h"
-#include "resources/OrvaneModule.h"
 #include "storage/MessageEscape.h"
 #include "storage/TextFunctions.h"
 #include "storage/TextList.h"
@@ -18,19 +16,14 @@ namespace {
 
 constexpr size_t kPathArea = 255;
 
-void ShowMessage(const std::string& text)
-{
-    Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle, Platform::MB_OK);
-}
-
 }  // namespace
 
-BOOL CSendRecord::Submit()
+COutcome CSendRecord::Submit(CUserPrompt& prompt)
 {
     // The copy is made from the buffer, which holds the caller's changes (the priority the
     // dialog chose); the fresh read only tells whether the slot still holds the listed fax.
     if (!m_table)
-        return FALSE;
+        return COutcome::Failed(GetTableError());
     // Without a document and a cover page the fax server would send an empty fax, and a
     // resubmitted source would be deleted for it.
     std::string sendFile;
@@ -39,65 +32,53 @@ BOOL CSendRecord::Submit()
     GetFieldText("SEND_FILE", sendFile, FALSE);
     GetFieldText("COVER_FILE", cover, FALSE);
     GetFieldText("PRI_DEST", number, FALSE);
-    if (IsBlankText(sendFile.c_str()) && IsBlankText(cover.c_str())) {
-        ShowMessage(kNothingToSend);
-        return FALSE;
-    }
+    if (IsBlankText(sendFile.c_str()) && IsBlankText(cover.c_str()))
+        return COutcome::Failed(ERROR_INVALID_DATA, kNothingToSend);
     // Nor is a request without a number to dial sent anywhere.
-    if (IsBlankText(number.c_str())) {
-        ShowMessage(kNoNumber);
-        return FALSE;
-    }
+    if (IsBlankText(number.c_str()))
+        return COutcome::Failed(ERROR_INVALID_DATA, kNoNumber);
     const std::vector<BYTE> buffer(m_table->GetRecordBuffer(),
                                    m_table->GetRecordBuffer() + m_table->GetRecordLength());
     // A source in the pending queue shares its table file with the new record, whose handle
     // must take the table's lock itself.
     const BOOL sharesPending = LiesInPendingQueue();
     if (!LockListedRecord()) {
-        if (sharesPending) {
-            if (const char* failure = GetPendingFailure(Platform::GetLastError(), nullptr))
-                ShowMessage(failure);
-        }
-        return FALSE;
+        const DWORD error = Platform::GetLastError();
+        return sharesPending ? GetPendingFailure(error) : COutcome::Failed(error);
     }
     std::copy(buffer.begin(), buffer.end(), m_table->GetRecordBuffer());
     if (sharesPending)
         m_table->Unlock();
     CJournalEntry request;
-    const BOOL submitted = SubmitCopy(request);
+    const COutcome submitted = SubmitCopy(request);
     if (!sharesPending)
         m_table->Unlock();
     // The request is in the queue: the journal records it, with no table locked any more, and
     // never fails it.
-    if (submitted)
-        CJournalRecorder::Record(request);
+    if (submitted.Succeeded())
+        CJournalRecorder::Record(request, prompt);
     return submitted;
 }
 
-BOOL CSendRecord::SubmitCopy(CJournalEntry& request)
+COutcome CSendRecord::SubmitCopy(CJournalEntry& request)
 {
     CPath pendingPath;
     GetPendingPath(pendingPath);
-    if (!pendingPath.Exists()) {
-        ShowMessage(GetPendingFailure(Platform::GetLastError(), "Unable to locate Pending File"));
-        return FALSE;
-    }
+    if (!pendingPath.Exists())
+        return GetPendingFailure(Platform::GetLastError(), "Unable to locate Pending File");
     // The pending table stays locked while the documents are copied. Another program that
-    // holds it is told; the caller reports a table that cannot be opened for another reason.
+    // holds it is named; the caller words a table that cannot be opened for another reason.
     CSendRecord pending(pendingPath.GetText());
-    if (!pending.GetTable()) {
-        if (const char* failure = GetPendingFailure(Platform::GetLastError(), nullptr))
-            ShowMessage(failure);
-        return FALSE;
-    }
+    if (!pending.GetTable())
+        return GetPendingFailure(Platform::GetLastError());
     if (!pending.Lock())
-        return FALSE;
+        return COutcome::Failed(Platform::GetLastError());
     CPath attach(pendingPath);
     attach.RemoveFileName();
     attach.Append("Attach");
     CAttachFiles made;
-    const BOOL written = FillCopy(pending, attach, made);
-    if (written)
+    COutcome written = FillCopy(pending, attach, made);
+    if (written.Succeeded())
         request = CJournalRecorder::MakeEntry(pending, *this);
     pending.Unlock();
     return written;
@@ -105,19 +86,19 @@ BOOL CSendRecord::SubmitCopy(CJournalEntry& request)
 
 // Fields the pending table lacks are skipped: their setter fails and is not checked. A request
 // that is not written takes its copies in Attach with it; the reserved record stays deleted.
-BOOL CSendRecord::FillCopy(CSendRecord& pending, const CPath& attach, CAttachFiles& made)
+COutcome CSendRecord::FillCopy(CSendRecord& pending, const CPath& attach, CAttachFiles& made)
 {
     std::string ident;
     GetFieldText("IDENT", ident, FALSE);
     pending.SetFieldText("IDENT", ident.empty() ? "PxQueue" : ident.c_str(), FALSE);
     for (const char* name : {"PRI_DEST", "COVER_FILE", "USER_ID", "ACCOUNT"})
         CopyField(pending, name);
-    if (!CopySendFile(pending, attach, made))
-        return FALSE;
+    if (COutcome copied = CopySendFile(pending, attach, made); copied.IsFailed())
+        return copied;
     for (const char* name : {"SENDER_1", "SENDER_2", "SEND_TO_1", "SEND_TO_2", "SUBJECT"})
         CopyField(pending, name);
-    if (!CopyKeyFile(pending, attach, made))
-        return FALSE;
+    if (COutcome copied = CopyKeyFile(pending, attach, made); copied.IsFailed())
+        return copied;
     pending.SetSubmissionTime();
     // The copy sends the same pages under the same header, so the server's page count and
     // notification carry over.
@@ -126,15 +107,15 @@ BOOL CSendRecord::FillCopy(CSendRecord& pending, const CPath& attach, CAttachFil
     if (!pending.WriteRecord())
         return made.Abandon("Unable to create Send Record");
     made.Keep();
-    return TRUE;
+    return COutcome();
 }
 
-BOOL CSendRecord::CopySendFile(CSendRecord& pending, const CPath& attach, CAttachFiles& made)
+COutcome CSendRecord::CopySendFile(CSendRecord& pending, const CPath& attach, CAttachFiles& made)
 {
     std::string sendFile;
     GetFieldText("SEND_FILE", sendFile, FALSE);
     if (sendFile.empty())
-        return TRUE;
+        return COutcome();
     if (IsSendList(sendFile.c_str()))
         return CopySendList(pending, attach, sendFile, made);
 
@@ -146,12 +127,12 @@ BOOL CSendRecord::CopySendFile(CSendRecord& pending, const CPath& attach, CAttac
     if (!CopyIntoAttach(attach, sendFile.c_str(), copy, made))
         return made.Abandon();
     pending.SetFieldText("SEND_FILE", copy.GetText(), FALSE);
-    return TRUE;
+    return COutcome();
 }
 
 // A new list in Attach naming a copy of every document of the old list, each line ended by
 // CR LF.
-BOOL CSendRecord::CopySendList(CSendRecord& pending, const CPath& attach, const std::string& list,
+COutcome CSendRecord::CopySendList(CSendRecord& pending, const CPath& attach, const std::string& list,
                                CAttachFiles& made)
 {
     CTextList documents;
@@ -163,7 +144,7 @@ BOOL CSendRecord::CopySendList(CSendRecord& pending, const CPath& attach, const 
     if (!attach.CreateUniqueFile(listPath, sizeof listPath, "PxQ", ".fls", listFile)) {
         // No new list can be made: the request names the old one.
         pending.SetFieldText("SEND_FILE", list.c_str(), FALSE);
-        return TRUE;
+        return COutcome();
     }
     made.Add(listPath);
     for (size_t i = 0; i < documents.GetCount(); ++i) {
@@ -182,15 +163,15 @@ BOOL CSendRecord::CopySendList(CSendRecord& pending, const CPath& attach, const 
     }
     listFile.Close();
     pending.SetFieldText("SEND_FILE", listPath, FALSE);
-    return TRUE;
+    return COutcome();
 }
 
-BOOL CSendRecord::CopyKeyFile(CSendRecord& pending, const CPath& attach, CAttachFiles& made)
+COutcome CSendRecord::CopyKeyFile(CSendRecord& pending, const CPath& attach, CAttachFiles& made)
 {
     std::string keyFile;
     GetFieldText("KEY_FILE", keyFile, FALSE);
     if (keyFile.empty())
-        return TRUE;
+        return COutcome();
     if (!CPath(keyFile.c_str()).Exists())
         return made.Abandon("Unable to locate file - " + EscapeForMessage(keyFile));
     Platform::CreateDirectory(attach.GetText());
@@ -203,7 +184,7 @@ BOOL CSendRecord::CopyKeyFile(CSendRecord& pending, const CPath& attach, CAttach
     if (!Platform::CopyFile(keyFile.c_str(), copyPath, FALSE))
         return made.Abandon();
     pending.SetFieldText("KEY_FILE", copyPath, FALSE);
-    return TRUE;
+    return COutcome();
 }
 
 // Claims "PxQ" + digits + the source's extension in Attach by an exclusive create, then copies

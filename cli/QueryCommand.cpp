@@ -10,6 +10,7 @@
 #include "browser/PxQueueDoc.h"
 #include "browser/RequestJournal.h"
 #include "browser/StuckRows.h"
+#include "cli/ConsolePrompt.h"
 #include "cli/ConsoleProgress.h"
 #include "cli/JournalCommand.h"
 #include "cli/ResultListSink.h"
@@ -242,8 +243,10 @@ int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
     CResultListSink list(sortColumn, m_reversed);
     CUnansweredPrompter unanswered(stderr);
     CAnswerPrompter answering(PROGRAM, m_answers, stderr);
+    CConsolePrompt console(PROGRAM, stderr);
     CPxQueueDoc document;
     document.SetListView(&list);
+    document.SetPrompt(&console);
     if (m_answers.empty())
         document.GetRecordSet().SetPrompter(&unanswered);
     else

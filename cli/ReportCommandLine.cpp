@@ -8,10 +8,10 @@
 #include <QString>
 
 #include "browser/PxQueueDoc.h"
+#include "cli/ConsolePrompt.h"
 #include "cli/ConsoleProgress.h"
 #include "cli/AnswerPrompter.h"
 #include "cli/QueryCommand.h"
-#include "cli/ReportConsole.h"
 #include "cli/ResultListSink.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
@@ -28,19 +28,6 @@
 namespace {
 
 constexpr const char* PROGRAM = "orvane-report";
-
-// Restores the user-interface service that was installed before.
-class CInstalledInterface {
-public:
-    explicit CInstalledInterface(Platform::CUserInterface& ui) : m_previous(&Platform::GetUserInterface())
-    {
-        Platform::SetUserInterface(&ui);
-    }
-    ~CInstalledInterface() { Platform::SetUserInterface(m_previous); }
-
-private:
-    Platform::CUserInterface* m_previous;
-};
 
 }  // namespace
 
@@ -134,8 +121,10 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
 
     CResultListSink list(sortColumn);
     CAnswerPrompter prompter(PROGRAM, m_answers, stderr);
+    CConsolePrompt console(PROGRAM, stderr);
     CPxQueueDoc document;
     document.SetListView(&list);
+    document.SetPrompt(&console);
     document.GetRecordSet().SetPrompter(&prompter);
     CConsoleProgress progress(PROGRAM, stderr);
     if (m_progress)
@@ -167,8 +156,6 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
     renderer.SetPdfFile(QString::fromUtf8(m_pdfPath.c_str()));
     engine.SetRenderer(&renderer);
     engine.SetStatusSource(&document);
-    CReportConsole console(PROGRAM, m_copies);
-    CInstalledInterface installed(console);
     // The extracts go when the report is written, as they go with the window's list.
     CTemporaryFiles temporaryFiles;
     CReportCommand command(document, engine, temporaryFiles);
@@ -180,9 +167,12 @@ int CReportCommandLine::MakeReport(CQtReportRenderer& renderer)
         command.SetReportsDirectory(slash == 0 ? "/" : m_templatePath.substr(0, slash));
     else
         command.SetReportsDirectory(GetReportsDirectoryOf(templateName));
-    if (!command.RunReport(TRUE, static_cast<WORD>(m_copies), templateName.c_str(),
-                           sortName.c_str()))
+    const COutcome made = command.RunReport(TRUE, static_cast<WORD>(m_copies), templateName.c_str(),
+                                            sortName.c_str());
+    if (made.IsFailed()) {
+        console.Tell(made);
         return EXIT_REPORT_FAILED;
+    }
     return EXIT_DONE;
 }
 

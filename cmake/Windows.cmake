@@ -17,9 +17,10 @@ foreach(dll ${ORVANE_RUNTIME_DLLS})
   file(COPY ${ORVANE_RUNTIME_${dll}} DESTINATION ${CMAKE_BINARY_DIR}/bin)
 endforeach()
 
-# Tests run through Wine in a prefix of the build's own (make test-windows prepares it).
+# Tests run through Wine in a prefix of the build's own (make test-windows prepares it), by
+# cmake/wine-test, which starts again a program that Wine failed to start.
 set(ORVANE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-run;${ORVANE_WINEPREFIX})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-test;${ORVANE_WINEPREFIX})
 
 # Qt for Windows, built from Debian's source by cmake/windows-qt (make windows runs it and passes
 # its prefix); the host Qt's tools (moc, rcc, uic) serve the cross build.

@@ -23,7 +23,6 @@
 #include "platform/NativePath.h"
 #include "platform/FileHandle.h"
 #include "platform/Locale.h"
-#include "platform/UserInterface.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
 #include "query/QueryColumn.h"
@@ -90,7 +89,6 @@ public:
 };
 
 std::vector<uint8_t> g_sampleTable;
-Platform::CRecordingUserInterface g_ui;
 
 void CheckCriterion(const CCriterion& criterion, const std::string& text)
 {
@@ -398,14 +396,15 @@ void RunOnShare(CQueryDefinition& definition, CQueryBytes& bytes, const CTableBy
     recordSet.SetPrompter(&prompter);
     recordSet.SetBlockLimit(kBlockLimit);
     const CQueryResult* result = recordSet.Run(&definition, TRUE, TRUE, TRUE);
-    if (result && g_ui.messages.empty()) {
+    // Records the area could not hold are left out of a run and may be kept by the next.
+    if (result && recordSet.GetLoadNotices().empty()) {
         CheckRowsAndExtract(recordSet, *result, table);
         CStringBuffer criteriaText;
         recordSet.GetCriteriaText(criteriaText);
         // A refresh runs the same criteria with the same answers again.
         const int rows = result->GetRowCount();
         result = recordSet.Run(&definition, FALSE, FALSE, FALSE);
-        FUZZ_CHECK(result != nullptr && (result->GetRowCount() == rows || !g_ui.messages.empty()));
+        FUZZ_CHECK(result != nullptr && (result->GetRowCount() == rows || !recordSet.GetLoadNotices().empty()));
     }
 
     std::vector<CCriteriaGroup*> groups;
@@ -433,7 +432,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     locale.shortDatePattern = "M/d/yyyy";
     locale.timePattern = "HH:mm:ss";
     Platform::CLocale::SetCurrent(locale);
-    Platform::SetUserInterface(&g_ui);
     // The share: drive X: mapped onto it by the settings file, and a mount table in which
     // \\FUZZ\SHARE is mounted there.
     CFuzzScratch& scratch = CFuzzScratch::Get();
@@ -457,7 +455,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    g_ui.messages.clear();
     // The raw bytes as one criterion string, up to their first zero.
     const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
     CheckCriterion(CCriterion(text.c_str()), text);

@@ -46,4 +46,10 @@ int CRecordingUserInterface::MessageBox(const char* text, const char*, UINT)
     return answer;
 }
 
+int CRecordingUserInterface::MessageBoxWithDetail(const char* text, const char* detail, const char* caption, UINT type)
+{
+    details.push_back(detail ? detail : "");
+    return MessageBox(text, caption, type);
+}
+
 }  // namespace Platform

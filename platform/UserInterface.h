@@ -30,6 +30,12 @@ public:
     virtual ~CUserInterface() = default;
     // Shows text with the given buttons and icon; returns the answer (IDOK, IDYES, ...).
     virtual int MessageBox(const char* text, const char* caption, UINT type) = 0;
+    // The same with a detail for a closer look (the system call that failed), which the window
+    // keeps in the box's details for the user to open; by default only the text is shown.
+    virtual int MessageBoxWithDetail(const char* text, const char* /*detail*/, const char* caption, UINT type)
+    {
+        return MessageBox(text, caption, type);
+    }
     virtual void Beep() = 0;
     // Nested: the cursor is a wait cursor while the count is above 0.
     virtual void BeginWaitCursor() = 0;
@@ -48,6 +54,8 @@ void SetUserInterface(CUserInterface* ui);
 class CRecordingUserInterface : public CUserInterface {
 public:
     int MessageBox(const char* text, const char* caption, UINT type) override;
+    // The text joins messages, the detail details.
+    int MessageBoxWithDetail(const char* text, const char* detail, const char* caption, UINT type) override;
     void Beep() override { ++beeps; }
     void BeginWaitCursor() override { ++waitDepth; }
     void EndWaitCursor() override { --waitDepth; }
@@ -55,6 +63,7 @@ public:
     int AskPrintCopies() override { return printCopies; }
 
     std::vector<std::string> messages;
+    std::vector<std::string> details;  // of the messages that had one, in order
     std::vector<std::string> statusTexts;
     std::vector<int> answers;  // taken in order; IDOK once they run out
     int beeps = 0;

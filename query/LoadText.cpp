@@ -33,6 +33,14 @@ std::string CLoadText::Cut(const CRecordSet& recordSet)
     return TableCutShort(path, cut.error);
 }
 
+COutcome CLoadText::NoRoomForRecords(const char* tablePath)
+{
+    std::string text = "There is not enough memory to hold the query's records";
+    text += tablePath ? ": the rest of the queue table " + ShownPath(tablePath) + " is left out." : ".";
+    text += " Close other programs or narrow the query's criteria, then run it again.";
+    return COutcome::Failed(ERROR_OUTOFMEMORY, text, "LocalReAlloc");
+}
+
 std::string CLoadText::Reason(DWORD error)
 {
     const CErrorText text(error);

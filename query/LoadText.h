@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Types.h"
+#include "storage/Outcome.h"
 
 class CRecordSet;
 
@@ -20,6 +21,10 @@ public:
     static std::string Failure(const CRecordSet& recordSet);
     // Where and why the record set's last load was cut short (TableCutShort).
     static std::string Cut(const CRecordSet& recordSet);
+    // The memory for the records of a load ran out reading the queue table at tablePath (null:
+    // finishing the result's block): what the user can do about it, with the allocation that
+    // failed in the detail.
+    static COutcome NoRoomForRecords(const char* tablePath);
     // The system's text for an error, or "error N" where it has none.
     static std::string Reason(DWORD error);
     // A table path as the texts show it: UTF-8, control bytes escaped.

@@ -12,12 +12,12 @@
 #include "platform/Clock.h"
 #include "platform/LastError.h"
 #include "platform/Memory.h"
-#include "platform/UserInterface.h"
 #include "query/ByteOrder.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
 #include "query/ExtractFile.h"
 #include "query/LoadProgress.h"
+#include "query/LoadText.h"
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
 #include "query/QueryPrompter.h"
@@ -565,9 +565,14 @@ DWORD TextLengthOfSlot(DWORD slotSize, DWORD textLength)
     return CResultColumn::SlotSizeFor(textLength) == slotSize ? textLength : slotSize - 5;
 }
 
-void ShowMessage(const char* text)
+// Records that did not fit (reading tablePath; null: the finished block) are told once the
+// load has ended. Without memory even for the notice, the load's cut or failure still says why.
+void NoteNoRoom(std::vector<COutcome>& notices, const char* tablePath)
 {
-    Platform::GetUserInterface().MessageBox(text, nullptr, Platform::MB_OK);
+    try {
+        notices.push_back(CLoadText::NoRoomForRecords(tablePath));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 }  // namespace
@@ -761,6 +766,7 @@ const CQueryResult* CRecordSet::Run(CQueryDefinition* definition, BOOL prompt,
     m_cancelled = FALSE;
     m_stopped = FALSE;
     m_loadFailure = CLoadFailure();
+    m_loadNotices.clear();
     CQueryDefinition* const previousDefinition = m_definition;
     m_definition = definition;
     if (!definition || !definition->IsValid()) {
@@ -933,7 +939,7 @@ BOOL CRecordSet::BuildBlock(CLoadState& state)
         return FALSE;
 
     if (!area.Reserve(area.used)) {
-        ShowMessage("LocalReAlloc");
+        NoteNoRoom(m_loadNotices, nullptr);
         return FALSE;
     }
     const size_t imageOffset =
@@ -1007,7 +1013,7 @@ BOOL CRecordSet::LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSize
         BYTE* image = state.area.Append(imageSize);
         if (!image) {
             NoteCut(state.cut, tableIndex, ERROR_OUTOFMEMORY);
-            ShowMessage("LocalReAlloc");
+            NoteNoRoom(m_loadNotices, m_definition->GetTablePath(tableIndex));
             break;
         }
         FillImage(table, static_cast<DWORD>(tableIndex), fills, dateTexts, image);

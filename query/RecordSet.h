@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "storage/Outcome.h"
 
 class CCriteriaGroup;
 class CDateTimeTexts;
@@ -114,6 +115,10 @@ public:
         DWORD error = ERROR_SUCCESS;
     };
     const CLoadFailure& GetLoadFailure() const { return m_loadFailure; }
+    // What the last run's load could not keep, in order, for its caller to tell the user: a
+    // failure (ERROR_OUTOFMEMORY) for each table whose images the area could not hold, the
+    // load going on with the next table, and one for a block that could not be finished.
+    const std::vector<COutcome>& GetLoadNotices() const { return m_loadNotices; }
     // Whether a scan that Next ended with error ended at the table's end: no more records, or a
     // file that another process cut shorter than the count read. Anything else cut it short.
     static BOOL IsEndOfTable(DWORD error);
@@ -220,4 +225,5 @@ private:
     std::unique_ptr<CQueryResult> m_result;
     CLoadCut m_loadCut;
     CLoadFailure m_loadFailure;
+    std::vector<COutcome> m_loadNotices;
 };

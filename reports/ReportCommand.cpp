@@ -11,12 +11,10 @@
 #include "platform/NativePath.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
-#include "platform/UserInterface.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportJob.h"
 #include "reportengine/TableLocation.h"
 #include "reports/TemporaryFiles.h"
-#include "resources/OrvaneModule.h"
 #include "storage/ErrorText.h"
 #include "storage/FormulaText.h"
 #include "storage/Path.h"
@@ -187,68 +185,62 @@ bool CReportCommand::ComputeFormula(const std::string& name, const std::string& 
     return true;
 }
 
-BOOL CReportCommand::Say(const std::string& text)
+COutcome CReportCommand::JobFailure(CReportJob& job)
 {
-    Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle,
-                                            Platform::MB_OK | Platform::MB_ICONEXCLAMATION);
-    return FALSE;
+    return COutcome::Failed(ERROR_CAN_NOT_COMPLETE, job.GetErrorText());
 }
 
-BOOL CReportCommand::ReportJobError(CReportJob& job)
+COutcome CReportCommand::LocateTemplate(const std::string& templateName, std::string& path) const
 {
-    return Say(job.GetErrorText());
+    CPath located(m_reportsDirectory.c_str());
+    located.Append(templateName.c_str());
+    if (!located.Exists())
+        return COutcome::Failed(Platform::GetLastError(),
+                                CStringBuffer("Unable to locate report file - %s", located.GetText()).GetText());
+    path = located.GetText();
+    return COutcome();
 }
 
-std::string CReportCommand::LocateTemplate(const std::string& templateName) const
+COutcome CReportCommand::OpenJob(const std::string& path, CJobPtr& job)
 {
-    CPath path(m_reportsDirectory.c_str());
-    path.Append(templateName.c_str());
-    if (!path.Exists()) {
-        Say(CStringBuffer("Unable to locate report file - %s", path.GetText()).GetText());
-        return std::string();
-    }
-    return path.GetText();
-}
-
-CReportCommand::CJobPtr CReportCommand::OpenJob(const std::string& path)
-{
-    CJobPtr job(m_engine.OpenJob(path.c_str()));
+    job.reset(m_engine.OpenJob(path.c_str()));
     if (!job)
-        Say(m_engine.GetErrorText());
-    return job;
+        return COutcome::Failed(ERROR_CAN_NOT_COMPLETE, m_engine.GetErrorText());
+    return COutcome();
 }
 
-BOOL CReportCommand::SetLocation(CReportJob& job, const std::string& extractPath)
+COutcome CReportCommand::SetLocation(CReportJob& job, const std::string& extractPath)
 {
     CTableLocation location;
     if (!job.GetTableLocation(0, location))
-        return ReportJobError(job);
+        return JobFailure(job);
     // A path cut to fit would name another file.
     if (extractPath.size() >= sizeof location.location)
-        return Say("The temporary DBase file's path is too long for the report - " + extractPath);
+        return COutcome::Failed(ERROR_BUFFER_OVERFLOW,
+                                "The temporary DBase file's path is too long for the report - " + extractPath);
     memset(location.location, 0, sizeof location.location);
     memcpy(location.location, extractPath.c_str(), extractPath.size());
     if (!job.SetTableLocation(0, location))
-        return ReportJobError(job);
-    return TRUE;
+        return JobFailure(job);
+    return COutcome();
 }
 
-BOOL CReportCommand::SetSortFields(CReportJob& job, const std::string& sortName)
+COutcome CReportCommand::SetSortFields(CReportJob& job, const std::string& sortName)
 {
     int index = 0;
     if (!sortName.empty()) {
         if (!job.SetSortField(index++, ("{" + sortName + "}").c_str(), CReportJob::kSortAscending))
-            return ReportJobError(job);
+            return JobFailure(job);
     }
     const char* dateField = m_document.GetFileType() == kIncoming ? "{@ReceiveDateTime}"
                                                                   : "{@SubmitDateTime}";
     if (!job.SetSortField(index, dateField, CReportJob::kSortDescending))
-        return ReportJobError(job);
-    return TRUE;
+        return JobFailure(job);
+    return COutcome();
 }
 
-BOOL CReportCommand::SetFormulas(CReportJob& job, const std::string& templateName,
-                                 const std::string& sortName)
+COutcome CReportCommand::SetFormulas(CReportJob& job, const std::string& templateName,
+                                     const std::string& sortName)
 {
     const int count = job.GetFormulaCount();
     std::vector<std::string> names;
@@ -256,11 +248,11 @@ BOOL CReportCommand::SetFormulas(CReportJob& job, const std::string& templateNam
         std::string name;
         std::string text;
         if (!job.GetFormula(i, name, text))
-            return ReportJobError(job);
+            return JobFailure(job);
         std::string value;
         if (ComputeFormula(name, templateName, sortName, value) && value != text &&
             !job.SetFormula(name.c_str(), value.c_str()))
-            return ReportJobError(job);
+            return JobFailure(job);
         names.push_back(name);
     }
     for (const std::string& name : names) {
@@ -271,84 +263,81 @@ BOOL CReportCommand::SetFormulas(CReportJob& job, const std::string& templateNam
             const std::string reason = job.GetErrorText();
             if (!reason.empty())
                 message += ": " + reason;
-            return Say(message);
+            return COutcome::Failed(ERROR_INVALID_DATA, message);
         }
     }
-    return TRUE;
+    return COutcome();
 }
 
-BOOL CReportCommand::RunReport(BOOL toPrinter, WORD copies, const char* templateName,
-                               const char* sortName)
+COutcome CReportCommand::RunReport(BOOL toPrinter, WORD copies, const char* templateName,
+                                   const char* sortName)
 {
-    Platform::CWaitCursor wait;
     const std::string name = templateName ? templateName : "";
-    const std::string path = LocateTemplate(name);
-    if (path.empty())
-        return FALSE;
-    CJobPtr job = OpenJob(path);
-    if (!job)
-        return FALSE;
+    std::string path;
+    if (COutcome located = LocateTemplate(name, path); located.IsFailed())
+        return located;
+    CJobPtr job;
+    if (COutcome opened = OpenJob(path, job); opened.IsFailed())
+        return opened;
     const char* kind = name.find('-') == std::string::npos ? " - Print" : " - Report";
     const std::string title = GetQueryName() + kind;
 
     CStringBuffer extract;
     if (!m_document.CreateTempExtractFile(extract))
-        return Say("Unable to create temporary DBase file.");
+        return COutcome::Failed(Platform::GetLastError(), "Unable to create temporary DBase file.");
     if (!m_document.ExtractQuery(extract.GetText())) {
-        const BOOL stopped = Platform::GetLastError() == ERROR_CANCELLED;
+        const DWORD error = Platform::GetLastError();
         Platform::DeleteFile(extract.GetText());
         // Stopped by the user: no report, and nothing to apologise for.
-        if (stopped) {
-            Platform::GetUserInterface().SetStatusText(
-                (std::string(m_document.GetTitle()) + kind + " cancelled").c_str());
-            return FALSE;
-        }
-        return Say("Unable to prepare temporary DBase file.");
+        if (error == ERROR_CANCELLED)
+            return COutcome::Failed(error, std::string(m_document.GetTitle()) + kind + " cancelled");
+        return COutcome::Failed(error, "Unable to prepare temporary DBase file.");
     }
     m_temporaryFiles.Add(extract.GetText());
 
     const std::string sort = CleanSortName(sortName);
-    if (!SetLocation(*job, extract.GetText()) || !SetSortFields(*job, sort) ||
-        !SetFormulas(*job, name, sort))
-        return FALSE;
+    if (COutcome located = SetLocation(*job, extract.GetText()); located.IsFailed())
+        return located;
+    if (COutcome sorted = SetSortFields(*job, sort); sorted.IsFailed())
+        return sorted;
+    if (COutcome set = SetFormulas(*job, name, sort); set.IsFailed())
+        return set;
     const BOOL output = toPrinter
         ? job->OutputToPrinter(copies)
         : job->OutputToWindow(title.c_str(), kWindowLeft, kWindowTop, CReportJob::kUseDefault,
                               CReportJob::kUseDefault, kWindowStyle, nullptr);
     if (!output || !job->Start(kStartFlag))
-        return ReportJobError(*job);
-    return TRUE;
+        return JobFailure(*job);
+    return COutcome();
 }
 
-BOOL CReportCommand::Print(const char* sortName)
+WORD CReportCommand::CopiesWord(int copies)
 {
-    const int copies = Platform::GetUserInterface().AskPrintCopies();
-    if (copies <= 0)
-        return FALSE;
-    return RunReport(TRUE, static_cast<WORD>(copies > 0xFFFF ? 0xFFFF : copies),
-                     GetPrintTemplate().c_str(), sortName);
+    return static_cast<WORD>(copies > 0xFFFF ? 0xFFFF : copies);
 }
 
-BOOL CReportCommand::PrintPreview(const char* sortName)
+COutcome CReportCommand::Print(int copies, const char* sortName)
+{
+    return RunReport(TRUE, CopiesWord(copies), GetPrintTemplate().c_str(), sortName);
+}
+
+COutcome CReportCommand::PrintPreview(const char* sortName)
 {
     return RunReport(FALSE, 0, GetPrintTemplate().c_str(), sortName);
 }
 
-BOOL CReportCommand::PrintProperties(const std::vector<const CResultRow*>& selection)
+COutcome CReportCommand::PrintProperties(const std::vector<const CResultRow*>& selection, int copies)
 {
     if (selection.empty())
-        return FALSE;
-    const int copies = Platform::GetUserInterface().AskPrintCopies();
-    if (copies <= 0)
-        return FALSE;
-    Platform::CWaitCursor wait;
+        return COutcome::Failed(ERROR_INVALID_PARAMETER);
     const bool incoming = m_document.GetFileType() == kIncoming;
-    const std::string path = LocateTemplate(incoming ? "incoming_prop.rpt" : "outgoing_prop.rpt");
-    if (path.empty())
-        return FALSE;
-    CJobPtr job = OpenJob(path);
-    if (!job)
-        return FALSE;
+    std::string path;
+    if (COutcome located = LocateTemplate(incoming ? "incoming_prop.rpt" : "outgoing_prop.rpt", path);
+        located.IsFailed())
+        return located;
+    CJobPtr job;
+    if (COutcome opened = OpenJob(path, job); opened.IsFailed())
+        return opened;
 
     std::vector<std::unique_ptr<CQueueRecord>> records;
     std::vector<CQueueRecord*> list;
@@ -361,16 +350,16 @@ BOOL CReportCommand::PrintProperties(const std::vector<const CResultRow*>& selec
     }
     CStringBuffer extract;
     if (!m_document.CreateTempExtractFile(extract))
-        return Say("Unable to create temporary DBase file.");
+        return COutcome::Failed(Platform::GetLastError(), "Unable to create temporary DBase file.");
     if (!m_document.ExtractRecords(extract.GetText(), list)) {
+        const DWORD error = Platform::GetLastError();
         Platform::DeleteFile(extract.GetText());
-        return Say("Unable to prepare temporary DBase file.");
+        return COutcome::Failed(error, "Unable to prepare temporary DBase file.");
     }
     m_temporaryFiles.Add(extract.GetText());
-    if (!SetLocation(*job, extract.GetText()))
-        return FALSE;
-    if (!job->OutputToPrinter(static_cast<WORD>(copies > 0xFFFF ? 0xFFFF : copies)) ||
-        !job->Start(kStartFlag))
-        return ReportJobError(*job);
-    return TRUE;
+    if (COutcome located = SetLocation(*job, extract.GetText()); located.IsFailed())
+        return located;
+    if (!job->OutputToPrinter(CopiesWord(copies)) || !job->Start(kStartFlag))
+        return JobFailure(*job);
+    return COutcome();
 }

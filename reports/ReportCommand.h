@@ -1,7 +1,9 @@
 // The report commands of the record list, without widgets: folder reports (Reports..., Print
 // Preview, Print) and the property prints of the selected faxes. They take the document, the
-// list's sort name and selection as arguments, so that the window and orvane-report make the
-// same reports. Every message goes through the user-interface service.
+// list's sort name and selection and the number of copies as arguments, so that the window and
+// orvane-report make the same reports. They ask and show nothing: each returns its outcome,
+// which the window shows in a message box (a stopped extract in the status bar) and
+// orvane-report on standard error.
 //
 // A folder report opens its template from the Reports directory as a job of the engine, points
 // the job's data table at an extract of the current query, sets the sort fields from the sort
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "storage/Outcome.h"
 
 class CPxQueueDoc;
 class CReportEngine;
@@ -42,17 +45,18 @@ public:
     std::string GetPrintTemplate() const;
 
     // The folder report of the current query on template (a file name in the Reports
-    // directory): on the printer with copies, or in a preview window. TRUE when it was made.
-    // An extract stopped through the record set's progress makes no report and no message: the
-    // status text says "NAME - Print cancelled" (or " - Report cancelled" for a report).
-    BOOL RunReport(BOOL toPrinter, WORD copies, const char* templateName, const char* sortName);
-    // Print: asks for the copies (the print dialog), then prints the folder's print template.
-    BOOL Print(const char* sortName);
+    // directory): on the printer with copies, or in a preview window. Done when it was made.
+    // An extract stopped through the record set's progress makes no report: it fails with
+    // ERROR_CANCELLED and the status text "NAME - Print cancelled" (or " - Report cancelled"
+    // for a report), no apology.
+    COutcome RunReport(BOOL toPrinter, WORD copies, const char* templateName, const char* sortName);
+    // Print: the folder's print template on the printer, with the copies the print dialog gave.
+    COutcome Print(int copies, const char* sortName);
     // Print Preview: the folder's print template in a preview window.
-    BOOL PrintPreview(const char* sortName);
-    // Print Properties: asks for the copies, then prints the property template of the folder for
-    // the selected rows in list order. Nothing without a selection or when cancelled.
-    BOOL PrintProperties(const std::vector<const CResultRow*>& selection);
+    COutcome PrintPreview(const char* sortName);
+    // Print Properties: the property template of the folder for the selected rows in list
+    // order, with copies. Nothing without a selection (ERROR_INVALID_PARAMETER, no text).
+    COutcome PrintProperties(const std::vector<const CResultRow*>& selection, int copies);
 
     // A sort name the report can use: a field name, or "@SubmitDateTime" / "@ReceiveDateTime";
     // anything else gives "".
@@ -67,16 +71,17 @@ private:
     };
     using CJobPtr = std::unique_ptr<CReportJob, CJobDeleter>;
 
-    // The template's path, or "" after saying it cannot be found.
-    std::string LocateTemplate(const std::string& templateName) const;
-    CJobPtr OpenJob(const std::string& path);
-    // Points the job's data table at the extract; FALSE after saying why.
-    BOOL SetLocation(CReportJob& job, const std::string& extractPath);
-    BOOL SetSortFields(CReportJob& job, const std::string& sortName);
-    BOOL SetFormulas(CReportJob& job, const std::string& templateName, const std::string& sortName);
-    // Shows the job's error text and returns FALSE.
-    static BOOL ReportJobError(CReportJob& job);
-    static BOOL Say(const std::string& text);
+    // The template's path, or the failure that names the file that cannot be found.
+    COutcome LocateTemplate(const std::string& templateName, std::string& path) const;
+    COutcome OpenJob(const std::string& path, CJobPtr& job);
+    // Points the job's data table at the extract.
+    COutcome SetLocation(CReportJob& job, const std::string& extractPath);
+    COutcome SetSortFields(CReportJob& job, const std::string& sortName);
+    COutcome SetFormulas(CReportJob& job, const std::string& templateName, const std::string& sortName);
+    // The failure of the job's last call, in the job's words.
+    static COutcome JobFailure(CReportJob& job);
+    // The engine takes at most 65535 copies.
+    static WORD CopiesWord(int copies);
     // The query file's name, for formulas and window titles.
     std::string GetQueryName() const;
 

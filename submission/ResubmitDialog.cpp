@@ -19,10 +19,11 @@
 #include <cstring>
 
 #include "platform/DocumentFile.h"
+#include "platform/LastError.h"
 #include "platform/Shell.h"
 #include "platform/UserInterface.h"
-#include "resources/OrvaneModule.h"
 #include "storage/MessageEscape.h"
+#include "storage/UserPrompt.h"
 #include "storage/Utf8Text.h"
 
 namespace {
@@ -55,16 +56,11 @@ QString FromNativeText(const std::string& text)
     return QString::fromUtf8(utf8.c_str());
 }
 
-void ShowMessage(const std::string& text)
-{
-    Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle,
-                                            Platform::MB_OK | Platform::MB_ICONEXCLAMATION);
-}
-
 }  // namespace
 
-CResubmitDialog::CResubmitDialog(QWidget* parent)
+CResubmitDialog::CResubmitDialog(CUserPrompt& prompt, QWidget* parent)
     : QDialog(parent),
+      m_prompt(prompt),
       m_number(Named(new QLineEdit, ID_NUMBER, tr("Number:"))),
       m_priority(Named(new QComboBox, ID_PRIORITY, tr("Priority:"))),
       m_attachments(Named(new QListWidget, ID_ATTACHMENTS, tr("Attachment(s)"))),
@@ -182,12 +178,15 @@ void CResubmitDialog::done(int result)
 
 void CResubmitDialog::Initialise()
 {
+    COutcome opened;
     {
         // The tables are read through their retries, which wait while another program holds
         // one of them.
         Platform::CWaitCursor wait;
-        m_session.Open();
+        opened = m_session.Open();
     }
+    // What could not be filled in; the dialog opens all the same.
+    m_prompt.Tell(opened);
     UpdateCaption();
     for (const char* priority : kPriorities)
         m_priority->addItem(tr(priority));
@@ -317,12 +316,12 @@ void CResubmitDialog::OnView()
         return;
     const std::string& path = attachments[row];
     if (!Platform::CheckDocumentFile(path.c_str())) {
-        ShowMessage("Unable to locate - " + EscapeForMessage(path));
+        Tell(Platform::GetLastError(), "Unable to locate - " + EscapeForMessage(path));
         return;
     }
     const int result = Platform::ShellExecuteDocument(Platform::ShellVerb::Open, path.c_str());
     if (result <= 32)
-        ShowMessage(Platform::GetShellErrorText(result));
+        Tell(static_cast<DWORD>(result), Platform::GetShellErrorText(result));
 }
 
 void CResubmitDialog::OnSendNow()
@@ -331,16 +330,18 @@ void CResubmitDialog::OnSendNow()
         return;
     const int priority = m_priority->currentIndex();
     m_session.GetForm().priority = kPriorities[priority >= 0 && priority < 3 ? priority : 0];
-    BOOL sent;
+    COutcome sent;
     {
         Platform::CWaitCursor wait;
-        sent = m_session.SendNow();
+        sent = m_session.SendNow(m_prompt);
     }
-    if (sent) {
+    if (sent.Succeeded()) {
         accept();
         return;
     }
-    // Handled faxes have left the dialog; the caption counts what is left.
+    // The dialog stays open for another try; handled faxes have left it, and the caption
+    // counts what is left.
+    m_prompt.Tell(sent);
     UpdateCaption();
 }
 
@@ -355,18 +356,23 @@ BOOL CResubmitDialog::ReadControls()
             QString name = edit->accessibleName();
             if (name.endsWith(QLatin1Char(':')))
                 name.chop(1);
-            ShowMessage("The " + name.toStdString() +
-                        " text holds a character that the queue table cannot store.");
+            Tell(ERROR_INVALID_DATA, "The " + name.toStdString() +
+                                         " text holds a character that the queue table cannot store.");
             edit->setFocus();
             return FALSE;
         }
         form.*text.text = ansi;
     }
     if (!m_session.SetMessageText(m_message->toPlainText().toStdString())) {
-        ShowMessage("The message holds a character that code page " +
-                    std::to_string(m_session.GetMessageCodePage()) + " cannot store.");
+        Tell(ERROR_INVALID_DATA, "The message holds a character that code page " +
+                                     std::to_string(m_session.GetMessageCodePage()) + " cannot store.");
         m_message->setFocus();
         return FALSE;
     }
     return TRUE;
+}
+
+void CResubmitDialog::Tell(DWORD error, const std::string& text) const
+{
+    m_prompt.Tell(COutcome::Failed(error, text));
 }

@@ -1,7 +1,9 @@
 // The resubmit and copy-and-send dialog (template 135): a thin view over CResubmitSession. For
 // one fax a form that starts with the fax's values; for several only the priority. Send Now
 // writes the requests; the dialog closes with Accepted when everything was sent, and the caller
-// then refreshes the folder. The record objects go with the dialog when it closes.
+// then refreshes the folder; otherwise it stays open for another try. The record objects go with
+// the dialog when it closes. What goes wrong, and the questions on the way, go to the prompt
+// that its caller hands it: the dialog shows no message itself.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +11,7 @@
 
 #include "submission/ResubmitSession.h"
 
+class CUserPrompt;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -40,7 +43,8 @@ public:
         ID_BINARY = 1017,
     };
 
-    explicit CResubmitDialog(QWidget* parent = nullptr);
+    // prompt: not owned; it outlives the dialog.
+    explicit CResubmitDialog(CUserPrompt& prompt, QWidget* parent = nullptr);
 
     // The dialog owns the record objects from then on.
     void AddOutgoing(std::unique_ptr<CSendRecord> record);
@@ -67,10 +71,13 @@ private:
     void OnRemove();
     void OnView();
     void OnSendNow();
-    // The controls' texts into the form; FALSE (with a message) for a text the queue table's
-    // character set cannot hold.
+    // The controls' texts into the form; FALSE (told through the prompt) for a text the queue
+    // table's character set cannot hold.
     BOOL ReadControls();
+    // Tells the prompt of a failure of the dialog's own.
+    void Tell(DWORD error, const std::string& text) const;
 
+    CUserPrompt& m_prompt;
     CResubmitSession m_session;
     bool m_initialised = false;
 

@@ -9,8 +9,6 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
-#include "platform/UserInterface.h"
-#include "resources/OrvaneModule.h"
 #include "storage/DbfTable.h"
 #include "storage/MessageEscape.h"
 #include "storage/TextFunctions.h"
@@ -21,10 +19,10 @@ constexpr char kLockFailed[] = "Unable to perform a Resubmit. Please try again."
 constexpr DWORD kCollisionWait = 100;
 constexpr size_t kUncArea = 255;
 
-BOOL ShowFailure(const char* text)
+// The failure of the call that just failed, in the user's words.
+COutcome LastFailure(const std::string& text)
 {
-    Platform::GetUserInterface().MessageBox(text, kProgramTitle, Platform::MB_OK);
-    return FALSE;
+    return COutcome::Failed(Platform::GetLastError(), text);
 }
 
 }  // namespace
@@ -43,16 +41,16 @@ const std::vector<CResubmitForm::CFieldText>& CResubmitForm::GetFieldTexts()
     return texts;
 }
 
-BOOL CResubmitForm::ValidateAttachments()
+COutcome CResubmitForm::ValidateAttachments()
 {
     for (const std::string& attachment : attachments) {
         Platform::CFileHandle file;
         if (!file.Open(attachment.c_str(), Platform::ACCESS_READ,
                        Platform::SHARE_READ_WRITE,
                        Platform::Disposition::OpenExisting))
-            return ShowFailure((EscapeForMessage(attachment) + " is not valid").c_str());
+            return LastFailure(EscapeForMessage(attachment) + " is not valid");
     }
-    return TRUE;
+    return COutcome();
 }
 
 const char* CResubmitForm::GetPriorityCode() const
@@ -83,7 +81,7 @@ BOOL CResubmitForm::CanSubmit() const
 // The documents and the key file are copied before a record is reserved in the pending table,
 // so that its lock is held only while the record is filled and written; a request that is not
 // written then takes them with it.
-BOOL CResubmitForm::SubmitFromForm()
+COutcome CResubmitForm::SubmitFromForm(CUserPrompt& prompt)
 {
     if (requestWritten)
         return RetryDeletion();
@@ -91,30 +89,29 @@ BOOL CResubmitForm::SubmitFromForm()
     // request without a number or without anything to send would still be sent as done, and a
     // resubmitted source deleted for it.
     if (IsBlankText(number.c_str()))
-        return ShowFailure(CSendRecord::kNoNumber);
+        return COutcome::Failed(ERROR_INVALID_DATA, CSendRecord::kNoNumber);
     if (!CanSubmit())
-        return ShowFailure(CSendRecord::kNothingToSend);
-    if (!ValidateAttachments())
-        return FALSE;
+        return COutcome::Failed(ERROR_INVALID_DATA, CSendRecord::kNothingToSend);
+    if (COutcome valid = ValidateAttachments(); valid.IsFailed())
+        return valid;
     CQueueRecord* source = outgoing ? static_cast<CQueueRecord*>(outgoing) : incoming;
     if (!source)
-        return FALSE;
+        return COutcome::Failed(ERROR_INVALID_FUNCTION);
     // A source in the pending queue itself shares its table file with the new record.
     const BOOL sourceInPending = outgoing && outgoing->LiesInPendingQueue();
 
     CPath pendingPath;
     source->GetPendingPath(pendingPath);
     if (!pendingPath.Exists())
-        return ShowFailure(
-            CSendRecord::GetPendingFailure(Platform::GetLastError(), "Unable to locate Pending File"));
+        return CSendRecord::GetPendingFailure(Platform::GetLastError(), "Unable to locate Pending File");
     CPath directory(pendingPath);
     directory.RemoveFileName();
 
     m_made.Keep();  // what an earlier call made belongs to its request or is gone
     CPath sendFile;
     BOOL fromSource = FALSE;
-    if (!CopyAttachments(directory, sendFile, fromSource))
-        return m_made.Abandon();
+    if (COutcome copied = CopyAttachments(directory, sendFile, fromSource); copied.IsFailed())
+        return m_made.Abandon(std::move(copied));
     CPath keyFile;
     if (!message.empty()) {
         CPath keyDirectory(directory);
@@ -137,13 +134,14 @@ BOOL CResubmitForm::SubmitFromForm()
     if (const std::string tooLong = FindTooLongText(*pending); !tooLong.empty()) {
         pending.reset();
         UnlockSources(outgoingLocked, incomingLocked);
-        return m_made.Abandon(tooLong);
+        return m_made.Abandon(COutcome::Failed(ERROR_INVALID_DATA, tooLong));
     }
     FillRecord(*pending, sendFile, keyFile);
     if (!pending->WriteRecord()) {
+        const DWORD error = Platform::GetLastError();
         pending.reset();
         UnlockSources(outgoingLocked, incomingLocked);
-        return m_made.Abandon("Unable to create Send Record");
+        return m_made.Abandon(COutcome::Failed(error, "Unable to create Send Record"));
     }
     m_made.Keep();
     // The request is complete: release the pending table before a source that lies in it is
@@ -153,33 +151,34 @@ BOOL CResubmitForm::SubmitFromForm()
     pending.reset();
     // The request is in the queue: the journal records it, with the queue released, and never
     // fails it.
-    CJournalRecorder::Record(request);
+    CJournalRecorder::Record(request, prompt);
     if (!resubmitMode)
-        return TRUE;
+        return COutcome();
     requestWritten = TRUE;
     m_sendFileFromSource = fromSource;
     return FinishDeletion(outgoingLocked, incomingLocked);
 }
 
 // The request is written; the source fax is deleted under its lock as on the first try.
-BOOL CResubmitForm::RetryDeletion()
+COutcome CResubmitForm::RetryDeletion()
 {
     BOOL outgoingLocked = FALSE;
     BOOL incomingLocked = FALSE;
     if (!LockSources(outgoing && outgoing->LiesInPendingQueue(), outgoingLocked, incomingLocked))
-        return ShowFailure(kLockFailed);
+        return LastFailure(kLockFailed);
     return FinishDeletion(outgoingLocked, incomingLocked);
 }
 
 // The source's lock stays on success, until the dialog releases its record objects.
-BOOL CResubmitForm::FinishDeletion(BOOL outgoingLocked, BOOL incomingLocked)
+COutcome CResubmitForm::FinishDeletion(BOOL outgoingLocked, BOOL incomingLocked)
 {
     if (!DeleteSource(m_sendFileFromSource)) {
+        COutcome failure = LastFailure("Unable to delete FAX");
         UnlockSources(outgoingLocked, incomingLocked);
-        return ShowFailure("Unable to delete FAX");
+        return failure;
     }
     requestWritten = FALSE;
-    return TRUE;
+    return COutcome();
 }
 
 BOOL CResubmitForm::GetIncomingFile(CPath& file) const
@@ -198,19 +197,20 @@ BOOL CResubmitForm::GetIncomingFile(CPath& file) const
 // SEND_FILE of the request, by the first case that applies: the source's own file in resubmit
 // mode with the attachments unchanged, a new send list for several attachments, a copy of the
 // one attachment, or none.
-BOOL CResubmitForm::CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource)
+COutcome CResubmitForm::CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource)
 {
     if (resubmitMode && !attachmentsChanged) {
         // RECV_FILE is relative to the receive table; the fax server needs the full name, and
         // one inside the table's directory.
         if (incoming && !sourceFile.empty()) {
             if (!GetIncomingFile(sendFile))
-                return ShowFailure(("Unable to locate - " + EscapeForMessage(sendFile.GetText())).c_str());
+                return COutcome::Failed(ERROR_ACCESS_DENIED,
+                                        "Unable to locate - " + EscapeForMessage(sendFile.GetText()));
         } else {
             sendFile.Assign(sourceFile.c_str());
         }
         fromSource = TRUE;
-        return TRUE;
+        return COutcome();
     }
     if (attachments.size() > 1) {
         CPath listDirectory(directory);
@@ -220,29 +220,25 @@ BOOL CResubmitForm::CopyAttachments(const CPath& directory, CPath& sendFile, BOO
         CPath attach(directory);
         attach.Append("Attach");
         Platform::CreateDirectory(attach.GetText());
-        std::string failure;
-        if (!CopyIntoAttach(attach, attachments[0].c_str(), sendFile, failure))
-            return m_made.Abandon(failure);
+        return CopyIntoAttach(attach, attachments[0].c_str(), sendFile);
     }
-    return TRUE;
+    return COutcome();
 }
 
 // The copy keeps the extension of the document it copies. A document that cannot be copied is
 // named, so that the user knows which one to look at.
-BOOL CResubmitForm::CopyIntoAttach(const CPath& attach, const char* document, CPath& copy,
-                                   std::string& failure)
+COutcome CResubmitForm::CopyIntoAttach(const CPath& attach, const char* document, CPath& copy)
 {
     const CPath original(document);
     Platform::CFileHandle file;
     if (CreateAttachFile(attach, original.GetExtension(), copy, file)) {
         file.Close();
         if (Platform::CopyFile(document, copy.GetText(), FALSE))
-            return TRUE;
+            return COutcome();
         copy.Assign("");
     }
-    failure = "Unable to copy " + EscapeForMessage(document) + " to " +
-              EscapeForMessage(attach.GetText());
-    return FALSE;
+    return LastFailure("Unable to copy " + EscapeForMessage(document) + " to " +
+                       EscapeForMessage(attach.GetText()));
 }
 
 std::string CResubmitForm::FindTooLongText(const CSendRecord& pending) const
@@ -339,34 +335,34 @@ BOOL CResubmitForm::DeleteSource(BOOL fromSource)
     return incoming->Delete();
 }
 
-BOOL CResubmitForm::WriteSendList(CPath& directory, CPath& output)
+COutcome CResubmitForm::WriteSendList(CPath& directory, CPath& output)
 {
     directory.Append("Attach");
     Platform::CreateDirectory(directory.GetText());
     Platform::CFileHandle list;
     if (!CreateAttachFile(directory, ".fls", output, list))
-        return FALSE;
+        return COutcome::Failed(Platform::GetLastError());
     for (const std::string& attachment : attachments) {
         if (attachment.empty())
             continue;
         CPath copy;
-        std::string failure;
-        if (!CopyIntoAttach(directory, attachment.c_str(), copy, failure)) {
+        if (COutcome copied = CopyIntoAttach(directory, attachment.c_str(), copy); copied.IsFailed()) {
             list.Close();
             output.Assign("");
-            return m_made.Abandon(failure);
+            return m_made.Abandon(std::move(copied));
         }
         const std::string line = std::string(copy.GetText()) + "\r\n";
         DWORD written = 0;
         if (!list.Write(line.data(), static_cast<DWORD>(line.size()), &written) ||
             written != line.size()) {
+            COutcome failure = LastFailure("Unable to write to Send File");
             list.Close();
             output.Assign("");
-            return m_made.Abandon("Unable to write to Send File");
+            return m_made.Abandon(std::move(failure));
         }
     }
     list.Close();
-    return TRUE;
+    return COutcome();
 }
 
 BOOL CResubmitForm::CreateAttachFile(const CPath& directory, const char* extension, CPath& output,

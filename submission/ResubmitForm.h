@@ -10,11 +10,13 @@
 #include "browser/AttachFiles.h"
 #include "platform/FileHandle.h"
 #include "platform/Types.h"
+#include "storage/Outcome.h"
 #include "storage/Path.h"
 
 class CQueueRecord;
 class CReceiveRecord;
 class CSendRecord;
+class CUserPrompt;
 
 class CResubmitForm {
 public:
@@ -31,9 +33,9 @@ public:
     virtual ~CResubmitForm() = default;
 
     // Opens every attachment for reading (with read and write sharing); the first that cannot
-    // be opened is shown as its path followed by " is not valid" and gives FALSE. The dialog
-    // takes the form texts from its controls first.
-    virtual BOOL ValidateAttachments();
+    // be opened fails with its path followed by " is not valid". The dialog takes the form
+    // texts from its controls first.
+    virtual COutcome ValidateAttachments();
 
     // "U" for "Urgent", "I" for "Immediate", "R" (Routine) for anything else.
     const char* GetPriorityCode() const;
@@ -45,15 +47,16 @@ public:
     BOOL CanSubmit() const;
 
     // Writes one request from the form into pending.dbf beside the source's table; in resubmit
-    // mode then deletes the source fax. Messages are shown through the UI service. A form that
-    // CanSubmit refuses, or a text longer than its field in the pending table, is refused with
-    // a message; a request that is not written leaves none of the files made for it in Attach.
-    // Once the request is written, a later call (after the source could not be deleted) only
-    // tries the deletion again: the fax is never sent twice.
-    BOOL SubmitFromForm();
+    // mode then deletes the source fax. What went wrong is returned for the caller to show; a
+    // request that the journal cannot record is told through prompt. A form that CanSubmit
+    // refuses, or a text longer than its field in the pending table, is refused; a request
+    // that is not written leaves none of the files made for it in Attach. Once the request is
+    // written, a later call (after the source could not be deleted) only tries the deletion
+    // again: the fax is never sent twice.
+    COutcome SubmitFromForm(CUserPrompt& prompt);
     // Makes directory\Attach (directory is left naming it), copies every attachment into it
     // and writes a new send list naming the copies; output gets the list's path, "" on failure.
-    BOOL WriteSendList(CPath& directory, CPath& output);
+    COutcome WriteSendList(CPath& directory, CPath& output);
     // Creates directory\ + the tick count as eight hexadecimal digits + extension exclusively,
     // waiting 100 ms and trying the then current tick count while the name exists; file holds
     // it open and output its path ("" on failure).
@@ -80,10 +83,9 @@ public:
     BOOL requestWritten = FALSE;      // the request is in the pending queue; only the deletion is left
 
 private:
-    BOOL CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource);
-    // FALSE with the message for a document that cannot be copied.
-    BOOL CopyIntoAttach(const CPath& attach, const char* document, CPath& copy,
-                        std::string& failure);
+    COutcome CopyAttachments(const CPath& directory, CPath& sendFile, BOOL& fromSource);
+    // Fails naming a document that cannot be copied.
+    COutcome CopyIntoAttach(const CPath& attach, const char* document, CPath& copy);
     // The first form text longer than its field in the pending table, as a message; "" when
     // every text fits.
     std::string FindTooLongText(const CSendRecord& pending) const;
@@ -93,8 +95,8 @@ private:
     BOOL LockSources(BOOL sourceInPending, BOOL& outgoingLocked, BOOL& incomingLocked);
     void UnlockSources(BOOL outgoingLocked, BOOL incomingLocked);
     BOOL DeleteSource(BOOL fromSource);
-    BOOL RetryDeletion();
-    BOOL FinishDeletion(BOOL outgoingLocked, BOOL incomingLocked);
+    COutcome RetryDeletion();
+    COutcome FinishDeletion(BOOL outgoingLocked, BOOL incomingLocked);
     // The received fax's own file, by its full path (network form where it has one); FALSE for
     // a RECV_FILE that leads out of the receive table's directory (file then holds its path).
     BOOL GetIncomingFile(CPath& file) const;

@@ -1,11 +1,11 @@
 #include "submission/ResubmitSession.h"
 
-#include "platform/UserInterface.h"
-#include "resources/OrvaneModule.h"
+#include "platform/LastError.h"
 #include "storage/DbfTable.h"
 #include "storage/ErrorText.h"
 #include "storage/MessageEscape.h"
 #include "storage/TextList.h"
+#include "storage/UserPrompt.h"
 #include "storage/Utf8Text.h"
 
 namespace {
@@ -13,11 +13,6 @@ namespace {
 constexpr DWORD kStringSource = 0x10000;
 constexpr DWORD kUnableToSend = kStringSource | 118;
 constexpr DWORD kUnableToResubmit = kStringSource | 119;
-
-void ShowMessage(const std::string& text)
-{
-    Platform::GetUserInterface().MessageBox(text.c_str(), kProgramTitle, Platform::MB_OK);
-}
 
 // The Priority box's text for a PRIORITY code.
 const char* PriorityTextOf(const std::string& code)
@@ -92,23 +87,25 @@ void CResubmitSession::ReadFieldWidths(CQueueRecord& source)
         m_fieldWidths[text.field] = table ? TextFieldWidth(*table, text.field) : 0;
 }
 
-void CResubmitSession::Open()
+COutcome CResubmitSession::Open()
 {
     m_several = m_outgoing.size() > 1 || m_incoming.size() > 1;
     m_form.attachmentsChanged = FALSE;
     m_form.priority = "Routine";
     if (m_several)
-        return;
+        return COutcome();
     if (m_outgoing.size() == 1) {
         ReadFieldWidths(*m_outgoing[0].record);
-        FillFromOutgoing(*m_outgoing[0].record);
-    } else if (m_incoming.size() == 1) {
-        ReadFieldWidths(*m_incoming[0]);
-        FillFromIncoming(*m_incoming[0]);
+        return FillFromOutgoing(*m_outgoing[0].record);
     }
+    if (m_incoming.size() == 1) {
+        ReadFieldWidths(*m_incoming[0]);
+        return FillFromIncoming(*m_incoming[0]);
+    }
+    return COutcome();
 }
 
-void CResubmitSession::FillFromOutgoing(CSendRecord& record)
+COutcome CResubmitSession::FillFromOutgoing(CSendRecord& record)
 {
     m_form.outgoing = &record;
     for (const CResubmitForm::CFieldText& text : CResubmitForm::GetFieldTexts())
@@ -119,19 +116,20 @@ void CResubmitSession::FillFromOutgoing(CSendRecord& record)
     // The whole message, not the first 999 characters: the request gets it back unchanged.
     std::string keyFile;
     record.GetFieldText("KEY_FILE", keyFile, TRUE);
+    COutcome filled;
     if (!keyFile.empty()) {
         const CKeyFileText::Result result = m_message.Read(keyFile.c_str());
         if (result == CKeyFileText::Result::Read)
             m_form.message = m_message.GetBytes();
-        else if (const std::string refusal = m_message.GetRefusal(result, keyFile.c_str());
-                 !refusal.empty())
-            ShowMessage(refusal);
+        else if (std::string refusal = m_message.GetRefusal(result, keyFile.c_str()); !refusal.empty())
+            filled = COutcome::Failed(ERROR_INVALID_DATA, std::move(refusal));
     }
 
     AddSendFileAttachments(m_form.sourceFile);
     std::string priority;
     if (record.GetFieldText("PRIORITY", priority, TRUE))
         m_form.priority = PriorityTextOf(priority);
+    return filled;
 }
 
 void CResubmitSession::AddSendFileAttachments(const std::string& sendFile)
@@ -151,7 +149,7 @@ void CResubmitSession::AddSendFileAttachments(const std::string& sendFile)
 
 // RECV_FILE is written by every user of the share: a name that leads out of the receive table's
 // directory is not offered for sending.
-void CResubmitSession::FillFromIncoming(CReceiveRecord& record)
+COutcome CResubmitSession::FillFromIncoming(CReceiveRecord& record)
 {
     m_form.incoming = &record;
     record.GetFieldText("RECV_FILE", m_form.sourceFile);
@@ -159,11 +157,11 @@ void CResubmitSession::FillFromIncoming(CReceiveRecord& record)
     if (!record.GetDisplayFile(file)) {
         std::string shown;
         CUtf8Text::AppendAnsi(shown, EscapeForMessage(file).c_str());
-        ShowMessage("Unable to locate - " + shown);
-        return;
+        return COutcome::Failed(ERROR_ACCESS_DENIED, "Unable to locate - " + shown);
     }
     if (!file.empty())
         m_form.attachments.push_back(file);
+    return COutcome();
 }
 
 BOOL CResubmitSession::SetMessageText(const std::string& text)
@@ -174,18 +172,19 @@ BOOL CResubmitSession::SetMessageText(const std::string& text)
     return TRUE;
 }
 
-BOOL CResubmitSession::SendNow()
+COutcome CResubmitSession::SendNow(CUserPrompt& prompt)
 {
     if (!m_several)
-        return m_form.SubmitFromForm();
-    return SubmitEach();
+        return m_form.SubmitFromForm(prompt);
+    return SubmitEach(prompt);
 }
 
-BOOL CResubmitSession::SubmitEach()
+COutcome CResubmitSession::SubmitEach(CUserPrompt& prompt)
 {
     const char* priority = m_form.GetPriorityCode();
     for (size_t i = 0; i < m_outgoing.size();) {
-        switch (SubmitOutgoing(m_outgoing[i], priority)) {
+        COutcome stop;
+        switch (SubmitOutgoing(m_outgoing[i], priority, prompt, stop)) {
         case CStep::Handled:
             m_outgoing.erase(m_outgoing.begin() + static_cast<long>(i));
             break;
@@ -193,44 +192,42 @@ BOOL CResubmitSession::SubmitEach()
             ++i;
             break;
         case CStep::Stop:
-            return FALSE;
+            return stop;
         }
     }
     for (const std::unique_ptr<CReceiveRecord>& record : m_incoming) {
-        if (ReportIncoming(*record) == CStep::Stop)
-            return FALSE;
+        if (ReportIncoming(*record, prompt) == CStep::Stop)
+            return COutcome::Failed(ERROR_CANCELLED);
     }
-    return TRUE;
+    return COutcome();
 }
 
 // The source is locked around its Submit, unless it lies in the pending queue, which Submit
-// locks itself through its own table object.
-CResubmitSession::CStep CResubmitSession::SubmitOutgoing(COutgoing& fax, const char* priority)
+// locks itself through its own table object. A fax that fails is told, then the user is asked
+// whether to go on with the next.
+CResubmitSession::CStep CResubmitSession::SubmitOutgoing(COutgoing& fax, const char* priority,
+                                                         CUserPrompt& prompt, COutcome& stop)
 {
     CSendRecord& record = *fax.record;
     const BOOL lockSource = !record.LiesInPendingQueue();
-    if (lockSource && !record.Lock()) {
-        std::string subject;
-        record.GetFieldText("SUBJECT", subject, TRUE);
-        return AskToContinue("subject", subject) ? CStep::Skipped : CStep::Stop;
-    }
+    if (lockSource && !record.Lock())
+        return AskToContinue(prompt, record, stop);
     if (!fax.requestWritten) {
         record.SetFieldText("PRIORITY", priority, FALSE);
-        if (!record.Submit()) {
+        if (const COutcome submitted = record.Submit(prompt); submitted.IsFailed()) {
             if (lockSource)
                 record.Unlock();
-            std::string subject;
-            record.GetFieldText("SUBJECT", subject, TRUE);
-            return AskToContinue("subject", subject) ? CStep::Skipped : CStep::Stop;
+            prompt.Tell(submitted);
+            return AskToContinue(prompt, record, stop);
         }
         fax.requestWritten = TRUE;
     }
     // The request names its own copies of the documents and the key file: the source goes
     // with its image and key file, as a deleted fax does, and its documents stay.
     if (m_form.resubmitMode && !record.DeleteKeepingDocuments()) {
+        stop = COutcome::Failed(Platform::GetLastError(), "Unable to delete FAX");
         if (lockSource)
             record.Unlock();
-        ShowMessage("Unable to delete FAX");
         return CStep::Stop;
     }
     if (lockSource)
@@ -240,23 +237,32 @@ CResubmitSession::CStep CResubmitSession::SubmitOutgoing(COutgoing& fax, const c
 
 // A received fax has no send request of its own to copy (its Submit writes nothing), so
 // several of them are not sent: each is reported, and nothing is changed or deleted.
-CResubmitSession::CStep CResubmitSession::ReportIncoming(CReceiveRecord& record)
+CResubmitSession::CStep CResubmitSession::ReportIncoming(CReceiveRecord& record, CUserPrompt& prompt)
 {
     std::string csid;
     record.GetFieldText("RECV_CSID", csid);
-    return AskToContinue("receive CSID", csid) ? CStep::Skipped : CStep::Stop;
+    return Ask(prompt, "receive CSID", csid) ? CStep::Skipped : CStep::Stop;
 }
 
-// The user interface takes UTF-8; the fax's text is table text.
-BOOL CResubmitSession::AskToContinue(const char* what, const std::string& text) const
+CResubmitSession::CStep CResubmitSession::AskToContinue(CUserPrompt& prompt, CSendRecord& record,
+                                                        COutcome& stop) const
+{
+    std::string subject;
+    record.GetFieldText("SUBJECT", subject, TRUE);
+    if (Ask(prompt, "subject", subject))
+        return CStep::Skipped;
+    stop = COutcome::Failed(ERROR_CANCELLED);
+    return CStep::Stop;
+}
+
+// The prompt takes UTF-8; the fax's text is table text.
+BOOL CResubmitSession::Ask(CUserPrompt& prompt, const char* what, const std::string& text) const
 {
     std::string shown;
     CUtf8Text::AppendAnsi(shown, EscapeForMessage(text).c_str());
     const CErrorText question(m_form.resubmitMode ? kUnableToResubmit : kUnableToSend, what,
                               shown.c_str());
-    return Platform::GetUserInterface().MessageBox(
-               question.GetText(), kProgramTitle,
-               Platform::MB_YESNO | Platform::MB_ICONQUESTION) == Platform::IDYES;
+    return prompt.Ask(question.GetText());
 }
 
 void CResubmitSession::Release()

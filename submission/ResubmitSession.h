@@ -17,7 +17,10 @@
 #include "browser/SendRecord.h"
 #include "platform/Types.h"
 #include "storage/KeyFileText.h"
+#include "storage/Outcome.h"
 #include "submission/ResubmitForm.h"
+
+class CUserPrompt;
 
 class CResubmitSession {
 public:
@@ -32,8 +35,10 @@ public:
     BOOL GetResubmitMode() const { return m_form.resubmitMode; }
 
     // When the dialog opens: fixes whether it is a several-fax dialog and, for one fax, fills
-    // the form from it. A key file that is refused is told through the user interface.
-    void Open();
+    // the form from it. Fails with what could not be filled in (a key file that is refused, a
+    // received fax's file that is not offered), for the dialog to pass on: the form is filled
+    // all the same.
+    COutcome Open();
     // Several faxes were given at Open; stays so until the dialog closes.
     BOOL IsSeveral() const { return m_several; }
     // The faxes still in the session.
@@ -58,10 +63,13 @@ public:
     BOOL SetMessageText(const std::string& text);
     int GetMessageCodePage() const { return m_codec.GetCodePage(); }
 
-    // Send Now: TRUE when everything was sent and the dialog may close.
-    BOOL SendNow();
+    // Send Now: done when everything was sent and the dialog may close. What went wrong is
+    // returned; what cannot wait (the question whether to go on after a fax that failed, the
+    // journal's notice) goes through prompt. A submission the user ends by answering No fails
+    // with ERROR_CANCELLED and no text.
+    COutcome SendNow(CUserPrompt& prompt);
     // The several-faxes submission; handled faxes leave the session.
-    BOOL SubmitEach();
+    COutcome SubmitEach(CUserPrompt& prompt);
 
     // Deletes every record object (closing its table, releasing its locks); the dialog calls it
     // when it closes, before its caller refreshes the folder.
@@ -74,16 +82,19 @@ private:
     };
 
     void ReadFieldWidths(CQueueRecord& source);
-    void FillFromOutgoing(CSendRecord& record);
-    void FillFromIncoming(CReceiveRecord& record);
+    COutcome FillFromOutgoing(CSendRecord& record);
+    COutcome FillFromIncoming(CReceiveRecord& record);
     void AddSendFileAttachments(const std::string& sendFile);
     // What became of one fax of several: handled (it leaves the session), skipped after a
-    // failure the user chose to pass over, or the end of the submission.
+    // failure the user chose to pass over, or the end of the submission (stop then holds the
+    // outcome it ends with).
     enum class CStep { Handled, Skipped, Stop };
-    CStep SubmitOutgoing(COutgoing& fax, const char* priority);
-    CStep ReportIncoming(CReceiveRecord& record);
-    // The question after a failed fax: TRUE to go on with the next.
-    BOOL AskToContinue(const char* what, const std::string& text) const;
+    CStep SubmitOutgoing(COutgoing& fax, const char* priority, CUserPrompt& prompt, COutcome& stop);
+    CStep ReportIncoming(CReceiveRecord& record, CUserPrompt& prompt);
+    // The question after a failed outgoing fax, named by its subject: No stops (cancelled).
+    CStep AskToContinue(CUserPrompt& prompt, CSendRecord& record, COutcome& stop) const;
+    // The question after a failed fax, naming it by what and its text: TRUE to go on.
+    BOOL Ask(CUserPrompt& prompt, const char* what, const std::string& text) const;
 
     std::vector<COutgoing> m_outgoing;
     std::vector<std::unique_ptr<CReceiveRecord>> m_incoming;

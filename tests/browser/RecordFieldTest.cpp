@@ -16,6 +16,7 @@
 #include "query/QueryResult.h"
 #include "query/RecordSet.h"
 #include "statustext/Pyrite.h"
+#include "tests/ScriptedPrompt.h"
 #include "tests/TestSupport.h"
 #include "tests/browser/RecordTestTables.h"
 #include "tools/QueryFileWriter.h"
@@ -333,14 +334,15 @@ TEST(RecordBase, OperationsOfTheBase)
     EXPECT_EQ(text, "untouched");
     EXPECT_FALSE(base.SetFieldText("RECV_CSID", "y"));
     EXPECT_FALSE(base.Delete());
-    EXPECT_TRUE(base.Submit());
+    CScriptedPrompt prompt;
+    EXPECT_TRUE(prompt.Show(base.Submit(prompt)));
     EXPECT_TRUE(base.Lock());
     EXPECT_TRUE(base.Unlock());
     ASSERT_NE(base.GetTable(), nullptr);
     EXPECT_EQ(base.GetTable()->GetCurrentRecord(), 0);
 
     CReceiveRecord receive(nullptr, table.c_str(), 0);
-    EXPECT_TRUE(receive.Submit());
+    EXPECT_TRUE(prompt.Show(receive.Submit(prompt)));
     EXPECT_FALSE(CPath(directory.File("pending.dbf").c_str()).Exists());
     EXPECT_EQ(StoredText(table, 0, "RECV_CSID"), "x");
 }

@@ -1,13 +1,16 @@
 // The record list points into the record set's result block. A run builds its new block beside
 // the previous one and frees the previous one only when the load has ended; the list lets go
-// of it first. While the load runs (a message box inside it runs the event loop, and with it the
+// of it first. While the load runs (its progress lets the event loop run, and with it the
 // list's painting) the list paints the previous result, which is still whole, and a run that
-// then yields nothing leaves an empty list instead of rows into freed memory.
+// then yields nothing leaves an empty list instead of rows into freed memory. What the load
+// could not keep is told once the list shows what the run left (a message box runs the event
+// loop too).
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/FileSystem.h"
+#include "storage/UserPrompt.h"
 #include "tests/browser/BrowserFixture.h"
 
 namespace {
@@ -38,18 +41,20 @@ public:
     const CQueryResult* shown = nullptr;
 };
 
-// A message box runs the event loop: the list paints while it is up.
-class CPaintingInterface : public Platform::CRecordingUserInterface {
+// The window's message box runs the event loop: the list paints while it is up.
+class CPaintingPrompt : public CUserPrompt {
 public:
-    int MessageBox(const char* text, const char* caption, UINT type) override
+    void Tell(const COutcome& outcome) override
     {
+        texts.push_back(outcome.GetText());
         showing.push_back(list ? list->shown : nullptr);
         held.push_back(recordSet ? recordSet->GetResult() : nullptr);
         if (list)
             list->Paint();
-        return CRecordingUserInterface::MessageBox(text, caption, type);
     }
+    bool Ask(const std::string&) override { return false; }
 
+    std::vector<std::string> texts;
     CPaintingList* list = nullptr;
     const CRecordSet* recordSet = nullptr;
     std::vector<const CQueryResult*> showing;
@@ -63,30 +68,30 @@ protected:
         CBrowserTest::SetUp();
         painting.list = &list;
         painting.recordSet = &document.GetRecordSet();
-        Platform::SetUserInterface(&painting);
+        document.SetPrompt(&painting);
         document.SetListView(&list);
         table = Table("send.dbf", {{.subject = "one"}, {.subject = "two"}, {.subject = "three"}});
         query = WriteQuery("q.pxq", 0, {table});
         ASSERT_TRUE(document.RunQuery(Definition(query), TRUE, TRUE, TRUE, TRUE));
         ASSERT_NE(list.shown, nullptr);
     }
-    void TearDown() override { Platform::SetUserInterface(&ui); }
-
     CPaintingList list;
-    CPaintingInterface painting;
+    CPaintingPrompt painting;
     CPxQueueDoc document;
     std::string table, query;
 };
 
-TEST_F(ResultLifetime, AMessageBoxDuringTheLoadFindsTheListWithoutTheFreedResult)
+TEST_F(ResultLifetime, ALoadsNoticeFindsTheListOnWhatTheRunLeft)
 {
-    const CQueryResult* previous = list.shown;
-    // An image area that cannot grow makes the load show "LocalReAlloc".
+    // An image area that cannot grow makes the load note that its records did not fit.
     document.GetRecordSet().SetBlockLimit(64);
     EXPECT_TRUE(document.RunQuery(Definition(query), FALSE, FALSE, TRUE, TRUE));
-    ASSERT_FALSE(painting.showing.empty());
-    EXPECT_EQ(painting.showing[0], previous);
-    EXPECT_EQ(painting.held[0], previous);
+    ASSERT_FALSE(painting.texts.empty());
+    for (size_t i = 0; i < painting.texts.size(); ++i) {
+        EXPECT_EQ(painting.texts[i].rfind("There is not enough memory to hold the query's records", 0), 0u);
+        EXPECT_EQ(painting.showing[i], document.GetRecordSet().GetResult());
+        EXPECT_EQ(painting.held[i], document.GetRecordSet().GetResult());
+    }
     EXPECT_EQ(list.releases, 1);
     EXPECT_EQ(list.shown, document.GetRecordSet().GetResult());
 }

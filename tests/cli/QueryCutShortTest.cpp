@@ -91,4 +91,10 @@ TEST_F(CliTest, MemoryThatCannotBeHadIsAMessageAndExitThree)
     EXPECT_NE(run.errors.find("Not enough storage is available to complete this operation."),
               std::string::npos)
         << run.errors;
+    // Each table whose records did not fit is named, with what to do and the allocation.
+    EXPECT_NE(run.errors.find("orvane-query: There is not enough memory to hold the query's records: the rest of "
+                              "the queue table " + table + " is left out. Close other programs or narrow the "
+                              "query's criteria, then run it again. (LocalReAlloc)\n"),
+              std::string::npos)
+        << run.errors;
 }

@@ -320,8 +320,23 @@ TEST_F(RecordSetRun, AFailedGrowthKeepsTheImagesSoFarAndReadsTheNextTable)
     const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(Subjects(*result), (std::vector<std::string>{"a0", "a1", "a2"}));
-    // One message for the first table, one for the second that still tried.
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"LocalReAlloc", "LocalReAlloc"}));
+    // One notice for the first table, one for the second that still tried, for the caller to
+    // tell: what the user can do, the allocation that failed in the detail. The record set
+    // shows nothing itself.
+    const std::vector<COutcome>& notices = recordSet.GetLoadNotices();
+    ASSERT_EQ(notices.size(), 2u);
+    for (size_t i = 0; i < notices.size(); ++i) {
+        EXPECT_EQ(notices[i].GetText(), "There is not enough memory to hold the query's records: the rest of the "
+                                        "queue table " + (i == 0 ? first : second) + " is left out. Close other "
+                                        "programs or narrow the query's criteria, then run it again.");
+        EXPECT_EQ(notices[i].GetDetail(), "LocalReAlloc");
+        EXPECT_EQ(notices[i].GetCode(), ERROR_OUTOFMEMORY);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    // The next run has notices of its own only.
+    recordSet.SetBlockLimit(1 << 20);
+    ASSERT_NE(recordSet.Run(definition.get(), FALSE, FALSE, FALSE), nullptr);
+    EXPECT_TRUE(recordSet.GetLoadNotices().empty());
 }
 
 TEST_F(RecordSetRun, ManyRecordsPassThroughRepeatedGrowth)
@@ -340,6 +355,7 @@ TEST_F(RecordSetRun, ManyRecordsPassThroughRepeatedGrowth)
         EXPECT_EQ(result->GetRow(i)->GetRecordNumber(), DWORD(i));
         EXPECT_EQ(result->GetRow(i)->GetCell(1).GetValue(), DWORD(i % 10000));
     }
+    EXPECT_TRUE(recordSet.GetLoadNotices().empty());
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -292,6 +292,14 @@ struct CFailure {
 TEST_F(OrvaneReportTest, ExitStatusesAndMessages)
 {
     const std::string failed = Query("Outgoing/Failed");
+    // A query over a table that is not there, and a template whose formula names itself.
+    const std::string noTable = s_directory->File("no-table.qry");
+    CQueryFileWriter query(0);
+    query.AddTable(s_directory->File("no-such-log.dbf").c_str());
+    query.AddColumn(0, 1, 150, 30, "SUBJECT", "Subject");
+    ASSERT_TRUE(query.Write(noTable.c_str()));
+    const std::string looping = s_directory->File("o-looping.rpt");
+    WriteWholeFile(looping, "table send\nformula Loop = {@Loop}\nfield \"v\" {@Loop}\n");
     const CFailure cases[] = {
         {{failed, "outgoing.rpt"}, 1, "orvane-report: no --pdf output file given\n"},
         {{"--pdf", Pdf("x.pdf"), failed}, 1, "orvane-report: give one query file and one report template\n"},
@@ -303,8 +311,12 @@ TEST_F(OrvaneReportTest, ExitStatusesAndMessages)
          "orvane-report: the query has no column NOPE\n"},
         {{"--pdf", Pdf("x.pdf"), Query("missing"), "outgoing.rpt"}, 2,
          "orvane-report: " + Query("missing") + " - is an invalid query file"},
+        {{"--pdf", Pdf("x.pdf"), noTable, "outgoing.rpt"}, 3,
+         "orvane-report: the queue table " + s_directory->File("no-such-log.dbf") + " cannot be opened: " +
+             Platform::GetSystemMessageText(ERROR_FILE_NOT_FOUND) + "\n"},
         {{"--pdf", Pdf("x.pdf"), failed, "o-none.rpt"}, 4,
          "orvane-report: Unable to locate report file - "},
+        {{"--pdf", Pdf("x.pdf"), failed, looping}, 4, "orvane-report: Report formula \"Loop\" is incorrect: "},
         {{"--pdf", s_directory->File("no/such/dir/x.pdf"), failed, "outgoing.rpt"}, 4,
          "orvane-report: The PDF file " + s_directory->File("no/such/dir/x.pdf") + " cannot be written: " +
              Platform::GetSystemMessageText(ERROR_PATH_NOT_FOUND) + "\n"},
@@ -314,6 +326,14 @@ TEST_F(OrvaneReportTest, ExitStatusesAndMessages)
         EXPECT_EQ(run.status, failure.status) << failure.errorStart;
         EXPECT_EQ(run.errors.rfind(failure.errorStart, 0), 0u) << run.errors;
     }
+#ifndef _WIN32
+    // Without a temporary folder there is no extract to report from (TMPDIR names the folder on
+    // Linux only).
+    const CRun noTemporary = Report({"--pdf", Pdf("x.pdf"), failed, "outgoing.rpt"}, "C.UTF-8",
+                                    s_directory->File("no-temporary-folder"));
+    EXPECT_EQ(noTemporary.status, 4);
+    EXPECT_EQ(noTemporary.errors, "orvane-report: Unable to create temporary DBase file.\n");
+#endif
     const CRun help = Report({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("Usage: orvane-report", 0), 0u);

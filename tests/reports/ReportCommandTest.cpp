@@ -54,7 +54,7 @@ protected:
 TEST_F(ReportCommandTest, PrintPreviewMakesTheCallsInOrderAndDeletesTheJob)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Failed.qry", {{"STATUS", ">", "0"}}));
-    ASSERT_TRUE(command.PrintPreview(""));
+    ASSERT_TRUE(prompt.Show(command.PrintPreview("")));
     const std::string path = TemplatePath("outgoing.rpt");
     EXPECT_EQ(engine.script.log,
               (std::vector<std::string>{
@@ -70,7 +70,7 @@ TEST_F(ReportCommandTest, PrintPreviewMakesTheCallsInOrderAndDeletesTheJob)
                   "OutputToWindow(Failed.qry - Print, 10, 10, default, default, 0, none)",
                   "Start(1)", "delete"}));
     EXPECT_EQ(engine.script.log[8].rfind("SetFormula(ReportDate, \"", 0), 0u) << engine.script.log[8];
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
     EXPECT_EQ(ui.waitDepth, 0);
     EXPECT_EQ(engine.GetJobCount(), 0u);
     ASSERT_EQ(temporaryFiles.GetPaths().size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(ReportCommandTest, PrintPreviewMakesTheCallsInOrderAndDeletesTheJob)
 TEST_F(ReportCommandTest, AFolderTemplateIsAReport)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
-    ASSERT_TRUE(command.RunReport(FALSE, 0, "o-daily.rpt", ""));
+    ASSERT_TRUE(prompt.Show(command.RunReport(FALSE, 0, "o-daily.rpt", "")));
     EXPECT_EQ(FormulaSet("Title"), "\"Outgoing Report - (Sent.qry)\"");
     EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(),
                         "OutputToWindow(Sent.qry - Report, 10, 10, default, default, 0, none)"),
@@ -116,7 +116,7 @@ TEST_F(ReportCommandTest, TheSortNameGivesSortFieldsAndGroup)
     };
     for (const CSortCase& sort : cases) {
         engine.script.log.clear();
-        ASSERT_TRUE(command.PrintPreview(sort.sortName)) << sort.sortName;
+        ASSERT_TRUE(prompt.Show(command.PrintPreview(sort.sortName))) << sort.sortName;
         EXPECT_EQ(SortCalls(), sort.sortCalls) << sort.sortName;
         EXPECT_EQ(FormulaSet("GroupItem"), sort.groupItem) << sort.sortName;
         EXPECT_EQ(FormulaSet("GroupByName"), sort.groupByName) << sort.sortName;
@@ -136,7 +136,7 @@ TEST_F(ReportCommandTest, AnIncomingFolderSortsByReceiveTimeOnItsTemplate)
     query.AddColumn(3, 1, 140, 40, "RECV_DATE/TIME", "Date/Time");
     ASSERT_TRUE(query.Write(directory.File("In.qry").c_str()));
     RunQuery(directory.File("In.qry"));
-    ASSERT_TRUE(command.PrintPreview("@ReceiveDateTime"));
+    ASSERT_TRUE(prompt.Show(command.PrintPreview("@ReceiveDateTime")));
     EXPECT_EQ(engine.script.log.front(), "OpenJob(" + TemplatePath("incoming.rpt") + ")");
     EXPECT_EQ(SortCalls(), (std::vector<std::string>{"SetSortField(0, {@ReceiveDateTime}, 1)",
                                                      "SetSortField(1, {@ReceiveDateTime}, 0)"}));
@@ -170,7 +170,7 @@ TEST_F(ReportCommandTest, TheReportDateHasItsYearInFourDigits)
         engine.script.log.clear();
         SYSTEMTIME before {}, after {};
         Platform::GetLocalTime(before);
-        ASSERT_TRUE(command.RunReport(FALSE, 0, "outgoing.rpt", ""));
+        ASSERT_TRUE(prompt.Show(command.RunReport(FALSE, 0, "outgoing.rpt", "")));
         Platform::GetLocalTime(after);
         // The year of the moment the report was made (a new year may begin meanwhile).
         std::string expected = test.expected;
@@ -188,7 +188,7 @@ TEST_F(ReportCommandTest, UsersTextsReachTheFormulasQuoted)
 #endif
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Say \"hi\" + {@X}.qry",
                             {{"SUBJECT", "?", "\"12\""}}));
-    ASSERT_TRUE(command.PrintPreview(""));
+    ASSERT_TRUE(prompt.Show(command.PrintPreview("")));
     EXPECT_EQ(FormulaSet("Title"), "\"Print Outgoing - (Say \"\"hi\"\" + {@X}.qry)\"");
     EXPECT_EQ(FormulaSet("ReportCriteria"), "\"[Subject contains \"\"12\"\"] \"");
 }
@@ -201,9 +201,9 @@ TEST_F(ReportCommandTest, EveryFailingCallIsReportedWithTheJobsTextAndTheJobIsDe
     for (const char* call : calls) {
         engine.script.log.clear();
         engine.script.failingCall = call;
-        ui.messages.clear();
-        EXPECT_FALSE(command.PrintPreview("PRI_DEST")) << call;
-        EXPECT_EQ(ui.messages, (std::vector<std::string>{std::string(call) + " failed"}));
+        prompt.messages.clear();
+        EXPECT_FALSE(prompt.Show(command.PrintPreview("PRI_DEST"))) << call;
+        EXPECT_EQ(prompt.messages, (std::vector<std::string>{std::string(call) + " failed"}));
         EXPECT_EQ(engine.script.log.back(), "delete") << call;
         EXPECT_EQ(engine.GetJobCount(), 0u) << call;
         EXPECT_EQ(ui.waitDepth, 0);
@@ -214,8 +214,8 @@ TEST_F(ReportCommandTest, AFormulaTheEngineRejectsStopsTheReportNamingIt)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
     engine.script.rejectedFormula = "StatusFormat";  // one the program does not change
-    EXPECT_FALSE(command.PrintPreview(""));
-    EXPECT_EQ(ui.messages,
+    EXPECT_FALSE(prompt.Show(command.PrintPreview("")));
+    EXPECT_EQ(prompt.messages,
               (std::vector<std::string>{"Report formula \"StatusFormat\" is incorrect: rejected"}));
     EXPECT_EQ(engine.script.log.back(), "delete");
     EXPECT_EQ(std::count(engine.script.log.begin(), engine.script.log.end(), "Start(1)"), 0);
@@ -224,14 +224,14 @@ TEST_F(ReportCommandTest, AFormulaTheEngineRejectsStopsTheReportNamingIt)
 TEST_F(ReportCommandTest, AMissingTemplateOrJobStopsBeforeAnExtract)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
-    EXPECT_FALSE(command.RunReport(FALSE, 0, "o-missing.rpt", ""));
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to locate report file - " +
+    EXPECT_FALSE(prompt.Show(command.RunReport(FALSE, 0, "o-missing.rpt", "")));
+    EXPECT_EQ(prompt.messages, (std::vector<std::string>{"Unable to locate report file - " +
                                                      TemplatePath("o-missing.rpt")}));
     EXPECT_TRUE(engine.script.log.empty());
-    ui.messages.clear();
+    prompt.messages.clear();
     engine.refuseJobs = true;
-    EXPECT_FALSE(command.PrintPreview(""));
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"The engine refuses."}));
+    EXPECT_FALSE(prompt.Show(command.PrintPreview("")));
+    EXPECT_EQ(prompt.messages, (std::vector<std::string>{"The engine refuses."}));
     EXPECT_TRUE(TemporaryFilesLeft().empty());
 }
 
@@ -239,7 +239,7 @@ TEST_F(ReportCommandTest, ExtractsAreOwnerOnlyAndOneThatCannotBeFilledIsRemoved)
 {
     const std::string table = WriteStandardSendLog();
     RunQuery(WriteSendQuery(table, "Sent.qry"));
-    ASSERT_TRUE(command.PrintPreview(""));
+    ASSERT_TRUE(prompt.Show(command.PrintPreview("")));
     ASSERT_EQ(temporaryFiles.GetPaths().size(), 1u);
 #ifndef _WIN32
     // (Windows has no mode bits: a file in the user's own temporary folder is the user's.)
@@ -251,8 +251,8 @@ TEST_F(ReportCommandTest, ExtractsAreOwnerOnlyAndOneThatCannotBeFilledIsRemoved)
     // The query's table is gone: the extract cannot be filled.
     ASSERT_TRUE(Platform::DeleteFile(table.c_str()));
     engine.script.log.clear();
-    EXPECT_FALSE(command.PrintPreview(""));
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to prepare temporary DBase file."}));
+    EXPECT_FALSE(prompt.Show(command.PrintPreview("")));
+    EXPECT_EQ(prompt.messages, (std::vector<std::string>{"Unable to prepare temporary DBase file."}));
     EXPECT_EQ(engine.script.log.back(), "delete");
     EXPECT_EQ(temporaryFiles.GetPaths().size(), 1u);
     EXPECT_EQ(TemporaryFilesLeft().size(), 1u);  // the first report's extract only
@@ -270,12 +270,12 @@ TEST_F(ReportCommandTest, AnExtractPathTooLongForTheLocationRecordIsAnError)
         ASSERT_TRUE(Platform::CreateDirectory(deep.c_str()));
     }
     SetEnvironmentValue(kTempDirectoryVariable, deep.c_str());
-    EXPECT_FALSE(command.PrintPreview(""));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].rfind("The temporary DBase file's path is too long for the report - " +
+    EXPECT_FALSE(prompt.Show(command.PrintPreview("")));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].rfind("The temporary DBase file's path is too long for the report - " +
                                    deep + "/Px", 0),
               0u)
-        << ui.messages[0];
+        << prompt.messages[0];
     EXPECT_EQ(engine.script.log, (std::vector<std::string>{
                                      "OpenJob(" + TemplatePath("outgoing.rpt") + ")",
                                      "GetTableLocation(0)", "delete"}));
@@ -284,25 +284,24 @@ TEST_F(ReportCommandTest, AnExtractPathTooLongForTheLocationRecordIsAnError)
 TEST_F(ReportCommandTest, PrintTakesTheCopiesOfThePrintDialog)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
-    ui.printCopies = 3;
-    ASSERT_TRUE(command.Print(""));
+    ASSERT_TRUE(prompt.Show(command.Print(3, "")));
     EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(), "OutputToPrinter(3)"),
               engine.script.log.end());
+    // More than the engine takes is as many as it takes.
     engine.script.log.clear();
-    ui.printCopies = 0;  // cancelled
-    EXPECT_FALSE(command.Print(""));
-    EXPECT_TRUE(engine.script.log.empty());
+    ASSERT_TRUE(prompt.Show(command.Print(70000, "")));
+    EXPECT_NE(std::find(engine.script.log.begin(), engine.script.log.end(), "OutputToPrinter(65535)"),
+              engine.script.log.end());
 }
 
 TEST_F(ReportCommandTest, PrintPropertiesPrintsTheSelectedRecordsInListOrder)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
-    EXPECT_FALSE(command.PrintProperties({}));
+    EXPECT_FALSE(prompt.Show(command.PrintProperties({}, 1)));
     EXPECT_TRUE(engine.script.log.empty());
 
-    ui.printCopies = 2;
     const std::vector<const CResultRow*> selection = {list.GetList().GetRows()[2], list.GetList().GetRows()[0]};
-    ASSERT_TRUE(command.PrintProperties(selection));
+    ASSERT_TRUE(prompt.Show(command.PrintProperties(selection, 2)));
     EXPECT_EQ(engine.script.log,
               (std::vector<std::string>{"OpenJob(" + TemplatePath("outgoing_prop.rpt") + ")",
                                         "GetTableLocation(0)", "SetTableLocation(0)",
@@ -321,8 +320,8 @@ TEST_F(ReportCommandTest, PrintPropertiesPrintsTheSelectedRecordsInListOrder)
 
     engine.script.log.clear();
     engine.script.failingCall = "OutputToPrinter";
-    EXPECT_FALSE(command.PrintProperties(selection));
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"OutputToPrinter failed"}));
+    EXPECT_FALSE(prompt.Show(command.PrintProperties(selection, 2)));
+    EXPECT_EQ(prompt.messages, (std::vector<std::string>{"OutputToPrinter failed"}));
     EXPECT_EQ(engine.script.log.back(), "delete");
 }
 

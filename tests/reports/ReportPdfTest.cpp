@@ -73,7 +73,7 @@ protected:
 TEST_F(ReportPdfTest, APrintShowsTitleCriteriaAndGroupsInSortOrder)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry", {{"PRI_DEST", "?", "555"}}));
-    ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "PRI_DEST")) << ::testing::PrintToString(ui.messages);
+    ASSERT_TRUE(prompt.Show(command.RunReport(TRUE, 1, "outgoing.rpt", "PRI_DEST"))) << ::testing::PrintToString(prompt.messages);
     if (kWhyNoPdfText)
         GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText();
@@ -110,7 +110,7 @@ TEST_F(ReportPdfTest, AGroupThatRunsOverAPageBreakShowsItsHeadingAgainThere)
     }
     records.push_back({"JSMITH", "555-0100", "0", "19980211", "080000", "", "", "Weekly report"});
     RunQuery(WriteSendQuery(WriteSendLog(records), "Sent.qry"));
-    ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "")) << ::testing::PrintToString(ui.messages);
+    ASSERT_TRUE(prompt.Show(command.RunReport(TRUE, 1, "outgoing.rpt", ""))) << ::testing::PrintToString(prompt.messages);
     if (kWhyNoPdfText)
         GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = Squeezed(PdfText());
@@ -131,7 +131,7 @@ TEST_F(ReportPdfTest, AGroupThatRunsOverAPageBreakShowsItsHeadingAgainThere)
 TEST_F(ReportPdfTest, CopiesArePaintedOneAfterTheOther)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
-    ASSERT_TRUE(command.RunReport(TRUE, 3, "o-by-status.rpt", ""));
+    ASSERT_TRUE(prompt.Show(command.RunReport(TRUE, 3, "o-by-status.rpt", "")));
     if (kWhyNoPdfText)
         GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = PdfText();
@@ -146,9 +146,8 @@ TEST_F(ReportPdfTest, CopiesArePaintedOneAfterTheOther)
 TEST_F(ReportPdfTest, APropertyPrintHasEveryFieldAFaxAPage)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
-    ui.printCopies = 2;
     // Newest first: Price list (pending, deferred), Invoice "12" (failed, urgent, 1205).
-    ASSERT_TRUE(command.PrintProperties({list.GetList().GetRows()[0], list.GetList().GetRows()[1]}));
+    ASSERT_TRUE(prompt.Show(command.PrintProperties({list.GetList().GetRows()[0], list.GetList().GetRows()[1]}, 2)));
     if (kWhyNoPdfText)
         GTEST_SKIP() << kWhyNoPdfText;
     const std::string text = Squeezed(PdfText());
@@ -218,8 +217,8 @@ TEST_F(ReportPdfTest, LocaleTextsReachThePageAsTheirCharacters)
     for (const CLocaleCase& locale : cases) {
         SCOPED_TRACE(locale.name);
         Platform::CLocale::SetCurrent(locale.locale);
-        ASSERT_TRUE(command.PrintProperties({list.GetList().GetRows()[0], list.GetList().GetRows()[1]}))
-            << ::testing::PrintToString(ui.messages);
+        ASSERT_TRUE(prompt.Show(command.PrintProperties({list.GetList().GetRows()[0], list.GetList().GetRows()[1]}, 1)))
+            << ::testing::PrintToString(prompt.messages);
         const std::string text = Squeezed(PdfText());
         const std::string first = text.substr(0, text.find('\f'));
         EXPECT_NE(first.find(locale.firstCost), std::string::npos) << first;
@@ -242,7 +241,7 @@ TEST_F(ReportPdfTest, DatesInTheLocaleAndTheQueryNameReachAFolderReportAsTheirCh
     RunQuery(WriteSendQuery(WriteSendLog({
         {"ADA", "555-0103", "3200", "19980213", "150000", "", "", "M\xfcller \x80 5", "54"},
     }), "\u0421\u043f\u0440\u0430\u0432\u043a\u0430.qry", {{"SUB_DATE", ">=", "19980201"}}));
-    ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "")) << ::testing::PrintToString(ui.messages);
+    ASSERT_TRUE(prompt.Show(command.RunReport(TRUE, 1, "outgoing.rpt", ""))) << ::testing::PrintToString(prompt.messages);
     const std::string text = Squeezed(PdfText());
     EXPECT_NE(text.find("Print Outgoing - (\u0421\u043f\u0440\u0430\u0432\u043a\u0430.qry)"),
               std::string::npos) << text;
@@ -259,8 +258,8 @@ TEST_F(ReportPdfTest, AFormulaNestedTooDeeplyStopsTheReportNamingItsLine)
         text += "formula F" + std::to_string(i) + " = {@F" + std::to_string(i - 1) + "}\n";
     AddTemplate("o-deep.rpt", text + "field \"v\" {@F1}\n");
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
-    EXPECT_FALSE(command.RunReport(TRUE, 1, "o-deep.rpt", ""));
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{
+    EXPECT_FALSE(prompt.Show(command.RunReport(TRUE, 1, "o-deep.rpt", "")));
+    EXPECT_EQ(prompt.messages, (std::vector<std::string>{
                                "Report formula \"F65\" is incorrect: Formula F65 of line 67 nests "
                                "calls and formulas more than 64 levels deep."}));
     EXPECT_TRUE(renderer.GetLastPdfFile().isEmpty());
@@ -277,9 +276,9 @@ TEST_F(ReportPdfTest, WithoutAPrinterThePdfGoesWhereTheSettingsFileSays)
     CQtReportRenderer printer;
     engine.SetRenderer(&printer);
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
-    const BOOL printed = command.RunReport(TRUE, 1, "outgoing.rpt", "");
+    const BOOL printed = prompt.Show(command.RunReport(TRUE, 1, "outgoing.rpt", ""));
     Platform::SetSettingsFilePath(previous.c_str());
-    ASSERT_TRUE(printed) << ::testing::PrintToString(ui.messages);
+    ASSERT_TRUE(printed) << ::testing::PrintToString(prompt.messages);
     const std::string path = printer.GetLastPdfFile().toStdString();
     EXPECT_EQ(path, directory.File("chosen") + "/Print Outgoing - (Sent.qry).pdf");
     EXPECT_TRUE(Platform::IsRegularFile(path.c_str()));
@@ -329,7 +328,7 @@ TEST_F(ReportPdfTest, APdfMadeWithoutAPrinterIsNamedAfterItsTitleMadeSafe)
         AddTemplate("outgoing_prop.rpt", "table send\nformula Title = \"" + quoted + "\"\nfield \"Subject :\" {SUBJECT}\n");
         const std::string pdfs = directory.File("named" + std::to_string(++folder));
         renderer.SetPdfDirectory(QString::fromStdString(pdfs));
-        ASSERT_TRUE(command.PrintProperties({list.GetList().GetRows()[0]})) << ::testing::PrintToString(ui.messages);
+        ASSERT_TRUE(prompt.Show(command.PrintProperties({list.GetList().GetRows()[0]}, 1))) << ::testing::PrintToString(prompt.messages);
         EXPECT_EQ(renderer.GetLastPdfFile().toStdString(), pdfs + "/" + test.name);
         EXPECT_EQ(NamesIn(pdfs), std::vector<std::string>{test.name});
         if (!kWhyNoPdfText) {
@@ -354,9 +353,9 @@ TEST_F(ReportPdfTest, APdfWhoseNameIsTakenGetsANumberAndReplacesNothing)
     ASSERT_TRUE(MakeSymbolicLink(pdfs + "/nowhere", name + " (3).pdf"));
     renderer.SetPdfDirectory(QString::fromStdString(pdfs));
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
-    ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "")) << ::testing::PrintToString(ui.messages);
+    ASSERT_TRUE(prompt.Show(command.RunReport(TRUE, 1, "outgoing.rpt", ""))) << ::testing::PrintToString(prompt.messages);
     EXPECT_EQ(renderer.GetLastPdfFile().toStdString(), name + " (4).pdf");
-    ASSERT_TRUE(command.RunReport(TRUE, 1, "outgoing.rpt", "")) << ::testing::PrintToString(ui.messages);
+    ASSERT_TRUE(prompt.Show(command.RunReport(TRUE, 1, "outgoing.rpt", ""))) << ::testing::PrintToString(prompt.messages);
     EXPECT_EQ(renderer.GetLastPdfFile().toStdString(), name + " (5).pdf");
     EXPECT_NE(PdfText().find("Print Outgoing - (Sent.qry)"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(name + ".pdf"), "yesterday's report");
@@ -380,12 +379,12 @@ TEST_F(ReportPdfTest, PrintToAFullDiskSaysSoAndLeavesNoPdf)
     printer.SetPdfDirectory(QString::fromStdString(disk.Path()));
     engine.SetRenderer(&printer);
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
-    EXPECT_FALSE(command.RunReport(TRUE, 1, "outgoing.rpt", ""));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find(std::string(" cannot be written: ") +
+    EXPECT_FALSE(prompt.Show(command.RunReport(TRUE, 1, "outgoing.rpt", "")));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_NE(prompt.messages[0].find(std::string(" cannot be written: ") +
                                   Platform::GetSystemMessageText(ERROR_DISK_FULL)),
               std::string::npos)
-        << ui.messages[0];
+        << prompt.messages[0];
     EXPECT_TRUE(printer.GetLastPdfFile().isEmpty());
     EXPECT_TRUE(ui.statusTexts.empty());
     EXPECT_TRUE(QDir(QString::fromStdString(disk.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
@@ -394,7 +393,7 @@ TEST_F(ReportPdfTest, PrintToAFullDiskSaysSoAndLeavesNoPdf)
 TEST_F(ReportPdfTest, APreviewOutlivesItsJobAndExtract)
 {
     RunQuery(WriteSendQuery(WriteStandardSendLog(), "Sent.qry"));
-    ASSERT_TRUE(command.PrintPreview(""));
+    ASSERT_TRUE(prompt.Show(command.PrintPreview("")));
     EXPECT_EQ(engine.GetJobCount(), 0u);
     CQtReportPreview* preview = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -1,6 +1,8 @@
 // A send log and a receive log with their query files, run through the document as the window
 // runs them; the Reports directory of a test; a temporary directory of its own (TMPDIR) so that
-// extracts can be counted; and a recording user interface. For the report commands' tests.
+// extracts can be counted; a recording user interface (the renderer's status texts) and the
+// scripted prompt that shows the commands' outcomes as the window does. For the report
+// commands' tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "reports/TemporaryFiles.h"
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
+#include "tests/ScriptedPrompt.h"
 #include "tests/TestSupport.h"
 #include "tools/DbfWriter.h"
 #include "tools/QueueLayout.h"
@@ -149,6 +152,7 @@ protected:
 
     CTempDirectory directory;
     Platform::CRecordingUserInterface ui;
+    CScriptedPrompt prompt;
     CResultListSink list{CResultList::NO_COLUMN};
     CPxQueueDoc document;
     std::unique_ptr<Platform::CFileHandle> queryFile;

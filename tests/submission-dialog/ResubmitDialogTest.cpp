@@ -36,7 +36,7 @@ protected:
     {
         TestApplication();
         RecordOwnModule(&GetOrvaneModule());
-        dialog = std::make_unique<CResubmitDialog>();
+        dialog = std::make_unique<CResubmitDialog>(prompt);
     }
 
     void MakeFaxes(const std::vector<CTestRecord>& records)
@@ -136,7 +136,7 @@ TEST_F(ResubmitDialogTest, SendNowNeedsANumberAndSomethingToSend)
     MakePending();
     for (const BOOL resubmit : {TRUE, FALSE}) {
         SCOPED_TRACE(resubmit ? "Resubmit" : "Copy & Send");
-        dialog = std::make_unique<CResubmitDialog>();
+        dialog = std::make_unique<CResubmitDialog>(prompt);
         const std::string document = Doc("letter.tif", "letter");
         MakeFaxes({{{"PRI_DEST", "5551234"}, {"SEND_FILE", document}, {"STATUS", "3070"}}});
         dialog->SetResubmitMode(resubmit);
@@ -166,7 +166,7 @@ TEST_F(ResubmitDialogTest, SendNowNeedsANumberAndSomethingToSend)
         sendNow->click();
 
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_TRUE(prompt.messages.empty());
         EXPECT_TRUE(LiveRecords(pending).empty());
         EXPECT_EQ(LiveRecords(sendLog).size(), 1u);
         EXPECT_TRUE(PathExists(document));
@@ -220,7 +220,7 @@ TEST_F(ResubmitDialogTest, EditsTakeAtMostTheirFieldsWidth)
     EXPECT_EQ(ReadWholeFile(requests[0].at("KEY_FILE")), std::string(1500, 'm'));
 
     remove(pending.c_str());
-    dialog = std::make_unique<CResubmitDialog>();
+    dialog = std::make_unique<CResubmitDialog>(prompt);
     MakeFaxes({fax});
     dialog->show();
     EXPECT_EQ(Find<QLineEdit>(D::ID_NUMBER)->maxLength(), 40);
@@ -330,7 +330,7 @@ TEST_F(ResubmitDialogTest, AttachmentGoneFromDisk)
     unlink(document.c_str());
     Find<QPushButton>(D::ID_SEND_NOW)->click();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(ui.messages, std::vector<std::string>{document + " is not valid"});
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{document + " is not valid"});
     EXPECT_TRUE(LiveRecords(pending).empty());
 }
 
@@ -342,7 +342,7 @@ TEST_F(ResubmitDialogTest, TextTheTableCannotHold)
     Find<QLineEdit>(D::ID_SUBJECT)->setText("Done \xE2\x9C\x93");
     Find<QPushButton>(D::ID_SEND_NOW)->click();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{
                                "The Subject text holds a character that the queue table cannot store."});
     EXPECT_TRUE(LiveRecords(pending).empty());
 }
@@ -359,7 +359,7 @@ TEST_F(ResubmitDialogTest, SeveralFaxesRetriedAfterAStop)
     dialog->SetResubmitMode(TRUE);
     dialog->show();
     Find<QComboBox>(D::ID_PRIORITY)->setCurrentIndex(1);
-    ui.answers = {Platform::IDOK, Platform::IDNO};
+    prompt.answers = {false};
     Find<QPushButton>(D::ID_SEND_NOW)->click();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), "Resubmitting 2 faxes.");
@@ -410,18 +410,18 @@ TEST_F(ResubmitDialogTest, ViewOpensTheSelectedDocument)
     list->setCurrentRow(0);
     Find<QPushButton>(D::ID_VIEW)->click();
     EXPECT_EQ(stubs.CallsOf("xdg-open"), std::vector<std::string>{document});
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
 
     list->setCurrentRow(1);
     Find<QPushButton>(D::ID_VIEW)->click();
     EXPECT_EQ(stubs.CallsOf("xdg-open").size(), 1u);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to locate - " + script});
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Unable to locate - " + script});
 
-    ui.messages.clear();
+    prompt.messages.clear();
     stubs.Set("default-app", "");
     list->setCurrentRow(0);
     Find<QPushButton>(D::ID_VIEW)->click();
-    EXPECT_EQ(ui.messages,
+    EXPECT_EQ(prompt.messages,
               std::vector<std::string>{"There is no application associated for that extension"});
     Platform::SetShellWaits(1500, 5000);
 }

@@ -42,6 +42,7 @@ bool IsComplete(const CQueueTable& table)
 int SubmitRequests(const std::string& sendLog, const std::string& document, const std::string& tag,
                    int count)
 {
+    CScriptedPrompt prompt;
     for (int i = 0; i < count; ++i) {
         const std::string number = tag + std::to_string(i);
         CSendRecord source(nullptr, sendLog.c_str(), 0);
@@ -49,7 +50,7 @@ int SubmitRequests(const std::string& sendLog, const std::string& document, cons
         if (i % 2 == 0) {
             source.SetFieldText("PRI_DEST", number.c_str(), FALSE);
             source.Lock();
-            submitted = source.Submit();
+            submitted = prompt.Show(source.Submit(prompt));
             source.Unlock();
         } else {
             CResubmitForm form;
@@ -60,7 +61,7 @@ int SubmitRequests(const std::string& sendLog, const std::string& document, cons
             form.subject = "Offer";
             form.attachments = {document};
             form.attachmentsChanged = TRUE;
-            submitted = form.SubmitFromForm();
+            submitted = prompt.Show(form.SubmitFromForm(prompt));
         }
         if (!submitted)
             return 1;
@@ -125,8 +126,6 @@ ORVANE_CHILD(HoldPending)
 
 ORVANE_CHILD(SubmitRequests)
 {
-    Platform::CRecordingUserInterface ui;
-    Platform::SetUserInterface(&ui);
     return SubmitRequests(args.at(0), args.at(1), args.at(2), std::stoi(args.at(3)));
 }
 
@@ -225,18 +224,18 @@ TEST_F(PendingConcurrencyTest, PendingHeldByAnotherProgram)
             several.SetResubmitMode(resubmit);
             several.AddOutgoing(std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), 1));
             several.AddOutgoing(std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), 2));
-            several.Open();
+            prompt.Show(several.Open());
 
             CChildHandshake holder;
             ASSERT_TRUE(holder.Start("HoldPending", {pending, hold}));
-            ui.messages.clear();
-            EXPECT_FALSE(form.SubmitFromForm());
-            EXPECT_EQ(ui.messages, std::vector<std::string>{inUse});
+            prompt.messages.clear();
+            EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));
+            EXPECT_EQ(prompt.messages, std::vector<std::string>{inUse});
             EXPECT_TRUE(AttachFiles().empty());
-            ui.messages.clear();
-            ui.answers = {Platform::IDOK, Platform::IDNO};
-            EXPECT_FALSE(several.SendNow());
-            EXPECT_EQ(ui.messages,
+            prompt.messages.clear();
+            prompt.answers = {false};
+            EXPECT_FALSE(prompt.Show(several.SendNow(prompt)));
+            EXPECT_EQ(prompt.messages,
                       (std::vector<std::string>{
                           inUse, resubmit ? "Unable to resubmit record with subject - Offer\n"
                                             "Do you wish to continue resubmitting?"
@@ -247,13 +246,13 @@ TEST_F(PendingConcurrencyTest, PendingHeldByAnotherProgram)
             EXPECT_TRUE(LiveRecords(pending).empty());
             EXPECT_EQ(LiveRecords(sendLog).size(), 3u);
 
-            ui.messages.clear();
-            EXPECT_TRUE(form.SubmitFromForm());
+            prompt.messages.clear();
+            EXPECT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
             form.outgoing = nullptr;
             one.reset();  // the dialog closes, releasing its fax
-            EXPECT_TRUE(several.SendNow());
+            EXPECT_TRUE(prompt.Show(several.SendNow(prompt)));
             several.Release();
-            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_TRUE(prompt.messages.empty());
             EXPECT_EQ(LiveRecords(pending).size(), 3u);
             EXPECT_EQ(LiveRecords(sendLog).size(), resubmit ? 0u : 3u);
         }

@@ -81,7 +81,7 @@ TEST_F(ResubmitSessionTest, OneOutgoingFaxFillsTheForm)
                     {"SEND_FILE", document},
                     {"KEY_FILE", key},
                     {"PRIORITY", "I"}});
-    session.Open();
+    prompt.Show(session.Open());
     const CResubmitForm& form = session.GetForm();
     EXPECT_FALSE(session.IsSeveral());
     EXPECT_EQ(session.GetCaption(), "Send");
@@ -101,7 +101,7 @@ TEST_F(ResubmitSessionTest, OneOutgoingFaxFillsTheForm)
     EXPECT_TRUE(session.CanSend());
     session.GetForm().number.clear();
     EXPECT_FALSE(session.CanSend());
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
 }
 
 TEST_F(ResubmitSessionTest, PriorityAndDocumentsOfTheFax)
@@ -125,7 +125,7 @@ TEST_F(ResubmitSessionTest, PriorityAndDocumentsOfTheFax)
         CResubmitSession one;
         ASSERT_TRUE(WriteSendTable(sendLog, {{{"PRIORITY", c.priority}, {"SEND_FILE", c.sendFile}}}));
         one.AddOutgoing(std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), 0));
-        one.Open();
+        prompt.Show(one.Open());
         EXPECT_EQ(one.GetForm().priority, c.shown);
         EXPECT_EQ(one.GetForm().attachments, c.attachments);
     }
@@ -137,7 +137,7 @@ TEST_F(ResubmitSessionTest, OneIncomingFax)
     ASSERT_TRUE(WriteReceiveTable(recvLog, {{{"RECV_FILE", "R0001.TIF"}, {"RECV_CSID", "+1 555"}}}));
     session.AddIncoming(std::make_unique<CReceiveRecord>(nullptr, recvLog.c_str(), 0));
     session.SetResubmitMode(TRUE);
-    session.Open();
+    prompt.Show(session.Open());
     EXPECT_EQ(session.GetCaption(), "Resubmit");
     EXPECT_EQ(session.GetForm().sourceFile, "R0001.TIF");
     EXPECT_EQ(Slashed(session.GetForm().attachments.at(0)), share + "/R0001.TIF");
@@ -150,7 +150,7 @@ TEST_F(ResubmitSessionTest, SeveralFaxes)
 {
     MakeFailedFaxes(3);
     session.SetResubmitMode(TRUE);
-    session.Open();
+    prompt.Show(session.Open());
     EXPECT_TRUE(session.IsSeveral());
     EXPECT_EQ(session.GetCaption(), "Resubmitting 3 faxes.");
     EXPECT_TRUE(session.CanSend());
@@ -168,11 +168,11 @@ TEST_F(ResubmitSessionTest, ResubmitThreeFailedFaxes)
     MakePending();
     MakeFailedFaxes(3);
     session.SetResubmitMode(TRUE);
-    session.Open();
+    prompt.Show(session.Open());
     session.GetForm().priority = "Urgent";
-    ASSERT_TRUE(session.SendNow());
+    ASSERT_TRUE(prompt.Show(session.SendNow(prompt)));
     session.Release();
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
     EXPECT_EQ(DbfreadRecords(pending, "SUBJECT,PRI_DEST,PRIORITY"),
               "fax 1|5550001|U\nfax 2|5550002|U\nfax 3|5550003|U\n");
     EXPECT_TRUE(LiveRecords(sendLog).empty());
@@ -193,10 +193,10 @@ TEST_F(ResubmitSessionTest, RetryAfterAStopSendsEachFaxOnce)
     const std::string second = docs + "/doc2.tif";
     unlink(second.c_str());
     session.SetResubmitMode(TRUE);
-    session.Open();
-    ui.answers = {Platform::IDNO};
-    EXPECT_FALSE(session.SendNow());
-    EXPECT_EQ(ui.messages,
+    prompt.Show(session.Open());
+    prompt.answers = {false};
+    EXPECT_FALSE(prompt.Show(session.SendNow(prompt)));
+    EXPECT_EQ(prompt.messages,
               (std::vector<std::string>{"Unable to locate send file - " + second,
                                         "Unable to resubmit record with subject - fax 2\n"
                                         "Do you wish to continue resubmitting?"}));
@@ -204,10 +204,10 @@ TEST_F(ResubmitSessionTest, RetryAfterAStopSendsEachFaxOnce)
     EXPECT_EQ(session.GetCaption(), "Resubmitting 2 faxes.");
 
     WriteWholeFile(second, "document 2");
-    ui.messages.clear();
-    ASSERT_TRUE(session.SendNow());
+    prompt.messages.clear();
+    ASSERT_TRUE(prompt.Show(session.SendNow(prompt)));
     session.Release();
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
     EXPECT_EQ(DbfreadRecords(pending, "SUBJECT"), "fax 1\nfax 2\nfax 3\n");
     EXPECT_TRUE(LiveRecords(sendLog).empty());
 }
@@ -220,10 +220,10 @@ TEST_F(ResubmitSessionTest, YesGoesOnWithTheNext)
     MakePending();
     MakeFailedFaxes(3);
     unlink((docs + "/doc1.tif").c_str());
-    session.Open();
-    ui.answers = {Platform::IDOK, Platform::IDYES};
-    ASSERT_TRUE(session.SendNow());
-    EXPECT_EQ(ui.messages.back(),
+    prompt.Show(session.Open());
+    prompt.answers = {true};
+    ASSERT_TRUE(prompt.Show(session.SendNow(prompt)));
+    EXPECT_EQ(prompt.messages.back(),
               "Unable to send record with subject - fax 1\nDo you wish to continue sending?");
     EXPECT_EQ(DbfreadRecords(pending, "SUBJECT"), "fax 2\nfax 3\n");
     EXPECT_EQ(LiveRecords(sendLog).size(), 3u);  // copy mode deletes nothing
@@ -244,11 +244,11 @@ TEST_F(ResubmitSessionTest, SeveralFaxesOneWithNothingToSendOrNoNumber)
     for (int i = 0; i < 4; ++i)
         session.AddOutgoing(std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), i));
     session.SetResubmitMode(TRUE);
-    session.Open();
-    ui.answers = {Platform::IDOK, Platform::IDYES, Platform::IDOK, Platform::IDYES};
-    ASSERT_TRUE(session.SendNow());
+    prompt.Show(session.Open());
+    prompt.answers = {true, true};
+    ASSERT_TRUE(prompt.Show(session.SendNow(prompt)));
     session.Release();
-    EXPECT_EQ(ui.messages,
+    EXPECT_EQ(prompt.messages,
               (std::vector<std::string>{"The fax has no document and no cover page to send.",
                                         "Unable to resubmit record with subject - fax 2\n"
                                         "Do you wish to continue resubmitting?",
@@ -287,10 +287,10 @@ TEST_F(ResubmitSessionTest, SeveralFaxesCarryTheirPagesAndGoWithTheirImages)
     for (int i = 0; i < 2; ++i)
         session.AddOutgoing(std::make_unique<CSendRecord>(nullptr, sendLog.c_str(), i));
     session.SetResubmitMode(TRUE);
-    session.Open();
-    ASSERT_TRUE(session.SendNow());
+    prompt.Show(session.Open());
+    ASSERT_TRUE(prompt.Show(session.SendNow(prompt)));
     session.Release();
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
     EXPECT_EQ(DbfreadRecords(pending, "SUBJECT,N_PAGES,HEADER,NOTIFY"), "fax 1|1|Acme 1|True\nfax 2|2|Acme 2|True\n");
     EXPECT_TRUE(LiveRecords(sendLog).empty());
     for (int i = 1; i <= 2; ++i) {
@@ -311,19 +311,19 @@ TEST_F(ResubmitSessionTest, RetryAfterAFailedDeletion)
     MakePending();
     MakeFailedFaxes(2);
     session.SetResubmitMode(TRUE);
-    session.Open();
+    prompt.Show(session.Open());
     {
         CWriteFault fault("sendlog.dbf");
-        EXPECT_FALSE(session.SendNow());
+        EXPECT_FALSE(prompt.Show(session.SendNow(prompt)));
     }
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to delete FAX"});
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Unable to delete FAX"});
     EXPECT_EQ(DbfreadRecords(pending, "SUBJECT"), "fax 1\n");
     EXPECT_EQ(session.GetCount(), 2);
 
-    ui.messages.clear();
-    ASSERT_TRUE(session.SendNow());
+    prompt.messages.clear();
+    ASSERT_TRUE(prompt.Show(session.SendNow(prompt)));
     session.Release();
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
     EXPECT_EQ(DbfreadRecords(pending, "SUBJECT"), "fax 1\nfax 2\n");
     EXPECT_TRUE(LiveRecords(sendLog).empty());
 }
@@ -338,11 +338,11 @@ TEST_F(ResubmitSessionTest, SeveralReceivedFaxesAreReported)
                                             {{"RECV_CSID", "+1 666"}, {"PRIORITY", "R"}}}));
     for (int i = 0; i < 2; ++i)
         session.AddIncoming(std::make_unique<CReceiveRecord>(nullptr, recvLog.c_str(), i));
-    session.Open();
+    prompt.Show(session.Open());
     EXPECT_EQ(session.GetCaption(), "Send 2 faxes.");
-    ui.answers = {Platform::IDYES, Platform::IDNO};
-    EXPECT_FALSE(session.SendNow());
-    EXPECT_EQ(ui.messages,
+    prompt.answers = {true, false};
+    EXPECT_FALSE(prompt.Show(session.SendNow(prompt)));
+    EXPECT_EQ(prompt.messages,
               (std::vector<std::string>{
                   "Unable to send record with receive CSID - +1 555\nDo you wish to continue sending?",
                   "Unable to send record with receive CSID - +1 666\nDo you wish to continue sending?"}));
@@ -366,12 +366,12 @@ TEST_F(ResubmitSessionTest, CopyAndSendWritesTheFaxServersLayout)
     WriteWholeFile(key, "Dear M\x81ller,\r\nregards");
     AddOutgoingFax({{"PRI_DEST", "5551234"}, {"SEND_FILE", list}, {"KEY_FILE", key},
                     {"SUBJECT", "Quote"}, {"SEND_TYPE", "FAX"}, {"USER_ID", "alice"}});
-    session.Open();
+    prompt.Show(session.Open());
     session.GetForm().number = "5559999";
     ASSERT_TRUE(session.SetMessageText(session.GetMessageText() + "\nAlice"));
-    ASSERT_TRUE(session.SendNow());
+    ASSERT_TRUE(prompt.Show(session.SendNow(prompt)));
     session.Release();
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
 
     const std::vector<CTestRecord> requests = LiveRecords(pending);
     ASSERT_EQ(requests.size(), 1u);
@@ -408,8 +408,8 @@ TEST_F(ResubmitSessionTest, ReleaseFreesTheSources)
     CQueueTable other(sendLog.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
                       Platform::SHARE_READ | Platform::SHARE_WRITE);
     ASSERT_TRUE(other.Open());
-    session.Open();
-    ASSERT_TRUE(session.SendNow());
+    prompt.Show(session.Open());
+    ASSERT_TRUE(prompt.Show(session.SendNow(prompt)));
     session.Release();
     EXPECT_EQ(session.GetCount(), 0);
     EXPECT_TRUE(other.Lock());
@@ -419,7 +419,7 @@ TEST_F(ResubmitSessionTest, ReleaseFreesTheSources)
 TEST_F(ResubmitSessionTest, MessageTheCodePageCannotHold)
 {
     AddOutgoingFax({{"PRI_DEST", "5551234"}});
-    session.Open();
+    prompt.Show(session.Open());
     ASSERT_TRUE(session.SetMessageText("fine"));
     EXPECT_FALSE(session.SetMessageText("5 \xE2\x82\xAC"));
     EXPECT_EQ(session.GetForm().message, "fine");
@@ -439,16 +439,16 @@ TEST_F(ResubmitSessionTest, ReceivedFaxFileOutsideItsDirectory)
     ASSERT_TRUE(WriteReceiveTable(recvLog, {{{"RECV_FILE", "../secret.tif"}}}));
     session.AddIncoming(std::make_unique<CReceiveRecord>(nullptr, recvLog.c_str(), 0));
     session.SetResubmitMode(TRUE);
-    session.Open();
+    prompt.Show(session.Open());
     EXPECT_TRUE(session.GetForm().attachments.empty());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(Slashed(ui.messages[0]), "Unable to locate - " + share + "/../secret.tif");
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(Slashed(prompt.messages[0]), "Unable to locate - " + share + "/../secret.tif");
 
-    ui.messages.clear();
+    prompt.messages.clear();
     session.GetForm().number = "5550000";
-    EXPECT_FALSE(session.SendNow());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(Slashed(ui.messages[0]), "Unable to locate - " + share + "/../secret.tif");
+    EXPECT_FALSE(prompt.Show(session.SendNow(prompt)));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(Slashed(prompt.messages[0]), "Unable to locate - " + share + "/../secret.tif");
     session.Release();
     EXPECT_TRUE(LiveRecords(pending).empty());
     EXPECT_EQ(LiveRecords(recvLog).size(), 1u);

@@ -1,6 +1,6 @@
 // A fax share in a temporary directory for the submission tests: a send log, an empty pending
-// queue beside it, documents to send, the Attach directory the writers fill, and a recording
-// user interface for their messages.
+// queue beside it, documents to send, the Attach directory the writers fill, and the scripted
+// prompt that the writers are handed, which keeps their messages and answers their questions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include "platform/FileHandle.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
-#include "platform/UserInterface.h"
 #include "storage/DbfTable.h"
+#include "tests/ScriptedPrompt.h"
 #include "tests/TestSupport.h"
 #include "tests/browser/RecordTestTables.h"
 #include "tools/QueueLayout.h"
@@ -152,9 +152,7 @@ protected:
     {
         MakeDirectory(share);
         MakeDirectory(docs);
-        Platform::SetUserInterface(&ui);
     }
-    ~SubmissionTest() override { Platform::SetUserInterface(nullptr); }
 
     void MakePending(const std::set<std::string>& omit = {},
                      const std::vector<CTestRecord>& records = {})
@@ -176,5 +174,5 @@ protected:
     std::string attach;
     std::string docs;
     CMountTable mounts;  // no network mounts unless a test selects its own
-    Platform::CRecordingUserInterface ui;
+    CScriptedPrompt prompt;
 };

@@ -60,7 +60,7 @@ protected:
         if (priority)
             source.SetFieldText("PRIORITY", priority, FALSE);
         EXPECT_TRUE(source.Lock());
-        const BOOL submitted = source.Submit();
+        const BOOL submitted = prompt.Show(source.Submit(prompt));
         source.Unlock();
         return submitted;
     }
@@ -76,7 +76,7 @@ TEST_F(SubmitCopyTest, OneDocumentAndItsKeyFile)
     const DWORD before = NowSeconds();
     ASSERT_TRUE(SubmitFax(With(kFax, {{"SEND_FILE", letter}, {"KEY_FILE", key}}), "U"));
     const DWORD after = NowSeconds();
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
 
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(SubmitCopyTest, SendListWithAnEmptyLineFails)
     const std::string a = Doc("a.tif", "first"), b = Doc("b.tif", "second");
     const std::string list = Doc("job.fls", a + "\r\n\r\n" + b + "\r\n");
     EXPECT_FALSE(SubmitFax(With(kFax, {{"SEND_FILE", list}})));
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
     EXPECT_TRUE(LiveRecords(pending).empty());
 }
 
@@ -213,9 +213,9 @@ TEST_F(SubmitCopyTest, FailuresAndTheirMessages)
         remove(pending.c_str());
         if (c.pendingExists)
             MakePending();
-        ui.messages.clear();
+        prompt.messages.clear();
         EXPECT_FALSE(SubmitFax(With(kFax, c.changes))) << c.message;
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(prompt.messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(LiveRecords(pending).empty()) << c.message;
     }
     EXPECT_FALSE(PathExists(pending));
@@ -228,7 +228,7 @@ TEST_F(SubmitCopyTest, PendingFileThatIsNoTable)
     const std::string garbage(64, 'x');  // version byte 'x': no dBase III table
     WriteWholeFile(pending, garbage);
     EXPECT_FALSE(SubmitFax(With(kFax, {{"SEND_FILE", Doc("LETTER.TIF", "x")}})));
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
     EXPECT_FALSE(PathExists(attach));
     EXPECT_EQ(ReadWholeFile(pending), garbage);
 }
@@ -242,17 +242,17 @@ TEST_F(SubmitCopyTest, WriteFailures)
         CWriteFault fault(".fls");
         EXPECT_FALSE(SubmitFax(With(kFax, {{"SEND_FILE", list}})));
     }
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to write to Send File"});
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Unable to write to Send File"});
     EXPECT_TRUE(LiveRecords(pending).empty());
 
-    ui.messages.clear();
+    prompt.messages.clear();
     CQueueTable table(pending.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ | Platform::SHARE_WRITE);
     ASSERT_TRUE(table.Open());
     {
         CWriteFault fault("pending.dbf", table.GetHeaderLength());
         EXPECT_FALSE(SubmitFax(kFax));
     }
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to create Send Record"});
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Unable to create Send Record"});
     EXPECT_TRUE(LiveRecords(pending).empty());
 }
 
@@ -305,7 +305,7 @@ TEST_F(SubmitCopyTest, SourceInThePendingQueue)
 {
     MakePending({}, {With(kFax, {{"SUBJECT", "original"}, {"STATUS", ""}})});
     CSendRecord source(nullptr, pending.c_str(), 0);
-    ASSERT_TRUE(source.Submit());
+    ASSERT_TRUE(prompt.Show(source.Submit(prompt)));
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].at("SUBJECT"), "original");

@@ -132,7 +132,7 @@ protected:
             source.SetFieldText("PRI_DEST", number.c_str(), FALSE);
             if (!source.Lock())
                 return FALSE;
-            const BOOL submitted = source.Submit();
+            const BOOL submitted = prompt.Show(source.Submit(prompt));
             source.Unlock();
             return submitted;
         }
@@ -143,7 +143,7 @@ protected:
             form.number = number;
             form.coverPage = "STANDARD";
             form.subject = "new";
-            const BOOL submitted = form.SubmitFromForm();
+            const BOOL submitted = prompt.Show(form.SubmitFromForm(prompt));
             // A failure unlocks the source again while its object still lives; on success the
             // dialog keeps its lock until it releases the object.
             EXPECT_EQ(LockableAtOnce(sendLog), !submitted);
@@ -201,7 +201,7 @@ TEST_P(SubmitFaultWriteTest, FailedWriteLosesNoRequest)
         messages = {"Unable to create Send Record"};
     if (c.writer == Writer::SubmitFromForm && !reserved)
         messages = {"Unable to perform a Resubmit. Please try again."};
-    EXPECT_EQ(ui.messages, messages);
+    EXPECT_EQ(prompt.messages, messages);
     EXPECT_TRUE(LockableAtOnce(pending));
     EXPECT_TRUE(LockableAtOnce(sendLog));
 
@@ -223,9 +223,9 @@ TEST_P(SubmitFaultWriteTest, FailedWriteLosesNoRequest)
     EXPECT_EQ(LiveNumbers(), (std::vector<std::string>{"R0", "R1"}));
 
     // The next request takes the free record after R0 and R1, whatever the failure left there.
-    ui.messages.clear();
+    prompt.messages.clear();
     EXPECT_TRUE(Write(c.writer, "NEXT"));
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
     ExpectConsistent(3, 3);
     EXPECT_EQ(LiveNumbers(), (std::vector<std::string>{"R0", "R1", "NEXT"}));
     EXPECT_EQ(LiveRecords(sendLog).size(), 1u);

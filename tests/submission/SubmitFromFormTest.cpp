@@ -109,9 +109,9 @@ TEST_F(SubmitFromFormTest, TwoAttachmentsWithoutMessage)
     MakeOutgoingSource(sendLog);
     form.attachments = {Doc("a.tif", "first"), Doc("b.doc", "second")};
     form.attachmentsChanged = TRUE;
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
 
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
@@ -153,7 +153,7 @@ TEST_F(SubmitFromFormTest, PriorityBoxTexts)
         MakePending();
         MakeOutgoingSource(sendLog);
         form.priority = c.text;
-        ASSERT_TRUE(form.SubmitFromForm()) << c.text;
+        ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt))) << c.text;
         CloseDialog();
         const std::vector<CTestRecord> records = LiveRecords(pending);
         ASSERT_EQ(records.size(), 1u);
@@ -166,7 +166,7 @@ TEST_F(SubmitFromFormTest, OneAttachmentAndAMessage)
     MakePending();
     MakeOutgoingSource(sendLog);
     form.message = "Dear Carol,\r\nplease sign.";
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
@@ -185,7 +185,7 @@ TEST_F(SubmitFromFormTest, NoAttachments)
     MakeOutgoingSource(sendLog);
     form.attachments.clear();
     form.attachmentsChanged = TRUE;
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
@@ -200,7 +200,7 @@ TEST_F(SubmitFromFormTest, ResubmitWithTheAttachmentsUnchanged)
     MakePending();
     MakeOutgoingSource(sendLog);
     form.resubmitMode = TRUE;
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
@@ -249,10 +249,10 @@ TEST_F(SubmitFromFormTest, FormWithoutANumberOrAnythingToSendIsRefused)
             form.attachments.clear();
         }
         form.message = "a message";
-        ui.messages.clear();
+        prompt.messages.clear();
         EXPECT_FALSE(form.CanSubmit());
-        EXPECT_FALSE(form.SubmitFromForm());
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));
+        EXPECT_EQ(prompt.messages, std::vector<std::string>{c.message});
         CloseDialog();
         EXPECT_TRUE(LiveRecords(pending).empty());
         EXPECT_EQ(LiveRecords(sendLog).size(), 1u);
@@ -316,7 +316,7 @@ TEST_F(SubmitFromFormTest, RequestCarriesTheSourcesPagesAndResubmitTakesItsFiles
         form.number = "5559876";
         form.coverPage = c.cover;
         form.message = "new message";
-        ASSERT_TRUE(form.SubmitFromForm());
+        ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
         CloseDialog();
         const std::vector<CTestRecord> requests = LiveRecords(pending);
         ASSERT_EQ(requests.size(), 1u);
@@ -358,7 +358,7 @@ TEST_F(SubmitFromFormTest, ResubmitKeepsWhateverHoldsTheDocuments)
     form.sourceFile = list;
     form.attachments = {first, second};
     form.number = "5559876";
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
     EXPECT_EQ(LiveRecords(pending).at(0).at("SEND_FILE"), list);
     EXPECT_TRUE(LiveRecords(sendLog).empty());
@@ -377,15 +377,15 @@ TEST_F(SubmitFromFormTest, TextLongerThanItsFieldIsRefused)
     form.attachmentsChanged = TRUE;
     form.message = "hello";
     form.subject = std::string(61, 's');
-    EXPECT_FALSE(form.SubmitFromForm());
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
+    EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{
                                "The Subject is longer than the 60 characters that the pending "
                                "queue holds."});
     EXPECT_TRUE(LiveRecords(pending).empty());
     EXPECT_TRUE(AttachFiles().empty());
     form.subject.pop_back();
-    ui.messages.clear();
-    ASSERT_TRUE(form.SubmitFromForm());
+    prompt.messages.clear();
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     EXPECT_EQ(LiveRecords(pending).at(0).at("SUBJECT"), std::string(60, 's'));
 }
 
@@ -396,7 +396,7 @@ TEST_F(SubmitFromFormTest, ResubmitWithChangedAttachments)
     MakeOutgoingSource(sendLog);
     form.resubmitMode = TRUE;
     form.attachmentsChanged = TRUE;
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
@@ -412,9 +412,9 @@ TEST_F(SubmitFromFormTest, ResubmitWithChangedAttachments)
 TEST_F(SubmitFromFormTest, CopyAndSendFromThePendingQueue)
 {
     MakeOutgoingSource(pending);
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].at("SUBJECT"), "old");
@@ -427,9 +427,9 @@ TEST_F(SubmitFromFormTest, ResubmitFromThePendingQueue)
 {
     MakeOutgoingSource(pending);
     form.resubmitMode = TRUE;
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].at("SUBJECT"), "new");
@@ -445,7 +445,7 @@ TEST_F(SubmitFromFormTest, ReceivedFaxCopied)
     form.sourceFile = "R0001.TIF";
     form.attachments = {share + "/R0001.TIF"};
     form.number = "5550000";
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
@@ -468,7 +468,7 @@ TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedKeepsItsFile)
     form.number = "5550000";
     form.sourceFile = "R0001.TIF";
     form.attachments = {share + "/R0001.TIF"};
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
     EXPECT_EQ(Slashed(LiveRecords(pending).at(0).at("SEND_FILE")), share + "/R0001.TIF");
     EXPECT_TRUE(LiveRecords(recvLog).empty());
@@ -478,7 +478,7 @@ TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedKeepsItsFile)
     ASSERT_TRUE(WriteReceiveTable(recvLog, {{{"RECV_FILE", "R0001.TIF"}}}));
     MakeIncomingSource(recvLog);
     form.attachmentsChanged = TRUE;
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
     EXPECT_TRUE(LiveRecords(recvLog).empty());
     EXPECT_FALSE(PathExists(share + "/R0001.TIF"));
@@ -488,18 +488,18 @@ TEST_F(SubmitFromFormTest, FailuresBeforeTheRecord)
 {
     MakeOutgoingSource(sendLog);
     // No pending table.
-    EXPECT_FALSE(form.SubmitFromForm());
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to locate Pending File"});
+    EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Unable to locate Pending File"});
     EXPECT_FALSE(PathExists(attach));
 
     // An attachment gone from disk.
     MakePending();
-    ui.messages.clear();
+    prompt.messages.clear();
     const std::string gone = docs + "/gone.tif";
     form.attachments = {fax, gone};
     form.attachmentsChanged = TRUE;
-    EXPECT_FALSE(form.SubmitFromForm());
-    EXPECT_EQ(ui.messages, std::vector<std::string>{gone + " is not valid"});
+    EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{gone + " is not valid"});
     EXPECT_TRUE(LiveRecords(pending).empty());
     EXPECT_FALSE(PathExists(attach));
 }
@@ -513,9 +513,9 @@ TEST_F(SubmitFromFormTest, SourceLockedElsewhere)
                       Platform::SHARE_READ | Platform::SHARE_WRITE);
     ASSERT_TRUE(other.Open());
     ASSERT_TRUE(other.Lock());
-    EXPECT_FALSE(form.SubmitFromForm());
+    EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));
     other.Unlock();
-    EXPECT_EQ(ui.messages,
+    EXPECT_EQ(prompt.messages,
               std::vector<std::string>{"Unable to perform a Resubmit. Please try again."});
     EXPECT_TRUE(LiveRecords(pending).empty());
     CQueueTable pendingTable(pending.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
@@ -534,9 +534,9 @@ TEST_F(SubmitFromFormTest, PendingLockedElsewhere)
                       Platform::SHARE_READ | Platform::SHARE_WRITE);
     ASSERT_TRUE(other.Open());
     ASSERT_TRUE(other.Lock());
-    EXPECT_FALSE(form.SubmitFromForm());
+    EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));
     other.Unlock();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{
                                "The pending queue is in use by another program. Please try again."});
     EXPECT_TRUE(LiveRecords(pending).empty());
     CQueueTable sourceTable(sendLog.c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
@@ -554,10 +554,10 @@ TEST_F(SubmitFromFormTest, SourceThatCannotBeDeleted)
     form.resubmitMode = TRUE;
     g_refusedTable = sendLog;
     Platform::SetWriteFaultHook(RefuseWritesToOneTable);
-    const BOOL submitted = form.SubmitFromForm();
+    const BOOL submitted = prompt.Show(form.SubmitFromForm(prompt));
     Platform::SetWriteFaultHook(nullptr);
     EXPECT_FALSE(submitted);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to delete FAX"});
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Unable to delete FAX"});
     // Its lock was released again: the table can be read at once.
     EXPECT_EQ(LiveRecords(pending).size(), 1u);
     EXPECT_EQ(LiveRecords(sendLog).size(), 1u);
@@ -573,7 +573,7 @@ TEST_F(SubmitFromFormTest, SourceStaysLockedForTheDialog)
 {
     MakePending();
     MakeOutgoingSource(sendLog);
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     ASSERT_TRUE(source->Unlock());
     EXPECT_FALSE(source->Unlock());
 }
@@ -588,7 +588,7 @@ TEST_F(SubmitFromFormTest, NetworkFormOfAMountedShare)
     form.attachments = {Doc("a.tif", "first"), Doc("b.tif", "second")};
     form.attachmentsChanged = TRUE;
     form.message = "hello";
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
     const std::vector<CTestRecord> records = LiveRecords(pending);
     ASSERT_EQ(records.size(), 1u);
@@ -631,7 +631,7 @@ TEST_F(SubmitFromFormTest, WriteSendListAndKeyFile)
     form.attachments = {Doc("a.tif", "first"), "", Doc("b.tif", "second")};
     CPath directory(share.c_str());
     CPath list;
-    ASSERT_TRUE(form.WriteSendList(directory, list));
+    ASSERT_TRUE(prompt.Show(form.WriteSendList(directory, list)));
     EXPECT_EQ(Slashed(directory.GetText()), attach);
     const std::vector<std::string> lines = ListLines(list.GetText());
     ASSERT_EQ(lines.size(), 2u);  // the empty entry is skipped
@@ -654,9 +654,9 @@ TEST_F(SubmitFromFormTest, SendListThatCannotBeWritten)
     form.attachmentsChanged = TRUE;
     {
         CWriteFault fault(".fls");
-        EXPECT_FALSE(form.SubmitFromForm());
+        EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));
     }
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to write to Send File"});
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Unable to write to Send File"});
     EXPECT_TRUE(LiveRecords(pending).empty());
 }
 
@@ -675,9 +675,9 @@ TEST_F(SubmitFromFormTest, RecordThatCannotBeWritten)
     }
     {
         CWriteFault fault("pending.dbf", headerLength);
-        EXPECT_FALSE(form.SubmitFromForm());
+        EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));
     }
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to create Send Record"});
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Unable to create Send Record"});
     EXPECT_TRUE(LiveRecords(pending).empty());
     EXPECT_EQ(LiveRecords(sendLog).size(), 1u);  // read at once: the source is unlocked
     EXPECT_FALSE(source->Unlock());
@@ -698,7 +698,7 @@ TEST_F(SubmitFromFormTest, ReceivedFaxResubmittedOnAShare)
     form.number = "5550000";
     form.sourceFile = "R0001.TIF";
     form.attachments = {share + "/R0001.TIF"};
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
     EXPECT_EQ(LiveRecords(pending).at(0).at("SEND_FILE"), "\\\\FAXSRV\\FAX\\R0001.TIF");
 }
@@ -711,14 +711,14 @@ TEST_F(SubmitFromFormTest, RetryAfterAFailedDeletionOnlyDeletes)
     form.resubmitMode = TRUE;
     g_refusedTable = sendLog;
     Platform::SetWriteFaultHook(RefuseWritesToOneTable);
-    EXPECT_FALSE(form.SubmitFromForm());
-    EXPECT_FALSE(form.SubmitFromForm());  // still refused: still no second request
+    EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));
+    EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));  // still refused: still no second request
     Platform::SetWriteFaultHook(nullptr);
     EXPECT_EQ(LiveRecords(pending).size(), 1u);
-    EXPECT_EQ(ui.messages, std::vector<std::string>(2, "Unable to delete FAX"));
+    EXPECT_EQ(prompt.messages, std::vector<std::string>(2, "Unable to delete FAX"));
 
     form.subject = "changed meanwhile";
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     CloseDialog();
     const std::vector<CTestRecord> requests = LiveRecords(pending);
     ASSERT_EQ(requests.size(), 1u);
@@ -739,8 +739,8 @@ TEST_F(SubmitFromFormTest, DocumentThatCannotBeCopied)
     form.attachments = {document};
     form.attachmentsChanged = TRUE;
     CWriteFault fault(".tif");
-    EXPECT_FALSE(form.SubmitFromForm());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "Unable to copy " + document + " to " + attach);
+    EXPECT_FALSE(prompt.Show(form.SubmitFromForm(prompt)));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0], "Unable to copy " + document + " to " + attach);
     EXPECT_TRUE(LiveRecords(pending).empty());
 }

@@ -53,7 +53,7 @@ protected:
     {
         CSendRecord source(nullptr, sendLog.c_str(), 0);
         EXPECT_TRUE(source.Lock());
-        const BOOL submitted = source.Submit();
+        const BOOL submitted = prompt.Show(source.Submit(prompt));
         source.Unlock();
         return submitted;
     }
@@ -68,7 +68,7 @@ TEST_F(SubmitJournalTest, ACopyOfAFaxIsRecordedWithItsOwnDocumentCopies)
     const int64_t before = Now();
     ASSERT_TRUE(SubmitCopy());
     const int64_t after = Now();
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
 
     const std::vector<CJournalEntry> entries = Entries();
     ASSERT_EQ(entries.size(), 1u);
@@ -105,7 +105,7 @@ TEST_F(SubmitJournalTest, ARequestFromTheFormIsRecordedWithTheDocumentsOfItsSend
     form.subject = "new";
     form.attachments = {Doc("a.tif", "first"), Doc("b.doc", "second")};
     form.attachmentsChanged = TRUE;
-    ASSERT_TRUE(form.SubmitFromForm());
+    ASSERT_TRUE(prompt.Show(form.SubmitFromForm(prompt)));
     const std::vector<CJournalEntry> entries = Entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].number, "5559876");
@@ -127,9 +127,9 @@ TEST_F(SubmitJournalTest, AJournalThatCannotBeWrittenFailsNoRequestAndIsShownOnc
     ASSERT_TRUE(SubmitCopy());
     ASSERT_TRUE(SubmitCopy());
     EXPECT_EQ(LiveRecords(pending).size(), 2u);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find("could not be recorded in the journal"), std::string::npos) << ui.messages[0];
-    EXPECT_NE(ui.messages[0].find(journalPath), std::string::npos) << ui.messages[0];
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_NE(prompt.messages[0].find("could not be recorded in the journal"), std::string::npos) << prompt.messages[0];
+    EXPECT_NE(prompt.messages[0].find(journalPath), std::string::npos) << prompt.messages[0];
 
     // Once a write succeeds, the next failure is shown again.
     ASSERT_TRUE(Platform::RemoveDirectory(journalPath.c_str()));
@@ -138,7 +138,7 @@ TEST_F(SubmitJournalTest, AJournalThatCannotBeWrittenFailsNoRequestAndIsShownOnc
     ASSERT_EQ(remove(journalPath.c_str()), 0);
     ASSERT_TRUE(MakeDirectory(journalPath));
     ASSERT_TRUE(SubmitCopy());
-    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(prompt.messages.size(), 2u);
     EXPECT_EQ(LiveRecords(pending).size(), 4u);
 }
 

@@ -11,7 +11,7 @@
 #include "browser/JournalRecorder.h"
 #include "browser/RequestJournal.h"
 #include "browser/SendRecord.h"
-#include "platform/UserInterface.h"
+#include "tests/ScriptedPrompt.h"
 #include "storage/FileTime.h"
 #include "storage/JsonValue.h"
 #include "tests/tools/ToolsFixture.h"
@@ -27,14 +27,9 @@ protected:
     {
         MakeDirectory(share);
         MakeDirectory(share + "/docs");
-        Platform::SetUserInterface(&ui);
         CJournalRecorder::SetJournalFile(journal);
     }
-    ~JournalStatesTest() override
-    {
-        CJournalRecorder::SetJournalFile("");
-        Platform::SetUserInterface(nullptr);
-    }
+    ~JournalStatesTest() override { CJournalRecorder::SetJournalFile(""); }
 
     // The send log's faxes A to F, each with a document of its own, and an empty queue.
     void MakeShare()
@@ -63,7 +58,7 @@ protected:
     {
         CSendRecord source(nullptr, sendLog.c_str(), record);
         ASSERT_TRUE(source.Lock());
-        ASSERT_TRUE(source.Submit());
+        ASSERT_TRUE(prompt.Show(source.Submit(prompt)));
         source.Unlock();
     }
 
@@ -88,7 +83,7 @@ protected:
     std::string share = temp.File("share");
     std::string sendLog = share + "/sendlog.dbf";
     std::string journal = temp.File("requests.jsonl");
-    Platform::CRecordingUserInterface ui;
+    CScriptedPrompt prompt;
 };
 
 TEST_F(JournalStatesTest, EachRequestIsFoundWhereTheShareHasItNow)
@@ -96,7 +91,7 @@ TEST_F(JournalStatesTest, EachRequestIsFoundWhereTheShareHasItNow)
     ASSERT_NO_FATAL_FAILURE(MakeShare());
     for (long record = 0; record < 6; ++record)
         ASSERT_NO_FATAL_FAILURE(Resubmit(record));
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(prompt.messages.empty());
     // D and E are deferred to a day far ahead, so that the server leaves them; E has been
     // accepted by it; F has been deleted from the queue.
     for (const char* subject : {"D", "E"}) {

@@ -19,7 +19,7 @@
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
-#include "platform/UserInterface.h"
+#include "tests/ScriptedPrompt.h"
 #include "query/QueryDefinition.h"
 #include "query/QueryResult.h"
 #include "query/RecordSet.h"
@@ -149,7 +149,7 @@ void WriteReaderQuery(const std::string& path, const std::string& share)
 
 // One copy of the source fax through Submit, holding the source's lock as the resubmit dialog
 // does.
-BOOL SubmitCopy(CSendRecord& source, int writer, int number)
+BOOL SubmitCopy(CSendRecord& source, CScriptedPrompt& prompt, int writer, int number)
 {
     if (!source.Lock())
         return FALSE;
@@ -159,14 +159,15 @@ BOOL SubmitCopy(CSendRecord& source, int writer, int number)
     source.SetFieldText("SENDER_1", std::to_string(writer).c_str(), FALSE);
     source.SetFieldText("SEND_TO_1", std::to_string(number).c_str(), FALSE);
     source.SetFieldText("PRI_DEST", Destination(writer, number).c_str(), FALSE);
-    const BOOL submitted = source.Submit();
+    const BOOL submitted = prompt.Show(source.Submit(prompt));
     source.Unlock();
     return submitted;
 }
 
 // One request from the form of the copy-and-send dialog, with one attachment and, every other
 // time, a message.
-BOOL SubmitForm(CSendRecord& source, const std::string& document, int writer, int number)
+BOOL SubmitForm(CSendRecord& source, CScriptedPrompt& prompt, const std::string& document, int writer,
+                int number)
 {
     CResubmitForm form;
     form.outgoing = &source;
@@ -180,7 +181,7 @@ BOOL SubmitForm(CSendRecord& source, const std::string& document, int writer, in
         form.message = "Message " + form.subject;
     form.priority = "Urgent";
     form.sendType = "FAX";
-    return form.SubmitFromForm();
+    return prompt.Show(form.SubmitFromForm(prompt));
 }
 
 // Users start their programs at different times, so the counters of their unique file names
@@ -216,8 +217,7 @@ ORVANE_CHILD(LoadSubmitter)
     const std::string share = args.at(0);
     const int writer = std::stoi(args.at(1));
     const int requests = std::stoi(args.at(2));
-    Platform::CRecordingUserInterface ui;
-    Platform::SetUserInterface(&ui);
+    CScriptedPrompt prompt;
     const std::string sendLog = share + "/sendlog.dbf";
     const std::string document = share + "/Docs/source-" + std::to_string(writer) + ".TIF";
     std::map<std::string, long> figures = {{"failures", 0}, {"slow", 0}, {"longest", 0}};
@@ -236,8 +236,8 @@ ORVANE_CHILD(LoadSubmitter)
                      std::to_string(Platform::GetLastError()) + "\n";
             continue;
         }
-        const BOOL submitted = number % 2 ? SubmitCopy(source, writer, number)
-                                          : SubmitForm(source, document, writer, number);
+        const BOOL submitted = number % 2 ? SubmitCopy(source, prompt, writer, number)
+                                          : SubmitForm(source, prompt, document, writer, number);
         const long took = long(Platform::GetTickCount() - start);
         figures["longest"] = std::max(figures["longest"], took);
         const char* kind = number % 2 ? "longestCopy" : "longestForm";
@@ -250,10 +250,9 @@ ORVANE_CHILD(LoadSubmitter)
                      std::to_string(Platform::GetLastError()) + "\n";
         }
     }
-    for (const std::string& message : ui.messages)
+    for (const std::string& message : prompt.messages)
         notes += "message: " + message + "\n";
     WriteReport(args.at(3), figures, notes);
-    Platform::SetUserInterface(nullptr);
     return figures["failures"] == 0 ? 0 : 1;
 }
 

@@ -254,6 +254,36 @@ TEST_F(FrameLoadOutcomeTest, ATableThatCannotBeReadIsNamedAndRefreshTriesAgain)
     }
 }
 
+// Records the memory cannot hold: the window tells what was left out and what the user can do,
+// with the allocation that failed behind the box's details, over the rows that were kept; F5
+// tries again.
+TEST_F(FrameLoadOutcomeTest, RecordsTheMemoryCannotHoldAreToldOverTheRowsKept)
+{
+    Select("Daily");
+    ASSERT_EQ(Model().rowCount(), 3);
+    // Room for the header, the two column records and two of the three images.
+    const size_t block = document.GetRecordSet().GetResultBlockSize();
+    const size_t heading = 20 + 2 * 84;
+    document.GetRecordSet().SetBlockLimit(heading + (block - heading) / 3 * 2);
+    ui.messages.clear();
+    Select("Recent");
+    Select("Daily");
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                               "There is not enough memory to hold the query's records: the rest of the queue table " +
+                               sendLog + " is left out. Close other programs or narrow the query's criteria, then "
+                               "run it again."}));
+    EXPECT_EQ(ui.details, std::vector<std::string>{"LocalReAlloc"});
+    EXPECT_EQ(Model().rowCount(), 2);
+    EXPECT_EQ(RecordPane(), "2 Records");
+
+    document.GetRecordSet().SetBlockLimit(1 << 20);
+    ui.messages.clear();
+    PressRefresh();
+    EXPECT_EQ(Model().rowCount(), 3);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.statusTexts.back(), "Query - Daily Refreshed");
+}
+
 TEST_F(FrameLoadOutcomeTest, RefreshAndLiveRefreshOverAShareThatWentAway)
 {
     const std::string away = dir.File("away");

@@ -6,6 +6,7 @@
 
 #include "tests/windows/WindowFixture.h"
 #include "windows/frame/QtUserInterface.h"
+#include "windows/frame/WindowPrompt.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ struct CSeenBox {
     QString text;
     QMessageBox::StandardButtons buttons;
     int width = 0;
+    QString detail;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 // Answers the next message box with the button and tells what it showed.
@@ -23,7 +26,8 @@ void AnswerNextBox(QMessageBox::StandardButton answer, CSeenBox& seen)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        seen = {box->windowTitle(), box->text(), box->standardButtons(), box->width()};
+        seen = {box->windowTitle(), box->text(), box->standardButtons(), box->width(), box->detailedText(),
+                box->icon()};
         if (QAbstractButton* button = box->button(answer))
             button->click();
     });
@@ -104,4 +108,47 @@ TEST_F(FrameUserInterfaceTest, StatusTextsReachTheSinkAndWaitCursorsNest)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     qt.EndWaitCursor();  // one too many changes nothing
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A detail for a closer look (the call that failed) is behind the box's Show Details button,
+// not in its text.
+TEST_F(FrameUserInterfaceTest, AMessagesDetailIsInTheBoxsDetails)
+{
+    CQtUserInterface qt;
+    CSeenBox seen;
+    AnswerNextBox(QMessageBox::Ok, seen);
+    qt.MessageBoxWithDetail("There is not enough memory.", "LocalReAlloc", kProgramTitle,
+                            Platform::MB_OK | Platform::MB_ICONEXCLAMATION);
+    EXPECT_EQ(seen.text, QStringLiteral("There is not enough memory."));
+    EXPECT_EQ(seen.detail, QStringLiteral("LocalReAlloc"));
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    AnswerNextBox(QMessageBox::Ok, seen);
+    qt.MessageBox("Delete fax failed", kProgramTitle, Platform::MB_OK);
+    EXPECT_EQ(seen.detail, QString());
+}
+
+// What the layers below the window return or ask reaches the user-interface service: a failure
+// as a warning with its detail, a question as Yes or No, a stopped command in the status bar,
+// a failure without a text not at all.
+TEST_F(FrameUserInterfaceTest, TheWindowsPromptTellsAsksAndShows)
+{
+    CWindowPrompt prompt;
+    prompt.Tell(COutcome::Failed(ERROR_OUTOFMEMORY, "There is not enough memory.", "LocalReAlloc"));
+    prompt.Tell(COutcome::Failed(ERROR_CANCELLED));
+    prompt.Tell(COutcome());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"There is not enough memory."});
+    EXPECT_EQ(ui.details, std::vector<std::string>{"LocalReAlloc"});
+
+    ui.answers = {Platform::IDYES, Platform::IDNO};
+    EXPECT_TRUE(prompt.Ask("Go on?"));
+    EXPECT_FALSE(prompt.Ask("Go on?"));
+    EXPECT_FALSE(prompt.Ask("Go on?"));  // a closed box is No
+
+    ui.messages.clear();
+    ui.statusTexts.clear();
+    prompt.Show(COutcome::Failed(ERROR_CANCELLED, "Daily - Print cancelled"));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.statusTexts, std::vector<std::string>{"Daily - Print cancelled"});
+    prompt.Show(COutcome::Failed(ERROR_FILE_NOT_FOUND, "Unable to locate report file - x.rpt"));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to locate report file - x.rpt"});
 }

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "browser/JournalRecorder.h"
+#include "platform/SystemMessages.h"
 #include "resources/ResourceIds.h"
 #include "properties/FaxPropertyTexts.h"
 #include "properties/SendPropertiesPage1.h"
@@ -152,6 +154,77 @@ TEST_F(ListDialogTest, CopyAndSendOfTwoFaxes)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].at("PRIORITY") + requests[1].at("PRIORITY"), "RR");
     EXPECT_EQ(Model().rowCount(), 2);  // copies leave their sources
+}
+
+// What Copy & Send and Resubmit cannot do reaches the user in the window's message boxes, in the
+// writers' words: a failed Send Now keeps the dialog open for another try; what could not be
+// filled in is told as the dialog opens; a request the journal cannot record is written all
+// the same.
+TEST_F(ListDialogTest, WhatTheWritersCannotDoIsToldInMessageBoxes)
+{
+    const std::string gone = dir.File("gone.tif");
+    const std::string bigKey = dir.File("big.txt");
+    const std::string journal = dir.File("data/requests.jsonl");
+    const CTestRecord withGoneDocument = {{"SUBJECT", "gone"},      {"PRI_DEST", "5550003"},
+                                          {"SUB_DATE", "20261204"}, {"STATUS", "3070"},
+                                          {"SEND_FILE", gone}};
+    CTestRecord withBigKey = kFailed;
+    withBigKey["KEY_FILE"] = bigKey;
+    struct CCase {
+        const char* name;
+        UINT command;
+        std::vector<CTestRecord> faxes;  // every one selected
+        std::function<void()> arrange;
+        std::vector<std::string> messages;
+        bool staysOpen;
+    };
+    const CCase cases[] = {
+        {"no pending queue", ID_FAX_COPY_SEND, {kFailed},
+         [&] { ASSERT_TRUE(Platform::DeleteFile(Pending().c_str())); },
+         {"Unable to locate Pending File"}, true},
+        {"an attachment gone", ID_FAX_COPY_SEND, {withGoneDocument}, [] {}, {gone + " is not valid"}, true},
+        // Answered No (the recording service's OK is no Yes): the faxes after it stay.
+        {"one of several faxes without its document", ID_FAX_COPY_SEND, {kFailed, withGoneDocument}, [] {},
+         {"Unable to locate send file - " + gone,
+          "Unable to send record with subject - gone\nDo you wish to continue sending?"},
+         true},
+        {"a message file too large to show", ID_FAX_RESUBMIT, {withBigKey},
+         [&] { WriteWholeFile(bigKey, std::string((1 << 20) + 1, 'x')); },
+         {"The message file " + bigKey + " is larger than 1 MiB and is not shown."}, false},
+        {"a journal that cannot be written", ID_FAX_COPY_SEND, {kFailed},
+         [&] {
+             ASSERT_TRUE(Platform::CreateDirectory(dir.File("data").c_str()));
+             ASSERT_TRUE(Platform::CreateDirectory(journal.c_str()));
+             CJournalRecorder::SetJournalFile(journal);
+         },
+         {"The request was written into the pending queue, but it could not be recorded in the journal of "
+          "requests: the journal " + journal + " cannot be opened: " +
+          Platform::GetSystemMessageText(ERROR_ACCESS_DENIED) + "."},
+         false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteSendTable(Pending(), {}));
+        Run(WriteSendQuery(c.faxes));
+        std::vector<int> rows;
+        for (int row = 0; row < Model().rowCount(); ++row)
+            rows.push_back(row);
+        Select(rows);
+        c.arrange();
+        ui.messages.clear();
+        bool staysOpen = false;
+        WithModal(
+            [&](QWidget* modal) {
+                Click(modal, 1011);
+                staysOpen = modal->isVisible();
+                if (staysOpen)
+                    Click(modal, 2);
+            },
+            c.command);
+        CJournalRecorder::SetJournalFile("");
+        EXPECT_EQ(ui.messages, c.messages);
+        EXPECT_EQ(staysOpen, c.staysOpen);
+    }
 }
 
 // Properties acts on the row last right-clicked: the outgoing sheet with the fax's texts.

@@ -28,6 +28,7 @@
 #include "tests/platform/ShellStubs.h"
 #endif
 #include "tools/QueryFileWriter.h"
+#include "windows/frame/WindowPrompt.h"
 #include "windows/list/PxQueueListView.h"
 
 class CListTest : public testing::Test {
@@ -42,7 +43,7 @@ protected:
         Platform::CLocale::SetCurrent(locale);
         Platform::SetUserInterface(&ui);
         Platform::SetShellWaits(5000, 5000);
-        view = std::make_unique<CPxQueueListView>(document, nullptr);
+        view = std::make_unique<CPxQueueListView>(document, prompt, nullptr);
         view->resize(800, 400);
     }
     void TearDown() override
@@ -152,6 +153,8 @@ protected:
 
     CTempDirectory dir;
     Platform::CRecordingUserInterface ui;
+    // The window's prompt, which shows through ui.
+    CWindowPrompt prompt;
     // The query files outlive the document, whose definitions point at them.
     std::vector<std::unique_ptr<Platform::CFileHandle>> files;
     CPxQueueDoc document;

@@ -50,6 +50,7 @@ protected:
     }
 
     CRecordingEngine engine;
+    std::string templateName = "outgoing.rpt";
 };
 
 TEST_F(ListReportTest, PrintAndPreviewNeedTheEngine)
@@ -86,6 +87,11 @@ TEST_F(ListReportTest, PrintTakesTheCopiesAndPrintPropertiesTheSelection)
     ui.printCopies = 3;
     view->FindAction(ID_FILE_PRINT)->trigger();
     EXPECT_TRUE(Logged("OutputToPrinter(3)"));
+    // The print dialog cancelled: nothing is printed.
+    engine.script.log.clear();
+    ui.printCopies = 0;
+    view->FindAction(ID_FILE_PRINT)->trigger();
+    EXPECT_TRUE(engine.script.log.empty());
 
     EXPECT_FALSE(view->FindAction(ID_FAX_PRINT_PROPERTIES)->isEnabled());
     Select({1});
@@ -100,6 +106,74 @@ TEST_F(ListReportTest, PrintTakesTheCopiesAndPrintPropertiesTheSelection)
               (std::vector<std::string>{"OpenJob(" + prop + ")", "GetTableLocation(0)",
                                         "SetTableLocation(0)", "OutputToPrinter(2)", "Start(1)",
                                         "delete"}));
+    engine.script.log.clear();
+    ui.printCopies = 0;
+    view->FindAction(ID_FAX_PRINT_PROPERTIES)->trigger();
+    EXPECT_TRUE(engine.script.log.empty());
+    EXPECT_EQ(ui.waitDepth, 0);
+}
+
+// What stops a report reaches the user in the window's message box, in the report commands'
+// words, and nothing is printed or shown.
+TEST_F(ListReportTest, WhatStopsAReportIsToldInAMessageBox)
+{
+    view->SetReportEngine(&engine);
+    Select({0});
+    const std::string away = dir.File("away.dbf");
+    struct CCase {
+        const char* name;
+        std::function<void()> arrange, mend;
+        std::string message;
+        bool properties = false;  // Print Properties of the selected fax, else Print Preview
+    };
+    // The temporary folder is TMPDIR's on Linux, TMP's on Windows: both point at a missing one,
+    // then are as they were.
+    const QByteArray previousTmp = qgetenv("TMP"), previousTmpDir = qgetenv("TMPDIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMP"), hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+    const auto noTemporaryFolder = [&] {
+        qputenv("TMP", QByteArray::fromStdString(dir.File("none")));
+        qputenv("TMPDIR", QByteArray::fromStdString(dir.File("none")));
+    };
+    const auto temporaryFolderBack = [&] {
+        hadTmp ? qputenv("TMP", previousTmp) : qunsetenv("TMP");
+        hadTmpDir ? qputenv("TMPDIR", previousTmpDir) : qunsetenv("TMPDIR");
+    };
+    const CCase cases[] = {
+        {"a template that is not there", [&] { templateName = "o-none.rpt"; }, [&] { templateName = "outgoing.rpt"; },
+         "Unable to locate report file - " + std::string(ORVANE_BIN_DIR) + "/Reports/o-none.rpt"},
+        {"an engine that opens no job", [&] { engine.refuseJobs = true; }, [&] { engine.refuseJobs = false; },
+         "The engine refuses."},
+        {"a formula the engine rejects", [&] { engine.script.rejectedFormula = "Title"; },
+         [&] { engine.script.rejectedFormula.clear(); }, "Report formula \"Title\" is incorrect: rejected"},
+        {"an engine call that fails", [&] { engine.script.failingCall = "OutputToWindow"; },
+         [&] { engine.script.failingCall.clear(); }, "OutputToWindow failed"},
+        {"no temporary folder", noTemporaryFolder, temporaryFolderBack, "Unable to create temporary DBase file."},
+        {"a queue table gone before its extract", [&] { ASSERT_EQ(rename(sendLog.c_str(), away.c_str()), 0); },
+         [&] { ASSERT_EQ(rename(away.c_str(), sendLog.c_str()), 0); }, "Unable to prepare temporary DBase file."},
+        {"a print of the fax's properties that fails", [&] { engine.script.failingCall = "Start"; },
+         [&] { engine.script.failingCall.clear(); }, "Start failed", true},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        engine.script.log.clear();
+        c.arrange();
+        if (c.properties)
+            view->FindAction(ID_FAX_PRINT_PROPERTIES)->trigger();
+        else
+            EXPECT_FALSE(view->RunReport(FALSE, 0, templateName.c_str()));
+        c.mend();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(Slashed(ui.messages[0]), c.message);
+        if (!c.properties) {
+            EXPECT_FALSE(Logged("Start(1)"));
+        }
+        EXPECT_EQ(ui.waitDepth, 0);
+    }
+    // Mended, the report is made.
+    ui.messages.clear();
+    EXPECT_TRUE(view->RunReport(FALSE, 0, templateName.c_str()));
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 }
 
 // Print with no printer set up, through the engine and renderer the window has: the PDF goes

@@ -1,8 +1,10 @@
-// Live refresh with real processes: the fax server simulator (faxsim) logs faxes into the shown
-// query's tables, and a private session bus carries the announcement of received faxes to a
-// stand-in notification service running in a process of its own. Without a service on the bus,
-// or without a bus, the announcement goes to the status bar.
+// Live refresh and the notification of received faxes with real processes: the fax server
+// simulator (faxsim) logs faxes into the shown query's tables, or receives them into the receive
+// log of an incoming query while an outgoing one is shown, and a private session bus carries the
+// notification to a stand-in notification service running in a process of its own. Without a
+// service on the bus, or without a bus, the notification goes to the status bar.
 #include <QApplication>
+#include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QLabel>
 
@@ -28,11 +30,15 @@
 #include "platform/FileHandle.h"
 #include "query/QueryDefinition.h"
 #include "resources/ResourceIds.h"
+#include "storage/DbfTable.h"
 #include "tests/windows/WindowFixture.h"
 #include "tools/DbfWriter.h"
 #include "tools/QueueLayout.h"
+#include "tools/RecordFiller.h"
 #include "windows/frame/ApplicationCommands.h"
 #include "windows/desktop/LiveRefresh.h"
+#include "windows/desktop/NotificationChannel.h"
+#include "windows/desktop/ReceivedFaxWatch.h"
 #include "windows/frame/MainFrame.h"
 #include "windows/list/PxQueueListView.h"
 #include "windows/frame/SplashWnd.h"
@@ -157,14 +163,13 @@ TEST_F(LiveRefreshFaxServerTest, FaxesTheServerLogsAppearAndTheSelectedRecordSta
     EXPECT_EQ(SubjectOf(rows.front().row()), "Earlier 2");
     EXPECT_EQ(SubjectOf(frame->GetListView()->currentIndex().row()), "Earlier 2");
     EXPECT_FALSE(live.Check());  // nothing new since
-    // The send log is no announcement: no status text of received faxes.
-    EXPECT_EQ(live.GetLastNotice(), "");
 }
 
-// The window over a receive log, in the background behind another window, while the fax server
-// receives two faxes. args: the session bus address, a directory of its own, the
-// file to write what it saw into: the refresh, whether the window was active, the notice and
-// the status bar's text, one to a line.
+// The window, in the background behind another window and showing an outgoing query, while the
+// fax server receives two faxes into the receive log of an incoming query of its tree, and then a
+// test writer one more. args: the session bus address, a directory of its own, the file to write
+// what it saw into: for each of the two looks the summary announced and the status bar's text, one
+// to a line.
 ORVANE_CHILD(ReceivedFaxWindow)
 {
     if (args.size() != 3)
@@ -176,6 +181,7 @@ ORVANE_CHILD(ReceivedFaxWindow)
     MakeShare(share, 0, 0);
     Platform::CreateDirectory(queries.c_str());
     WriteReceiveQuery(queries + "/Received", share);
+    WriteSendQuery(queries + "/Sent", share);
     if (testing::Test::HasFatalFailure())
         return 3;
 
@@ -206,26 +212,66 @@ ORVANE_CHILD(ReceivedFaxWindow)
         // The user works in another window.
         QWidget other;
         other.show();
-        other.activateWindow();
-        QApplication::processEvents();
+        QApplication::setActiveWindow(&other);
         Platform::CFileHandle file;
-        if (!file.Open((queries + "/Received").c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE,
+        if (!file.Open((queries + "/Sent").c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE,
                        Platform::Disposition::OpenExisting) ||
             !document.RunQuery(new CQueryDefinition(&file), TRUE, TRUE, TRUE, TRUE))
             return 5;
-        CLiveRefresh& live = *frame.GetLiveRefresh();
-        live.SetEnabled(TRUE);
-        live.Check();
+        CReceivedFaxWatch& watch = *frame.GetReceivedFaxWatch();
+        CNotificationChannel* channel = watch.GetNotifier().GetChannel();
+        // One look, and the answer of the channel it went to (the status bar's without one).
+        const auto look = [&] {
+            QEventLoop loop;
+            bool looked = false;
+            bool answered = channel == nullptr;
+            const auto done = [&] {
+                if (looked && answered)
+                    loop.quit();
+            };
+            QObject::connect(&watch, &CReceivedFaxWatch::Looked, &loop, [&](int count) {
+                looked = true;
+                answered = answered || count == 0;
+                done();
+            });
+            if (channel) {
+                for (auto signal : {&CNotificationChannel::Shown, &CNotificationChannel::Failed})
+                    QObject::connect(channel, signal, &loop, [&] {
+                        answered = true;
+                        done();
+                    });
+            }
+            if (!watch.Look())
+                return false;
+            if (!(looked && answered))
+                loop.exec();
+            return true;
+        };
+        if (!look())
+            return 6;
         std::string output;
         if (RunFaxServer(share, {"--operations", "2", "--pace", "0", "--receive", "100"}, output) != 0) {
             fprintf(stderr, "%s", output.c_str());
-            return 6;
+            return 7;
         }
-        const BOOL refreshed = live.Check();
-        seen << (refreshed ? "refreshed" : "not refreshed") << "\n"
-             << (frame.isActiveWindow() ? "active" : "in the background") << "\n"
-             << live.GetLastNotice() << "\n"
-             << MessageText(frame) << "\n";
+        if (!look())
+            return 8;
+        seen << watch.GetNotifier().GetSummary().toStdString() << "\n" << MessageText(frame) << "\n";
+        // A station whose CSID reads as markup.
+        CQueueTable log((share + "/recvlog.dbf").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                        Platform::SHARE_READ_WRITE);
+        SYSTEMTIME later = {};
+        later.wYear = 2099;
+        later.wMonth = 12;
+        later.wDay = 31;
+        CRecordFiller record(log);
+        if (!log.Open() || !log.Blank() || !record.SetDateTime("RECV_DATE/TIME", later) ||
+            !record.SetText("RECV_CSID", "<b>Fax & Co</b>") || !log.Append())
+            return 9;
+        log.Close();
+        if (!look())
+            return 10;
+        seen << watch.GetNotifier().GetSummary().toStdString() << "\n" << MessageText(frame) << "\n";
     }
     Platform::SetUserInterface(nullptr);
     WriteWholeFile(args[2], seen.str());
@@ -234,32 +280,36 @@ ORVANE_CHILD(ReceivedFaxWindow)
 
 #if defined(ORVANE_HAVE_DBUS)
 
-// The notification service's Notify, recorded: application name, icon, summary and body, one to
-// a line, appended to a file; answered with notification id 1.
+// The notification service, recorded: Notify's application name, replaced id, summary and body,
+// one to a line, appended to a file and answered with the id replaced or else 7; CloseNotification
+// as "closed" and the id. It reads markup in bodies.
 class CNotificationRecorder : public QDBusVirtualObject {
 public:
     explicit CNotificationRecorder(std::string record) : m_record(std::move(record)) {}
 
-    QString introspect(const QString&) const override
-    {
-        return QStringLiteral(
-            "<interface name=\"org.freedesktop.Notifications\"><method name=\"Notify\">"
-            "<arg type=\"s\" direction=\"in\"/><arg type=\"u\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
-            "<arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/><arg type=\"as\" direction=\"in\"/>"
-            "<arg type=\"a{sv}\" direction=\"in\"/><arg type=\"i\" direction=\"in\"/><arg type=\"u\" direction=\"out\"/>"
-            "</method></interface>");
-    }
+    QString introspect(const QString&) const override { return QString(); }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         const QVariantList arguments = message.arguments();
-        if (message.interface() != QLatin1String(kNotificationsService) || message.member() != QLatin1String("Notify") ||
-            arguments.size() != 8)
+        if (message.interface() != QLatin1String(kNotificationsService))
             return false;
+        if (message.member() == QLatin1String("GetCapabilities")) {
+            connection.send(message.createReply(QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}));
+            return true;
+        }
         std::string text;
-        for (const int index : {0, 2, 3, 4})
-            text += arguments[index].toString().toStdString() + "\n";
+        if (message.member() == QLatin1String("Notify") && arguments.size() == 8) {
+            const uint replaced = arguments[1].toUInt();
+            for (const int index : {0, 1, 3, 4})
+                text += arguments[index].toString().toStdString() + "\n";
+            connection.send(message.createReply(QVariant::fromValue(replaced ? replaced : 7u)));
+        } else if (message.member() == QLatin1String("CloseNotification") && arguments.size() == 1) {
+            text = "closed " + arguments[0].toString().toStdString() + "\n";
+            connection.send(message.createReply());
+        } else {
+            return false;
+        }
         WriteWholeFile(m_record, ReadWholeFile(m_record) + text);
-        connection.send(message.createReply(QVariant::fromValue(1u)));
         return true;
     }
 
@@ -359,7 +409,7 @@ std::vector<std::string> RunReceivedFaxWindow(const std::string& busAddress, con
     return status == 0 ? Lines(ReadWholeFile(seen)) : std::vector<std::string>();
 }
 
-TEST(LiveRefreshNotification, FaxesReceivedInTheBackgroundAreAnnouncedByTheDesktopsNotificationService)
+TEST(ReceivedFaxNotification, ReceivedFaxesAreAnnouncedInOneNotificationOfTheDesktopsService)
 {
 #if !defined(ORVANE_HAVE_DBUS)
     GTEST_SKIP() << "the window is built without Qt D-Bus";
@@ -388,16 +438,22 @@ TEST(LiveRefreshNotification, FaxesReceivedInTheBackgroundAreAnnouncedByTheDeskt
     KillChild(service);
     WaitChild(service);
     ASSERT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen[0], "refreshed");
-    EXPECT_EQ(seen[1], "in the background");
-    EXPECT_EQ(seen[2], "2 new faxes received");
-    EXPECT_NE(seen[3], "2 new faxes received");  // the service took it; the status bar did not
-    EXPECT_EQ(Lines(ReadWholeFile(record)),
-              (std::vector<std::string>{kProgramTitle, "orvane", kProgramTitle, "2 new faxes received"}));
+    EXPECT_EQ(seen[0], "2 new faxes received");
+    EXPECT_EQ(seen[1].find("new fax"), std::string::npos) << seen[1];  // the service showed it
+    EXPECT_EQ(seen[2], "3 new faxes received");
+    EXPECT_EQ(seen[3].find("new fax"), std::string::npos) << seen[3];
+    // One notification, replaced; the CSID as text, not markup.
+    const std::vector<std::string> calls = Lines(ReadWholeFile(record));
+    ASSERT_EQ(calls.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+              (std::vector<std::string>{kProgramTitle, "0", "2 new faxes received"}));
+    EXPECT_NE(calls[3], "");
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + 4, calls.end()),
+              (std::vector<std::string>{kProgramTitle, "7", "3 new faxes received", "&lt;b&gt;Fax &amp; Co&lt;/b&gt;"}));
 #endif
 }
 
-TEST(LiveRefreshNotification, WithoutANotificationServiceTheStatusBarSaysIt)
+TEST(ReceivedFaxNotification, WithoutANotificationServiceTheStatusBarSaysIt)
 {
     CTempDirectory temp;
     CPrivateBus bus(temp.Path());
@@ -410,9 +466,10 @@ TEST(LiveRefreshNotification, WithoutANotificationServiceTheStatusBarSaysIt)
         ASSERT_TRUE(Platform::CreateDirectory(window.c_str()));
         const std::vector<std::string> seen = RunReceivedFaxWindow(address, window);
         ASSERT_EQ(seen.size(), 4u);
-        EXPECT_EQ(seen[0], "refreshed");
-        EXPECT_EQ(seen[2], "2 new faxes received");
-        EXPECT_EQ(seen[3], "2 new faxes received");
+        EXPECT_EQ(seen[0], "2 new faxes received");
+        EXPECT_EQ(seen[1].rfind("2 new faxes received - ", 0), 0u) << seen[1];
+        EXPECT_EQ(seen[2], "3 new faxes received");
+        EXPECT_EQ(seen[3], "3 new faxes received - <b>Fax & Co</b>");
     }
 }
 

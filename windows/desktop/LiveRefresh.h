@@ -6,23 +6,21 @@
 // opened just now the rows shown stay, marked as not current, and the status bar says which
 // table and why (a refresh would empty the list); once the tables can be read again the query is
 // refreshed, as is a query whose tables could not be read when it ran. Only reads: the tables
-// are opened as a query opens them. Faxes received while the window is in the background are announced through the
-// desktop's notification service (on Windows the balloon of the notification area's icon), or in
-// the status bar where there is none.
+// are opened as a query opens them. Received faxes are announced by the watch of the receive
+// tables (CReceivedFaxWatch), whatever query is shown.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/Types.h"
 #include "storage/SettingsFile.h"
+#include "windows/desktop/QueueTableState.h"
 
 class CMainFrame;
-class QSystemTrayIcon;
 
 class CLiveRefresh : public QObject {
     Q_OBJECT
@@ -39,23 +37,12 @@ public:
     // One look at the tables; TRUE when the query was refreshed.
     BOOL Check();
 
-    // The text of the last announcement of received faxes ("" before the first).
-    const std::string& GetLastNotice() const { return m_lastNotice; }
-
 private:
-    struct CTableState {
-        DWORD records = 0;
-        uint64_t size = 0;
-        int64_t modified = 0;
-        bool operator==(const CTableState&) const = default;
-    };
-
     BOOL CanRefresh() const;
     // The tables' states; FALSE when one cannot be looked at now, failure then saying which and
     // why.
-    BOOL ReadStates(std::vector<CTableState>& states, std::string& failure) const;
+    BOOL ReadStates(std::vector<CQueueTableState>& states, std::string& failure) const;
     void RefreshKeepingView();
-    void AnnounceReceived(int count);
 
     CMainFrame& m_frame;
     CSettingsFile m_settings;
@@ -63,9 +50,7 @@ private:
     BOOL m_enabled = FALSE;
     // What the tables were at the last look, for the query then shown.
     const void* m_definition = nullptr;
-    std::vector<CTableState> m_states;
+    std::vector<CQueueTableState> m_states;
     // Why the tables could not be looked at last time; "" when they could.
     std::string m_failure;
-    std::string m_lastNotice;
-    QSystemTrayIcon* m_trayIcon = nullptr;  // Windows: made at the first announcement
 };

@@ -14,15 +14,20 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <cstring>
 #include <utility>
 
+#include "browser/JournalRecorder.h"
 #include "browser/PxQueueDoc.h"
+#include "browser/QueryStatistics.h"
+#include "browser/RequestJournal.h"
 #include "editor/QueryEditorSheet.h"
 #include "platform/Module.h"
 #include "platform/UserInterface.h"
 #include "query/CriteriaGroup.h"
 #include "query/Criterion.h"
 #include "query/QueryDefinition.h"
+#include "query/QueryResult.h"
 #include "resources/AcceleratorTable.h"
 #include "resources/MenuResource.h"
 #include "resources/OrvaneModule.h"
@@ -37,7 +42,12 @@
 #include "windows/list/ListViewState.h"
 #include "windows/frame/LoadProgressBar.h"
 #include "windows/desktop/LiveRefresh.h"
+#include "windows/desktop/ReceivedFaxWatch.h"
 #include "windows/dialogs/OptionsDialog.h"
+#include "windows/dialogs/RequestsDialog.h"
+#ifdef ORVANE_HAVE_CHARTS
+#include "windows/dialogs/StatisticsDialog.h"
+#endif
 #include "windows/frame/MenuBuilder.h"
 #include "windows/list/PxQueueListView.h"
 #include "windows/tree/PxQueueTreeView.h"
@@ -83,10 +93,12 @@ CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
     setWindowTitle(QString::fromUtf8(kProgramTitle));
     setAccessibleName(QString::fromUtf8(kProgramTitle));
     setWindowIcon(CResourceImages::LoadIcon());
+    m_document.SetPrompt(&m_prompt);
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_document.SetPrompt(nullptr);
     CWindowPlacement::Read(*this).Store(m_settings);
     if (m_document.GetRecordSet().GetProgress() == m_loadProgress)
         m_document.GetRecordSet().SetProgress(nullptr);
@@ -110,6 +122,7 @@ BOOL CMainFrame::Create()
         return FALSE;
     BindAccelerators();
     m_liveRefresh = new CLiveRefresh(*this, m_settings);
+    m_receivedFaxes = new CReceivedFaxWatch(*this, m_settings);
     AddHandlers();
     CSplashWnd::EnableSplash(TRUE);
     CSplashWnd::ShowSplash(this);
@@ -187,6 +200,8 @@ void CMainFrame::AddHandlers()
     AddFrameAction(ID_NEXT_PANE, &CMainFrame::SwitchPane, "Next Pane");
     AddFrameAction(ID_PREV_PANE, &CMainFrame::SwitchPane, "Previous Pane");
     AddFrameAction(ID_VIEW_OPTIONS, &CMainFrame::OnOptions, "&Options...");
+    AddFrameAction(ID_VIEW_REQUESTS, &CMainFrame::OnRequests, "Re&quests...");
+    AddFrameAction(ID_VIEW_STATISTICS, &CMainFrame::OnStatistics, "S&tatistics...");
     QList<QAction*> frameActions;
     for (const auto& [id, action] : m_actions)
         frameActions.append(action);
@@ -246,8 +261,17 @@ void CMainFrame::AddDesktopCommands()
     addAction(find);
     if (QAction* columns = FindAction(ID_VIEW_COLUMNS)) {
         QAction* options = AddProxy(ID_VIEW_OPTIONS, QStringLiteral("&Options..."));
+        QAction* requests = AddProxy(ID_VIEW_REQUESTS, QStringLiteral("Re&quests..."));
+#ifdef ORVANE_HAVE_CHARTS
+        QAction* statistics = AddProxy(ID_VIEW_STATISTICS, QStringLiteral("S&tatistics..."));
+#endif
         for (QObject* object : columns->associatedObjects()) {
             if (auto* menu = qobject_cast<QMenu*>(object)) {
+                menu->addSeparator();
+                menu->addAction(requests);
+#ifdef ORVANE_HAVE_CHARTS
+                menu->addAction(statistics);
+#endif
                 menu->addSeparator();
                 menu->addAction(options);
             }
@@ -365,7 +389,7 @@ BOOL CMainFrame::CreateClientArea()
     setCentralWidget(m_splitter);
     m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
                                   m_splitter);
-    m_list = new CPxQueueListView(m_document, m_splitter);
+    m_list = new CPxQueueListView(m_document, m_prompt, m_splitter);
     m_pane = new CListPane(m_document, *m_list, m_splitter);
     m_listPane = m_pane;
     m_splitter->addWidget(m_tree);
@@ -416,6 +440,7 @@ void CMainFrame::UpdateCommandStates()
     enable(ID_FILE_PRINT, query && m_list->CanReport());
     enable(ID_FILE_PRINT_PREVIEW, query && m_list->CanReport());
     enable(ID_VIEW_COLUMNS, query && m_document.GetDefinition()->GetFile() != nullptr);
+    enable(ID_VIEW_STATISTICS, query && m_list->HasResult());
 }
 
 void CMainFrame::UpdatePanes()
@@ -532,7 +557,12 @@ void CMainFrame::OnNewQuery()
 
 void CMainFrame::OnOptions()
 {
-    COptionsDialog(*m_liveRefresh, this).exec();
+    COptionsDialog(*m_liveRefresh, *m_receivedFaxes, this).exec();
+}
+
+void CMainFrame::OnRequests()
+{
+    CRequestsDialog(CJournalRecorder::GetJournalFile(), CRequestJournal::ReadKeepDays(m_settings), this).exec();
 }
 
 void CMainFrame::OnToolbar(bool shown)
@@ -561,6 +591,40 @@ void CMainFrame::OnReports()
     dialog.SetFileType(m_document.GetFileType());
     if (dialog.DoModal() == QDialog::Accepted)
         m_list->RunReport(FALSE, 0, dialog.GetReportName().c_str());
+}
+
+void CMainFrame::OnStatistics()
+{
+#ifdef ORVANE_HAVE_CHARTS
+    CQueryDefinition* definition = m_document.GetDefinition();
+    if (!definition || !m_list->HasResult())
+        return;
+    // The statistics read columns that the query need not hold: it runs again with them once,
+    // and keeps them while it is shown.
+    const std::vector<CQueryColumn> needed = CQueryStatistics::GetColumns(definition->GetFileType());
+    if (!HoldsColumns(*m_list->GetModel().GetResult(), needed)) {
+        definition->AddRunColumns(needed);
+        OnRefresh();
+        if (!m_list->HasResult() || !HoldsColumns(*m_list->GetModel().GetResult(), needed))
+            return;
+    }
+    const CResultList& list = m_list->GetModel().GetResultList();
+    CQueryStatistics statistics;
+    statistics.Count(*list.GetResult(), list.GetRows(), definition->GetFileType());
+    CStatisticsDialog(statistics, definition->GetFileType(), this).exec();
+#endif
+}
+
+BOOL CMainFrame::HoldsColumns(const CQueryResult& result, const std::vector<CQueryColumn>& columns)
+{
+    for (const CQueryColumn& column : columns) {
+        BOOL held = FALSE;
+        for (int i = 0; i < result.GetColumnCount() && !held; ++i)
+            held = strcmp(result.GetColumn(i)->GetName(), column.GetName()) == 0;
+        if (!held)
+            return FALSE;
+    }
+    return TRUE;
 }
 
 void CMainFrame::OnRefresh()

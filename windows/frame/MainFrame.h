@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include <QMainWindow>
 #include <QString>
@@ -13,6 +14,7 @@
 #include "platform/Types.h"
 #include "browser/QueueDocObserver.h"
 #include "storage/SettingsFile.h"
+#include "windows/frame/WindowPrompt.h"
 
 class CApplicationCommands;
 class CCommandRouter;
@@ -20,7 +22,10 @@ class CKeyLockPanes;
 class CListPane;
 class CLoadProgressBar;
 class CLiveRefresh;
+class CReceivedFaxWatch;
 class CPxQueueDoc;
+class CQueryColumn;
+class CQueryResult;
 class CPxQueueListView;
 class CPxQueueTreeView;
 class CReportEngine;
@@ -57,6 +62,7 @@ public:
     CPxQueueTreeView* GetTreeView() const { return m_tree; }
     CPxQueueListView* GetListView() const { return m_list; }
     CLiveRefresh* GetLiveRefresh() const { return m_liveRefresh; }
+    CReceivedFaxWatch* GetReceivedFaxWatch() const { return m_receivedFaxes; }
     // The status bar's progress of long loads, which holds off the user's input while one runs.
     CLoadProgressBar* GetLoadProgress() const { return m_loadProgress; }
     // The application's report engine, for Reports, Print, Print Preview and Print Properties
@@ -109,12 +115,19 @@ private:
     void OnReports();
     void OnNewQuery();
     void OnOptions();
+    void OnRequests();
     void OnToolbar(bool shown);
     void OnStatusBar(bool shown);
+    // View, Statistics: the charts of the shown rows.
+    void OnStatistics();
+    // Whether result has a column of each name.
+    static BOOL HoldsColumns(const CQueryResult& result, const std::vector<CQueryColumn>& columns);
     BOOL HasCurrentQuery() const;
     BOOL HasPromptedCriterion() const;
 
     CPxQueueDoc& m_document;
+    // Tells what the document and the views' commands return, and asks what they ask.
+    CWindowPrompt m_prompt;
     CSettingsFile m_settings;
     QString m_queriesDirectory;
     CApplicationCommands* m_application;
@@ -130,6 +143,7 @@ private:
     QWidget* m_listPane = nullptr;  // the list as a widget
     CListPane* m_pane = nullptr;    // the list with its find bar
     CLiveRefresh* m_liveRefresh = nullptr;
+    CReceivedFaxWatch* m_receivedFaxes = nullptr;
     CLoadProgressBar* m_loadProgress = nullptr;
     QWidget* m_activeView = nullptr;
     CReportEngine* m_reportEngine = nullptr;

@@ -73,8 +73,15 @@ QString NativeText(const char* text)
 
 int CQtUserInterface::MessageBox(const char* text, const char* caption, UINT type)
 {
+    return MessageBoxWithDetail(text, nullptr, caption, type);
+}
+
+int CQtUserInterface::MessageBoxWithDetail(const char* text, const char* detail, const char* caption, UINT type)
+{
     QWidget* owner = m_owner ? m_owner : QApplication::activeWindow();
     QMessageBox box(IconOf(type), NativeText(caption), NativeText(text), ButtonsOf(type), owner);
+    if (detail && *detail)
+        box.setDetailedText(NativeText(detail));
     KeepTitleWhole(box);
     return AnswerOf(box.exec());
 }

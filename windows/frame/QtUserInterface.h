@@ -24,6 +24,8 @@ public:
 
     // The box is at least as wide as GetTitleWidth of its caption.
     int MessageBox(const char* text, const char* caption, UINT type) override;
+    // The detail behind the box's Show Details button.
+    int MessageBoxWithDetail(const char* text, const char* detail, const char* caption, UINT type) override;
     // What a title bar needs to show the title whole: the title in a bold application font and
     // room for the window's icon and its three buttons.
     static int GetTitleWidth(const QString& title);

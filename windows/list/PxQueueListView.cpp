@@ -30,10 +30,11 @@
 #include "resources/ResourceIds.h"
 #include "storage/Utf8Text.h"
 #include "submission/ResubmitDialog.h"
-#include "windows/list/ContextMenu.h"
 #include "windows/frame/KeyboardMenu.h"
 #include "windows/frame/MenuBuilder.h"
 #include "windows/frame/ResourceImages.h"
+#include "windows/frame/WindowPrompt.h"
+#include "windows/list/ContextMenu.h"
 
 namespace {
 
@@ -50,8 +51,8 @@ std::string AnsiText(const std::string& text)
 
 }  // namespace
 
-CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, QWidget* parent)
-    : QTreeView(parent), m_document(document), m_model(this)
+CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, CWindowPrompt& prompt, QWidget* parent)
+    : QTreeView(parent), m_document(document), m_prompt(prompt), m_model(this)
 {
     setObjectName(QString::number(IDW_PANE_LIST));
     setAccessibleName(QStringLiteral("Records"));
@@ -258,8 +259,17 @@ void CPxQueueListView::OnPrint()
 {
     if (!CanReport())
         return;
+    // Print asks for the copies first; cancelled, it prints nothing.
+    const int copies = Platform::GetUserInterface().AskPrintCopies();
+    if (copies <= 0)
+        return;
     CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
-    command.Print(GetSortName().c_str());
+    COutcome made;
+    {
+        Platform::CWaitCursor wait;
+        made = command.Print(copies, GetSortName().c_str());
+    }
+    m_prompt.Show(made);
 }
 
 void CPxQueueListView::OnPrintPreview()
@@ -267,7 +277,12 @@ void CPxQueueListView::OnPrintPreview()
     if (!CanReport())
         return;
     CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
-    command.PrintPreview(GetSortName().c_str());
+    COutcome made;
+    {
+        Platform::CWaitCursor wait;
+        made = command.PrintPreview(GetSortName().c_str());
+    }
+    m_prompt.Show(made);
 }
 
 BOOL CPxQueueListView::CanReport() const
@@ -280,15 +295,30 @@ BOOL CPxQueueListView::RunReport(BOOL toPrinter, WORD copies, const char* templa
     if (!CanReport())
         return FALSE;
     CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
-    return command.RunReport(toPrinter, copies, templateName, GetSortName().c_str());
+    COutcome made;
+    {
+        Platform::CWaitCursor wait;
+        made = command.RunReport(toPrinter, copies, templateName, GetSortName().c_str());
+    }
+    m_prompt.Show(made);
+    return made.Succeeded();
 }
 
 void CPxQueueListView::PrintProperties()
 {
-    if (!CanReport())
+    const std::vector<const CResultRow*> selection = GetSelectedResultRows();
+    if (!CanReport() || selection.empty())
+        return;
+    const int copies = Platform::GetUserInterface().AskPrintCopies();
+    if (copies <= 0)
         return;
     CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
-    command.PrintProperties(GetSelectedResultRows());
+    COutcome printed;
+    {
+        Platform::CWaitCursor wait;
+        printed = command.PrintProperties(selection, copies);
+    }
+    m_prompt.Show(printed);
 }
 
 void CPxQueueListView::OnColumnClick(int column)
@@ -645,7 +675,7 @@ void CPxQueueListView::Resubmit(BOOL resubmit)
     const std::vector<const CResultRow*> rows = GetSelectedResultRows();
     if (rows.empty())
         return;
-    CResubmitDialog dialog(this);
+    CResubmitDialog dialog(m_prompt, this);
     for (const CResultRow* row : rows) {
         if (m_document.GetFileType() == kIncoming) {
             dialog.AddIncoming(std::make_unique<CReceiveRecord>(&m_document, *row));

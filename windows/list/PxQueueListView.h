@@ -20,6 +20,7 @@
 #include "windows/list/QueueListModel.h"
 
 class CPxQueueDoc;
+class CWindowPrompt;
 class CQueueRecord;
 class CReportEngine;
 class CResultRow;
@@ -30,7 +31,9 @@ class CPxQueueListView : public QTreeView, public CQueueListSink, public CQueueD
 
 public:
     // Registers with the document; the destructor unregisters and deletes the temporary files.
-    CPxQueueListView(CPxQueueDoc& document, QWidget* parent);
+    // prompt (not owned) tells the outcomes of the list's commands and is handed to the dialogs
+    // they open.
+    CPxQueueListView(CPxQueueDoc& document, CWindowPrompt& prompt, QWidget* parent);
     ~CPxQueueListView() override;
 
     // CQueueListSink
@@ -71,6 +74,7 @@ public:
     void SetReportEngine(CReportEngine* engine);
     // A folder report of the current query on templateName from the Reports directory: on the
     // printer with copies, or in a preview window; sorted and grouped by the last column click.
+    // What went wrong is shown; TRUE when the report was made.
     BOOL RunReport(BOOL toPrinter, WORD copies, const char* templateName);
     CQueueListModel& GetModel() { return m_model; }
     const CQueueListModel& GetModel() const { return m_model; }
@@ -141,6 +145,7 @@ private:
     void ShowMessage(const std::string& text) const;
 
     CPxQueueDoc& m_document;
+    CWindowPrompt& m_prompt;
     CQueueListModel m_model;
     const CResultRow* m_contextRow = nullptr;
     CReportEngine* m_reportEngine = nullptr;

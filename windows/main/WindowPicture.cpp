@@ -36,6 +36,13 @@ public:
         fprintf(stderr, "%s: %s\n", kProgram, text ? text : "");
         return (type & 0x0F) == Platform::MB_YESNO ? Platform::IDYES : Platform::IDOK;
     }
+    int MessageBoxWithDetail(const char* text, const char* detail, const char* caption, UINT type) override
+    {
+        const int answer = MessageBox(text, caption, type);
+        if (detail && *detail)
+            fprintf(stderr, "%s: (%s)\n", kProgram, detail);
+        return answer;
+    }
 };
 
 // The item whose labels from below the root, joined with "/", are path.

@@ -265,6 +265,16 @@ CPxQueueTreeView::CQueryFile* CPxQueueTreeView::GetQueryFile(const QTreeWidgetIt
     return reinterpret_cast<CQueryFile*>(item->data(0, kFileRole).value<quintptr>());
 }
 
+std::vector<CPxQueueTreeView::CQueryFile*> CPxQueueTreeView::GetQueryFiles() const
+{
+    std::vector<CQueryFile*> files;
+    for (QTreeWidgetItemIterator it(const_cast<CPxQueueTreeView*>(this)); *it; ++it) {
+        if (CQueryFile* file = GetQueryFile(*it))
+            files.push_back(file);
+    }
+    return files;
+}
+
 QTreeWidgetItem* CPxQueueTreeView::FindItem(const CQueryFile* file) const
 {
     if (!file)

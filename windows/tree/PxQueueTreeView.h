@@ -54,6 +54,8 @@ public:
     CQueryFile* GetLoadedFile() const { return m_loaded; }
     // The item that holds the file, or null.
     QTreeWidgetItem* FindItem(const CQueryFile* file) const;
+    // The query files of every item, in the tree's order.
+    std::vector<CQueryFile*> GetQueryFiles() const;
 
     // Renames the item's query file to name (in its directory). FALSE, with a message, when the
     // name is not a plain file name, the file is read only, another file has the name or the
