@@ -212,7 +212,7 @@ TEST_F(ReceivedFaxWatchTest, TheNotificationIsAnOptionOfItsOwn)
         EXPECT_FALSE(live->isChecked());
         notify->setChecked(false);
         live->setChecked(true);
-        FindControl<QPushButton>(&dialog, 1)->click();
+        FindControl<QPushButton>(&dialog, Platform::IDOK)->click();
     });
     frame->FindAction(ID_VIEW_OPTIONS)->trigger();
     ASSERT_TRUE(shown);
