@@ -155,6 +155,23 @@ TEST_F(TreeViewTest, FileThatCannotBeOpenedIsListedButLoadsNothing)
     EXPECT_FALSE(tree->IsQuerySelected());
 }
 
+// The document may outlive the tree (a window made again over it): the query whose file goes with
+// the tree is let go, and the next tree's first run reaches no file of the old one.
+TEST_F(TreeViewTest, ADocumentThatOutlivesTheTreeLetsGoOfTheQueryWhoseFileGoes)
+{
+    WriteQuery("Late");
+    auto tree = MakeTree();
+    tree->setCurrentItem(FindLabel(*tree, "Late"));
+    ASSERT_NE(document.GetDefinition(), nullptr);
+    tree.reset();
+    EXPECT_EQ(document.GetDefinition(), nullptr);
+    EXPECT_STREQ(document.GetTitle(), "");
+    tree = MakeTree();
+    tree->setCurrentItem(FindLabel(*tree, "Late"));
+    ASSERT_NE(document.GetDefinition(), nullptr);
+    EXPECT_EQ(document.GetDefinition()->GetFile(), &tree->GetLoadedFile()->handle);
+}
+
 TEST_F(TreeViewTest, SelectingAQueryRunsItAndSelectingAFolderDoesNot)
 {
     Platform::CreateDirectory(QueryPath("daily").c_str());

@@ -167,7 +167,10 @@ CPxQueueTreeView::~CPxQueueTreeView()
     if (m_document.GetTreeView() == this)
         m_document.SetTreeView(nullptr);
     StoreWidth();
-    // The document's definition refers to a file of the tree: it must not outlive it.
+    // The document's definition refers to a file of the tree: it must not outlive it. A document
+    // that outlives the tree (and may be shown by another window) lets go of that query first.
+    if (FindShownFile())
+        m_document.CloseQuery();
     m_files.clear();
 }
 
