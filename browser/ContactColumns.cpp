@@ -1,7 +1,11 @@
 #include "browser/ContactColumns.h"
 
 #include "browser/ContactBook.h"
+#include "query/QueryResult.h"
 #include "query/ResultCell.h"
+#include "query/ResultRow.h"
+
+#include <cstring>
 
 const char CContactColumns::CAPTION[] = "Contact";
 
@@ -14,4 +18,33 @@ const char* CContactColumns::GetText(const CContactBook& book, const CResultCell
 {
     const std::string* name = book.Find(number.GetText());
     return name ? name->c_str() : "";
+}
+
+std::string CContactColumns::GetNumberField(const char* name)
+{
+    static constexpr char kPrefix[] = "Contact(";
+    const size_t prefix = sizeof kPrefix - 1;
+    const size_t length = name ? strlen(name) : 0;
+    if (length <= prefix + 1 || strncmp(name, kPrefix, prefix) != 0 || name[length - 1] != ')')
+        return std::string();
+    const std::string field(name + prefix, length - prefix - 1);
+    return CContactBook::IsNumberField(field.c_str()) ? field : std::string();
+}
+
+std::vector<int> CContactColumns::FindNumberColumns(const CQueryResult& result)
+{
+    std::vector<int> numbers(static_cast<size_t>(result.GetColumnCount()), -1);
+    for (int i = 0; i < result.GetColumnCount(); ++i) {
+        const std::string field = GetNumberField(result.GetColumn(i)->GetName());
+        if (!field.empty())
+            numbers[static_cast<size_t>(i)] = result.FindColumn(field.c_str());
+    }
+    return numbers;
+}
+
+const char* CContactColumns::GetText(const CContactBook* book, const CResultRow& row, int numberColumn)
+{
+    if (!book || numberColumn < 0)
+        return "";
+    return GetText(*book, row.GetCell(numberColumn));
 }

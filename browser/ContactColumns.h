@@ -6,12 +6,21 @@
 // without reading the tables again. It follows its number column everywhere a column is listed:
 // captioned "Contact", named "Contact(FIELD)" where a name is needed (JSON), shown when its
 // number column is. CResultPrinter prints them.
+//
+// A query can also hold a contact column of its own among its columns (the Columns page offers
+// one beside each fax number field): a column record named "Contact(FIELD)", which no table has,
+// so that the record set gives it an empty slot. Wherever it is shown (the record list, its find
+// bar, Export, the reports) its text is the contact of the row's FIELD cell; the query keeps
+// FIELD among its columns for it, hidden when the user does not show it.
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CContactBook;
+class CQueryResult;
 class CResultCell;
+class CResultRow;
 
 class CContactColumns {
 public:
@@ -21,4 +30,14 @@ public:
     static std::string GetName(const char* numberField);
     // The contact of a number cell: the book's name for its text, "" when the book has none.
     static const char* GetText(const CContactBook& book, const CResultCell& number);
+
+    // The number field of a contact column's name ("PRI_DEST" of "Contact(PRI_DEST)"); "" for
+    // any other name.
+    static std::string GetNumberField(const char* name);
+    // For each column of result: the column of the number whose contact it is, or -1 for a
+    // column that is no contact column of the query (or whose number column is not there).
+    static std::vector<int> FindNumberColumns(const CQueryResult& result);
+    // The text of a contact column's cell in row: the book's name for the number cell at
+    // numberColumn ("" without a book, or when it has none).
+    static const char* GetText(const CContactBook* book, const CResultRow& row, int numberColumn);
 };

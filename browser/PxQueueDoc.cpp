@@ -1,5 +1,7 @@
 #include "browser/PxQueueDoc.h"
 
+#include "browser/ContactBook.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -474,6 +476,12 @@ void CPxQueueDoc::SetQueryLabel(const char* text)
 {
     if (m_tree)
         m_tree->SetSelectedLabel(text);
+}
+
+std::string CPxQueueDoc::GetContactName(const char* number) const
+{
+    const std::string* name = m_contacts ? m_contacts->Find(number) : nullptr;
+    return name ? *name : std::string();
 }
 
 void CPxQueueDoc::GetFieldCaption(const char* name, CStringBuffer& caption) const

@@ -6,6 +6,7 @@
 // owner hands it, once the list shows what the run left.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "query/RecordSet.h"
 #include "storage/StringBuffer.h"
 
+class CContactBook;
 class CQueryColumn;
 class CQueryDefinition;
 class CQueryResult;
@@ -105,6 +107,11 @@ public:
     // The record set frees the result the list shows: the list lets go of it first.
     void OnResultReleasing() override;
 
+    // The address book whose names fill the contact columns (null: none; they stay empty).
+    void SetContactBook(std::shared_ptr<const CContactBook> book) { m_contacts = std::move(book); }
+    const CContactBook* GetContactBook() const { return m_contacts.get(); }
+    std::string GetContactName(const char* number) const override;
+
     // The file name (without directory) of the query file last run; empty at start.
     const char* GetTitle() const { return m_title.GetText(); }
     void SetTitle(const char* title);
@@ -144,6 +151,7 @@ private:
     CUserPrompt* m_prompt = nullptr;
     CQueryDefinition* m_definition = nullptr;
     CStringBuffer m_title;
+    std::shared_ptr<const CContactBook> m_contacts;
     // The record list shows the record set's result, made from the current definition.
     BOOL m_listShowsDefinition = FALSE;
     // The current run freed the previous result (its load ended, done or failed).

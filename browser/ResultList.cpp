@@ -1,5 +1,7 @@
 #include "browser/ResultList.h"
 
+#include "browser/ContactBook.h"
+#include "browser/ContactColumns.h"
 #include "browser/ResultSort.h"
 #include "browser/RowFilter.h"
 #include "query/QueryResult.h"
@@ -7,6 +9,11 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "query/ResultRow.h"
+#include "storage/TextFunctions.h"
 
 BOOL CResultList::Show(const CQueryResult* result, int sortColumn, BOOL reversed)
 {
@@ -118,6 +125,7 @@ BOOL CResultList::ApplyFilter()
         if (!filter.IsFoldedSearch()) {
             m_foundText.clear();
             filter.Select(*m_result, m_rows, m_shownColumns, m_shownRows);
+            AddContactMatches();
             return TRUE;
         }
         MakeFilterCopy();
@@ -127,6 +135,7 @@ BOOL CResultList::ApplyFilter()
         filter.Mark(m_folded, m_found, narrow);
         m_foundText = folded;
         CRowFilter::SelectMarked(*m_result, m_found, m_rows, m_shownRows);
+        AddContactMatches();
     } catch (const std::bad_alloc&) {
         m_filter.clear();
         m_shownRows.clear();
@@ -134,6 +143,39 @@ BOOL CResultList::ApplyFilter()
         return FailWith(ERROR_OUTOFMEMORY);
     }
     return TRUE;
+}
+
+void CResultList::AddContactMatches()
+{
+    if (!m_contacts)
+        return;
+    const std::vector<int> numbers = CContactColumns::FindNumberColumns(*m_result);
+    std::vector<int> shownNumbers;
+    for (const int column : m_shownColumns) {
+        if (numbers[static_cast<size_t>(column)] >= 0)
+            shownNumbers.push_back(numbers[static_cast<size_t>(column)]);
+    }
+    if (shownNumbers.empty())
+        return;
+    // A book has few names and a list many rows: each name is looked at once.
+    std::unordered_map<const std::string*, bool> nameMatches;
+    const std::unordered_set<const CResultRow*> found(m_shownRows.begin(), m_shownRows.end());
+    std::vector<const CResultRow*> shown;
+    for (const CResultRow* row : m_rows) {
+        bool matches = found.count(row) != 0;
+        for (size_t i = 0; !matches && i < shownNumbers.size(); ++i) {
+            const std::string* name = m_contacts->Find(row->GetCell(shownNumbers[i]).GetText());
+            if (!name)
+                continue;
+            const auto [entry, fresh] = nameMatches.try_emplace(name, false);
+            if (fresh)
+                entry->second = FindNoCase(name->c_str(), m_filter.c_str()) != nullptr;
+            matches = entry->second;
+        }
+        if (matches)
+            shown.push_back(row);
+    }
+    m_shownRows.swap(shown);
 }
 
 void CResultList::ReleaseFilterCopy()

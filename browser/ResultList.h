@@ -12,6 +12,7 @@
 #include "browser/FoldedRows.h"
 #include "platform/Types.h"
 
+class CContactBook;
 class CQueryResult;
 class CResultRow;
 
@@ -47,6 +48,9 @@ public:
     // rows' folded texts (made at the first text after Show) and which rows the last text
     // found, so that a text typed on from the last is looked for in those rows only.
     BOOL SetFilter(const char* text);
+    // The address book of the query's own contact columns (not owned; null: none): the filter
+    // finds a text in a shown contact column's names too (ASCII letters folded).
+    void SetContactBook(const CContactBook* book) { m_contacts = book; }
     BOOL IsFiltered() const { return !m_filter.empty(); }
     const std::string& GetFilter() const { return m_filter; }
 
@@ -83,6 +87,8 @@ public:
 
 private:
     BOOL ApplyFilter();
+    // Adds the rows whose shown contact columns' names contain the filter (throws bad_alloc).
+    void AddContactMatches();
     // Makes the folded texts of the shown result when they are not there yet (throws bad_alloc).
     void MakeFilterCopy();
 
@@ -95,6 +101,7 @@ private:
     std::vector<BYTE> m_found;
     std::string m_foundText;
     BOOL m_finding = FALSE;
+    const CContactBook* m_contacts = nullptr;
     std::vector<int> m_shownColumns;
     std::string m_sortName;
     int m_sortColumn = NO_COLUMN;

@@ -116,6 +116,7 @@ BOOL CResultPrinter::Print(const CResultList& list, const std::vector<const CRes
 {
     m_failed = FALSE;
     m_buffer.clear();
+    FindContactColumns(*list.GetResult());
     if (m_format == Format::Json)
         PrintJson(list, rows, queryName, fileType);
     else
@@ -137,7 +138,7 @@ void CResultPrinter::PrintDelimited(const CResultList& list, const std::vector<c
                 m_buffer += separator;
             const CResultColumn& column = *result.GetColumn(shown[i]);
             AppendField(column.GetCaption(), TRUE);
-            if (m_contacts && CContactBook::IsNumberField(column.GetName())) {
+            if (IsContactAfter(shown[i])) {
                 m_buffer += separator;
                 AppendField(CContactColumns::CAPTION, FALSE);
             }
@@ -167,21 +168,16 @@ void CResultPrinter::AppendRows(const CResultList& list, const std::vector<const
     }
     const std::vector<int>& shown = list.GetShownColumns();
     const char separator = m_format == Format::Tsv ? '\t' : ',';
-    // Which shown columns a contact follows, decided once.
-    std::vector<BYTE> contactAfter(shown.size(), 0);
-    for (size_t i = 0; m_contacts && i < shown.size(); ++i)
-        contactAfter[i] = CContactBook::IsNumberField(result.GetColumn(shown[i])->GetName()) ? 1 : 0;
     for (size_t r = begin; r < end; ++r) {
         Prefetch(rows, r, result.GetImageSize());
         const CResultRow* row = rows[r];
         for (size_t i = 0; i < shown.size(); ++i) {
             if (i > 0)
                 m_buffer += separator;
-            const CResultCell cell = row->GetCell(shown[i]);
-            AppendCell(cell);
-            if (contactAfter[i]) {
+            AppendColumnCell(*row, shown[i]);
+            if (IsContactAfter(shown[i])) {
                 m_buffer += separator;
-                AppendContact(cell);
+                AppendContact(row->GetCell(shown[i]));
             }
         }
         if (m_notes) {
@@ -211,6 +207,9 @@ void CResultPrinter::PrintRows(const CResultList& list, const std::vector<const 
         for (size_t part = 0; part < workers->GetPartCount(); ++part) {
             printers.push_back(std::make_unique<CResultPrinter>(nullptr, m_format, m_controls));
             printers.back()->m_contacts = m_contacts;
+            printers.back()->m_addContacts = m_addContacts;
+            printers.back()->m_contactNumbers = m_contactNumbers;
+            printers.back()->m_contactAfter = m_contactAfter;
             printers.back()->SetNotes(m_notesCaption.c_str(), m_notesName.c_str(), m_notes);
         }
     } catch (const std::exception&) {
@@ -272,7 +271,7 @@ void CResultPrinter::PrintJsonColumns(const CResultList& list)
         m_buffer += ", \"width\": ";
         AppendUnsigned(m_buffer, column.GetWidth());
         m_buffer += '}';
-        if (m_contacts && CContactBook::IsNumberField(column.GetName())) {
+        if (IsContactAfter(i)) {
             m_buffer += ",\n    {\"name\": ";
             AppendField(CContactColumns::GetName(column.GetName()).c_str(), FALSE);
             m_buffer += ", \"caption\": ";
@@ -286,7 +285,6 @@ void CResultPrinter::PrintJsonColumns(const CResultList& list)
 
 void CResultPrinter::PrintJsonRow(const CResultRow& row, size_t index)
 {
-    const CQueryResult& result = *row.GetResult();
     m_buffer += "    {\"record\": ";
     AppendUnsigned(m_buffer, row.GetRecordNumber());
     m_buffer += ", \"table\": ";
@@ -295,11 +293,11 @@ void CResultPrinter::PrintJsonRow(const CResultRow& row, size_t index)
     for (int i = 0; i < row.GetCellCount(); ++i) {
         const CResultCell cell = row.GetCell(i);
         m_buffer += i == 0 ? "{\"text\": " : ", {\"text\": ";
-        AppendCell(cell);
+        AppendColumnCell(row, i);
         m_buffer += ", \"value\": ";
         AppendUnsigned(m_buffer, cell.GetValue());
         m_buffer += '}';
-        if (m_contacts && CContactBook::IsNumberField(result.GetColumn(i)->GetName())) {
+        if (IsContactAfter(i)) {
             m_buffer += ", {\"text\": ";
             AppendContact(cell);
             m_buffer += ", \"value\": 0}";
@@ -318,6 +316,29 @@ void CResultPrinter::PrintJsonRow(const CResultRow& row, size_t index)
 void CResultPrinter::AppendContact(const CResultCell& number)
 {
     AppendField(CContactColumns::GetText(*m_contacts, number), FALSE);
+}
+
+void CResultPrinter::AppendColumnCell(const CResultRow& row, int column)
+{
+    const int number = m_contactNumbers[static_cast<size_t>(column)];
+    if (number >= 0)
+        AppendField(CContactColumns::GetText(m_contacts, row, number), FALSE);
+    else
+        AppendCell(row.GetCell(column));
+}
+
+void CResultPrinter::FindContactColumns(const CQueryResult& result)
+{
+    m_contactNumbers = CContactColumns::FindNumberColumns(result);
+    m_contactAfter.assign(m_contactNumbers.size(), 0);
+    if (!m_contacts || !m_addContacts)
+        return;
+    for (int i = 0; i < result.GetColumnCount(); ++i) {
+        const char* name = result.GetColumn(i)->GetName();
+        // A number column whose contact the query shows itself gets no second one.
+        m_contactAfter[static_cast<size_t>(i)] =
+            CContactBook::IsNumberField(name) && result.FindColumn(CContactColumns::GetName(name).c_str()) < 0;
+    }
 }
 
 void CResultPrinter::SetNotes(const char* caption, const char* name, const std::vector<std::string>* notes)

@@ -28,6 +28,7 @@
 #include "platform/Types.h"
 
 class CContactBook;
+class CQueryResult;
 class CResultCell;
 class CResultList;
 class CResultRow;
@@ -46,9 +47,14 @@ public:
 
     // Without the header line of tsv and csv (JSON has none to leave out).
     void SetHeader(BOOL header) { m_header = header; }
-    // Prints a Contact column after every fax number column, with the book's names (not owned;
-    // null: no contact columns).
-    void SetContactBook(const CContactBook* book) { m_contacts = book; }
+    // The book's names fill the query's own contact columns (CContactColumns) and, with
+    // addColumns, a Contact column after every fax number column that has none of the query's
+    // (not owned; null: contact columns are empty and none is added).
+    void SetContactBook(const CContactBook* book, BOOL addColumns = TRUE)
+    {
+        m_contacts = book;
+        m_addContacts = addColumns;
+    }
     // One more column after the others: caption heads it in tsv and csv, name is its member in
     // each JSON row, and (*notes)[i] (UTF-8) is its text in the i-th row printed. Not owned;
     // null prints none.
@@ -80,6 +86,12 @@ private:
     void PrintJsonRow(const CResultRow& row, size_t index);
     // The contact of a fax number cell as its column's contact cell shows it.
     void AppendContact(const CResultCell& number);
+    // A cell of the row as its column shows it: a contact column's the contact of its number.
+    void AppendColumnCell(const CResultRow& row, int column);
+    // Which columns of the result a Contact column follows, and which are the query's own
+    // contact columns, decided once for each print.
+    void FindContactColumns(const CQueryResult& result);
+    BOOL IsContactAfter(int column) const { return m_contactAfter[static_cast<size_t>(column)] != 0; }
     void AppendTableCell(const CTextTable::CCell& cell);
     // Appends a text as a field of the format: a tsv field, a csv field (quoted where it must
     // be) or a JSON string, in UTF-8. ansi: table text in cp1252; otherwise this system's own
@@ -103,6 +115,11 @@ private:
     const bool* m_special;
     BOOL m_header = TRUE;
     const CContactBook* m_contacts = nullptr;
+    BOOL m_addContacts = TRUE;
+    // By result column: the number column of a contact column, or -1; whether a Contact
+    // column is added after it.
+    std::vector<int> m_contactNumbers;
+    std::vector<BYTE> m_contactAfter;
     std::string m_notesCaption;
     std::string m_notesName;
     const std::vector<std::string>* m_notes = nullptr;

@@ -134,23 +134,51 @@ BOOL CStuckRows::ShowsFinished(const CResultRow& row)
            (priority.IsPresent() && strcmp(priority.GetText(), "0") == 0);
 }
 
+std::vector<std::string> CStuckRows::GetTablePaths(const CQueryDefinition& definition)
+{
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < definition.GetTableCount(); ++i) {
+        const char* path = definition.GetTablePath(i);
+        paths.push_back(path ? path : "");
+    }
+    return paths;
+}
+
 BOOL CStuckRows::Find(const CQueryDefinition& definition, const std::vector<const CResultRow*>& rows,
                       const CStuckRule& rule, int64_t now, std::vector<CStuckRow>& stuck, std::string& problem)
 {
     stuck.clear();
     if (definition.GetFileType() != 0)
         return TRUE;
+    std::vector<COutstandingRow> outstanding;
+    if (!Read(GetTablePaths(definition), rows, outstanding, problem))
+        return FALSE;
+    for (const COutstandingRow& row : outstanding) {
+        std::string reason = rule.Judge(row.request, now);
+        if (!reason.empty())
+            stuck.push_back({row.row, std::move(reason)});
+    }
+    return TRUE;
+}
+
+BOOL CStuckRows::Read(const std::vector<std::string>& tablePaths, const std::vector<const CResultRow*>& rows,
+                      std::vector<COutstandingRow>& outstanding, std::string& problem, const std::atomic<bool>* stop)
+{
+    outstanding.clear();
     std::map<DWORD, std::unique_ptr<CQueueTable>> tables;
     for (const CResultRow* row : rows) {
+        if (stop && stop->load())
+            return FALSE;
         if (ShowsFinished(*row))
             continue;
         std::unique_ptr<CQueueTable>& table = tables[row->GetTableIndex()];
         if (!table) {
-            const char* path = definition.GetTablePath(row->GetTableIndex());
-            table = std::make_unique<CQueueTable>(path ? path : "", Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
-            if (!path || !table->Open()) {
+            const BOOL known = row->GetTableIndex() < tablePaths.size();
+            const std::string path = known ? tablePaths[row->GetTableIndex()] : std::string();
+            table = std::make_unique<CQueueTable>(path.c_str(), Platform::ACCESS_READ, Platform::SHARE_READ_WRITE);
+            if (!known || !table->Open()) {
                 std::string shown;
-                CUtf8Text::AppendAnsi(shown, path ? path : "");
+                CUtf8Text::AppendAnsi(shown, path.c_str());
                 problem = "the queue table " + EscapeForMessage(shown) +
                           " cannot be opened: " + CErrorText(Platform::GetLastError()).GetText();
                 return FALSE;
@@ -181,9 +209,9 @@ BOOL CStuckRows::Find(const CQueryDefinition& definition, const std::vector<cons
             if ((dated ? time.ToSeconds1970() : 0) != listed.GetValue())
                 continue;
         }
-        std::string reason = rule.Judge(ReadRequest(*table), now);
-        if (!reason.empty())
-            stuck.push_back({row, std::move(reason)});
+        CStuckRule::CRequest request = ReadRequest(*table);
+        if (CStuckRule::IsOutstanding(request))
+            outstanding.push_back({row, std::move(request)});
     }
     return TRUE;
 }

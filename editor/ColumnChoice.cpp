@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "browser/ContactBook.h"
+#include "browser/ContactColumns.h"
 #include "browser/PxQueueDoc.h"
 #include "editor/QueryEditorFile.h"
 #include "query/QueryDefinition.h"
@@ -84,6 +86,12 @@ BOOL CColumnChoice::LoadTableFields(const char* path)
     for (int i = 0; i < table.GetFieldCount(); ++i) {
         InsertAvailable(MakeDescriptor(table.GetFieldType(i), table.GetFieldDisplayWidth(i),
                                        table.GetFieldName(i), m_document));
+        // Beside a fax number, the name the address book gives it.
+        if (CContactBook::IsNumberField(table.GetFieldName(i))) {
+            InsertAvailable(std::make_unique<CQueryColumn>(
+                CQueryColumn::TYPE_TEXT, TRUE, DEFAULT_WIDTH, MIN_TEXT_LENGTH,
+                CContactColumns::GetName(table.GetFieldName(i)).c_str(), CContactColumns::CAPTION));
+        }
     }
     return TRUE;
 }
@@ -188,7 +196,16 @@ BOOL CColumnChoice::Apply()
     if (!definition)
         return FALSE;
     const size_t chosenCount = m_chosen.size();
-    for (const char* name : GetRequiredColumns(definition->GetFileType())) {
+    // A contact column shows the name of its number, which the query then carries along.
+    std::vector<std::string> carried;
+    for (size_t i = 0; i < chosenCount; ++i) {
+        const std::string number = CContactColumns::GetNumberField(m_chosen[i]->GetName());
+        if (!number.empty())
+            carried.push_back(number);
+    }
+    for (const char* name : GetRequiredColumns(definition->GetFileType()))
+        carried.push_back(name);
+    for (const std::string& name : carried) {
         std::unique_ptr<CQueryColumn> column = TakeOut(m_available, name);
         if (column) {
             column->SetShown(FALSE);

@@ -56,6 +56,13 @@ public:
     // The field dictionary: the caption of a queue table field name (the name itself when the
     // dictionary does not know it).
     virtual void GetFieldCaption(const char* name, CStringBuffer& caption) const = 0;
+    // The name (UTF-8) that the user's address book gives a fax number (a table text); "" when
+    // there is no book or it has none.
+    virtual std::string GetContactName(const char* number) const
+    {
+        (void)number;
+        return std::string();
+    }
     // A run is about to free the result of the previous one: whatever points into it lets go
     // now. Called once the load has ended, just before the new result takes the old one's
     // place; not called when a run ends at the prompt or is stopped, since the result then

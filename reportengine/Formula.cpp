@@ -12,7 +12,7 @@ namespace {
 
 enum class Function {
     StatusText, Date, DateTime, Currency, SignalQuality, SignalStrength, SignalNoise, IfEmpty,
-    Unit, Choose, PageNumber, RecordCount, GroupCount,
+    Unit, Choose, PageNumber, RecordCount, GroupCount, Contact,
 };
 
 struct CFunctionInfo {
@@ -38,6 +38,7 @@ const CFunctionInfo kFunctions[] = {
     {"PageNumber", Function::PageNumber, 0, 0},
     {"RecordCount", Function::RecordCount, 0, 0},
     {"GroupCount", Function::GroupCount, 0, 0},
+    {"Contact", Function::Contact, 1, 1},
 };
 
 // The longest texts of the values that are no texts of the template or the table.
@@ -399,6 +400,8 @@ size_t CallText(const CNode& node, const std::vector<CFormulaBound>& arguments)
     switch (node.function) {
     case Function::StatusText:
         return CFormulaContext::kStatusTextBound;
+    case Function::Contact:
+        return CFormulaContext::kContactTextBound;
     case Function::Date:
     case Function::DateTime:
         return std::max(arguments[0].text, CReportValue::kDateTextBound);
@@ -511,6 +514,8 @@ CReportValue EvaluateCall(const CNode& node, CFormulaContext& context)
         return CReportValue::FromNumber(context.GetRecordCount());
     case Function::GroupCount:
         return CReportValue::FromNumber(context.GetGroupCount());
+    case Function::Contact:
+        return CReportValue::FromText(context.GetContact(arguments[0].ToText()));
     }
     return CReportValue();
 }

@@ -14,7 +14,8 @@
 // SignalStrength(x), SignalNoise(x) the words of the property sheets; IfEmpty(x, fallback);
 // Unit(x, suffix) x followed by suffix, nothing when x is empty; Choose(x, key, value, ...,
 // default); PageNumber(); RecordCount(); GroupCount() the records of the current record's group
-// (after the template's selection). Nothing reads a file, the environment or starts a program.
+// (after the template's selection); Contact(number) the name the user's address book gives a fax
+// number ("" when it has none). Nothing reads a file, the environment or starts a program.
 // Texts are UTF-8: the template's, the data table's (cp1252, converted where it is read) and the
 // locale's alike.
 #pragma once
@@ -42,6 +43,13 @@ public:
     // bytes.
     static constexpr size_t kStatusTextBound = 192;
     virtual std::string GetStatusText(int64_t code) = 0;
+    // The address book's name of a fax number: at most kContactTextBound bytes.
+    static constexpr size_t kContactTextBound = 320;
+    virtual std::string GetContact(const std::string& number)
+    {
+        (void)number;
+        return std::string();
+    }
     virtual int GetPageNumber() = 0;
     virtual long GetRecordCount() = 0;
     // The records of the current record's group; 0 outside a group.

@@ -17,6 +17,9 @@ constexpr DWORD kShareReadWrite = Platform::SHARE_READ | Platform::SHARE_WRITE;
 constexpr int kFieldTextSize = 256;
 constexpr int kStatusTextSize = 64;
 static_assert(3 * (kStatusTextSize - 1) <= CFormulaContext::kStatusTextBound);
+// A contact's name is cut to this many characters, of at most four bytes each.
+constexpr size_t kContactCharacters = 80;
+static_assert(4 * kContactCharacters <= CFormulaContext::kContactTextBound);
 
 // The report's texts are UTF-8; the table's are cp1252.
 std::string FromTableText(const char* text)
@@ -96,6 +99,15 @@ public:
         char text[kStatusTextSize] = {};
         m_data.m_statusSource->GetStatusText(*m_table, text, sizeof text, static_cast<DWORD>(code));
         return FromTableText(text);
+    }
+
+    std::string GetContact(const std::string& number) override
+    {
+        if (!m_data.m_statusSource)
+            return std::string();
+        // Numbers are digits and signs, the same in UTF-8 and cp1252.
+        const std::string name = m_data.m_statusSource->GetContactName(number.c_str());
+        return name.substr(0, CUtf8Text::PrefixLength(name, kContactCharacters));
     }
 
     int GetPageNumber() override { return m_page; }

@@ -118,8 +118,9 @@ TEST_F(ColumnChoiceTest, StoredShownColumnsAreChosenByTheirFieldNames)
     const CColumnChoice& choice = Choice(path);
     EXPECT_EQ(Names(choice.GetChosen()), (Strings{"SUB_DATE/TIME", "PLAIN_DATE", "SUBJECT"}));
     // Available captions are sorted without regard to case; every field is in one list only.
+    // The fax number has the contact column beside it.
     EXPECT_EQ(Names(choice.GetAvailable()),
-              (Strings{"COMP_DATE/TIME", "DEFERRED", "PRI_DEST", "N_PAGES", "PRIORITY", "STATUS",
+              (Strings{"COMP_DATE/TIME", "Contact(PRI_DEST)", "DEFERRED", "PRI_DEST", "N_PAGES", "PRIORITY", "STATUS",
                        "UPDATED", "VIEWED"}));
 }
 
@@ -141,10 +142,10 @@ TEST_F(ColumnChoiceTest, AddRemoveAndMovesKeepEachColumnInOneList)
               (Strings{"N_PAGES", "STATUS", "DEFERRED", "SUBJECT", "PRI_DEST"}));
     choice.Remove(1);
     EXPECT_EQ(Names(choice.GetAvailable()),
-              (Strings{"COMP_DATE/TIME", "PLAIN_DATE", "PRIORITY", "STATUS", "SUB_DATE/TIME",
-                       "UPDATED", "VIEWED"}));
+              (Strings{"COMP_DATE/TIME", "Contact(PRI_DEST)", "PLAIN_DATE", "PRIORITY", "STATUS",
+                       "SUB_DATE/TIME", "UPDATED", "VIEWED"}));
     size_t total = choice.GetAvailable().size() + choice.GetChosen().size();
-    EXPECT_EQ(total, 11u);
+    EXPECT_EQ(total, 12u);
 }
 
 TEST_F(ColumnChoiceTest, UpAndDownFollowTheSelection)
@@ -180,6 +181,13 @@ TEST_F(ColumnChoiceTest, ApplyAppendsTheRequiredColumnsHidden)
         {0, {"SUB_DATE/TIME", "SUBJECT"},
          {{"SUB_DATE/TIME", TRUE, 120}, {"SUBJECT", TRUE, 120}, {"PRIORITY", FALSE, 120},
           {"DEFERRED", FALSE, 120}, {"COMP_DATE/TIME", FALSE, 120}}},
+        // A contact column carries its number along, hidden when it is not shown.
+        {0, {"Contact(PRI_DEST)"},
+         {{"Contact(PRI_DEST)", TRUE, 120}, {"PRI_DEST", FALSE, 120}, {"PRIORITY", FALSE, 120},
+          {"DEFERRED", FALSE, 120}, {"COMP_DATE/TIME", FALSE, 120}, {"SUB_DATE/TIME", FALSE, 120}}},
+        {0, {"PRI_DEST", "Contact(PRI_DEST)"},
+         {{"PRI_DEST", TRUE, 120}, {"Contact(PRI_DEST)", TRUE, 120}, {"PRIORITY", FALSE, 120},
+          {"DEFERRED", FALSE, 120}, {"COMP_DATE/TIME", FALSE, 120}, {"SUB_DATE/TIME", FALSE, 120}}},
         // The send table has no RECV_DATE/TIME: only VIEWED is carried along.
         {1, {"SUBJECT"}, {{"SUBJECT", TRUE, 120}, {"VIEWED", FALSE, 120}}},
     };
@@ -233,7 +241,7 @@ TEST_F(ColumnChoiceTest, AFailedWriteFailsTheApplyAndKeepsTheLists)
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ReadWholeFile(path), before);
     EXPECT_EQ(Names(choice.GetChosen()), (Strings{"SUBJECT", "PRI_DEST"}));
-    EXPECT_EQ(choice.GetAvailable().size(), 9u);
+    EXPECT_EQ(choice.GetAvailable().size(), 10u);
     ASSERT_TRUE(choice.Apply());
     EXPECT_EQ(StoredColumns(path).size(), 6u);
 }

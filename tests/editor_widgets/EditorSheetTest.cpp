@@ -517,7 +517,8 @@ TEST_F(NewQuerySheetTest, TheColumnsPageFollowsTheTablesOfTheGeneralPage)
     ASSERT_GE(shown->count(), 1);
     EXPECT_EQ(shown->item(0)->text(), "Subject");
     EXPECT_TRUE(available->findItems("Pages", Qt::MatchExactly).isEmpty());
-    EXPECT_EQ(available->count(), 1) << "the other field of the new first table";
+    EXPECT_EQ(available->count(), 2) << "the other field of the new first table and its number's contact";
+    EXPECT_EQ(available->findItems("Contact", Qt::MatchExactly).size(), 1);
 }
 
 // The sheet goes with its last page shown: its pages go first, each changing the current tab,

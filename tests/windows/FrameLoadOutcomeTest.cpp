@@ -103,7 +103,8 @@ protected:
         std::vector<CTestRecord> faxes;
         for (int i = 0; i < count; ++i)
             faxes.push_back({{"SUBJECT", "fax " + std::to_string(i)}, {"SUB_DATE", "20261202"},
-                             {"SUB_TIME", std::to_string(100000 + i % 500 * 100)}});
+                             {"SUB_TIME", std::to_string(100000 + i % 500 * 100)}, {"COMP_DATE", "20261202"},
+                             {"COMP_TIME", "180000"}});
         ASSERT_TRUE(WriteSendTable(path, faxes));
     }
     void WriteQueryOver(const char* name, const std::vector<std::string>& tables, bool prompted = false)

@@ -78,7 +78,8 @@ protected:
         std::vector<CTestRecord> faxes;
         for (int i = 0; i < count; ++i)
             faxes.push_back({{"SUBJECT", "fax " + std::to_string(i)}, {"SUB_DATE", "20261202"},
-                             {"SUB_TIME", "08" + std::to_string(10 + i % 50) + "00"}});
+                             {"SUB_TIME", "08" + std::to_string(10 + i % 50) + "00"}, {"COMP_DATE", "20261202"},
+                             {"COMP_TIME", "090000"}});
         ASSERT_TRUE(WriteSendTable(dir.File("sendlog.dbf"), faxes));
     }
 

@@ -81,13 +81,17 @@ void CReceivedFaxNotifier::Seen()
         m_channel->Withdraw();
 }
 
+void CReceivedFaxNotifier::BringForward(CMainFrame& frame)
+{
+    frame.setWindowState((frame.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    frame.show();
+    frame.raise();
+    frame.activateWindow();
+}
+
 void CReceivedFaxNotifier::Opened()
 {
-    // Back to the window as the user left it, minimized or not, maximized or not.
-    m_frame.setWindowState((m_frame.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    m_frame.show();
-    m_frame.raise();
-    m_frame.activateWindow();
+    BringForward(m_frame);
     // Where the desktop does not hand the window the focus, the user has seen them all the same.
     Seen();
 }

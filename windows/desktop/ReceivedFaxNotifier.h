@@ -35,6 +35,9 @@ public:
     const QString& GetBody() const { return m_body; }
     // "1 new fax received", "N new faxes received".
     static QString Summary(int count);
+    // Brings the window back as the user left it, minimized or not, maximized or not: what a
+    // click on one of the program's notifications does.
+    static void BringForward(CMainFrame& frame);
 
     // The desktop's channel (null: the status bar alone); tests give one of their own.
     CNotificationChannel* GetChannel() const { return m_channel.get(); }

@@ -16,6 +16,9 @@ constexpr UINT ID_VIEW_OPTIONS = 33102;  // "&Options..." of the View menu
 constexpr UINT IDD_OPTIONS = 33300;
 constexpr UINT IDC_OPTIONS_LIVE_REFRESH = 33301;
 constexpr UINT IDC_OPTIONS_NOTIFY_RECEIVED = 33306;  // after the load progress's ids
+constexpr UINT IDC_OPTIONS_STUCK_MINUTES = 33307;    // the limit of a stuck request
+constexpr UINT IDC_OPTIONS_ADDRESS_BOOK = 33308;     // the address book file
+constexpr UINT IDC_OPTIONS_ADDRESS_BROWSE = 33309;   // its "Browse..." button
 
 // The status bar's progress of a long load, with its Cancel button.
 constexpr UINT IDW_LOAD_PROGRESS = 33302;

@@ -43,11 +43,14 @@
 #include "windows/frame/LoadProgressBar.h"
 #include "windows/desktop/LiveRefresh.h"
 #include "windows/desktop/ReceivedFaxWatch.h"
+#include "windows/desktop/StuckRequestNotifier.h"
+#include "windows/dialogs/AddressBookFile.h"
 #include "windows/dialogs/OptionsDialog.h"
 #include "windows/dialogs/RequestsDialog.h"
 #ifdef ORVANE_HAVE_CHARTS
 #include "windows/dialogs/StatisticsDialog.h"
 #endif
+#include "windows/list/StuckRequests.h"
 #include "windows/frame/MenuBuilder.h"
 #include "windows/list/PxQueueListView.h"
 #include "windows/tree/PxQueueTreeView.h"
@@ -110,6 +113,8 @@ CMainFrame::~CMainFrame()
     if (m_list) {
         disconnect(&m_list->GetModel(), nullptr, this, nullptr);
         disconnect(m_list, nullptr, this, nullptr);
+        if (const CStuckRequests* stuck = m_list->GetStuckRequests())
+            disconnect(stuck, nullptr, this, nullptr);
     }
     if (m_pane)
         disconnect(m_pane, nullptr, this, nullptr);
@@ -123,6 +128,10 @@ BOOL CMainFrame::Create()
     BindAccelerators();
     m_liveRefresh = new CLiveRefresh(*this, m_settings);
     m_receivedFaxes = new CReceivedFaxWatch(*this, m_settings);
+    m_stuckNotifier = new CStuckRequestNotifier(*this);
+    connect(m_list->GetStuckRequests(), &CStuckRequests::requestsStuck, m_stuckNotifier,
+            &CStuckRequestNotifier::Announce);
+    LoadAddressBook();
     AddHandlers();
     CSplashWnd::EnableSplash(TRUE);
     CSplashWnd::ShowSplash(this);
@@ -139,8 +148,30 @@ BOOL CMainFrame::Create()
     connect(m_list, &CPxQueueListView::ResultChanged, this, &CMainFrame::OnQueryChanged);
     connect(m_list, &CPxQueueListView::NotCurrentChanged, this, &CMainFrame::UpdatePanes);
     connect(m_pane, &CListPane::FilterChanged, this, &CMainFrame::UpdatePanes);
+    // The stuck requests are judged on a thread of their own: the count follows their answer.
+    if (const CStuckRequests* stuck = m_list->GetStuckRequests())
+        connect(stuck, &CStuckRequests::changed, this, &CMainFrame::UpdatePanes);
     OnQueryChanged();
     return TRUE;
+}
+
+void CMainFrame::LoadAddressBook()
+{
+    const std::string path = CAddressBookFile::ReadSetting(m_settings);
+    if (path.empty())
+        return;
+    std::string message;
+    SetAddressBook(CAddressBookFile::Load(path, message));
+    // Said in the status bar, not in a box in front of the starting window; Options says more.
+    if (!message.empty())
+        SetStatusText(QString::fromStdString(message).section(QLatin1Char('\n'), 0, 0));
+}
+
+void CMainFrame::SetAddressBook(std::shared_ptr<const CContactBook> book)
+{
+    m_document.SetContactBook(std::move(book));
+    if (m_list)
+        m_list->ContactsChanged();
 }
 
 void CMainFrame::StoreLayout()
@@ -390,6 +421,7 @@ BOOL CMainFrame::CreateClientArea()
     m_tree = new CPxQueueTreeView(m_document, m_settings, m_queriesDirectory.toUtf8().constData(),
                                   m_splitter);
     m_list = new CPxQueueListView(m_document, m_prompt, m_splitter);
+    m_list->SetStuckRequests(new CStuckRequests(m_settings, m_list));
     m_pane = new CListPane(m_document, *m_list, m_splitter);
     m_listPane = m_pane;
     m_splitter->addWidget(m_tree);
@@ -457,6 +489,9 @@ void CMainFrame::UpdatePanes()
     QString records = !m_document.GetLoadFailureText().empty() ? QString()
                       : filtered.isEmpty()                      ? QString::fromUtf8(count.GetText())
                                                                 : filtered;
+    const CStuckRequests* stuck = m_list->GetStuckRequests();
+    if (!records.isEmpty() && stuck && stuck->GetCount() > 0)
+        records += QStringLiteral(", %1 stuck").arg(stuck->GetCount());
     if (!records.isEmpty() && m_list->IsNotCurrent())
         records += QStringLiteral(" (not current)");
     if (m_recordPane->text() != records) {
@@ -557,7 +592,9 @@ void CMainFrame::OnNewQuery()
 
 void CMainFrame::OnOptions()
 {
-    COptionsDialog(*m_liveRefresh, *m_receivedFaxes, this).exec();
+    COptionsDialog options(*m_liveRefresh, *m_receivedFaxes, m_settings, this);
+    if (options.exec() == QDialog::Accepted && options.IsAddressBookChanged())
+        SetAddressBook(options.GetAddressBook());
 }
 
 void CMainFrame::OnRequests()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QMainWindow>
@@ -21,8 +22,10 @@ class CCommandRouter;
 class CKeyLockPanes;
 class CListPane;
 class CLoadProgressBar;
+class CContactBook;
 class CLiveRefresh;
 class CReceivedFaxWatch;
+class CStuckRequestNotifier;
 class CPxQueueDoc;
 class CQueryColumn;
 class CQueryResult;
@@ -63,6 +66,7 @@ public:
     CPxQueueListView* GetListView() const { return m_list; }
     CLiveRefresh* GetLiveRefresh() const { return m_liveRefresh; }
     CReceivedFaxWatch* GetReceivedFaxWatch() const { return m_receivedFaxes; }
+    CStuckRequestNotifier* GetStuckNotifier() const { return m_stuckNotifier; }
     // The status bar's progress of long loads, which holds off the user's input while one runs.
     CLoadProgressBar* GetLoadProgress() const { return m_loadProgress; }
     // The application's report engine, for Reports, Print, Print Preview and Print Properties
@@ -82,6 +86,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The address book of the settings file, read at the start; a book that cannot be read is
+    // said in the status bar.
+    void LoadAddressBook();
+    // The document's address book becomes book (null: none), shown by the list at once.
+    void SetAddressBook(std::shared_ptr<const CContactBook> book);
     BOOL CreateMenus();
     // Export List in the File menu, Find in the Edit menu.
     void AddDesktopCommands();
@@ -144,6 +153,7 @@ private:
     CListPane* m_pane = nullptr;    // the list with its find bar
     CLiveRefresh* m_liveRefresh = nullptr;
     CReceivedFaxWatch* m_receivedFaxes = nullptr;
+    CStuckRequestNotifier* m_stuckNotifier = nullptr;
     CLoadProgressBar* m_loadProgress = nullptr;
     QWidget* m_activeView = nullptr;
     CReportEngine* m_reportEngine = nullptr;

@@ -101,8 +101,10 @@ BOOL CListExport::Write(const CQueueListModel& model, const CPxQueueDoc& documen
     const CQueryDefinition* definition = document.GetDefinition();
     BOOL printed;
     try {
-        printed = CResultPrinter(output, format)
-                      .Print(list, list.GetRows(), document.GetTitle(), definition ? definition->GetFileType() : 0);
+        CResultPrinter printer(output, format);
+        // The query's own contact columns as the list shows them; none added.
+        printer.SetContactBook(document.GetContactBook(), FALSE);
+        printed = printer.Print(list, list.GetRows(), document.GetTitle(), definition ? definition->GetFileType() : 0);
     } catch (const std::bad_alloc&) {
         writer.Fail(ERROR_OUTOFMEMORY);
         printed = FALSE;

@@ -35,6 +35,7 @@
 #include "windows/frame/ResourceImages.h"
 #include "windows/frame/WindowPrompt.h"
 #include "windows/list/ContextMenu.h"
+#include "windows/list/StuckRequests.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, CWindowPrompt& prompt,
 CPxQueueListView::~CPxQueueListView()
 {
     m_document.RemoveObserver(this);
+    SetStuckRequests(nullptr);
     m_document.SetListView(nullptr);
 }
 
@@ -163,8 +165,26 @@ void CPxQueueListView::SetContextRow(const CResultRow* row)
     UpdateContextActions();
 }
 
+void CPxQueueListView::SetStuckRequests(CStuckRequests* stuck)
+{
+    if (m_stuck)
+        m_stuck->disconnect(this);
+    m_stuck = stuck;
+    m_model.SetStuckRequests(stuck);
+    if (stuck)
+        connect(stuck, &CStuckRequests::changed, this, [this] { m_model.StuckChanged(); });
+}
+
+void CPxQueueListView::ContactsChanged()
+{
+    m_model.ContactsChanged(m_document.GetContactBook());
+}
+
 void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
 {
+    // The rows judged so far go with their result.
+    if (m_stuck)
+        m_stuck->Stop();
     m_contextRow = nullptr;
     const bool wasNotCurrent = m_notCurrent;
     m_notCurrent = false;
@@ -184,12 +204,15 @@ void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
     viewport()->update();
     // A list left without columns by a run that gave nothing makes them again, with their widths.
     const bool columnsMade = !keepColumns || m_model.columnCount() == 0;
+    m_model.SetContactBook(m_document.GetContactBook());
     if (!m_model.SetResult(result, keepColumns))
         ShowMessage("Not enough memory to list the records.");
     // Read out with the list, since the line is painted, not a control.
     setAccessibleDescription(GetPlaceholderText());
     if (!result)
         return;
+    if (m_stuck && m_document.GetDefinition())
+        m_stuck->Start(*m_document.GetDefinition(), m_model.GetResultList().GetAllRows());
     if (columnsMade) {
         for (int column = 0; column < m_model.columnCount(); ++column)
             header()->resizeSection(column, m_model.GetInitialWidth(column));
@@ -224,6 +247,8 @@ void CPxQueueListView::paintEvent(QPaintEvent* event)
 
 void CPxQueueListView::ReleaseResult()
 {
+    if (m_stuck)
+        m_stuck->Stop();
     m_contextRow = nullptr;
     m_model.ReleaseResult();
     UpdateContextActions();

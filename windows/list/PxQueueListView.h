@@ -25,6 +25,7 @@ class CQueueRecord;
 class CReportEngine;
 class CResultRow;
 class QAction;
+class CStuckRequests;
 
 class CPxQueueListView : public QTreeView, public CQueueListSink, public CQueueDocObserver {
     Q_OBJECT
@@ -69,6 +70,12 @@ public:
     const std::string& GetSortName() const { return m_model.GetSortName(); }
     // Files the report code hands over; deleted when the list goes.
     void AddTemporaryFile(const std::string& path) { m_temporaryFiles.Add(path); }
+
+    // The document's address book changed: the contact columns show its names.
+    void ContactsChanged();
+    // Judges which rows are stuck requests after every Populate (not owned; null: none).
+    void SetStuckRequests(CStuckRequests* stuck);
+    CStuckRequests* GetStuckRequests() const { return m_stuck; }
 
     // The application's report engine (not owned; null: no reports).
     void SetReportEngine(CReportEngine* engine);
@@ -149,6 +156,7 @@ private:
     CQueueListModel m_model;
     const CResultRow* m_contextRow = nullptr;
     CReportEngine* m_reportEngine = nullptr;
+    CStuckRequests* m_stuck = nullptr;
     CTemporaryFiles m_temporaryFiles;
     bool m_notCurrent = false;
     QList<QAction*> m_commandActions;

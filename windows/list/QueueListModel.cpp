@@ -3,9 +3,12 @@
 #include <cstring>
 #include <new>
 
+#include "browser/ContactColumns.h"
 #include "browser/PxQueueDoc.h"
 #include "query/QueryResult.h"
+#include "statustext/Pyrite.h"
 #include "storage/Utf8Text.h"
+#include "windows/list/StuckRequests.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ BOOL CQueueListModel::SetResult(const CQueryResult* result, BOOL keepColumns)
     // A list left without columns (by a run that yielded nothing) makes them again.
     const bool columnsChange = !result || !keepColumns || m_columns.empty();
     CResultList incoming;
+    incoming.SetContactBook(m_contacts);
     incoming.SetFilter(m_list.GetFilter().c_str());
     if (m_list.IsFinding())
         incoming.BeginFind();
@@ -94,6 +98,27 @@ void CQueueListModel::FindIconColumns()
     m_statusColumn = m_result ? m_result->FindColumn("STATUS") : -1;
     m_deferredColumn = m_result ? m_result->FindColumn("DEFERRED") : -1;
     m_priorityColumn = m_result ? m_result->FindColumn("PRIORITY") : -1;
+    m_contactNumbers = m_result ? CContactColumns::FindNumberColumns(*m_result) : std::vector<int>();
+}
+
+void CQueueListModel::SetContactBook(const CContactBook* book)
+{
+    m_contacts = book;
+    m_list.SetContactBook(book);
+}
+
+void CQueueListModel::ContactsChanged(const CContactBook* book)
+{
+    SetContactBook(book);
+    if (!m_list.IsFiltered()) {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+        return;
+    }
+    // The rows found by a contact's name change with the book.
+    const QString filter = QString::fromStdString(m_list.GetFilter());
+    SetFilter(QString());
+    SetFilter(filter);
 }
 
 const CResultRow* CQueueListModel::GetRow(int row) const
@@ -227,6 +252,8 @@ int CQueueListModel::GetIconIndex(const CResultRow& row) const
         const bool sent = m_statusColumn >= 0 && row.GetCell(m_statusColumn).GetValue() == 0;
         return sent ? kIconSent : kIconFailed;
     }
+    if (m_stuck && m_stuck->GetReason(&row))
+        return kIconStuck;
     const bool deferred = m_deferredColumn >= 0 && row.GetCell(m_deferredColumn).GetValue() != 0;
     const char* priority = m_priorityColumn >= 0 ? row.GetCell(m_priorityColumn).GetText() : "";
     switch (CPxQueueDoc::GetOpenRequestState(deferred, priority)) {
@@ -243,6 +270,34 @@ int CQueueListModel::GetIconIndex(const CResultRow& row) const
     if (strcmp(priority, "U") == 0 || strcmp(priority, "I") == 0)
         return kIconUrgent;
     return kIconPending;
+}
+
+void CQueueListModel::StuckChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::DecorationRole, IconIndexRole, Qt::ToolTipRole});
+}
+
+QString CQueueListModel::GetToolTip(const CResultRow& row, int column) const
+{
+    QStringList lines;
+    const int resultColumn = GetResultColumn(column);
+    if (resultColumn >= 0 && resultColumn == m_statusColumn) {
+        // The list shows the short text; the code and the long text are here, so that the raw
+        // code is never hidden.
+        const DWORD code = row.GetCell(resultColumn).GetValue();
+        char text[CRecordSetDocument::STATUS_TEXT_SIZE];
+        std::string longText;
+        if (code != 0)
+            CUtf8Text::AppendAnsi(longText, statusLongString(code, text, sizeof text));
+        const QString shown = code != 0 ? QString::fromStdString(longText) : CellText(row, resultColumn);
+        lines.push_back(QStringLiteral("%1 (code %2)").arg(shown).arg(code));
+    }
+    const std::string* reason = m_stuck ? m_stuck->GetReason(&row) : nullptr;
+    if (reason)
+        lines.push_back(QStringLiteral("Stuck: ") + QString::fromStdString(*reason));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void CQueueListModel::SetFilter(const QString& text)
@@ -299,6 +354,9 @@ int CQueueListModel::columnCount(const QModelIndex& parent) const
 
 QString CQueueListModel::CellText(const CResultRow& row, int resultColumn) const
 {
+    const int contactNumber = m_contactNumbers[static_cast<size_t>(resultColumn)];
+    if (contactNumber >= 0)
+        return QString::fromUtf8(CContactColumns::GetText(m_contacts, row, contactNumber));
     const CResultCell cell = row.GetCell(resultColumn);
     char number[kNumberText];
     std::string text;
@@ -328,6 +386,10 @@ QVariant CQueueListModel::data(const QModelIndex& index, int role) const
         if (cell.GetTypeCode() == kTextType)
             return CellText(*row, resultColumn);
         return static_cast<uint>(cell.GetValue());
+    }
+    case Qt::ToolTipRole: {
+        const QString tip = GetToolTip(*row, index.column());
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     case IconIndexRole:
         return index.column() == 0 ? QVariant(GetIconIndex(*row)) : QVariant();

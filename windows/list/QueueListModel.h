@@ -18,8 +18,10 @@
 #include "browser/ResultList.h"
 #include "platform/Types.h"
 
+class CContactBook;
 class CQueryResult;
 class CResultRow;
+class CStuckRequests;
 
 class CQueueListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -35,6 +37,7 @@ public:
         kIconUrgent = 6,
         kIconDeferred = 7,
         kIconCancelled = 8,
+        kIconStuck = 9,
     };
     enum Role {
         // The cell's sort value: the 32-bit value of number, logical and date cells, the text of
@@ -91,6 +94,18 @@ public:
     // icon of its own.
     int GetIconIndex(const CResultRow& row) const;
 
+    // The address book of the query's contact columns (not owned; null: they show nothing).
+    // ContactsChanged redraws them and finds anew after the book changed.
+    void SetContactBook(const CContactBook* book);
+    void ContactsChanged(const CContactBook* book);
+
+    // The stuck requests among the rows (not owned; null: none): they show their own icon, and
+    // their cells' tooltips say why. StuckChanged redraws after the stuck rows changed.
+    void SetStuckRequests(const CStuckRequests* stuck) { m_stuck = stuck; }
+    void StuckChanged();
+    // A cell's tooltip: a stuck request's reason; the status cell's long status text and code.
+    QString GetToolTip(const CResultRow& row, int column) const;
+
     // The quick search: shows only the rows whose shown texts contain text (case folded as
     // the sort folds it); "" shows every row. The filter stays on for new results.
     void SetFilter(const QString& text);
@@ -126,6 +141,10 @@ private:
     std::vector<CListColumn> m_columns;
     std::unordered_set<const CResultRow*> m_read;
     QList<QPixmap> m_icons;
+    const CStuckRequests* m_stuck = nullptr;
+    const CContactBook* m_contacts = nullptr;
+    // By result column: the number column of a contact column, or -1.
+    std::vector<int> m_contactNumbers;
     // While the filter changes: the rows the view still shows, until they have left it; then
     // none, until the matching ones have come.
     const std::vector<const CResultRow*>* m_rowsBefore = nullptr;

@@ -19,6 +19,8 @@
 #include "resources/OrvaneModule.h"
 #include "storage/OwnModule.h"
 #include "windows/frame/MainFrame.h"
+#include "windows/list/PxQueueListView.h"
+#include "windows/list/StuckRequests.h"
 #include "windows/tree/PxQueueTreeView.h"
 #include "windows/frame/QtUserInterface.h"
 #include "windows/frame/SplashWnd.h"
@@ -117,6 +119,11 @@ int main(int argc, char** argv)
             if (argc == 3 && !SelectQuery(frame, argv[2], directory))
                 status = 1;
         }
+        // The stuck requests are read on a thread of their own: the picture shows them once read.
+        const CStuckRequests* stuck = frame.GetListView()->GetStuckRequests();
+        while (stuck && stuck->IsReading())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents();
         QApplication::processEvents();
         if (status == 0 && !frame.grab().save(QString::fromUtf8(argv[1]), "PNG")) {
             fprintf(stderr, "%s: cannot write %s\n", kProgram, argv[1]);
