@@ -226,7 +226,7 @@ void DocumentIntoModel(benchmark::State& state)
         const size_t rows = static_cast<size_t>(sink.model.rowCount());
         if (rows == 0)
             state.SkipWithError("the list is empty");
-        SetResidentCounters(state, before, after, document.GetRecordSet().GetResultBlockSize(), rows);
+        SetResidentCounters(state, before, after, document.GetRecordSet().GetResultBytes(), rows);
         document.SetListView(nullptr);
     }
 }
@@ -244,7 +244,7 @@ void DocumentIntoView(benchmark::State& state)
         document.RunQuery(new CQueryDefinition(file.get()), FALSE, TRUE, FALSE, TRUE);
         view->grab();
         const size_t after = ResidentBytes();
-        SetResidentCounters(state, before, after, document.GetRecordSet().GetResultBlockSize(),
+        SetResidentCounters(state, before, after, document.GetRecordSet().GetResultBytes(),
                             static_cast<size_t>(std::max(1, view->GetItemCount())));
         view.reset();
     }

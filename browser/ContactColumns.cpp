@@ -34,12 +34,16 @@ std::string CContactColumns::GetNumberField(const char* name)
 std::vector<int> CContactColumns::FindNumberColumns(const CQueryResult& result)
 {
     std::vector<int> numbers(static_cast<size_t>(result.GetColumnCount()), -1);
-    for (int i = 0; i < result.GetColumnCount(); ++i) {
-        const std::string field = GetNumberField(result.GetColumn(i)->GetName());
-        if (!field.empty())
-            numbers[static_cast<size_t>(i)] = result.FindColumn(field.c_str());
-    }
+    for (int i = 0; i < result.GetColumnCount(); ++i)
+        numbers[static_cast<size_t>(i)] = FindNumberColumn(result, i);
     return numbers;
+}
+
+int CContactColumns::FindNumberColumn(const CQueryResult& result, int column)
+{
+    const CResultColumn* contact = result.GetColumn(column);
+    const std::string field = contact ? GetNumberField(contact->GetName()) : std::string();
+    return field.empty() ? -1 : result.FindColumn(field.c_str());
 }
 
 const char* CContactColumns::GetText(const CContactBook* book, const CResultRow& row, int numberColumn)

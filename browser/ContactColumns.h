@@ -37,6 +37,8 @@ public:
     // For each column of result: the column of the number whose contact it is, or -1 for a
     // column that is no contact column of the query (or whose number column is not there).
     static std::vector<int> FindNumberColumns(const CQueryResult& result);
+    // The same for one column of result (-1 also for a column it does not have).
+    static int FindNumberColumn(const CQueryResult& result, int column);
     // The text of a contact column's cell in row: the book's name for the number cell at
     // numberColumn ("" without a book, or when it has none).
     static const char* GetText(const CContactBook* book, const CResultRow& row, int numberColumn);

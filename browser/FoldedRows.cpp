@@ -6,9 +6,8 @@
 #include <cstring>
 #include <exception>
 
-#include "browser/PartWorkers.h"
+#include "query/PartWorkers.h"
 #include "platform/Process.h"
-#include "query/ByteOrder.h"
 #include "query/QueryResult.h"
 #include "storage/TextFunctions.h"
 
@@ -36,60 +35,60 @@ const std::array<char, 256>& FoldTable()
     return table;
 }
 
-struct CCellSlot {
-    size_t offset;  // of the slot in the image
-    size_t size;
+// The shown columns' cells as the copy takes them: a number's value, every other cell's text.
+struct CShownCell {
+    const CResultColumn* column;
     bool number;
 };
 
-std::vector<CCellSlot> ShownSlots(const CQueryResult& result, const std::vector<int>& shownColumns)
+std::vector<CShownCell> ShownCells(const CQueryResult& result, const std::vector<int>& shownColumns)
 {
-    std::vector<CCellSlot> slots;
+    std::vector<CShownCell> cells;
     for (const int index : shownColumns) {
-        const CResultColumn* column = result.GetColumn(index);
-        // A slot holds its 4-byte value first; one without room for a text shows nothing.
-        if (column && column->GetSlotSize() > 4)
-            slots.push_back({column->GetSlotOffset(), column->GetSlotSize(), column->GetTypeCode() == kNumberType});
+        if (const CResultColumn* column = result.GetColumn(index))
+            cells.push_back({column, column->GetTypeCode() == kNumberType});
     }
-    return slots;
+    return cells;
 }
 
 // The most bytes one row's cells can take.
-size_t MostRowBytes(const std::vector<CCellSlot>& slots)
+size_t MostRowBytes(const std::vector<CShownCell>& cells)
 {
     size_t bytes = 0;
-    for (const CCellSlot& slot : slots)
-        bytes += slot.number ? kNumberText : slot.size - 4 + 1;
+    for (const CShownCell& cell : cells)
+        bytes += cell.number ? kNumberText : cell.column->GetKeptLength() + 1;
     return bytes;
 }
 
 // Writes the row's folded cells at out; returns the end of what was written.
-char* FoldRow(const BYTE* image, const std::vector<CCellSlot>& slots, char* out)
+char* FoldRow(const CResultRow& row, const std::vector<CShownCell>& cells, char* out)
 {
     const std::array<char, 256>& fold = FoldTable();
-    for (const CCellSlot& slot : slots) {
-        if (slot.number) {
-            out = std::to_chars(out, out + kNumberText - 1, ReadLittleEndian32(image + slot.offset)).ptr;
+    for (const CShownCell& shown : cells) {
+        const CResultCell cell(shown.column, row.GetImage());
+        if (shown.number) {
+            out = std::to_chars(out, out + kNumberText - 1, cell.GetValue()).ptr;
         } else {
-            // What follows the text's zero in the slot is not shown.
-            const BYTE* text = image + slot.offset + 4;
-            const BYTE* end = text + slot.size - 4;
-            for (; text < end && *text; ++text)
-                *out++ = fold[*text];
+            const char* text = cell.GetText();
+            const size_t length = std::min<size_t>(cell.GetTextLength(), shown.column->GetKeptLength());
+            for (size_t i = 0; i < length; ++i)
+                *out++ = fold[static_cast<unsigned char>(text[i])];
         }
         *out++ = '\0';
     }
     return out;
 }
 
-void BuildChunk(const CQueryResult& result, const std::vector<CCellSlot>& slots, int rows, CFoldedRows::CChunk& chunk)
+void BuildChunk(const CQueryResult& result, const std::vector<CShownCell>& cells, int rows, CFoldedRows::CChunk& chunk)
 {
-    const size_t most = MostRowBytes(slots);
+    const size_t most = MostRowBytes(cells);
     std::vector<char> sample(most);
     size_t sampled = 0;
     const int sampleRows = std::min(rows, kSampleRows);
-    for (int i = 0; i < sampleRows; ++i)
-        sampled += static_cast<size_t>(FoldRow(result.GetRow(chunk.firstRow + i)->GetImage(), slots, sample.data()) - sample.data());
+    for (int i = 0; i < sampleRows; ++i) {
+        const char* end = FoldRow(*result.GetRow(chunk.firstRow + i), cells, sample.data());
+        sampled += static_cast<size_t>(end - sample.data());
+    }
     const size_t guess = sampleRows ? sampled / static_cast<size_t>(sampleRows) * static_cast<size_t>(rows) / 8 * 9 : 0;
     chunk.starts.resize(static_cast<size_t>(rows) + 1);
     chunk.text.resize(std::max(guess, most) + CFoldedRows::kPadding);
@@ -98,7 +97,7 @@ void BuildChunk(const CQueryResult& result, const std::vector<CCellSlot>& slots,
         if (chunk.text.size() < used + most + CFoldedRows::kPadding)
             chunk.text.resize(std::max(chunk.text.size() * 2, used + most + CFoldedRows::kPadding));
         chunk.starts[static_cast<size_t>(i)] = used;
-        const char* end = FoldRow(result.GetRow(chunk.firstRow + i)->GetImage(), slots, chunk.text.data() + used);
+        const char* end = FoldRow(*result.GetRow(chunk.firstRow + i), cells, chunk.text.data() + used);
         used = static_cast<size_t>(end - chunk.text.data());
     }
     chunk.starts[static_cast<size_t>(rows)] = used;
@@ -113,7 +112,7 @@ void BuildChunk(const CQueryResult& result, const std::vector<CCellSlot>& slots,
 void CFoldedRows::Build(const CQueryResult& result, const std::vector<int>& shownColumns)
 {
     Clear();
-    const std::vector<CCellSlot> slots = ShownSlots(result, shownColumns);
+    const std::vector<CShownCell> cells = ShownCells(result, shownColumns);
     const int rows = result.GetRowCount();
     const unsigned threads = std::max<unsigned>(1, std::min<unsigned>(Platform::GetUsableProcessorCount(), kMostChunks));
     const int count = std::max(1, std::min(static_cast<int>(threads), (rows + kRowsPerChunk - 1) / kRowsPerChunk));
@@ -123,7 +122,7 @@ void CFoldedRows::Build(const CQueryResult& result, const std::vector<int>& show
             m_chunks[static_cast<size_t>(i)].firstRow = static_cast<int>(static_cast<long long>(rows) * i / count);
         RunOnChunks(m_chunks.size(), [&](size_t i) {
             const int end = i + 1 < m_chunks.size() ? m_chunks[i + 1].firstRow : rows;
-            BuildChunk(result, slots, end - m_chunks[i].firstRow, m_chunks[i]);
+            BuildChunk(result, cells, end - m_chunks[i].firstRow, m_chunks[i]);
         });
     } catch (...) {
         Clear();

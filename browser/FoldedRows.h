@@ -2,7 +2,7 @@
 // laid one row after another in a few contiguous buffers: what the find bar searches at each
 // keystroke, made once for a result and a set of shown columns. A cell's text ends in a zero
 // byte, which no searched text holds, so a match never runs from one cell into the next. Text and
-// date cells are held as their slot's text, number cells as "%u" of their value. The rows are in
+// date cells are held as their cell's text, number cells as "%u" of their value. The rows are in
 // the result's order, cut into chunks that are made and searched on several threads when the
 // result is large. Memory: the shown texts, a zero per cell and 8 bytes per row.
 #pragma once

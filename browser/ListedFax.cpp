@@ -5,23 +5,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "query/DateValue.h"
 #include "query/QueryResult.h"
 #include "query/RecordSet.h"
 #include "query/ResultRow.h"
 #include "storage/DbfTable.h"
-#include "storage/FileTime.h"
 #include "storage/KeepError.h"
 
 namespace {
 
 constexpr const char* kListedFields[] = {"SUB_DATE/TIME", "RECV_DATE/TIME", "PRI_DEST", "RECV_FILE"};
-
-// Seconds since 1970 of a date record, as the record set makes a date cell's value.
-DWORD SecondsOf(const SYSTEMTIME& time)
-{
-    CFileTime fileTime;
-    return fileTime.SetFromSystemTime(&time) ? fileTime.ToSeconds1970() : 0;
-}
 
 }  // namespace
 
@@ -46,9 +39,8 @@ void CListedFax::Keep(const CResultRow& row, int column)
     value.value = cell.GetValue();
     value.text = cell.GetText();
     // As many characters as the record set kept of the field's text: the column's text length,
-    // or what its slot holds before the terminator.
-    const DWORD slotKeeps = listed->GetSlotSize() > 5 ? listed->GetSlotSize() - 5 : 0;
-    value.textLength = static_cast<int>(std::min<DWORD>(listed->GetTextLength(), slotKeeps));
+    // or what its cells keep.
+    value.textLength = static_cast<int>(std::min<DWORD>(listed->GetTextLength(), listed->GetKeptLength()));
     m_values.push_back(std::move(value));
 }
 
@@ -61,7 +53,9 @@ BOOL CListedFax::IsCurrentRecord(const CQueueTable& table) const
         const int field = table.FindField(listed.field.c_str());
         if (listed.typeCode == 3) {
             SYSTEMTIME time;
-            const DWORD seconds = table.GetDate(field, time) ? SecondsOf(time) : 0;
+            // As the record set makes a date cell's value (a date before 1970 or an hour that
+            // no day has included).
+            const DWORD seconds = table.GetDate(field, time) ? CDateValue::FieldSeconds(time) : 0;
             if (seconds != listed.value)
                 return FailWith(ERROR_FILE_NOT_FOUND);
             continue;

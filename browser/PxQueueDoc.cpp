@@ -12,6 +12,7 @@
 #include "browser/QueueDocObserver.h"
 #include "browser/QueueListSink.h"
 #include "browser/QueueRecord.h"
+#include "browser/QueueStatusTexts.h"
 #include "browser/QueueTreeSink.h"
 #include "platform/Clock.h"
 #include "platform/DirectorySearch.h"
@@ -24,7 +25,6 @@
 #include "query/QueryColumn.h"
 #include "query/QueryDefinition.h"
 #include "query/QueryResult.h"
-#include "statustext/Pyrite.h"
 #include "storage/DbfTable.h"
 #include "storage/KeepError.h"
 #include "storage/MessageEscape.h"
@@ -112,13 +112,6 @@ constexpr CFieldCaption FIELD_CAPTIONS[] = {
 
 // The header text of a record list column is read into this many characters.
 constexpr size_t HEADER_TEXT_SIZE = 256;
-
-void CopyCut(const char* text, char* buffer, int size)
-{
-    const size_t length = std::min(strlen(text), static_cast<size_t>(size - 1));
-    memcpy(buffer, text, length);
-    buffer[length] = '\0';
-}
 
 }  // namespace
 
@@ -386,38 +379,12 @@ CPxQueueDoc::OpenRequest CPxQueueDoc::GetOpenRequestState(BOOL deferred, const c
 
 void CPxQueueDoc::GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code)
 {
-    if (!buffer || size <= 0)
-        return;
-    const int fileType = GetFileType();
-    const BOOL prepared = m_statusFields.table == &table;
-    const CStatusFields fields = prepared ? m_statusFields : FindStatusFields(table);
-    SYSTEMTIME completed;
-    const char* text;
-    char work[STATUS_TEXT_SIZE];
-    if (fileType == 0 && code == 0 && !table.GetDate(fields.completed, completed)) {
-        const BOOL deferred = table.GetLogical(fields.deferred);
-        char priority[21] = "";
-        if (!deferred)
-            table.GetText(fields.priority, priority, 20);
-        switch (GetOpenRequestState(deferred, priority)) {
-        case OpenRequest::Deferred:
-            text = "Deferred";
-            break;
-        case OpenRequest::Cancelled:
-            text = "Cancelled";
-            break;
-        default:
-            text = "Pending";
-            break;
-        }
-    } else if (code != 0) {
-        // The library leaves buffers below its minimum size untouched, so it writes into a work
-        // area that is then cut to the caller's size.
-        text = prepared ? GetCodeText(code, work, sizeof work) : statusShortString(code, work, sizeof work);
-    } else {
-        text = fileType == 1 ? "Received" : "Sent";
-    }
-    CopyCut(text, buffer, size);
+    CQueueStatusTexts(static_cast<int>(GetFileType()), table).GetText(table, buffer, size, code);
+}
+
+std::unique_ptr<CStatusTexts> CPxQueueDoc::MakeStatusTexts(const CQueueTable& table)
+{
+    return std::make_unique<CQueueStatusTexts>(static_cast<int>(GetFileType()), table);
 }
 
 void CPxQueueDoc::OnResultReleasing()
@@ -426,38 +393,6 @@ void CPxQueueDoc::OnResultReleasing()
     m_listShowsDefinition = FALSE;
     if (m_list)
         m_list->ReleaseResult();
-}
-
-void CPxQueueDoc::PrepareStatusTexts(const CQueueTable* table)
-{
-    m_statusFields = table ? FindStatusFields(*table) : CStatusFields();
-    m_codeTexts.clear();
-    if (table)
-        m_codeTexts.resize(STATUS_CACHE_SLOTS);
-}
-
-const char* CPxQueueDoc::GetCodeText(DWORD code, char* work, int size)
-{
-    CCodeText& slot = m_codeTexts[code % STATUS_CACHE_SLOTS];
-    if (slot.text.empty() || slot.code != code) {
-        const char* text = statusShortString(code, work, size);
-        // An empty text is not kept: it would read as a free slot.
-        if (!*text)
-            return text;
-        slot.code = code;
-        slot.text = text;
-    }
-    return slot.text.c_str();
-}
-
-CPxQueueDoc::CStatusFields CPxQueueDoc::FindStatusFields(const CQueueTable& table)
-{
-    CStatusFields fields;
-    fields.table = &table;
-    fields.completed = table.FindField("COMP_DATE/TIME");
-    fields.deferred = table.FindField("DEFERRED");
-    fields.priority = table.FindField("PRIORITY");
-    return fields;
 }
 
 void CPxQueueDoc::GetRecordCountText(CStringBuffer& text) const

@@ -95,7 +95,7 @@ public:
     // The status text of the table's current record ("Deferred", "Cancelled", "Pending", the
     // status library's short text, "Received", "Sent"), cut to fit size bytes.
     void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) override;
-    void PrepareStatusTexts(const CQueueTable* table) override;
+    std::unique_ptr<CStatusTexts> MakeStatusTexts(const CQueueTable& table) override;
     // "%d Records" with the record list's item count (0 without a list); "" while the current
     // query's last run failed, whose count is not known.
     void GetRecordCountText(CStringBuffer& text) const;
@@ -158,23 +158,4 @@ private:
     BOOL m_resultReleased = FALSE;
     // Why the current query's last run gave no result; "" when it gave one.
     std::string m_loadFailure;
-    // The table a scan is reading, with the fields its status texts need.
-    struct CStatusFields {
-        const CQueueTable* table = nullptr;
-        int completed = -1;
-        int deferred = -1;
-        int priority = -1;
-    };
-    CStatusFields m_statusFields;
-    static CStatusFields FindStatusFields(const CQueueTable& table);
-    // The status library's texts of the codes met during the scan of m_statusFields' table: a
-    // code's text depends on the code alone, and a large table has few distinct codes. Slots
-    // by code, STATUS_CACHE_SLOTS of them; an empty text marks a free slot.
-    static constexpr size_t STATUS_CACHE_SLOTS = 64;
-    struct CCodeText {
-        DWORD code = 0;
-        std::string text;
-    };
-    std::vector<CCodeText> m_codeTexts;
-    const char* GetCodeText(DWORD code, char* work, int size);
 };

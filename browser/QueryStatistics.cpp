@@ -7,7 +7,6 @@
 
 #include "browser/ContactBook.h"
 #include "platform/Clock.h"
-#include "query/ByteOrder.h"
 #include "query/QueryColumn.h"
 #include "query/QueryResult.h"
 #include "storage/DateTimeFormat.h"
@@ -50,19 +49,23 @@ int FindColumn(const CQueryResult& result, const char* name, BYTE type)
     return -1;
 }
 
-long SlotOf(const CQueryResult& result, int column)
+const CResultColumn* ColumnOf(const CQueryResult& result, int column)
 {
-    return column < 0 ? -1 : static_cast<long>(result.GetColumn(column)->GetSlotOffset());
+    return column < 0 ? nullptr : result.GetColumn(column);
 }
 
-DWORD ValueAt(const BYTE* image, long slot)
+DWORD ValueAt(const CResultRow& row, const CResultColumn* column)
 {
-    return slot < 0 ? 0 : ReadLittleEndian32(image + slot);
+    return column ? CResultCell(column, row.GetImage()).GetValue() : 0;
 }
 
-std::string_view TextAt(const BYTE* image, long slot)
+// The text of a text column's cell, which lies in the result.
+std::string_view TextAt(const CResultRow& row, const CResultColumn* column)
 {
-    return slot < 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(image + slot + 4));
+    if (!column)
+        return std::string_view();
+    const CResultCell cell(column, row.GetImage());
+    return std::string_view(cell.GetText(), cell.GetTextLength());
 }
 
 std::string Utf8(std::string_view ansi)
@@ -153,7 +156,7 @@ CQueryStatistics::CSlots CQueryStatistics::FindSlots(const CQueryResult& result,
     const bool in = fileType == 1;
     const auto slot = [&](const CNeeded& needed) {
         const char* name = in ? needed.incoming : needed.outgoing;
-        return name ? SlotOf(result, FindColumn(result, name, needed.type)) : -1;
+        return name ? ColumnOf(result, FindColumn(result, name, needed.type)) : nullptr;
     };
     CSlots slots;
     slots.date = slot(kNeeded[0]);
@@ -162,7 +165,7 @@ CQueryStatistics::CSlots CQueryStatistics::FindSlots(const CQueryResult& result,
     slots.user = slot(kNeeded[3]);
     slots.number = slot(kNeeded[4]);
     slots.pages = slot(kNeeded[5]);
-    if (slots.pages < 0)
+    if (!slots.pages)
         slots.pages = slot(kNeeded[6]);
     slots.cost = slot(kNeeded[7]);
     return slots;
@@ -187,43 +190,44 @@ void CQueryStatistics::Count(const CQueryResult& result, const std::vector<const
     m_users.clear();
     m_failures.clear();
     const CSlots slots = FindSlots(result, fileType);
-    if (slots.date < 0)
+    if (!slots.date)
         return;
-    // The images are read in the order they lie in the block, not in the list's: a million
-    // rows in a sorted list lie all over a block of hundreds of megabytes, and the counts do
-    // not depend on the order (a tie between two latest failures goes to the later image).
-    // Every row of the result (the list's rows are distinct ones of it) is that order itself.
-    std::vector<const BYTE*> images;
-    images.reserve(rows.size());
+    // The rows are read in the order they lie in the result, not in the list's: a million rows
+    // in a sorted list lie all over hundreds of megabytes of images, and the counts do not
+    // depend on the order (a tie between two latest failures goes to the later row). Every row
+    // of the result (the list's rows are distinct ones of it) is that order itself; the rows of
+    // a result lie in one vector in its order.
+    std::vector<const CResultRow*> inOrder;
+    inOrder.reserve(rows.size());
     const bool all = rows.size() == static_cast<size_t>(result.GetRowCount());
     for (size_t i = 0; i < rows.size(); ++i)
-        images.push_back(all ? result.GetRow(static_cast<int>(i))->GetImage() : rows[i]->GetImage());
+        inOrder.push_back(all ? result.GetRow(static_cast<int>(i)) : rows[i]);
     if (!all)
-        std::sort(images.begin(), images.end());
+        std::sort(inOrder.begin(), inOrder.end());
     // Rows of a day lie together mostly, so the day of the row before is tried first.
     DWORD lastDay = 0;
     CDay* day = nullptr;
-    for (const BYTE* image : images) {
-        const DWORD date = ValueAt(image, slots.date);
+    for (const CResultRow* row : inOrder) {
+        const DWORD date = ValueAt(*row, slots.date);
         if (date == 0)
             continue;
-        const bool failed = ValueAt(image, slots.status) != 0;
+        const bool failed = ValueAt(*row, slots.status) != 0;
         if (!day || date / kSecondsPerDay != lastDay) {
             lastDay = date / kSecondsPerDay;
             day = &m_days[lastDay];
         }
         ++(failed ? day->failed : day->done);
-        CGroup& line = m_lines[TextAt(image, slots.line)];
-        CGroup& user = m_users[TextAt(image, slots.user)];
+        CGroup& line = m_lines[TextAt(*row, slots.line)];
+        CGroup& user = m_users[TextAt(*row, slots.user)];
         ++line.faxes;
         ++user.faxes;
         line.failed += failed;
         user.failed += failed;
-        user.pages += ValueAt(image, slots.pages);
-        user.cost += ValueAt(image, slots.cost);
+        user.pages += ValueAt(*row, slots.pages);
+        user.cost += ValueAt(*row, slots.cost);
         // A request without a number is no number that failed.
-        if (failed && !TextAt(image, slots.number).empty())
-            AddFailure(TextAt(image, slots.number), TextAt(image, slots.status), date);
+        if (failed && !TextAt(*row, slots.number).empty())
+            AddFailure(TextAt(*row, slots.number), TextAt(*row, slots.status), date);
     }
 }
 

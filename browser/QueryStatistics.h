@@ -28,6 +28,7 @@
 #include "query/QueryColumn.h"
 
 class CQueryResult;
+class CResultColumn;
 class CResultRow;
 
 class CQueryStatistics {
@@ -64,9 +65,15 @@ private:
         std::string_view number;    // as that failure wrote it
         std::string_view status;    // and its status text
     };
-    // Where a column's slot lies in every image, or -1 without the column.
+    // The result's columns read, each null without it.
     struct CSlots {
-        long date = -1, status = -1, line = -1, user = -1, number = -1, pages = -1, cost = -1;
+        const CResultColumn* date = nullptr;
+        const CResultColumn* status = nullptr;
+        const CResultColumn* line = nullptr;
+        const CResultColumn* user = nullptr;
+        const CResultColumn* number = nullptr;
+        const CResultColumn* pages = nullptr;
+        const CResultColumn* cost = nullptr;
     };
     static CSlots FindSlots(const CQueryResult& result, DWORD fileType);
     void AddFailure(std::string_view number, std::string_view status, DWORD date);

@@ -37,7 +37,7 @@ BOOL CResultList::Show(const CQueryResult* result, int sortColumn, BOOL reversed
     m_result = result;
     for (int i = 0; i < result->GetRowCount(); ++i)
         m_rows.push_back(result->GetRow(i));
-    CResultSort::SortNewList(m_rows, sortColumn);
+    CResultSort::SortNewList(m_rows, sortColumn, m_contacts);
     m_sortName = sortColumn == NO_COLUMN ? "" : CResultSort::GetSortName(*result, sortColumn);
     m_sortColumn = sortColumn;
     m_reversed = FALSE;
@@ -50,9 +50,9 @@ void CResultList::SortBy(int column)
 {
     if (!m_result)
         return;
-    CResultSort::Sort(m_rows, column);
+    CResultSort::Sort(m_rows, column, m_contacts);
     // The shown rows are in the order of all rows, so the same stable sort keeps them so.
-    CResultSort::Sort(m_shownRows, column);
+    CResultSort::Sort(m_shownRows, column, m_contacts);
     m_sortName = CResultSort::GetSortName(*m_result, column);
     m_sortColumn = column;
     m_reversed = FALSE;

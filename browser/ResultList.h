@@ -49,7 +49,8 @@ public:
     // found, so that a text typed on from the last is looked for in those rows only.
     BOOL SetFilter(const char* text);
     // The address book of the query's own contact columns (not owned; null: none): the filter
-    // finds a text in a shown contact column's names too (ASCII letters folded).
+    // finds a text in a shown contact column's names too (ASCII letters folded), and Show and
+    // SortBy sort such a column by its names. A new book sorts nothing anew by itself.
     void SetContactBook(const CContactBook* book) { m_contacts = book; }
     BOOL IsFiltered() const { return !m_filter.empty(); }
     const std::string& GetFilter() const { return m_filter; }

@@ -8,11 +8,11 @@
 
 #include "browser/ContactBook.h"
 #include "browser/ContactColumns.h"
-#include "browser/PartWorkers.h"
 #include "browser/ResultList.h"
 #include "platform/Process.h"
 #include "storage/MessageEscape.h"
 #include "storage/Utf8Text.h"
+#include "query/PartWorkers.h"
 #include "query/QueryResult.h"
 
 namespace {
@@ -77,19 +77,21 @@ CResultPrinter::CResultPrinter(FILE* output, Format format, Controls controls)
 {
 }
 
-void CResultPrinter::Prefetch(const std::vector<const CResultRow*>& rows, size_t index, DWORD imageSize)
+void CResultPrinter::Prefetch(const std::vector<const CResultRow*>& rows, size_t index)
 {
-    // Rows in list order lie anywhere in the block: their row objects are fetched well ahead,
-    // their images a little ahead, so that printing does not wait on memory row by row.
+    // Rows in list order lie anywhere in the result: their row objects are fetched well ahead,
+    // the first lines of their images a little ahead, so that printing does not wait on memory
+    // row by row.
     constexpr size_t ROW_AHEAD = 16;
     constexpr size_t IMAGE_AHEAD = 8;
+    constexpr size_t IMAGE_LINES = 3;
     constexpr size_t LINE = 64;
     if (index + ROW_AHEAD < rows.size())
         __builtin_prefetch(rows[index + ROW_AHEAD]);
     if (index + IMAGE_AHEAD < rows.size()) {
         const BYTE* image = rows[index + IMAGE_AHEAD]->GetImage();
-        for (size_t offset = 0; offset < imageSize; offset += LINE)
-            __builtin_prefetch(image + offset);
+        for (size_t line = 0; line < IMAGE_LINES; ++line)
+            __builtin_prefetch(image + line * LINE);
     }
 }
 
@@ -156,10 +158,9 @@ void CResultPrinter::PrintDelimited(const CResultList& list, const std::vector<c
 void CResultPrinter::AppendRows(const CResultList& list, const std::vector<const CResultRow*>& rows, size_t begin,
                                 size_t end)
 {
-    const CQueryResult& result = *list.GetResult();
     if (m_format == Format::Json) {
         for (size_t r = begin; r < end; ++r) {
-            Prefetch(rows, r, result.GetImageSize());
+            Prefetch(rows, r);
             m_buffer += r == 0 ? "\n" : ",\n";
             PrintJsonRow(*rows[r], r);
             Drain(FALSE);
@@ -169,7 +170,7 @@ void CResultPrinter::AppendRows(const CResultList& list, const std::vector<const
     const std::vector<int>& shown = list.GetShownColumns();
     const char separator = m_format == Format::Tsv ? '\t' : ',';
     for (size_t r = begin; r < end; ++r) {
-        Prefetch(rows, r, result.GetImageSize());
+        Prefetch(rows, r);
         const CResultRow* row = rows[r];
         for (size_t i = 0; i < shown.size(); ++i) {
             if (i > 0)
@@ -445,7 +446,11 @@ void CResultPrinter::AppendTableCell(const CTextTable::CCell& cell)
 
 void CResultPrinter::AppendField(const char* text, BOOL ansi)
 {
-    const size_t length = strlen(text);
+    AppendTextField(text, strlen(text), ansi);
+}
+
+void CResultPrinter::AppendTextField(const char* text, size_t length, BOOL ansi)
+{
     // Texts of this system's own (file names, dates in the user's locale) are UTF-8 already,
     // but for the odd byte that is not: only a text with bytes beyond ASCII goes through the
     // converter.
@@ -570,5 +575,5 @@ void CResultPrinter::AppendCell(const CResultCell& cell)
             m_buffer += '"';
         return;
     }
-    AppendField(cell.GetText(), cell.GetTypeCode() != 3);
+    AppendTextField(cell.GetText(), cell.GetTextLength(), cell.GetTypeCode() != 3);
 }

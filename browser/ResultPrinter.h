@@ -97,13 +97,15 @@ private:
     // be) or a JSON string, in UTF-8. ansi: table text in cp1252; otherwise this system's own
     // text. Runs that need nothing are copied whole.
     void AppendField(const char* text, BOOL ansi);
+    // AppendField of a text whose length is known.
+    void AppendTextField(const char* text, size_t length, BOOL ansi);
     void AppendField(const char* text, size_t length, BOOL ansi);
     // What a byte that the format cannot take as it stands becomes inside a field.
     void AppendEscape(unsigned char byte);
     // A cell's text as the record list shows it (a number cell as "%u" of its value).
     void AppendCell(const CResultCell& cell);
     void EndLine();
-    static void Prefetch(const std::vector<const CResultRow*>& rows, size_t index, DWORD imageSize);
+    static void Prefetch(const std::vector<const CResultRow*>& rows, size_t index);
     // Hands the buffer to the output once it is large, or always with force.
     void Drain(BOOL force);
 

@@ -1,7 +1,7 @@
 // The quick search of the record list: which rows show a text in one of their shown cells,
 // without regard to case as the list's sort folds it (ASCII and Latin-1 letters). Cells are
 // matched on the texts the list shows (a number as "%u" of its value, a date as the locale
-// formats it), read from the result block; the tables are never read again.
+// formats it), read from the result; the tables are never read again.
 //
 // A keystroke filters every row the list holds, so the common case, a text of ASCII only, is
 // answered from the rows' folded copy (CFoldedRows), scanned 16 bytes at a time for the places

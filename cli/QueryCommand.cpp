@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "browser/AddressBookFile.h"
+#include "browser/ContactColumns.h"
 #include "browser/PxQueueDoc.h"
 #include "browser/RequestJournal.h"
 #include "browser/StuckRows.h"
@@ -61,7 +63,7 @@ int CQueryCommand::Run(int argc, char** argv)
         return journal.Run(printer, PROGRAM);
     }
     if (!m_contactsPath.empty()) {
-        const int loaded = LoadContacts();
+        const int loaded = LoadContacts(m_contactsPath);
         if (loaded != EXIT_DONE)
             return loaded;
     }
@@ -86,6 +88,16 @@ int CQueryCommand::Run(int argc, char** argv)
         sortColumn = FindSortColumn(*definition, m_sortField);
         if (sortColumn < 0)
             return UsageError("the query has no column " + m_sortField);
+    }
+    // Without --contacts the query's own contact columns show the names of the window's
+    // address book, as its list and Export do; a query without them reads no book.
+    if (m_contactsPath.empty() && !m_statistics && HasContactColumns(*definition)) {
+        const std::string book = CAddressBookFile::ReadSetting(CSettingsFile());
+        if (!book.empty()) {
+            const int loaded = LoadContacts(book);
+            if (loaded != EXIT_DONE)
+                return loaded;
+        }
     }
     return RunQuery(definition.release(), sortColumn);
 }
@@ -187,12 +199,12 @@ int CQueryCommand::ParseArguments(int argc, char** argv)
     return EXIT_DONE;
 }
 
-int CQueryCommand::LoadContacts()
+int CQueryCommand::LoadContacts(const std::string& path)
 {
     std::string error;
-    const BOOL loaded = m_contacts.Load(m_contactsPath.c_str(), error);
+    const BOOL loaded = m_contacts.Load(path.c_str(), error);
     const std::vector<CContactBook::CProblem>& problems = m_contacts.GetProblems();
-    const std::string shown = EscapeForMessage(m_contactsPath);
+    const std::string shown = EscapeForMessage(path);
     for (size_t i = 0; i < problems.size() && i < kShownProblems; ++i)
         fprintf(stderr, "%s: the address book %s, line %zu: %s (left out)\n", PROGRAM, shown.c_str(),
                 problems[i].line, problems[i].text.c_str());
@@ -203,7 +215,17 @@ int CQueryCommand::LoadContacts()
         fprintf(stderr, "%s: %s\n", PROGRAM, error.c_str());
         return EXIT_INPUT_UNREADABLE;
     }
+    m_contactsLoaded = true;
     return EXIT_DONE;
+}
+
+bool CQueryCommand::HasContactColumns(const CQueryDefinition& definition)
+{
+    for (size_t i = 0; i < definition.GetColumnCount(); ++i) {
+        if (!CContactColumns::GetNumberField(definition.GetColumnName(i).c_str()).empty())
+            return true;
+    }
+    return false;
 }
 
 int CQueryCommand::UsageError(const std::string& message)
@@ -241,6 +263,8 @@ int CQueryCommand::FindSortColumn(const CQueryDefinition& definition, const std:
 int CQueryCommand::RunQuery(CQueryDefinition* definition, int sortColumn)
 {
     CResultListSink list(sortColumn, m_reversed);
+    if (m_contactsLoaded)
+        list.SetContactBook(&m_contacts);
     CUnansweredPrompter unanswered(stderr);
     CAnswerPrompter answering(PROGRAM, m_answers, stderr);
     CConsolePrompt console(PROGRAM, stderr);
@@ -303,8 +327,10 @@ int CQueryCommand::PrintResult(CPxQueueDoc& document, const CResultList& list)
     // A terminal is shown the control bytes of the texts, not sent them.
     CResultPrinter printer(stdout, m_format, GetControls());
     printer.SetHeader(m_header);
-    if (!m_contactsPath.empty())
-        printer.SetContactBook(&m_contacts);
+    // --contacts also adds a Contact column after each fax number column; the settings' book
+    // fills the query's own only.
+    if (m_contactsLoaded)
+        printer.SetContactBook(&m_contacts, !m_contactsPath.empty());
     const DWORD fileType = document.GetDefinition()->GetFileType();
     BOOL printed;
     if (m_stuck) {
@@ -399,8 +425,9 @@ void CQueryCommand::PrintUsage(FILE* output)
         "  --no-header            leave out the header line of tsv and csv\n"
         "  --sort FIELD           order the records as a click on the column of field FIELD\n"
         "                         orders them (SUBJECT, SUB_DATE/TIME, ...; @SubmitDateTime\n"
-        "                         and @ReceiveDateTime name the two date columns). Without\n"
-        "                         it: newest submission or receive time first\n"
+        "                         and @ReceiveDateTime name the two date columns; a Contact\n"
+        "                         column of the query's own, Contact(PRI_DEST), by its names).\n"
+        "                         Without it: newest submission or receive time first\n"
         "  --reverse              with --sort: the opposite order, last first, as a second\n"
         "                         click on that column's header leaves them\n"
         "  --answer FIELD=VALUE   answer a prompted criterion of field FIELD, as the prompt\n"
@@ -425,7 +452,10 @@ void CQueryCommand::PrintUsage(FILE* output)
         "                         and number columns (Fax, Fax Number, Number, Business Fax,\n"
         "                         Home Fax, Other Fax, Primary Fax), or a vCard file; numbers\n"
         "                         compared by their digits, + or 00 as the country prefix.\n"
-        "                         Damaged lines are named on standard error and left out\n"
+        "                         Damaged lines are named on standard error and left out.\n"
+        "                         The query's own Contact columns show the names of FILE, or\n"
+        "                         without --contacts of the address book of the settings file\n"
+        "                         ([Contacts] AddressBook), as the queue manager's list does\n"
         "  --stuck MINUTES        print only the stuck requests, with a last column Stuck that\n"
         "                         says why (nothing when none is): due requests that waited\n"
         "                         longer than MINUTES since their submission or last try, and\n"

@@ -12,10 +12,11 @@
 // order: the default sort, or the column click on FIELD (two clicks with --reverse). Answers
 // fill the query's prompted criteria as the prompt dialog's OK does; without them prompted
 // criteria accept every record.
-// --progress tells how far the load has come on standard error. --contacts adds a Contact column
-// after each fax number column, --stuck prints only the stuck requests (with why), --stats a
-// table of statistics over the rows instead of them, --journal the journal of the requests the
-// program wrote with their states.
+// --progress tells how far the load has come on standard error. The query's own Contact columns
+// show the names of the address book of the settings file, or of --contacts, which also adds a
+// Contact column after each fax number column; --stuck prints only the stuck requests (with
+// why), --stats a table of statistics over the rows instead of them, --journal the journal of
+// the requests the program wrote with their states.
 #pragma once
 
 #include <cstdio>
@@ -72,9 +73,11 @@ private:
     int CheckAnswers(const CAnswerPrompter& prompter) const;
     // The message for memory that could not be had while what; returns EXIT_NO_RESULT.
     static int ReportNoMemory(const char* what);
-    // Reads the address book of --contacts, naming its damaged lines on stderr; EXIT_DONE or
-    // EXIT_INPUT_UNREADABLE.
-    int LoadContacts();
+    // Reads the address book at path (of --contacts, or of the settings file), naming its
+    // damaged lines on stderr; EXIT_DONE or EXIT_INPUT_UNREADABLE.
+    int LoadContacts(const std::string& path);
+    // Whether the query holds a contact column of its own (CContactColumns).
+    static bool HasContactColumns(const CQueryDefinition& definition);
     // The output of a run that has a whole result: rows, stuck rows or statistics.
     int PrintResult(CPxQueueDoc& document, const CResultList& list);
     int PrintStuck(CPxQueueDoc& document, const CResultList& list, CResultPrinter& printer);
@@ -89,8 +92,9 @@ private:
     bool m_helpShown = false;
     bool m_progress = false;
     BOOL m_header = TRUE;
-    std::string m_contactsPath;
+    std::string m_contactsPath;  // of --contacts
     CContactBook m_contacts;
+    bool m_contactsLoaded = false;
     BOOL m_stuck = FALSE;
     int m_stuckMinutes = 0;
     BOOL m_statistics = FALSE;

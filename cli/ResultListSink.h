@@ -26,6 +26,8 @@ public:
     BOOL GetColumnWidth(int index, int& width) const override;
     BOOL GetColumnHeaderText(int index, char* buffer, size_t size) const override;
 
+    // The address book whose names a sort by a contact column goes by (not owned).
+    void SetContactBook(const CContactBook* book) { m_list.SetContactBook(book); }
     const CResultList& GetList() const { return m_list; }
     // The last Populate could not have the memory for the rows.
     BOOL ShowFailed() const { return m_showFailed; }

@@ -345,7 +345,8 @@ void CheckRowsAndExtract(CRecordSet& recordSet, const CQueryResult& result, cons
             const CResultCell cell = row.GetCell(c);
             const CResultColumn& column = *result.GetColumn(c);
             FUZZ_CHECK(cell.IsPresent());
-            FUZZ_CHECK(strnlen(cell.GetText(), column.GetSlotSize() - 4) < column.GetSlotSize() - 4);
+            FUZZ_CHECK(cell.GetTextLength() <= column.GetKeptLength());
+            FUZZ_CHECK(strlen(cell.GetText()) == cell.GetTextLength());
             char display[24];
             cell.GetDisplayText(display, sizeof display);
         }

@@ -59,7 +59,13 @@ public:
 
     // Positioned transfers. *done receives the bytes moved (0 on failure). A read at or past the
     // end gives TRUE with *done 0, as Win32 does; callers decide what a short transfer means.
-    BOOL ReadAt(uint64_t offset, void* buffer, DWORD count, DWORD* done);
+    // ahead: the bytes right after this read's that a scan reads next on this handle. Where
+    // locks are emulated (below), a read looks for another handle's lock over its range before
+    // its transfer and again after it; with ahead, the look after it covers those next bytes
+    // too, in the same request, and stands for the next read's look before its transfer when
+    // that read comes next and asks for those bytes. A lock found there is looked for again over
+    // this read's range alone, so a lock on the next bytes never fails this read.
+    BOOL ReadAt(uint64_t offset, void* buffer, DWORD count, DWORD* done, DWORD ahead = 0);
     BOOL WriteAt(uint64_t offset, const void* buffer, DWORD count, DWORD* done);
 
     // Transfers at the file pointer, which they advance.
@@ -92,6 +98,10 @@ private:
 
     BOOL HoldsRange(uint64_t offset, uint64_t length) const;
     BOOL OthersLock(uint64_t offset, uint64_t length) const;
+    // OthersLock for a read, told to the read hook.
+    BOOL OthersLockRead(uint64_t offset, uint64_t length) const;
+    // The look for locks after a read's transfer (with the next bytes when there are).
+    BOOL CheckAfterRead(uint64_t offset, DWORD count, DWORD ahead);
 
     int m_fd = -1;
     DWORD m_access = 0;
@@ -99,12 +109,24 @@ private:
     uint64_t m_position = 0;
     std::string m_nativePath;
     std::vector<CLockedRange> m_locks;
+    // The bytes that the last read found free of other handles' locks after its transfer, for
+    // the read that comes next; empty (length 0) once anything else happened on the handle.
+    CLockedRange m_checkedAhead = {0, 0};
 };
 
 // Whether another handle has the file at nativePath open without SHARE_DELETE, which forbids
 // moving or deleting it: ERROR_SHARING_VIOLATION then, ERROR_SUCCESS otherwise (also when the
 // file cannot be opened to look).
 DWORD CheckDeleteSharing(const std::string& nativePath);
+
+// Test-only view of the emulated lock checks of reads: while a hook is set, every look for
+// another handle's lock that a ReadAt makes tells it (LockCheck, with the range looked at), and
+// so does every transfer once its bytes are read (Transferred, with the range read), before the
+// look after it. A test takes or lets go of locks there, at the moments a read meets them. Set
+// it before the threads that read start.
+enum class ReadStage { LockCheck, Transferred };
+using ReadHook = void (*)(const std::string& nativePath, ReadStage stage, uint64_t offset, uint64_t length);
+void SetReadHook(ReadHook hook);
 
 // Test-only fault injection: while a hook is set, every WriteAt, Write and SetEndOfFile asks it
 // first (count 0 for SetEndOfFile, offset then the new size); a non-zero answer fails the call

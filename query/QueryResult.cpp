@@ -1,45 +1,40 @@
 #include "query/QueryResult.h"
 
 #include <cstring>
+#include <utility>
 
-#include "query/ByteOrder.h"
+#include "storage/DateTimeTexts.h"
 
-CQueryResult::CQueryResult(const BYTE* block, size_t size)
+CQueryResult::CQueryResult(std::vector<BYTE> records, CImageLayout layout, std::vector<CImageArea> pieces)
+    : m_records(std::move(records)),
+      m_layout(std::move(layout)),
+      m_pieces(std::move(pieces)),
+      m_dateTexts(std::make_unique<CDateTimeTexts>())
 {
-    if (!block || size < HEADER_SIZE)
-        return;
-    const uint64_t columnOffset = ReadLittleEndian32(block + 8);
-    const uint64_t imageCount = ReadLittleEndian32(block + 12);
-    const uint64_t imageOffset = ReadLittleEndian32(block + 16);
-    if (columnOffset < HEADER_SIZE || imageOffset < columnOffset || imageOffset > size)
-        return;
-
-    // Columns whose slots no image could hold (a damaged text length) leave the block without
-    // rows; their columns are still listed.
-    const uint64_t columnCount = (imageOffset - columnOffset) / COLUMN_RECORD_SIZE;
-    uint64_t imageSize = IMAGE_HEADER_SIZE;
+    const size_t columnCount = m_records.size() / COLUMN_RECORD_SIZE;
+    // A column the layout lacks keeps nothing: its cells read as empty.
+    while (m_layout.GetColumnCount() < columnCount)
+        m_layout.AddColumn(CImageLayout::EMPTY, 0, 0);
     m_columns.reserve(columnCount);
-    for (uint64_t i = 0; i < columnCount; ++i) {
-        const BYTE* record = block + columnOffset + i * COLUMN_RECORD_SIZE;
-        uint64_t slotSize = CResultColumn::SlotSizeFor(ReadLittleEndian32(record + 8));
-        if (imageSize + slotSize > UINT32_MAX) {
-            imageSize = UINT32_MAX;
-            slotSize = 0;
-        }
-        m_columns.emplace_back(record, static_cast<DWORD>(imageSize), static_cast<DWORD>(slotSize));
-        imageSize += slotSize;
-    }
-    m_imageSize = static_cast<DWORD>(imageSize);
+    for (size_t i = 0; i < columnCount; ++i)
+        m_columns.emplace_back(*this, m_records.data() + i * COLUMN_RECORD_SIZE, m_layout.GetColumn(i));
     m_submitDateColumn = FindColumn("SUB_DATE/TIME");
     m_receiveDateColumn = FindColumn("RECV_DATE/TIME");
 
-    uint64_t rowCount = imageSize >= UINT32_MAX ? 0 : (size - imageOffset) / imageSize;
-    if (imageCount < rowCount)
-        rowCount = imageCount;
+    size_t rowCount = 0;
+    for (const CImageArea& piece : m_pieces)
+        rowCount += piece.GetImageCount();
     m_rows.reserve(rowCount);
-    for (uint64_t i = 0; i < rowCount; ++i)
-        m_rows.emplace_back(this, block + imageOffset + i * imageSize);
+    for (const CImageArea& piece : m_pieces) {
+        const BYTE* image = piece.GetData();
+        for (size_t i = 0; i < piece.GetImageCount(); ++i) {
+            m_rows.emplace_back(this, image);
+            image += m_layout.GetImageSize(image);
+        }
+    }
 }
+
+CQueryResult::~CQueryResult() = default;
 
 const CResultColumn* CQueryResult::GetColumn(int index) const
 {
@@ -62,4 +57,12 @@ int CQueryResult::FindColumn(const char* name) const
             return static_cast<int>(i);
     }
     return -1;
+}
+
+size_t CQueryResult::GetBytes() const
+{
+    size_t bytes = m_records.size();
+    for (const CImageArea& piece : m_pieces)
+        bytes += piece.GetSize();
+    return bytes;
 }

@@ -1,19 +1,14 @@
 // Runs a query: prompts for the answers of prompted criteria, reads every live record of the
-// query's queue tables, keeps the records that all criteria accept and turns each into a
-// fixed-size record image (display texts and sort values) inside one result block, wrapped as a
-// CQueryResult. Also writes extracts (dBase files of raw records) for reports.
+// query's queue tables, keeps the records that all criteria accept and turns each into a record
+// image of a CQueryResult: its texts and sort values, as long as its texts, the dates kept as the
+// fields gave them (see CImageLayout for an image's bytes, CQueryLoad for the load in parts).
+// Also writes extracts (dBase files of raw records) for reports.
 //
-// Record image: record number (4), table index (4), then per column of the column list a slot:
-// a 32-bit value and a zero-terminated text filling the rest. A column keeps as many characters
-// as its text length says, and its slot holds them and the terminator beyond them:
-// max(text length + 5, 24) bytes, where the text length is the column's, cut to what its field
-// can yield in the query's tables (a text field its length, a date the longest date text, a
-// number or logical nothing); the block's column records carry the text length that gives the
-// slot. Texts are cut to the column's own text length.
-// The block is built in place: header room and the column records come first and the images
-// are appended behind them, the area growing geometrically (doubling), so a large run neither
-// copies its images over and over nor keeps a second copy when the block is finished.
-// A run's new block is built beside the previous one, which is let go only when the load has
+// A column keeps as many characters as its text length says, cut to what its field can yield
+// in the query's tables (a text field its length, a date the longest date text, a number or
+// logical nothing); the result's column records carry the text length that says what a column
+// keeps.
+// A run's new result is built beside the previous one, which is let go only when the load has
 // finished: a load that is stopped through its progress leaves the previous result as a
 // cancelled prompt does (two results at the peak). A cancelled run (its prompt or its load)
 // leaves the record set wholly as it was: the previous definition, criteria and columns too.
@@ -29,7 +24,6 @@
 #include "storage/Outcome.h"
 
 class CCriteriaGroup;
-class CDateTimeTexts;
 class CExtractFile;
 class CLoadProgress;
 class CCriterion;
@@ -38,6 +32,8 @@ class CQueryDefinition;
 class CQueryPrompter;
 class CQueryResult;
 class CQueueTable;
+class CScanProgress;
+class CStatusTexts;
 class CStringBuffer;
 
 // What a record set asks of its owning document.
@@ -50,9 +46,11 @@ public:
     // The status text of the table's current record with the given STATUS code, cut to fit
     // size bytes (terminator included).
     virtual void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) = 0;
-    // Called before a scan of table asks for the status texts of its records, and with null
-    // after it: the fields those texts need can be found once, not by name per record.
-    virtual void PrepareStatusTexts(const CQueueTable* table) { (void)table; }
+    // The status texts of one scan of tables laid out as table is, asked for by the scan's
+    // thread alone: made on the thread that runs the load, one for each part of the load,
+    // whose threads then ask at the same time, so the fields the texts need are found once and
+    // nothing is shared between the scans. The default asks GetStatusText, one call at a time.
+    virtual std::unique_ptr<CStatusTexts> MakeStatusTexts(const CQueueTable& table);
     // The field dictionary: the caption of a queue table field name (the name itself when the
     // dictionary does not know it).
     virtual void GetFieldCaption(const char* name, CStringBuffer& caption) const = 0;
@@ -84,7 +82,8 @@ public:
     // Told of every load's progress, and able to stop it; not owned; null: nobody is told.
     void SetProgress(CLoadProgress* progress) { m_progress = progress; }
     CLoadProgress* GetProgress() const { return m_progress; }
-    // The progress hears of a load after every this many records read.
+    // The progress hears of a load after every this many live records read (of a table read in
+    // parts: of the part that the loading thread reads, with the records of all parts).
     static constexpr DWORD PROGRESS_STEP = 4096;
 
     // Makes definition current (not owned; it must outlive its use here) and runs it. Returns
@@ -132,9 +131,8 @@ public:
 
     // The result of the last run that got past the prompt; null when it yielded none.
     const CQueryResult* GetResult() const { return m_result.get(); }
-    // The result block of that run (header, column records, images); null with no result.
-    const BYTE* GetResultBlock() const { return m_block; }
-    size_t GetResultBlockSize() const { return m_blockSize; }
+    // The bytes of that result's column records and images; 0 with no result.
+    size_t GetResultBytes() const;
     CQueryDefinition* GetDefinition() const { return m_definition; }
 
     // The run's criteria groups (owned) and column descriptors (owned).
@@ -168,43 +166,28 @@ public:
     // double quotes, quotes inside doubled, in UTF-8 as the report engine's texts are.
     void GetCriteriaText(CStringBuffer& text) const;
 
-    // The largest result block a run may build; an image that would not fit fails as a failed
-    // allocation does. Default: what the block's 32-bit size field can describe.
+    // The most bytes a run's column records and images may take; an image that would not fit
+    // fails as a failed allocation does. Default: 4 GiB less one byte.
     void SetBlockLimit(size_t bytes) { m_blockLimit = bytes; }
+    // The most parts a table is loaded in, each on a thread of its own; a table of one
+    // read-ahead block is read in one. Default: the processors the process may use (at most
+    // MOST_PARTS).
+    void SetMostParts(size_t parts) { m_mostParts = parts; }
+    static constexpr size_t MOST_PARTS = 16;
+    // The most parts a table of the last load was read in.
+    size_t GetLoadParts() const { return m_loadParts; }
 
 private:
-    struct CImageArea;
-    struct CScanProgress;
-    struct CLoadState;
-
     void ReloadCriteria();
     BOOL PromptAnswers();
     void FreeResult();
     // FreeResult, telling the document first when there is a result to free.
     void ReleaseResult();
-    static void NoteCut(CLoadCut& cut, size_t tableIndex, DWORD error);
     void RebuildColumns();
     BOOL ColumnsMatchDefinition() const;
     // Builds the new result beside the previous one and puts it in its place; a load that
     // fails leaves no result, a stopped one the previous result.
     BOOL Load();
-    BOOL BuildBlock(CLoadState& state);
-    // The built block becomes the result, the previous one going first.
-    BOOL TakeResult(CLoadState& state);
-    struct CSlotFill;
-    // The slot size of every column: what the column's text length gives, cut to what its
-    // field can yield in any of the query's tables (opened for it once each), and the record
-    // count of each table of the list. FALSE when a table cannot be opened, which failedTable
-    // then names.
-    BOOL PlanSlots(std::vector<DWORD>& slotSizes, std::vector<DWORD>& recordCounts, size_t& failedTable) const;
-    // FALSE when the table cannot be opened; a stop asked by the progress ends the scan and
-    // is noted in the state.
-    BOOL LoadTable(size_t tableIndex, const std::vector<DWORD>& slotSizes, uint64_t imageSize,
-                   CLoadState& state);
-    // What each column takes from the table's fields, decided once before its scan.
-    std::vector<CSlotFill> PlanFills(const CQueueTable& table, const std::vector<DWORD>& slotSizes) const;
-    void FillImage(CQueueTable& table, DWORD tableIndex, const std::vector<CSlotFill>& fills,
-                   CDateTimeTexts& dateTexts, BYTE* image);
     // The extract of every table of the definition, its reading told to scan.
     BOOL WriteExtract(const char* extractPath, CScanProgress& scan) const;
     // The records of table (the definition's tableIndex) that the criteria accept, added to the
@@ -225,10 +208,9 @@ private:
     CQueryDefinition* m_definition = nullptr;
     std::vector<std::unique_ptr<CQueryColumn>> m_columns;
     std::vector<std::unique_ptr<CCriteriaGroup>> m_groups;
-    BYTE* m_block = nullptr;
-    size_t m_blockSize = 0;
-    size_t m_blockPages = 0;  // the bytes of pages the block holds
     size_t m_blockLimit;
+    size_t m_mostParts;
+    size_t m_loadParts = 0;
     std::unique_ptr<CQueryResult> m_result;
     CLoadCut m_loadCut;
     CLoadFailure m_loadFailure;

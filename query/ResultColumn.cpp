@@ -4,8 +4,8 @@
 
 #include "query/ByteOrder.h"
 
-CResultColumn::CResultColumn(const BYTE* record, DWORD slotOffset, DWORD slotSize)
-    : m_record(record), m_slotOffset(slotOffset), m_slotSize(slotSize)
+CResultColumn::CResultColumn(const CQueryResult& result, const BYTE* record, const CImageLayout::CColumn& cells)
+    : m_result(&result), m_record(record), m_cells(cells)
 {
     memcpy(m_name, record + 12, 30);
     m_name[30] = '\0';
@@ -21,9 +21,4 @@ DWORD CResultColumn::GetWidth() const
 DWORD CResultColumn::GetTextLength() const
 {
     return ReadLittleEndian32(m_record + 8);
-}
-
-uint64_t CResultColumn::SlotSizeFor(DWORD textLength)
-{
-    return textLength > 19 ? uint64_t(textLength) + 5 : 24;
 }

@@ -1,17 +1,17 @@
-// One column of a query result, read from a column record (84 bytes) of the result block, with
-// the place of its slot inside every record image. Name and caption are kept terminated here, so
-// a record whose name or caption fills its whole field is still read within its bounds.
+// One column of a query result: its column record (84 bytes, held by the result) and how its
+// cells lie in the result's images. Name and caption are kept terminated here, so a record
+// whose name or caption fills its whole field is still read within its bounds.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/Types.h"
+#include "query/ImageLayout.h"
+
+class CQueryResult;
 
 class CResultColumn {
 public:
-    // record: the 84-byte column record in the block; slotOffset/slotSize: where this column's
-    // slot lies inside an image.
-    CResultColumn(const BYTE* record, DWORD slotOffset, DWORD slotSize);
+    // record: the column's 84-byte record; cells: its column of the result's layout.
+    CResultColumn(const CQueryResult& result, const BYTE* record, const CImageLayout::CColumn& cells);
 
     int GetTypeCode() const { return m_record[0]; }
     BOOL IsShown() const { return m_record[1] != 0; }
@@ -19,18 +19,16 @@ public:
     DWORD GetTextLength() const;
     const char* GetName() const { return m_name; }
     const char* GetCaption() const { return m_caption; }
+    // The most characters a text of the column's cells holds.
+    DWORD GetKeptLength() const { return m_cells.keptLength; }
 
-    DWORD GetSlotOffset() const { return m_slotOffset; }
-    DWORD GetSlotSize() const { return m_slotSize; }
-
-    // The size of the slot a column of this text length takes: its 32-bit value, then room for
-    // that many characters and their terminator, at least 24 bytes: max(text length + 5, 24).
-    static uint64_t SlotSizeFor(DWORD textLength);
+    const CQueryResult& GetResult() const { return *m_result; }
+    const CImageLayout::CColumn& GetCells() const { return m_cells; }
 
 private:
+    const CQueryResult* m_result;
     const BYTE* m_record;
-    DWORD m_slotOffset;
-    DWORD m_slotSize;
+    CImageLayout::CColumn m_cells;
     char m_name[31];
     char m_caption[43];
 };

@@ -1,16 +1,16 @@
 #include "query/ResultRow.h"
 
-#include "query/ByteOrder.h"
+#include "query/ImageLayout.h"
 #include "query/QueryResult.h"
 
 DWORD CResultRow::GetRecordNumber() const
 {
-    return ReadLittleEndian32(m_image);
+    return CImageLayout::GetRecordNumber(m_image);
 }
 
 DWORD CResultRow::GetTableIndex() const
 {
-    return ReadLittleEndian32(m_image + 4);
+    return CImageLayout::GetTableIndex(m_image);
 }
 
 int CResultRow::GetCellCount() const
@@ -23,7 +23,7 @@ CResultCell CResultRow::GetCell(int index) const
     const CResultColumn* column = m_result->GetColumn(index);
     if (!column)
         return CResultCell();
-    return CResultCell(static_cast<BYTE>(column->GetTypeCode()), m_image + column->GetSlotOffset());
+    return CResultCell(column, m_image);
 }
 
 CResultCell CResultRow::GetSubmitDateCell() const

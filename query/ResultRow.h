@@ -1,5 +1,5 @@
-// One row of a query result: a view of one record image in the result block. Rows live in one
-// vector of the result; cells are made from the image on demand, so a row costs two pointers.
+// One row of a query result: a view of one record image. Rows live in one vector of the result;
+// cells are made from the image on demand, so a row costs two pointers.
 #pragma once
 
 #include "platform/Types.h"
@@ -24,6 +24,7 @@ public:
     CResultCell GetReceiveDateCell() const;
 
     const CQueryResult* GetResult() const { return m_result; }
+    // Where the row's image begins, for readers that fetch it ahead of use.
     const BYTE* GetImage() const { return m_image; }
 
 private:

@@ -6,44 +6,65 @@
 #include "platform/Memory.h"
 #include "storage/DateTimeFormat.h"
 
+namespace {
+
+// The places of one kind, made on first use; null when the memory cannot be had.
+template <typename ENTRY>
+ENTRY* Places(std::atomic<ENTRY*>& places, size_t count, std::mutex& fill)
+{
+    ENTRY* made = places.load(std::memory_order_acquire);
+    if (made)
+        return made;
+    std::lock_guard<std::mutex> hold(fill);
+    made = places.load(std::memory_order_relaxed);
+    if (!made) {
+        made = static_cast<ENTRY*>(Platform::AllocatePages(count * sizeof(ENTRY)));
+        places.store(made, std::memory_order_release);
+    }
+    return made;
+}
+
+}  // namespace
+
 CDateTimeTexts::~CDateTimeTexts()
 {
-    Platform::FreePages(m_days, DAY_PLACES * sizeof(CDayEntry));
-    Platform::FreePages(m_times, TIME_PLACES * sizeof(CTimeEntry));
+    Platform::FreePages(m_days.load(), DAY_PLACES * sizeof(CDayEntry));
+    Platform::FreePages(m_times.load(), TIME_PLACES * sizeof(CTimeEntry));
 }
 
 CDateTimeTexts::CDayEntry* CDateTimeTexts::Days()
 {
-    if (!m_days)
-        m_days = static_cast<CDayEntry*>(Platform::AllocatePages(DAY_PLACES * sizeof(CDayEntry)));
-    return m_days;
+    return Places(m_days, DAY_PLACES, m_fill);
 }
 
 CDateTimeTexts::CTimeEntry* CDateTimeTexts::Times()
 {
-    if (!m_times)
-        m_times = static_cast<CTimeEntry*>(Platform::AllocatePages(TIME_PLACES * sizeof(CTimeEntry)));
-    return m_times;
+    return Places(m_times, TIME_PLACES, m_fill);
 }
 
 template <size_t ROOM>
 const char* CDateTimeTexts::Find(CEntry<ROOM>& entry, const SYSTEMTIME& time, bool date, int& length)
 {
-    if (entry.state == 0) {
+    std::atomic_ref<BYTE> state(entry.state);
+    BYTE known = state.load(std::memory_order_acquire);
+    if (known == 0) {
         char text[256];
         const Platform::CLocale& locale = Platform::CLocale::Current();
         const int made = date ? locale.FormatDate(time, text, sizeof text) : locale.FormatTime(time, text, sizeof text);
-        if (made > static_cast<int>(ROOM - 1)) {
-            entry.state = TOO_LONG;
-        } else {
-            const int kept = made > 0 ? made : 0;
-            memcpy(entry.text, text, size_t(kept));
-            entry.state = BYTE(kept + 1);
+        const BYTE mine = made > static_cast<int>(ROOM - 1) ? TOO_LONG : BYTE((made > 0 ? made : 0) + 1);
+        // Another thread may be filling the same entry: the first to get here writes it.
+        std::lock_guard<std::mutex> hold(m_fill);
+        known = state.load(std::memory_order_relaxed);
+        if (known == 0) {
+            if (mine != TOO_LONG)
+                memcpy(entry.text, text, size_t(mine - 1));
+            state.store(mine, std::memory_order_release);
+            known = mine;
         }
     }
-    if (entry.state == TOO_LONG)
+    if (known == TOO_LONG)
         return nullptr;
-    length = entry.state - 1;
+    length = known - 1;
     return entry.text;
 }
 
@@ -68,10 +89,10 @@ void CDateTimeTexts::Prefetch(const SYSTEMTIME& time, BOOL dateOnly)
 {
     if (!HasPlaces(time))
         return;
-    if (m_days)
-        __builtin_prefetch(m_days + DayIndex(time));
-    if (m_times && !dateOnly)
-        __builtin_prefetch(m_times + TimeIndex(time));
+    if (const CDayEntry* days = m_days.load(std::memory_order_relaxed))
+        __builtin_prefetch(days + DayIndex(time));
+    if (const CTimeEntry* times = m_times.load(std::memory_order_relaxed); times && !dateOnly)
+        __builtin_prefetch(times + TimeIndex(time));
 }
 
 char* CDateTimeTexts::Format(const SYSTEMTIME& time, char* output, int size, BOOL dateOnly)

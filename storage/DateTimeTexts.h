@@ -1,9 +1,13 @@
-// Date and time texts exactly as FormatDateTime makes them, for a scan that formats the dates
+// Date and time texts exactly as FormatDateTime makes them, for readers that format the dates
 // of many records: the user's locale is asked once for each day and each time of day met, not
-// once per record. Made for one scan: a change of the locale after its first use is not seen.
+// once per record. A change of the locale after an entry's first use is not seen by that entry,
+// so an object serves one result (or one scan). Format may be called from several threads at
+// once: an entry is filled under a lock and handed out once its state says it is complete.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 
 #include "platform/Types.h"
 
@@ -30,9 +34,9 @@ private:
     static constexpr size_t DAY_PLACES = size_t(LAST_YEAR - FIRST_YEAR + 1) * 16 * 32;
     static constexpr size_t TIME_PLACES = size_t(64) * 64 * 64;
 
-    // One day's or one time of day's text: state 0 when not yet asked for, KEPT_TOO_LONG when
-    // the text does not fit the entry, else its length + 1 (a length of 0 when the locale cannot
-    // format it).
+    // One day's or one time of day's text: state 0 when not yet asked for, TOO_LONG when the
+    // text does not fit the entry, else its length + 1 (a length of 0 when the locale cannot
+    // format it). The state is written last, once the text stands, and read before it.
     template <size_t ROOM>
     struct CEntry {
         BYTE state;
@@ -45,7 +49,7 @@ private:
     // The text of the entry (its length in length), formatted now unless it is kept; null when
     // it is too long to keep.
     template <size_t ROOM>
-    static const char* Find(CEntry<ROOM>& entry, const SYSTEMTIME& time, bool date, int& length);
+    const char* Find(CEntry<ROOM>& entry, const SYSTEMTIME& time, bool date, int& length);
     // Whether time has places here; their indexes.
     static bool HasPlaces(const SYSTEMTIME& time);
     static size_t DayIndex(const SYSTEMTIME& time);
@@ -54,6 +58,7 @@ private:
     CDayEntry* Days();
     CTimeEntry* Times();
 
-    CDayEntry* m_days = nullptr;
-    CTimeEntry* m_times = nullptr;
+    std::mutex m_fill;  // held while an entry or the places are made
+    std::atomic<CDayEntry*> m_days{nullptr};
+    std::atomic<CTimeEntry*> m_times{nullptr};
 };

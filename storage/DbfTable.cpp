@@ -438,7 +438,7 @@ void CDbfTable::MarkNoRecord()
 BOOL CDbfTable::ReadFromScan(long record)
 {
     if (record < m_aheadFirst || record >= m_aheadFirst + m_aheadCount) {
-        if (!ReadRecordBlock(DWORD(record)))
+        if (!ReadRecordBlock(DWORD(record), m_recordCount))
             return FALSE;
     }
     // The record is read where it lies: criteria and images read it there, and only what
@@ -465,21 +465,46 @@ BYTE* CDbfTable::GetRecordBuffer()
     return m_buffer.data();
 }
 
-BOOL CDbfTable::ReadRecordBlock(DWORD first)
+DWORD CDbfTable::GetBlockRecords() const
+{
+    return std::max<DWORD>(1, READ_AHEAD_BYTES / std::max<DWORD>(m_recordLength, 1));
+}
+
+BOOL CDbfTable::ReadRecordBlock(DWORD first, DWORD end)
 {
     DropReadAhead();
-    const DWORD records =
-        std::min(std::max<DWORD>(1, READ_AHEAD_BYTES / m_recordLength), m_recordCount - first);
+    const DWORD records = std::min(GetBlockRecords(), end - first);
     const DWORD bytes = records * m_recordLength;
-    if (m_ahead.size() < bytes + AHEAD_PAD)
-        m_ahead.resize(bytes + AHEAD_PAD);
+    if (m_ahead.size() < bytes + BLOCK_PADDING)
+        m_ahead.resize(bytes + BLOCK_PADDING);
+    // The block that the scan reads next, whose look for locks before its read this read's
+    // look after it makes in the same request.
+    const DWORD next = std::min(GetBlockRecords(), end - first - records) * m_recordLength;
     // A block cut short by the end of the file still hands out its complete records.
     DWORD done = 0;
-    if (!Transfer(FALSE, RecordOffset(first), m_ahead.data(), bytes, m_recordLength, &done))
+    if (!Transfer(FALSE, RecordOffset(first), m_ahead.data(), bytes, m_recordLength, &done, next))
         return FALSE;
     m_aheadFirst = long(first);
     m_aheadCount = long(done / m_recordLength);
     return TRUE;
+}
+
+BOOL CDbfTable::ReadBlock(DWORD first, DWORD end)
+{
+    if (m_buffer.empty())
+        return FailWith(ERROR_INVALID_HANDLE);
+    if (first >= end) {
+        DropReadAhead();
+        return FailWith(ERROR_NO_MORE_ITEMS);
+    }
+    return ReadRecordBlock(first, end);
+}
+
+void CDbfTable::SelectBlockRecord(DWORD i)
+{
+    m_record = GetBlockRecord(i);
+    m_last = m_ahead.data() + m_ahead.size();
+    m_current = m_aheadFirst + long(i);
 }
 
 void CDbfTable::DropReadAhead()
@@ -1028,7 +1053,7 @@ BOOL CDbfTable::WriteAt(uint64_t offset, const void* buffer, DWORD count)
 }
 
 BOOL CDbfTable::Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count, DWORD minimum,
-                         DWORD* done)
+                         DWORD* done, DWORD ahead)
 {
     m_retryPosition = 0;
     m_retryWaited = 0;
@@ -1040,7 +1065,7 @@ BOOL CDbfTable::Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count,
     for (;;) {
         DWORD moved = 0;
         const BOOL transferred = write ? m_file.WriteAt(offset, buffer, count, &moved)
-                                       : m_file.ReadAt(offset, buffer, count, &moved);
+                                       : m_file.ReadAt(offset, buffer, count, &moved, ahead);
         if (transferred) {
             if (moved == count || (moved >= minimum && moved > 0)) {
                 *done = moved;

@@ -74,6 +74,24 @@ public:
     BOOL SetLogical(int index, BOOL value);
     BOOL SetDate(int index, const SYSTEMTIME& time);
 
+    // A scan that walks the records of [first, end) a read-ahead block at a time itself, as each
+    // part of a parallel load walks its own range: reads the block of records from first on, at
+    // most to end and to what the file holds, as Next reads one (one positioned read, the lock
+    // checks, the retry schedule). FALSE with ERROR_NO_MORE_ITEMS when first is end or beyond,
+    // else with the read's error; a file that ends before first gives ERROR_HANDLE_EOF.
+    BOOL ReadBlock(DWORD first, DWORD end);
+    // The records of the block read last: the number of its first, how many it holds, and the
+    // bytes of its record first + i.
+    DWORD GetBlockFirst() const { return DWORD(m_aheadFirst); }
+    DWORD GetBlockCount() const { return DWORD(m_aheadCount); }
+    const BYTE* GetBlockRecord(DWORD i) const { return m_ahead.data() + size_t(i) * m_recordLength; }
+    // Bytes past a block's last record that may be read, for searches that load a word at a time.
+    static constexpr size_t BLOCK_PADDING = 16;
+    // Makes the block's record first + i current, read where it lies, for the getters.
+    void SelectBlockRecord(DWORD i);
+    // The records of a read-ahead block.
+    DWORD GetBlockRecords() const;
+
     // The current record's bytes. A scan reads them where they lie in its read-ahead block; the
     // writable form copies them into the record buffer first.
     BYTE* GetRecordBuffer();
@@ -105,9 +123,9 @@ protected:
     BOOL BuildFieldTable();
     void CheckTerminator();
     uint64_t RecordOffset(DWORD record) const;
-    // Reads records from first on (up to the read-ahead size and the record count) into the
-    // read-ahead block.
-    BOOL ReadRecordBlock(DWORD first);
+    // Reads records from first on (up to the read-ahead size and end) into the read-ahead
+    // block.
+    BOOL ReadRecordBlock(DWORD first, DWORD end);
     // The first record from `from` on whose flag is not a blank, or the record count, read in
     // blocks that start at blockBytes and grow; FALSE when a block could not be read (found
     // then holds the record count).
@@ -121,9 +139,9 @@ protected:
     BOOL WriteHeaderWithCount(DWORD count);
     void EncodeHeader(BYTE* header, DWORD count) const;
     // A positioned read or write with retries; a read succeeds once at least minimum bytes
-    // (and at least one) arrived.
+    // (and at least one) arrived. ahead: the bytes a scan reads next (see CFileHandle::ReadAt).
     BOOL Transfer(BOOL write, uint64_t offset, void* buffer, DWORD count, DWORD minimum,
-                  DWORD* done);
+                  DWORD* done, DWORD ahead = 0);
 
     std::string m_fileName;
     DWORD m_access;
@@ -153,9 +171,8 @@ protected:
     BOOL m_repairTerminator = TRUE;
 
     // Read-ahead of a scan: records [m_aheadFirst, m_aheadFirst + m_aheadCount) as read by one
-    // positioned read, followed by AHEAD_PAD spare bytes; used only by GoTo calls that come
-    // from Next.
-    static constexpr size_t AHEAD_PAD = 16;
+    // positioned read, followed by BLOCK_PADDING spare bytes; used only by GoTo calls that come
+    // from Next, and by ReadBlock.
     std::vector<BYTE> m_ahead;
     long m_aheadFirst = 0;
     long m_aheadCount = 0;

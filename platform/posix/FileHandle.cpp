@@ -35,6 +35,13 @@ constexpr int kGateAttempts = 2000;
 constexpr long kGateWaitNanoseconds = 50000;
 
 std::atomic<WriteFaultHook> g_writeFaultHook{nullptr};
+std::atomic<ReadHook> g_readHook{nullptr};
+
+void TellReadHook(const std::string& path, ReadStage stage, uint64_t offset, uint64_t length)
+{
+    if (ReadHook hook = g_readHook.load(std::memory_order_relaxed))
+        hook(path, stage, offset, length);
+}
 
 struct flock MakeLock(short type, uint64_t offset, uint64_t length)
 {
@@ -175,6 +182,11 @@ void SetWriteFaultHook(WriteFaultHook hook)
     g_writeFaultHook.store(hook);
 }
 
+void SetReadHook(ReadHook hook)
+{
+    g_readHook.store(hook);
+}
+
 DWORD CheckDeleteSharing(const std::string& nativePath)
 {
     const int fd = OpenDescriptor(nativePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
@@ -198,7 +210,8 @@ CFileHandle::CFileHandle(CFileHandle&& other) noexcept
       m_share(std::exchange(other.m_share, 0)),
       m_position(std::exchange(other.m_position, 0)),
       m_nativePath(std::move(other.m_nativePath)),
-      m_locks(std::move(other.m_locks))
+      m_locks(std::move(other.m_locks)),
+      m_checkedAhead(std::exchange(other.m_checkedAhead, CLockedRange{0, 0}))
 {
     other.m_nativePath.clear();
     other.m_locks.clear();
@@ -216,6 +229,7 @@ CFileHandle& CFileHandle::operator=(CFileHandle&& other) noexcept
         m_position = std::exchange(other.m_position, 0);
         m_nativePath = std::move(other.m_nativePath);
         m_locks = std::move(other.m_locks);
+        m_checkedAhead = std::exchange(other.m_checkedAhead, CLockedRange{0, 0});
         other.m_nativePath.clear();
         other.m_locks.clear();
     }
@@ -279,6 +293,7 @@ BOOL CFileHandle::Open(const char* path, DWORD access, DWORD share, Disposition 
     m_position = 0;
     m_nativePath = native;
     m_locks.clear();
+    m_checkedAhead = {0, 0};
     return TRUE;
 }
 
@@ -294,6 +309,7 @@ BOOL CFileHandle::Close()
     m_position = 0;
     m_nativePath.clear();
     m_locks.clear();
+    m_checkedAhead = {0, 0};
     if (rc != 0 && errno != EINTR) {
         SetLastErrorFromErrno();
         return FALSE;
@@ -301,10 +317,11 @@ BOOL CFileHandle::Close()
     return TRUE;
 }
 
-BOOL CFileHandle::ReadAt(uint64_t offset, void* buffer, DWORD count, DWORD* done)
+BOOL CFileHandle::ReadAt(uint64_t offset, void* buffer, DWORD count, DWORD* done, DWORD ahead)
 {
     if (done)
         *done = 0;
+    const CLockedRange checked = std::exchange(m_checkedAhead, CLockedRange{0, 0});
     if (m_fd < 0)
         return Fail(ERROR_INVALID_HANDLE, done);
     if ((m_access & ACCESS_READ) == 0)
@@ -313,10 +330,13 @@ BOOL CFileHandle::ReadAt(uint64_t offset, void* buffer, DWORD count, DWORD* done
         return Fail(ERROR_INVALID_PARAMETER, done);
     if (count == 0)
         return TRUE;
-    // Locks are mandatory: a range another handle holds cannot be read. The second look catches
-    // a lock taken while the read ran, so that no half-changed bytes are handed out.
+    // Locks are mandatory: a range another handle holds cannot be read. The look after the
+    // transfer catches a lock taken while the read ran, so that no half-changed bytes are
+    // handed out; the one before it a lock let go while it ran. The look before is the last
+    // read's look after, when that one covered these bytes and nothing came between.
     const bool own = HoldsRange(offset, count);
-    if (!own && OthersLock(offset, count))
+    const bool lookedAt = offset >= checked.offset && offset + count <= checked.offset + checked.length;
+    if (!own && !lookedAt && OthersLockRead(offset, count))
         return Fail(ERROR_LOCK_VIOLATION, done);
     auto* bytes = static_cast<char*>(buffer);
     DWORD total = 0;
@@ -331,16 +351,31 @@ BOOL CFileHandle::ReadAt(uint64_t offset, void* buffer, DWORD count, DWORD* done
             break;
         total += static_cast<DWORD>(got);
     }
-    if (!own && OthersLock(offset, count))
+    TellReadHook(m_nativePath, ReadStage::Transferred, offset, total);
+    if (!own && !CheckAfterRead(offset, count, ahead))
         return Fail(ERROR_LOCK_VIOLATION, done);
     *done = total;
     return TRUE;
+}
+
+BOOL CFileHandle::CheckAfterRead(uint64_t offset, DWORD count, DWORD ahead)
+{
+    // Asked together, the look after this read and the look before the next one are one
+    // request: on a share, one round trip where they were two.
+    if (ahead == 0 || !RangeIsValid(offset, uint64_t(count) + ahead))
+        return !OthersLockRead(offset, count);
+    if (!OthersLockRead(offset, uint64_t(count) + ahead)) {
+        m_checkedAhead = {offset + count, ahead};
+        return TRUE;
+    }
+    return !OthersLockRead(offset, count);
 }
 
 BOOL CFileHandle::WriteAt(uint64_t offset, const void* buffer, DWORD count, DWORD* done)
 {
     if (done)
         *done = 0;
+    m_checkedAhead = {0, 0};
     if (m_fd < 0)
         return Fail(ERROR_INVALID_HANDLE, done);
     if ((m_access & ACCESS_WRITE) == 0)
@@ -454,6 +489,7 @@ BOOL CFileHandle::GetSize(uint64_t* size) const
 
 BOOL CFileHandle::Lock(uint64_t offset, uint64_t length)
 {
+    m_checkedAhead = {0, 0};
     if (m_fd < 0)
         return Fail(ERROR_INVALID_HANDLE, nullptr);
     if (length == 0 || !RangeIsValid(offset, length))
@@ -475,6 +511,7 @@ BOOL CFileHandle::Lock(uint64_t offset, uint64_t length)
 
 BOOL CFileHandle::Unlock(uint64_t offset, uint64_t length)
 {
+    m_checkedAhead = {0, 0};
     if (m_fd < 0)
         return Fail(ERROR_INVALID_HANDLE, nullptr);
     for (auto range = m_locks.begin(); range != m_locks.end(); ++range) {
@@ -511,6 +548,12 @@ BOOL CFileHandle::HoldsRange(uint64_t offset, uint64_t length) const
 BOOL CFileHandle::OthersLock(uint64_t offset, uint64_t length) const
 {
     return OtherHolds(m_fd, F_RDLCK, offset, length);
+}
+
+BOOL CFileHandle::OthersLockRead(uint64_t offset, uint64_t length) const
+{
+    TellReadHook(m_nativePath, ReadStage::LockCheck, offset, length);
+    return OthersLock(offset, length);
 }
 
 }  // namespace Platform

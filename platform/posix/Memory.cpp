@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace Platform {
 
@@ -42,8 +44,20 @@ void* ResizePages(void* block, size_t size, size_t newSize)
     const size_t whole = WholePages(newSize);
     if (whole == 0)
         return nullptr;
+#ifdef __SANITIZE_THREAD__
+    // ThreadSanitizer follows mmap and munmap but not mremap: pages that mremap moves keep the
+    // history of what lay at their new place before, and the area another thread maps where
+    // they were seems to race with it. Under it, pages move by copy.
+    void* copy = AllocatePages(newSize);
+    if (copy) {
+        memcpy(copy, block, std::min(WholePages(size), whole));
+        FreePages(block, size);
+    }
+    return copy;
+#else
     void* moved = mremap(block, WholePages(size), whole, MREMAP_MAYMOVE);
     return moved == MAP_FAILED ? nullptr : moved;
+#endif
 }
 
 void FreePages(void* block, size_t size)

@@ -134,6 +134,12 @@ void SetWriteFaultHook(WriteFaultHook hook)
     g_writeFaultHook.store(hook);
 }
 
+void SetReadHook(ReadHook hook)
+{
+    // Locks are the system's here: a read makes no look of its own to tell.
+    (void)hook;
+}
+
 DWORD CheckDeleteSharing(const std::string& nativePath)
 {
     // An open for deletion is refused while another handle denies delete sharing.
@@ -236,8 +242,10 @@ BOOL CFileHandle::Close()
     return TRUE;
 }
 
-BOOL CFileHandle::ReadAt(uint64_t offset, void* buffer, DWORD count, DWORD* done)
+BOOL CFileHandle::ReadAt(uint64_t offset, void* buffer, DWORD count, DWORD* done, DWORD ahead)
 {
+    // The system checks every transfer against the locks itself: there is no look to share.
+    (void)ahead;
     if (done)
         *done = 0;
     if (m_fd < 0)

@@ -454,8 +454,9 @@ TEST_F(PxQueueDoc, ALoadCutShortKeepsItsRowsAndSaysWhereAndWhy)
     ASSERT_TRUE(document.RunQuery(Definition(query), TRUE, TRUE, TRUE, TRUE));
     EXPECT_EQ(document.GetLoadedStatusText(), "q.pxq - Loaded");
 
-    // Room for the header, the three column records and two images of 8 + 34 + 34 + 44 bytes.
-    document.GetRecordSet().SetBlockLimit(20 + 3 * 84 + 2 * 120);
+    // Room for the three column records and two rows: 8 + 1 + 1 + 5 bytes and their texts
+    // ("one" or "two" and an empty fax number, each with a zero).
+    document.GetRecordSet().SetBlockLimit(3 * 84 + 2 * 20);
     ui.statusTexts.clear();
     EXPECT_TRUE(document.Refresh());
     EXPECT_EQ(list.items, 2);

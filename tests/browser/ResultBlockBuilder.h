@@ -1,5 +1,5 @@
-// Result blocks made in memory, cell by cell, for the sort and row-store tests: any value in any
-// slot, without a table behind it.
+// Results made in memory, cell by cell, for the sort and row-store tests: any value and any text
+// in any cell, without a table behind it (every column keeps a value and a text).
 #pragma once
 
 #include <cstring>
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "query/ByteOrder.h"
+#include "query/ImageArea.h"
+#include "query/ImageLayout.h"
 #include "query/QueryResult.h"
 
 class CResultBlockBuilder {
@@ -17,7 +19,7 @@ public:
         std::string text;
     };
 
-    // Every column's text length: 30 (35-byte slots) unless given.
+    // Every column's text length: 30 unless given.
     explicit CResultBlockBuilder(DWORD textLength = 30) : m_textLength(textLength) {}
 
     // A column of type code type.
@@ -30,36 +32,33 @@ public:
 
     std::unique_ptr<CQueryResult> Build()
     {
-        const DWORD kTextLength = m_textLength;
-        const DWORD slot = static_cast<DWORD>(CResultColumn::SlotSizeFor(kTextLength));
-        const DWORD imageSize = CQueryResult::IMAGE_HEADER_SIZE + slot * static_cast<DWORD>(m_columns.size());
-        const DWORD imageOffset = CQueryResult::HEADER_SIZE + CQueryResult::COLUMN_RECORD_SIZE * static_cast<DWORD>(m_columns.size());
-        m_block.assign(imageOffset + imageSize * m_rows.size(), 0);
-        BYTE* block = m_block.data();
-        WriteLittleEndian32(block, CQueryResult::MAGIC);
-        WriteLittleEndian32(block + 4, static_cast<DWORD>(m_block.size()));
-        WriteLittleEndian32(block + 8, CQueryResult::HEADER_SIZE);
-        WriteLittleEndian32(block + 12, static_cast<DWORD>(m_rows.size()));
-        WriteLittleEndian32(block + 16, imageOffset);
+        std::vector<BYTE> records(CQueryResult::COLUMN_RECORD_SIZE * m_columns.size(), 0);
+        CImageLayout layout;
         for (size_t i = 0; i < m_columns.size(); ++i) {
-            BYTE* record = block + CQueryResult::HEADER_SIZE + CQueryResult::COLUMN_RECORD_SIZE * i;
+            BYTE* record = records.data() + CQueryResult::COLUMN_RECORD_SIZE * i;
             record[0] = m_columns[i].type;
             record[1] = m_columns[i].shown;
             WriteLittleEndian32(record + 4, m_columns[i].width);
-            WriteLittleEndian32(record + 8, kTextLength);
+            WriteLittleEndian32(record + 8, m_textLength);
             memcpy(record + 12, m_columns[i].name.c_str(), std::min<size_t>(m_columns[i].name.size(), 30));
             memcpy(record + 42, m_columns[i].name.c_str(), std::min<size_t>(m_columns[i].name.size(), 42));
+            layout.AddColumn(CImageLayout::CODED, m_textLength, m_textLength);
         }
-        for (size_t r = 0; r < m_rows.size(); ++r) {
-            BYTE* image = block + imageOffset + imageSize * r;
-            WriteLittleEndian32(image, m_rows[r].record);
-            for (size_t c = 0; c < m_rows[r].cells.size() && c < m_columns.size(); ++c) {
-                BYTE* cell = image + CQueryResult::IMAGE_HEADER_SIZE + slot * c;
-                WriteLittleEndian32(cell, m_rows[r].cells[c].value);
-                memcpy(cell + 4, m_rows[r].cells[c].text.c_str(), std::min<size_t>(m_rows[r].cells[c].text.size(), slot - 5));
+        CImageArea area;
+        for (const CRowSpec& row : m_rows) {
+            BYTE* image = area.Reserve(static_cast<size_t>(layout.GetLargestSize()), SIZE_MAX);
+            CImageLayout::CWriter writer(layout, image, row.record, 0);
+            for (size_t c = 0; c < m_columns.size(); ++c) {
+                const CCellValue cell = c < row.cells.size() ? row.cells[c] : CCellValue{0, ""};
+                const size_t length = std::min<size_t>(cell.text.size(), m_textLength);
+                memcpy(writer.GetTextPlace(), cell.text.data(), length);
+                writer.PutCoded(layout.GetColumn(c), cell.value, length);
             }
+            area.Commit(writer.GetSize());
         }
-        return std::make_unique<CQueryResult>(block, m_block.size());
+        std::vector<CImageArea> pieces;
+        pieces.push_back(std::move(area));
+        return std::make_unique<CQueryResult>(std::move(records), std::move(layout), std::move(pieces));
     }
 
 private:
@@ -76,5 +75,4 @@ private:
     DWORD m_textLength;
     std::vector<CColumnSpec> m_columns;
     std::vector<CRowSpec> m_rows;
-    std::vector<BYTE> m_block;
 };

@@ -1,10 +1,12 @@
 // The record list's order: comparison by column type, the date tie-break, the default sort
-// column, and the sort on keys giving the comparison's order.
+// column, the sort on keys giving the comparison's order, and a contact column sorted by the
+// names of its numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 
+#include "browser/ContactBook.h"
 #include "browser/ResultSort.h"
 #include "tests/browser/ResultBlockBuilder.h"
 #include "tests/browser/BrowserFixture.h"
@@ -297,6 +299,33 @@ TEST(ResultSortKeys, GiveTheOrderOfTheComparison)
     }
 }
 
+// A sort of many rows shares its keys among the processors in buckets of key ranges; rows that
+// tie in a key's bytes (the same text, texts alike past them, equal values) must land in one
+// bucket and the order must stay the comparison's.
+TEST(ResultSortKeys, ManyRowsSortedOnSeveralProcessorsGiveTheOrderOfTheComparison)
+{
+    CResultBlockBuilder builder;
+    const int rowCount = static_cast<int>(CResultSort::PARALLEL_ROWS) + 4099;
+    const std::unique_ptr<CQueryResult> result = MakeTyingResult(builder, true, false, rowCount);
+    ASSERT_EQ(result->GetRowCount(), rowCount);
+    for (const int column : {0, 1, 3}) {
+        SCOPED_TRACE("column " + std::to_string(column));
+        std::vector<const CResultRow*> sorted = RowsOf(*result);
+        std::reverse(sorted.begin(), sorted.end());
+        std::vector<const CResultRow*> expected = sorted;
+        CResultSort::Sort(sorted, column);
+        ReferenceSort(expected, column);
+        EXPECT_EQ(RecordsOf(sorted), RecordsOf(expected));
+
+        std::vector<const CResultRow*> newList = RowsOf(*result);
+        std::vector<const CResultRow*> twice = newList;
+        CResultSort::SortNewList(newList, column);
+        ReferenceSort(twice, CResultSort::GetDefaultColumn(*result));
+        ReferenceSort(twice, column);
+        EXPECT_EQ(RecordsOf(newList), RecordsOf(twice));
+    }
+}
+
 // Texts that agree past the 16 folded bytes a key holds: the sort keys them again run by
 // run, 16 bytes at a time, and must still give the comparison's order.
 TEST(ResultSortKeys, LongTextsThatTiePastTheKeyGiveTheOrderOfTheComparison)
@@ -369,6 +398,60 @@ TEST(ResultSortKeys, FewRowsAndNoRows)
     CResultSort::Sort(rows, 0);
     CResultSort::SortNewList(rows, 1);
     EXPECT_EQ(RecordsOf(rows), std::vector<DWORD>{0});
+}
+
+// A contact column holds no text of its own: it sorts by the names the book gives its numbers,
+// folded as texts are (a Latin-1 capital after "z", a letter cp1252 lacks after all), a number
+// without a name as an empty text, ties by the submission date newest first, then by order.
+TEST(ResultSortContacts, AContactColumnSortsByTheNamesOfItsNumbers)
+{
+    CContactBook book;
+    std::string error;
+    ASSERT_TRUE(book.LoadText("Name,Fax\nanna,100\nAnna,101\nbert,102\n\xC3\x84rger,103\nZed,104\n"
+                              "\xCE\xA9mega,105\n",
+                              "book.csv", error))
+        << error;
+    CResultBlockBuilder builder;
+    builder.AddColumn(0, "Contact(PRI_DEST)");
+    builder.AddColumn(0, "PRI_DEST", 0);
+    builder.AddColumn(3, "SUB_DATE/TIME", 0);
+    const struct {
+        const char* number;
+        DWORD submitted;
+    } rows[] = {{"101", 300}, {"999", 100}, {"100", 200}, {"105", 500}, {"103", 100},
+                {"104", 100}, {"102", 400}, {"100", 300}, {"555", 600}};
+    for (size_t i = 0; i < std::size(rows); ++i)
+        builder.AddRow(static_cast<DWORD>(i), {{0, ""}, {0, rows[i].number}, {rows[i].submitted, ""}});
+    const std::unique_ptr<CQueryResult> result = builder.Build();
+
+    const struct {
+        const char* what;
+        const CContactBook* book;
+        bool reversedFirst;  // sorted from the rows' opposite order
+        std::vector<DWORD> order;
+    } cases[] = {
+        {"by name", &book, false, {8, 1, 0, 7, 2, 6, 5, 4, 3}},
+        {"ties of name and date keep their order", &book, true, {8, 1, 7, 0, 2, 6, 5, 4, 3}},
+        {"no book: every name empty", nullptr, false, {8, 3, 6, 0, 7, 2, 1, 4, 5}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::vector<const CResultRow*> sorted = RowsOf(*result);
+        if (test.reversedFirst)
+            std::reverse(sorted.begin(), sorted.end());
+        CResultSort::Sort(sorted, 0, test.book);
+        EXPECT_EQ(RecordsOf(sorted), test.order);
+        if (test.reversedFirst)
+            continue;
+        // A new list sorted by it at once: the default order clicked on it.
+        std::vector<const CResultRow*> newList = RowsOf(*result);
+        CResultSort::SortNewList(newList, 0, test.book);
+        EXPECT_EQ(RecordsOf(newList), test.order);
+    }
+    // The number column itself still sorts by its text.
+    std::vector<const CResultRow*> byNumber = RowsOf(*result);
+    CResultSort::Sort(byNumber, 1, &book);
+    EXPECT_EQ(RecordsOf(byNumber), (std::vector<DWORD>{7, 2, 0, 6, 4, 5, 3, 8, 1}));
 }
 
 }  // namespace

@@ -38,11 +38,12 @@ inline std::vector<std::string> FirstColumn(const std::string& tsv)
 
 class CliTest : public ::testing::Test {
 protected:
-    // Runs build/bin/orvane-query with args in the US locale of C.UTF-8, with the variables of
-    // extra ("NAME=value") besides.
-    static CCliRun RunQuery(const std::vector<std::string>& args, const std::vector<std::string>& extra = {})
+    // Runs build/bin/orvane-query (or the program given: a copy) with args in the US locale of
+    // C.UTF-8, with the variables of extra ("NAME=value") besides.
+    static CCliRun RunQuery(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
+                            const std::string& program = ORVANE_BIN_DIR "/orvane-query")
     {
-        std::vector<std::string> argv = {std::string(ORVANE_BIN_DIR) + "/orvane-query"};
+        std::vector<std::string> argv = {program};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
         environment.insert(environment.end(), extra.begin(), extra.end());

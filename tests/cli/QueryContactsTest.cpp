@@ -1,11 +1,15 @@
 // orvane-query --contacts FILE: a Contact column after each fax number column; damaged lines
-// named, a book that cannot be used refused with nothing printed. --no-header. --journal's
-// usage and a journal that cannot be read.
+// named, a book that cannot be used refused with nothing printed. A query's own Contact column:
+// the names of the settings file's address book, or of --contacts, and --sort by it.
+// --no-header. --journal's usage and a journal that cannot be read.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "browser/AddressBookFile.h"
+#include "storage/SettingsFile.h"
+#include "tests/QueryProgramCopy.h"
 #include "tests/cli/CliFixture.h"
 
 namespace {
@@ -61,6 +65,88 @@ TEST_F(QueryContactsTest, DamagedLinesAreNamedAndABookThatCannotBeUsedIsRefused)
         EXPECT_NE(run.errors.find("orvane-query: the address book " + book), std::string::npos) << run.errors;
     }
     EXPECT_EQ(RunQuery({"--contacts", send}).status, 1);
+}
+
+// The tab-separated fields of every line after the header, one text a line (fields joined by
+// "|").
+std::vector<std::string> Lines(const std::string& tsv)
+{
+    std::vector<std::string> lines;
+    size_t start = tsv.find('\n') + 1;
+    for (size_t end; start < tsv.size(); start = end + 1) {
+        end = tsv.find('\n', start);
+        std::string line = tsv.substr(start, end - start);
+        for (char& c : line)
+            c = c == '\t' ? '|' : c;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(QueryContactsTest, AQuerysOwnContactColumnShowsTheSettingsBookUnlessContactsNamesOne)
+{
+    const std::string log = WriteSendLog();
+    CQueryFileWriter query(0);
+    query.AddTable(log.c_str());
+    query.AddColumn(TEXT, 1, 150, 30, "SUBJECT", "Subject");
+    query.AddColumn(TEXT, 1, 120, 30, "Contact(PRI_DEST)", "Contact");
+    query.AddColumn(TEXT, 0, 120, 30, "PRI_DEST", "Fax Number");
+    query.AddColumn(DATE, 0, 140, 40, "SUB_DATE/TIME", "Submission Date/Time");
+    const std::string own = m_dir.File("own.qry");
+    ASSERT_TRUE(query.Write(own.c_str()));
+    const std::string plain = WriteSendQuery({log});
+
+    // A copy of the program whose settings file names the book.
+    const std::string bin = m_dir.File("bin");
+    ASSERT_TRUE(MakeDirectory(bin));
+    const std::string program = CopyQueryProgram(bin);
+    const CSettingsFile settings((bin + "/Orvane.ini").c_str());
+    const std::string book = Book("book.csv", "Name,Fax\nbeta,555 0100\nAlpha,555-0102\nalpha,+44 (0)20 7946-0001\n");
+    ASSERT_TRUE(CAddressBookFile::WriteSetting(settings, book));
+    const std::string other = Book("other.csv", "Name,Fax\nOther,555 0101\n");
+
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{own}, {"Price list|", "Caf\xC3\xA9 \xE2\x82\xAC, \"quoted\"|", "Invoice 12|alpha", "weekly report|beta",
+                 "Tab here|Alpha"}},
+        // Names folded alike tie, and go by the submission, newest first; no name is an empty text.
+        {{"--sort", "Contact(PRI_DEST)", own},
+         {"Price list|", "Caf\xC3\xA9 \xE2\x82\xAC, \"quoted\"|", "Invoice 12|alpha", "Tab here|Alpha",
+          "weekly report|beta"}},
+        {{"--sort", "Contact(PRI_DEST)", "--reverse", own},
+         {"weekly report|beta", "Tab here|Alpha", "Invoice 12|alpha", "Caf\xC3\xA9 \xE2\x82\xAC, \"quoted\"|",
+          "Price list|"}},
+        // --contacts wins, and adds no second Contact column where the query has its own.
+        {{"--contacts", other, "--sort", "Contact(PRI_DEST)", "--reverse", own},
+         {"Price list|Other", "Tab here|", "weekly report|", "Invoice 12|",
+          "Caf\xC3\xA9 \xE2\x82\xAC, \"quoted\"|"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.args[test.args.size() > 1 ? test.args.size() - 2 : 0]);
+        const CCliRun run = RunQuery(test.args, {}, program);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "Subject\tContact");
+        EXPECT_EQ(Lines(run.output), test.lines);
+    }
+
+    // A book the settings name that cannot be read: the message and status of --contacts.
+    const std::string missing = m_dir.File("missing.csv");
+    ASSERT_TRUE(CAddressBookFile::WriteSetting(settings, missing));
+    const CCliRun refused = RunQuery({own}, {}, program);
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_EQ(refused.output, "");
+    const CCliRun given = RunQuery({"--contacts", missing, own});
+    EXPECT_EQ(given.status, 5);
+    EXPECT_EQ(refused.errors, given.errors);
+    // A query without a Contact column of its own, or its statistics, read no book: as before.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{plain}, {"--stats", "user", own}}) {
+        const CCliRun run = RunQuery(args, {}, program);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.output, RunQuery(args).output);
+    }
 }
 
 TEST_F(QueryContactsTest, NoHeaderLeavesOutTheCaptionLineOnly)

@@ -76,9 +76,10 @@ TEST_F(CliTest, MemoryThatCannotBeHadIsAMessageAndExitThree)
 {
     if (SanitizerBuild())
         GTEST_SKIP() << "the sanitizer's shadow memory cannot start under an address-space limit";
-    // Many copies of one table give a result far larger than the limit.
+    // Many copies of one table give a result far larger than the limit, even in rows as short as
+    // their texts.
     const std::string table = WriteSendTable("sendlog.dbf", PendingRecords(2000));
-    const std::vector<std::string> tables(400, table);
+    const std::vector<std::string> tables(1200, table);
     const std::string query = WriteSendQuery(tables);
     const std::string program = std::string(ORVANE_BIN_DIR) + "/orvane-query";
     const std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};

@@ -5,8 +5,7 @@
 // Copied elsewhere or installed, orvane-query runs without the build directory's help.
 #include <sys/stat.h>
 
-#include <filesystem>
-
+#include "tests/QueryProgramCopy.h"
 #include "tests/cli/CliFixture.h"
 
 namespace {
@@ -28,12 +27,6 @@ std::string RunPath(const std::string& binary)
         return output;
     const size_t start = at + 10;
     return output.substr(start, output.find(']', start) - start);
-}
-
-void CopyExecutable(const std::string& from, const std::string& to)
-{
-    std::filesystem::copy_file(from, to);
-    chmod(to.c_str(), 0755);
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ TEST_F(RecordSetCut, AnAreaThatCannotGrowCutsTheFirstTableItFails)
     const std::string second = Table("second.dbf", {{.subject = "b0"}});
     auto definition = Query({first, second});
     CRecordSet recordSet(nullptr);
-    // Room for the header, one column record and two images of 8 + 35 bytes.
-    recordSet.SetBlockLimit(20 + 84 + 2 * 43);
+    // Room for one column record and two rows of 8 + 1 bytes and a subject of two.
+    recordSet.SetBlockLimit(84 + 2 * 12);
     ASSERT_NE(recordSet.Run(definition.get(), FALSE, TRUE, TRUE), nullptr);
     EXPECT_TRUE(recordSet.GetLoadCut().cut);
     EXPECT_EQ(recordSet.GetLoadCut().table, 0u);

@@ -120,6 +120,32 @@ public:
     }
 };
 
+// Two results hold the same columns and rows, cell for cell, values and texts.
+inline void ExpectSameResults(const CQueryResult& expected, const CQueryResult& actual)
+{
+    ASSERT_EQ(actual.GetColumnCount(), expected.GetColumnCount());
+    for (int c = 0; c < expected.GetColumnCount(); ++c) {
+        const CResultColumn& a = *actual.GetColumn(c);
+        const CResultColumn& e = *expected.GetColumn(c);
+        EXPECT_EQ(a.GetTypeCode(), e.GetTypeCode()) << c;
+        EXPECT_EQ(a.GetTextLength(), e.GetTextLength()) << c;
+        EXPECT_EQ(a.GetKeptLength(), e.GetKeptLength()) << c;
+        EXPECT_STREQ(a.GetName(), e.GetName()) << c;
+    }
+    ASSERT_EQ(actual.GetRowCount(), expected.GetRowCount());
+    for (int r = 0; r < expected.GetRowCount(); ++r) {
+        const CResultRow& a = *actual.GetRow(r);
+        const CResultRow& e = *expected.GetRow(r);
+        ASSERT_EQ(a.GetRecordNumber(), e.GetRecordNumber()) << r;
+        ASSERT_EQ(a.GetTableIndex(), e.GetTableIndex()) << r;
+        for (int c = 0; c < expected.GetColumnCount(); ++c) {
+            ASSERT_EQ(a.GetCell(c).GetValue(), e.GetCell(c).GetValue()) << r << " " << c;
+            ASSERT_STREQ(a.GetCell(c).GetText(), e.GetCell(c).GetText()) << r << " " << c;
+        }
+    }
+    EXPECT_EQ(actual.GetBytes(), expected.GetBytes());
+}
+
 // Dates as month/day/year and times with 24 hours; a recording user interface.
 class CRecordSetTest : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
 // A load's progress: records read of the tables' header counts, told every few thousand
-// records; a load stopped through it yields nothing and leaves the previous result, block and
-// cut as they were; a finished load lets the previous result go only once it is done.
+// records; a load stopped through it yields nothing and leaves the previous result and cut as
+// they were; a finished load lets the previous result go only once it is done.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -111,8 +111,7 @@ TEST_F(RecordSetProgress, TellsRecordsReadOfTheTablesCountsWithoutChangingTheRes
 
     CRecordSet plain(nullptr);
     ASSERT_NE(plain.Run(definition.get(), FALSE, TRUE, TRUE), nullptr);
-    EXPECT_EQ(plain.GetResultBlockSize(), recordSet.GetResultBlockSize());
-    EXPECT_EQ(memcmp(plain.GetResultBlock(), recordSet.GetResultBlock(), plain.GetResultBlockSize()), 0);
+    ExpectSameResults(*plain.GetResult(), *recordSet.GetResult());
 }
 
 TEST_F(RecordSetProgress, AStoppedLoadLeavesThePreviousResultAndAFinishedOneReplacesIt)
@@ -126,8 +125,7 @@ TEST_F(RecordSetProgress, AStoppedLoadLeavesThePreviousResultAndAFinishedOneRepl
     recordSet.SetProgress(&progress);
     const CQueryResult* before = recordSet.Run(definition.get(), FALSE, TRUE, TRUE);
     ASSERT_NE(before, nullptr);
-    const BYTE* block = recordSet.GetResultBlock();
-    const size_t blockSize = recordSet.GetResultBlockSize();
+    const size_t bytes = recordSet.GetResultBytes();
     EXPECT_FALSE(recordSet.WasCancelled());
 
     // The table grows past one progress step; the progress stops the refresh at its first call.
@@ -139,8 +137,7 @@ TEST_F(RecordSetProgress, AStoppedLoadLeavesThePreviousResultAndAFinishedOneRepl
     EXPECT_TRUE(recordSet.WasCancelled());
     EXPECT_TRUE(recordSet.WasStopped());
     EXPECT_EQ(recordSet.GetResult(), before);
-    EXPECT_EQ(recordSet.GetResultBlock(), block);
-    EXPECT_EQ(recordSet.GetResultBlockSize(), blockSize);
+    EXPECT_EQ(recordSet.GetResultBytes(), bytes);
     EXPECT_FALSE(recordSet.GetLoadCut().cut);
     EXPECT_EQ(Subjects(*before), (std::vector<std::string>{"old0", "old1", "old2"}));
     EXPECT_EQ(document.releases, 0);

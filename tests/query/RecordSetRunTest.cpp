@@ -1,4 +1,4 @@
-// Running a query: the result block and record images byte for byte, table order, prompting,
+// Running a query: what each column keeps and the bytes a row takes, table order, prompting,
 // failures, growth of the image area and the criteria operations.
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ protected:
     std::vector<std::unique_ptr<Platform::CFileHandle>> files;
 };
 
-TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
+TEST_F(RecordSetRun, KeepsEachColumnAndARowTakesItsFixedPartsAndItsTexts)
 {
     const std::string table = Table("send.dbf", {
         {.status = "3", .subDate = "19980213", .subTime = "102030", .subject = "Invoice 12",
@@ -66,17 +66,18 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     });
     CQueryFileWriter writer(0);
     writer.AddTable(table.c_str());
-    // A slot holds the value, the column's text length in characters and the terminator.
-    // Slots are cut to what the fields yield: a date's longest text ("12/28/2099 22:59:59")
-    // and its terminator fit the smallest slot, as does nothing at all.
-    writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");           // slot 35 at 8
-    writer.AddColumn(1, 1, 80, 20, "N_PAGES", "Pages");              // slot 24 at 43
-    writer.AddColumn(2, 0, 60, 6, "DEFERRED", "Deferred");           // slot 24 at 67
-    writer.AddColumn(3, 1, 120, 40, "SUB_DATE/TIME", "Submitted");   // slot 24 at 91
-    writer.AddColumn(1, 1, 90, 30, "status", "Status");              // slot 35 at 115
-    writer.AddColumn(3, 1, 90, 40, "PLAIN_DATE", "Plain");           // slot 24 at 150
-    writer.AddColumn(0, 1, 50, 30, "MISSING", "Missing");            // slot 24 at 174
-    writer.AddColumn(0, 1, 50, 5, "SUBJECT", "Short");               // slot 24 at 198
+    // A column keeps what its text length says, cut to what the fields yield, at least 19
+    // characters: a date's longest text ("12/28/2099 22:59:59") fits them, as does nothing.
+    // A row takes its record number and table index (8), each column's fixed part and the
+    // texts it has, each with a zero.
+    writer.AddColumn(0, 1, 100, 30, "SUBJECT", "Subject");           // text: its length (1)
+    writer.AddColumn(1, 1, 80, 20, "N_PAGES", "Pages");              // number: its value (4)
+    writer.AddColumn(2, 0, 60, 6, "DEFERRED", "Deferred");           // logical (1)
+    writer.AddColumn(3, 1, 120, 40, "SUB_DATE/TIME", "Submitted");   // date, packed (5)
+    writer.AddColumn(1, 1, 90, 30, "status", "Status");              // value and length (5)
+    writer.AddColumn(3, 1, 90, 40, "PLAIN_DATE", "Plain");           // date (5)
+    writer.AddColumn(0, 1, 50, 30, "MISSING", "Missing");            // nothing (0)
+    writer.AddColumn(0, 1, 50, 5, "SUBJECT", "Short");               // text (1)
     ASSERT_TRUE(writer.Write(directory.File("layout.pxq").c_str()));
     auto file = OpenQueryFile(directory.File("layout.pxq"));
     CQueryDefinition definition(file.get());
@@ -85,63 +86,55 @@ TEST_F(RecordSetRun, LaysOutTheBlockAndImagesByteForByte)
     CRecordSet recordSet(&document);
     const CQueryResult* result = recordSet.Run(&definition, TRUE, TRUE, TRUE);
     ASSERT_NE(result, nullptr);
-
-    constexpr DWORD imageSize = 222;
-    constexpr DWORD imageOffset = 20 + 84 * 8;
-    const BYTE* block = recordSet.GetResultBlock();
-    ASSERT_EQ(recordSet.GetResultBlockSize(), imageOffset + 2 * imageSize);
-    EXPECT_EQ(ReadLittleEndian32(block), 1234567u);
-    EXPECT_EQ(ReadLittleEndian32(block + 4), imageOffset + 2 * imageSize);
-    EXPECT_EQ(ReadLittleEndian32(block + 8), 20u);
-    EXPECT_EQ(ReadLittleEndian32(block + 12), 2u);
-    EXPECT_EQ(ReadLittleEndian32(block + 16), imageOffset);
-    // The column records as the query holds them, with the text length of the cut slots.
-    const DWORD textLengths[8] = {30, 19, 6, 19, 30, 19, 19, 5};
-    for (size_t i = 0; i < 8; ++i) {
-        std::vector<BYTE> record(definition.GetColumnRecord(i), definition.GetColumnRecord(i) + 84);
-        WriteLittleEndian32(record.data() + 8, textLengths[i]);
-        EXPECT_EQ(memcmp(block + 20 + 84 * i, record.data(), 84), 0) << i;
-    }
-
-    auto put = [](std::vector<BYTE>& image, size_t offset, DWORD value, const char* text) {
-        WriteLittleEndian32(image.data() + offset, value);
-        memcpy(image.data() + offset + 4, text, strlen(text));
-    };
-    std::vector<BYTE> first(imageSize, 0);
-    put(first, 0, 0, "");  // record 0
-    put(first, 4, 0, "");  // table 0
-    put(first, 8, 0, "Invoice 12");
-    put(first, 43, 7, "");
-    put(first, 67, 1, "T");
-    put(first, 91, Seconds(1998, 2, 13, 10, 20, 30), "2/13/1998 10:20:30");
-    put(first, 115, 3, "S3");
-    put(first, 150, Seconds(2000, 3, 1, 0, 0, 0), "3/1/2000 00:00:00");
-    put(first, 198, 0, "Invoi");
-    EXPECT_EQ(std::vector<BYTE>(block + imageOffset, block + imageOffset + imageSize), first);
-
-    std::vector<BYTE> second(imageSize, 0);
-    put(second, 0, 2, "");  // record 2: the deleted record 1 is skipped but counted
-    put(second, 8, 0, "second");
-    put(second, 67, 0, "F");
-    put(second, 115, 0, "S0");
-    put(second, 198, 0, "secon");
-    const BYTE* image = block + imageOffset + imageSize;
-    EXPECT_EQ(std::vector<BYTE>(image, image + imageSize), second);
-
-    // The result's views over the same bytes.
     ASSERT_EQ(result->GetColumnCount(), 8);
     ASSERT_EQ(result->GetRowCount(), 2);
-    EXPECT_EQ(result->GetImageSize(), imageSize);
+
+    // The column records as the query holds them, with the text length of what is kept.
+    const DWORD textLengths[8] = {30, 19, 6, 19, 30, 19, 19, 5};
+    const DWORD kept[8] = {30, 19, 19, 19, 30, 19, 19, 19};
+    for (int i = 0; i < 8; ++i) {
+        const CQueryColumn record(definition.GetColumnRecord(size_t(i)));
+        const CResultColumn& column = *result->GetColumn(i);
+        EXPECT_EQ(column.GetTypeCode(), record.GetTypeCode()) << i;
+        EXPECT_EQ(column.IsShown(), record.IsShown()) << i;
+        EXPECT_EQ(column.GetWidth(), record.GetWidth()) << i;
+        EXPECT_STREQ(column.GetName(), record.GetName()) << i;
+        EXPECT_STREQ(column.GetCaption(), record.GetCaption()) << i;
+        EXPECT_EQ(column.GetTextLength(), textLengths[i]) << i;
+        EXPECT_EQ(column.GetKeptLength(), kept[i]) << i;
+    }
+
+    struct CCell {
+        DWORD value;
+        const char* text;
+    };
+    const CCell first[8] = {{0, "Invoice 12"},
+                            {7, ""},
+                            {1, "T"},
+                            {Seconds(1998, 2, 13, 10, 20, 30), "2/13/1998 10:20:30"},
+                            {3, "S3"},
+                            {Seconds(2000, 3, 1, 0, 0, 0), "3/1/2000 00:00:00"},
+                            {0, ""},
+                            {0, "Invoi"}};
+    const CCell second[8] = {{0, "second"}, {0, ""}, {0, "F"}, {0, ""}, {0, "S0"}, {0, ""}, {0, ""}, {0, "secon"}};
+    // Record 2: the deleted record 1 is skipped but counted.
+    EXPECT_EQ(result->GetRow(0)->GetRecordNumber(), 0u);
+    EXPECT_EQ(result->GetRow(1)->GetRecordNumber(), 2u);
+    for (int i = 0; i < 8; ++i) {
+        for (const auto& [row, cells] : {std::pair{0, first}, std::pair{1, second}}) {
+            const CResultCell cell = result->GetRow(row)->GetCell(i);
+            EXPECT_EQ(cell.GetValue(), cells[i].value) << row << " " << i;
+            EXPECT_STREQ(cell.GetText(), cells[i].text) << row << " " << i;
+        }
+    }
+    // Fixed parts 8 + 1 + 4 + 1 + 5 + 5 + 5 + 0 + 1, then "Invoice 12", "S3" and "Invoi", and
+    // "second", "S0" and "secon", each with its zero.
+    EXPECT_EQ(recordSet.GetResultBytes(), 84u * 8 + (30 + 20) + (30 + 16));
+
     EXPECT_STREQ(result->GetColumn(3)->GetName(), "SUB_DATE/TIME");
-    EXPECT_STREQ(result->GetColumn(3)->GetCaption(), "Submitted");
-    EXPECT_EQ(result->GetColumn(3)->GetWidth(), 120u);
-    EXPECT_EQ(result->GetColumn(3)->GetTextLength(), 19u);
-    EXPECT_EQ(result->GetColumn(3)->GetSlotSize(), 24u);
     EXPECT_FALSE(result->GetColumn(2)->IsShown());
     const CResultRow* row = result->GetRow(1);
-    EXPECT_EQ(row->GetRecordNumber(), 2u);
     EXPECT_EQ(row->GetTableIndex(), 0u);
-    EXPECT_STREQ(row->GetCell(4).GetText(), "S0");
     EXPECT_EQ(result->GetRow(0)->GetSubmitDateCell().GetValue(), Seconds(1998, 2, 13, 10, 20, 30));
     EXPECT_FALSE(row->GetReceiveDateCell().IsPresent());
 }
@@ -211,7 +204,7 @@ TEST_F(RecordSetRun, EachColumnKeepsAsManyCharactersAsItsTextLength)
     }
 }
 
-TEST_F(RecordSetRun, AQueryWithoutColumnsGivesEightByteImages)
+TEST_F(RecordSetRun, AQueryWithoutColumnsGivesRowsOfEightBytes)
 {
     const std::string table = Table("send.dbf", {{}, {}, {}});
     auto definition = Query({table}, {}, "query.pxq", false);
@@ -220,8 +213,7 @@ TEST_F(RecordSetRun, AQueryWithoutColumnsGivesEightByteImages)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->GetColumnCount(), 0);
     EXPECT_EQ(result->GetRowCount(), 3);
-    EXPECT_EQ(result->GetImageSize(), 8u);
-    EXPECT_EQ(recordSet.GetResultBlockSize(), 20u + 3 * 8);
+    EXPECT_EQ(recordSet.GetResultBytes(), 3u * 8);
     EXPECT_EQ(result->GetRow(2)->GetRecordNumber(), 2u);
 }
 
@@ -246,7 +238,7 @@ TEST_F(RecordSetRun, ATableThatCannotBeOpenedLeavesNoResult)
     ASSERT_NE(recordSet.Run(good.get(), TRUE, TRUE, TRUE), nullptr);
     EXPECT_EQ(recordSet.Run(bad.get(), TRUE, TRUE, TRUE), nullptr);
     EXPECT_EQ(recordSet.GetResult(), nullptr);
-    EXPECT_EQ(recordSet.GetResultBlock(), nullptr);
+    EXPECT_EQ(recordSet.GetResultBytes(), 0u);
 }
 
 TEST_F(RecordSetRun, PromptsForMarkedCriteriaInOrderAndUsesTheAnswers)
@@ -299,12 +291,12 @@ TEST_F(RecordSetRun, ACancelledPromptKeepsThePreviousResult)
     recordSet.SetPrompter(&prompter);
     const CQueryResult* before = recordSet.Run(plain.get(), TRUE, TRUE, TRUE);
     ASSERT_NE(before, nullptr);
-    const BYTE* block = recordSet.GetResultBlock();
+    const size_t bytes = recordSet.GetResultBytes();
 
     EXPECT_EQ(recordSet.Run(prompted.get(), TRUE, TRUE, TRUE), nullptr);
     EXPECT_EQ(prompter.calls, 1);
     EXPECT_EQ(recordSet.GetResult(), before);
-    EXPECT_EQ(recordSet.GetResultBlock(), block);
+    EXPECT_EQ(recordSet.GetResultBytes(), bytes);
     EXPECT_EQ(Subjects(*before), (std::vector<std::string>{"a", "b"}));
 }
 
@@ -315,8 +307,8 @@ TEST_F(RecordSetRun, AFailedGrowthKeepsTheImagesSoFarAndReadsTheNextTable)
     const std::string second = Table("second.dbf", {{.subject = "b0"}, {.subject = "b1"}});
     auto definition = Query({first, second}, {});
     CRecordSet recordSet(nullptr);
-    // Room for the header, two column records and exactly three images (8 + 35 + 24 bytes).
-    recordSet.SetBlockLimit(20 + 2 * 84 + 3 * 67);
+    // Room for two column records and exactly three rows (8 + 1 + 4 bytes and "a0").
+    recordSet.SetBlockLimit(2 * 84 + 3 * 16);
     const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(Subjects(*result), (std::vector<std::string>{"a0", "a1", "a2"}));
@@ -350,7 +342,8 @@ TEST_F(RecordSetRun, ManyRecordsPassThroughRepeatedGrowth)
     const CQueryResult* result = recordSet.Run(definition.get(), TRUE, TRUE, TRUE);
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetRowCount(), 20000);
-    EXPECT_EQ(recordSet.GetResultBlockSize(), 20u + 2 * 84 + 20000u * 67);
+    // Each row 8 + 1 + 4 bytes and an empty subject's zero.
+    EXPECT_EQ(recordSet.GetResultBytes(), 2u * 84 + 20000u * 14);
     for (int i = 0; i < 20000; i += 997) {
         EXPECT_EQ(result->GetRow(i)->GetRecordNumber(), DWORD(i));
         EXPECT_EQ(result->GetRow(i)->GetCell(1).GetValue(), DWORD(i % 10000));
@@ -377,8 +370,8 @@ TEST_F(RecordSetRun, ColumnsOfAnotherDefinitionAreRebuiltEvenWhenNotAsked)
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(recordSet.GetColumnCount(), 1);
     ASSERT_EQ(result->GetColumnCount(), 1);
-    // Text length 60 on a field of 20: 20 characters and the terminator.
-    EXPECT_EQ(result->GetImageSize(), 8u + 25);
+    // Text length 60 on a field of 20: 20 characters.
+    EXPECT_EQ(result->GetColumn(0)->GetKeptLength(), 20u);
     EXPECT_STREQ(result->GetRow(0)->GetCell(0).GetText(), "555");
 }
 
@@ -430,7 +423,7 @@ TEST_F(RecordSetRun, AnInvalidDefinitionGivesNoResult)
 
 namespace {
 
-TEST_F(RecordSetRun, SlotsOfHugeTextLengthsHoldWhatTheFieldsYieldAndCutTextsAsEver)
+TEST_F(RecordSetRun, HugeTextLengthsKeepWhatTheFieldsYieldAndCutTextsAsEver)
 {
     const std::string table = Table("send.dbf", {
         {.status = "3", .subDate = "19980213", .subTime = "102030", .priDest = "+49 69 1234567",
@@ -469,10 +462,12 @@ TEST_F(RecordSetRun, SlotsOfHugeTextLengthsHoldWhatTheFieldsYieldAndCutTextsAsEv
     ASSERT_NE(hugeResult, nullptr);
     ASSERT_NE(wholeResult, nullptr);
     ASSERT_EQ(hugeResult->GetRowCount(), 80);
-    // Slots: SUBJECT 4 + 30 + 1, PRI_DEST 4 + 20 + 1, the status text 4 + 256; the smallest
-    // slot (24) for the date, the number, the logical, the date as text ("12/28/2099"), the
-    // number as text and the missing field.
-    EXPECT_EQ(hugeResult->GetImageSize(), 8u + 8 * (35 + 25 + 260 + 24 * 6));
+    // Kept: SUBJECT 30, PRI_DEST 20, the status text 255; the fewest (19) for the date, the
+    // number, the logical, the date as text ("12/28/2099"), the number as text and the missing
+    // field.
+    const DWORD kept[] = {30, 20, 19, 19, 19, 255, 19, 19, 19};
+    for (int cell = 0; cell < hugeResult->GetColumnCount(); ++cell)
+        EXPECT_EQ(hugeResult->GetColumn(cell)->GetKeptLength(), kept[cell % 9]) << cell;
     for (int row = 0; row < 80; ++row) {
         for (int cell = 0; cell < hugeResult->GetColumnCount(); ++cell) {
             EXPECT_STREQ(hugeResult->GetRow(row)->GetCell(cell).GetText(),

@@ -188,3 +188,71 @@ TEST_F(DbfReadAheadTest, ARecordReachedByAScanIsChangedAndWrittenWhole)
         EXPECT_EQ(FieldText(check, 1), texts[1]) << record;
     }
 }
+
+namespace {
+
+// Counts the looks for locks that reads of the table's records make, and the reads.
+struct CLookCount {
+    uint64_t from = 0;  // where the records begin
+    int looks = 0;
+    int reads = 0;
+};
+CLookCount* g_lookCount = nullptr;
+
+void CountLooks(const std::string&, Platform::ReadStage stage, uint64_t offset, uint64_t)
+{
+    if (offset < g_lookCount->from)
+        return;
+    if (stage == Platform::ReadStage::LockCheck)
+        ++g_lookCount->looks;
+    else
+        ++g_lookCount->reads;
+}
+
+}  // namespace
+
+TEST_F(DbfReadAheadTest, AScanLooksForLocksOnceABlockAndOnceMore)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "the system checks each transfer against the locks itself";
+#endif
+    // 17-byte records: four blocks, the last one short.
+    const int count = 3 * int(CDbfTable::READ_AHEAD_BYTES / 17) + 1000;
+    Make(Names(count));
+    CLookCount counted;
+    counted.from = m_reader.GetHeaderLength();
+    g_lookCount = &counted;
+    Platform::SetReadHook(CountLooks);
+    int scanned = 0;
+    for (BOOL found = m_reader.First(); found; found = m_reader.Next())
+        ++scanned;
+    Platform::SetReadHook(nullptr);
+    g_lookCount = nullptr;
+    EXPECT_EQ(scanned, count);
+    EXPECT_EQ(counted.reads, 4);
+    // One look before the first block, then one after each block that also stands for the
+    // look before the next.
+    EXPECT_EQ(counted.looks, 5);
+}
+
+TEST_F(DbfReadAheadTest, ALockOnTheNextBlockCutsTheScanThereNotBefore)
+{
+    if (!LocksStopOtherHandlesTransfers())
+        GTEST_SKIP() << "a lock here does not stop another handle's reads";
+    const int perBlock = int(CDbfTable::READ_AHEAD_BYTES / 17);
+    const int count = 2 * perBlock + 10;
+    Make(Names(count));
+    // Another handle keeps a record of the second block locked longer than the reads wait.
+    Platform::CFileHandle holder;
+    ASSERT_TRUE(holder.Open(m_path.c_str(), kReadWrite, kShareReadWrite, Platform::Disposition::OpenExisting));
+    const uint64_t locked = m_reader.GetHeaderLength() + uint64_t(perBlock + 3) * m_reader.GetRecordLength();
+    ASSERT_TRUE(holder.Lock(locked, 1));
+    int scanned = 0;
+    BOOL found = m_reader.First();
+    for (; found; found = m_reader.Next())
+        ++scanned;
+    EXPECT_EQ(Platform::GetLastError(), ERROR_LOCK_VIOLATION);
+    // The whole first block, whose look after its read met the lock on the second.
+    EXPECT_EQ(scanned, perBlock);
+    ASSERT_TRUE(holder.Unlock(locked, 1));
+}

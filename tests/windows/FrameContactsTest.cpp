@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "browser/AddressBookFile.h"
 #include "browser/StuckRule.h"
 #include "platform/FileHandle.h"
 #include "query/QueryDefinition.h"
 #include "resources/ResourceIds.h"
 #include "tests/browser/RecordTestTables.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/dialogs/AddressBookFile.h"
 #include "windows/desktop/NotificationChannel.h"
 #include "windows/desktop/StuckRequestNotifier.h"
 #include "windows/frame/ApplicationCommands.h"

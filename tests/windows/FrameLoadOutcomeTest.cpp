@@ -18,12 +18,14 @@
 #include "platform/SystemMessages.h"
 #include "query/Criterion.h"
 #include "query/QueryPrompter.h"
+#include "query/QueryResult.h"
 #include "query/RecordSet.h"
 #include "resources/ResourceIds.h"
 #include "storage/DbfTable.h"
 #include "tests/browser/RecordTestTables.h"
 #include "tests/platform/ChildHandshake.h"
 #include "tests/windows/WindowFixture.h"
+#include "tests/windows/ListReads.h"
 #include "windows/frame/ApplicationCommands.h"
 #include "windows/frame/DesktopIds.h"
 #include "windows/desktop/LiveRefresh.h"
@@ -129,6 +131,7 @@ protected:
     {
         Tree().scrollToItem(Item(label));
         QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, Tree().visualItemRect(Item(label)).center());
+        ASSERT_TRUE(AwaitListReads(*frame->GetListView()));
     }
     std::vector<std::string> SelectedTree()
     {
@@ -262,10 +265,13 @@ TEST_F(FrameLoadOutcomeTest, RecordsTheMemoryCannotHoldAreToldOverTheRowsKept)
 {
     Select("Daily");
     ASSERT_EQ(Model().rowCount(), 3);
-    // Room for the header, the two column records and two of the three images.
-    const size_t block = document.GetRecordSet().GetResultBlockSize();
-    const size_t heading = 20 + 2 * 84;
-    document.GetRecordSet().SetBlockLimit(heading + (block - heading) / 3 * 2);
+    // Room for the two column records and the first two of the three rows, in load order.
+    const CQueryResult& loaded = *document.GetRecordSet().GetResult();
+    ASSERT_EQ(loaded.GetColumnCount(), 2);
+    size_t room = 2 * CQueryResult::COLUMN_RECORD_SIZE;
+    for (int i = 0; i < 2; ++i)
+        room += loaded.GetLayout().GetImageSize(loaded.GetRow(i)->GetImage());
+    document.GetRecordSet().SetBlockLimit(room);
     ui.messages.clear();
     Select("Recent");
     Select("Daily");

@@ -8,6 +8,7 @@
 #include "resources/ResourceIds.h"
 #include "tests/query/RecordSetFixture.h"
 #include "tests/windows/WindowFixture.h"
+#include "tests/windows/ListReads.h"
 #include "windows/frame/ApplicationCommands.h"
 #include "windows/frame/MainFrame.h"
 #include "windows/list/PxQueueListView.h"
@@ -43,10 +44,14 @@ protected:
     {
         CWindowTest::SetUp();
         table = dir.File("sendlog.dbf");
+        // Sent faxes: requests waiting would be stuck and counted in the records pane.
         WriteSendTable(table, {
-            {.subDate = "20261201", .subTime = "101500", .priDest = "555 0101", .subject = "invoice 1"},
-            {.subDate = "20261202", .subTime = "111500", .priDest = "777 0102", .subject = "invoice 2"},
-            {.subDate = "20261203", .subTime = "121500", .priDest = "555 0103", .subject = "order 3"},
+            {.subDate = "20261201", .subTime = "101500", .compDate = "20261201",
+             .compTime = "102000", .priDest = "555 0101", .subject = "invoice 1"},
+            {.subDate = "20261202", .subTime = "111500", .compDate = "20261202",
+             .compTime = "112000", .priDest = "777 0102", .subject = "invoice 2"},
+            {.subDate = "20261203", .subTime = "121500", .compDate = "20261203",
+             .compTime = "122000", .priDest = "555 0103", .subject = "order 3"},
         });
         WriteQueryOver("Plain", {});
         WriteQueryOver("Prompted", {{"SUBJECT", "?", "%Subject:%"}});
@@ -82,6 +87,7 @@ protected:
         CPxQueueTreeView* tree = frame->GetTreeView();
         tree->setCurrentItem(
             tree->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        ASSERT_TRUE(AwaitListReads(*frame->GetListView()));
     }
 
     bool Enabled(UINT id)

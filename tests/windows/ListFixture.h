@@ -24,6 +24,7 @@
 #include "tests/QtTestSupport.h"
 #include "tests/TestSupport.h"
 #include "tests/browser/RecordTestTables.h"
+#include "tests/windows/ListReads.h"
 #ifndef _WIN32
 #include "tests/platform/ShellStubs.h"
 #endif
@@ -114,6 +115,7 @@ protected:
                                Platform::Disposition::OpenExisting));
         files.push_back(std::move(file));
         ASSERT_TRUE(document.RunQuery(new CQueryDefinition(files.back().get()), TRUE, TRUE, TRUE, TRUE));
+        ASSERT_TRUE(AwaitListReads(*view));
     }
 
     CQueueListModel& Model() { return view->GetModel(); }

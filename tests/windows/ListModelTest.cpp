@@ -40,6 +40,7 @@ TEST_F(ListModelTest, StaysConsistentThroughEveryChangeOfResult)
     EXPECT_EQ(Model().rowCount(), 3);
     EXPECT_TRUE(document.Refresh());
     EXPECT_EQ(Model().rowCount(), 4);
+    ASSERT_TRUE(AwaitListReads(*view));
     // A run that yields nothing, then one that does again.
     ASSERT_TRUE(Platform::DeleteFile(sendLog.c_str()));
     EXPECT_FALSE(document.Refresh());

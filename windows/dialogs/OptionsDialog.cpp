@@ -12,9 +12,9 @@
 #include <QIntValidator>
 #include <QVBoxLayout>
 
+#include "browser/AddressBookFile.h"
 #include "browser/StuckRule.h"
 #include "platform/UserInterface.h"
-#include "windows/dialogs/AddressBookFile.h"
 #include "windows/desktop/LiveRefresh.h"
 #include "windows/desktop/ReceivedFaxWatch.h"
 #include "windows/frame/DesktopIds.h"

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <utility>
 
+#include "browser/AddressBookFile.h"
 #include "browser/JournalRecorder.h"
 #include "browser/PxQueueDoc.h"
 #include "browser/QueryStatistics.h"
@@ -44,7 +45,6 @@
 #include "windows/desktop/LiveRefresh.h"
 #include "windows/desktop/ReceivedFaxWatch.h"
 #include "windows/desktop/StuckRequestNotifier.h"
-#include "windows/dialogs/AddressBookFile.h"
 #include "windows/dialogs/OptionsDialog.h"
 #include "windows/dialogs/RequestsDialog.h"
 #ifdef ORVANE_HAVE_CHARTS

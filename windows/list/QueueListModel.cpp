@@ -110,6 +110,19 @@ void CQueueListModel::SetContactBook(const CContactBook* book)
 void CQueueListModel::ContactsChanged(const CContactBook* book)
 {
     SetContactBook(book);
+    // A list sorted by a contact column goes by the new names; rows that tie keep the order
+    // the sort found them in.
+    const int sorted = m_list.GetSortColumn();
+    if (m_result && CContactColumns::FindNumberColumn(*m_result, sorted) >= 0) {
+        Reorder([this, sorted] {
+            const BOOL reversed = m_list.IsReversed();
+            if (reversed)
+                m_list.Reverse();
+            m_list.SortBy(sorted);
+            if (reversed)
+                m_list.Reverse();
+        });
+    }
     if (!m_list.IsFiltered()) {
         if (rowCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});

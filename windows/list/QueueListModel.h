@@ -1,8 +1,9 @@
 // The record list's table model on a query result. Rows are the shared row store's (CResultList:
-// pointers to the result's rows, in list order, sorted as orvane-query sorts them); texts are read from the result block when a cell is drawn, never copied, and a
-// number cell is formatted then. The list's columns are the result's shown columns, in order,
-// each mapped to its own result column; they survive a refresh (keep columns) and the release of
-// a result, which drops the rows before the record set frees the block they point into.
+// pointers to the result's rows, in list order, sorted as orvane-query sorts them); texts are
+// read from the result when a cell is drawn, never copied, and a number cell is formatted then.
+// The list's columns are the result's shown columns, in order, each mapped to its own result
+// column; they survive a refresh (keep columns) and the release of a result, which drops the
+// rows before the record set frees the images they point into.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -95,7 +96,8 @@ public:
     int GetIconIndex(const CResultRow& row) const;
 
     // The address book of the query's contact columns (not owned; null: they show nothing).
-    // ContactsChanged redraws them and finds anew after the book changed.
+    // ContactsChanged redraws them, sorts anew when the list is sorted by one, and finds anew
+    // after the book changed.
     void SetContactBook(const CContactBook* book);
     void ContactsChanged(const CContactBook* book);
 

@@ -1,6 +1,7 @@
-// The window's address book: the file of the setting [Contacts] AddressBook, read into the book
-// whose names the contact columns show. A book that cannot be read is a message, never an empty
-// book: the contact columns then stay empty and the user is told why.
+// The address book of the settings file: the file of the setting [Contacts] AddressBook, read
+// into the book whose names the contact columns show, in the window and in orvane-query. A book
+// that cannot be read is a message, never an empty book: the contact columns then stay empty
+// and the user is told why.
 #pragma once
 
 #include <memory>

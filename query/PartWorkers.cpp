@@ -1,4 +1,4 @@
-#include "browser/PartWorkers.h"
+#include "query/PartWorkers.h"
 
 #include <system_error>
 
@@ -33,6 +33,12 @@ void CPartWorkers::GetRange(size_t part, size_t& begin, size_t& end) const
 
 void CPartWorkers::Run(size_t count, const std::function<void(size_t, size_t, size_t)>& work)
 {
+    Run(count, work, nullptr, std::chrono::milliseconds(0));
+}
+
+void CPartWorkers::Run(size_t count, const std::function<void(size_t, size_t, size_t)>& work,
+                       const std::function<void()>& waiting, std::chrono::milliseconds interval)
+{
     if (m_threads.empty()) {
         work(0, 0, count);
         return;
@@ -50,6 +56,13 @@ void CPartWorkers::Run(size_t count, const std::function<void(size_t, size_t, si
     GetRange(0, begin, end);
     work(0, begin, end);
     std::unique_lock<std::mutex> lock(m_mutex);
+    if (waiting) {
+        while (!m_done.wait_for(lock, interval, [this] { return m_pending == 0; })) {
+            lock.unlock();
+            waiting();
+            lock.lock();
+        }
+    }
     m_done.wait(lock, [this] { return m_pending == 0; });
     m_work = nullptr;
 }

@@ -1,4 +1,4 @@
-#include "windows/dialogs/AddressBookFile.h"
+#include "browser/AddressBookFile.h"
 
 #include <vector>
 

@@ -1,8 +1,10 @@
 // A few threads that share out one piece of work at a time: the caller takes the first part
 // and waits for the others, so that what follows sees all of it done, as if one thread had
-// done it.
+// done it. The record set loads a large table on them, the record list's printer and find bar
+// work through a large result.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -23,6 +25,10 @@ public:
     // Calls work(part, begin, end) for consecutive parts of [0, count), part 0 on the calling
     // thread, and returns when every part is done.
     void Run(size_t count, const std::function<void(size_t, size_t, size_t)>& work);
+    // Run, the calling thread calling waiting() every interval once its own part is done and
+    // until the others are: what only that thread may do goes on meanwhile.
+    void Run(size_t count, const std::function<void(size_t, size_t, size_t)>& work,
+             const std::function<void()>& waiting, std::chrono::milliseconds interval);
 
 private:
     void Serve(size_t part);
