@@ -74,10 +74,13 @@ protected:
     }
     void Run()
     {
-        queryFile = std::make_unique<Platform::CFileHandle>();
-        ASSERT_TRUE(queryFile->Open(QueryPath("Contacts").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
-                                    Platform::SHARE_READ | Platform::SHARE_WRITE | Platform::SHARE_DELETE,
-                                    Platform::Disposition::OpenExisting));
+        // One handle for every run: the document's current query keeps referring to it.
+        if (!queryFile) {
+            queryFile = std::make_unique<Platform::CFileHandle>();
+            ASSERT_TRUE(queryFile->Open(QueryPath("Contacts").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                                        Platform::SHARE_READ | Platform::SHARE_WRITE | Platform::SHARE_DELETE,
+                                        Platform::Disposition::OpenExisting));
+        }
         ASSERT_TRUE(document.RunQuery(new CQueryDefinition(queryFile.get()), TRUE, TRUE, TRUE, TRUE));
         CStuckRequests& stuck = *List().GetStuckRequests();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !stuck.IsReading(); }, 10000));
