@@ -74,15 +74,14 @@ protected:
     }
     void Run()
     {
-        // The query shown before keeps its file until the new run has taken its place: the run
-        // stores the list's widths into it first.
-        auto file = std::make_unique<Platform::CFileHandle>();
-        ASSERT_TRUE(file->Open(QueryPath("Contacts").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
-                               Platform::SHARE_READ | Platform::SHARE_WRITE | Platform::SHARE_DELETE,
-                               Platform::Disposition::OpenExisting));
-        const bool ran = document.RunQuery(new CQueryDefinition(file.get()), TRUE, TRUE, TRUE, TRUE);
-        queryFile = std::move(file);
-        ASSERT_TRUE(ran);
+        // One handle for every run: the document's current query keeps referring to it.
+        if (!queryFile) {
+            queryFile = std::make_unique<Platform::CFileHandle>();
+            ASSERT_TRUE(queryFile->Open(QueryPath("Contacts").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                                        Platform::SHARE_READ | Platform::SHARE_WRITE | Platform::SHARE_DELETE,
+                                        Platform::Disposition::OpenExisting));
+        }
+        ASSERT_TRUE(document.RunQuery(new CQueryDefinition(queryFile.get()), TRUE, TRUE, TRUE, TRUE));
         CStuckRequests& stuck = *List().GetStuckRequests();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !stuck.IsReading(); }, 10000));
         QCoreApplication::sendPostedEvents(&stuck);

@@ -167,9 +167,11 @@ CPxQueueTreeView::~CPxQueueTreeView()
     if (m_document.GetTreeView() == this)
         m_document.SetTreeView(nullptr);
     StoreWidth();
-    // The document's definition refers to a file of the tree: it must not outlive it. A document
-    // that outlives the tree (and may be shown by another window) lets go of that query first.
-    if (FindShownFile())
+    // The document's definition refers to a file of the tree: the document lets go of it before
+    // the file goes (the document may outlive the window).
+    const CQueryDefinition* shown = m_document.GetDefinition();
+    if (shown && std::any_of(m_files.begin(), m_files.end(),
+                             [shown](const auto& file) { return &file->handle == shown->GetFile(); }))
         m_document.CloseQuery();
     m_files.clear();
 }
