@@ -10,6 +10,7 @@
 #include <string>
 
 #include "browser/LoadHost.h"
+#include "browser/QueueDocObserver.h"
 #include "browser/QueueListSink.h"
 #include "browser/QueueRecord.h"
 #include "browser/QueueStatusTexts.h"
@@ -188,6 +189,44 @@ CPxQueueDoc::~CPxQueueDoc()
     delete m_definition;
 }
 
+class CPxQueueDoc::CChangeNotice {
+public:
+    explicit CChangeNotice(CPxQueueDoc& document) : m_document(document) {}
+    ~CChangeNotice() { m_document.NotifyQueryChanged(); }
+    CChangeNotice(const CChangeNotice&) = delete;
+    CChangeNotice& operator=(const CChangeNotice&) = delete;
+
+private:
+    CPxQueueDoc& m_document;
+};
+
+void CPxQueueDoc::AddObserver(CQueueDocObserver* observer)
+{
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void CPxQueueDoc::RemoveObserver(CQueueDocObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void CPxQueueDoc::NotifyQueryChanged()
+{
+    // An observer may go (or come) while it is told.
+    const std::vector<CQueueDocObserver*> observers = m_observers;
+    for (CQueueDocObserver* observer : observers) {
+        if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+            observer->OnQueryChanged();
+    }
+}
+
+void CPxQueueDoc::SetTitle(const char* title)
+{
+    m_title.Assign(title);
+    NotifyQueryChanged();
+}
+
 BOOL CPxQueueDoc::OnNewDocument()
 {
     m_title.Assign("");
@@ -248,6 +287,7 @@ void CPxQueueDoc::StartLoad(std::function<void()> job, std::function<BOOL()> fin
                 m_hostTold = FALSE;
                 m_host->OnLoadEnded();
             }
+            NotifyQueryChanged();
             Platform::SetLastError(error);
         });
     };
@@ -260,6 +300,7 @@ void CPxQueueDoc::StartLoad(std::function<void()> job, std::function<BOOL()> fin
 BOOL CPxQueueDoc::RunQuery(CQueryDefinition* definition, BOOL saveWidths, BOOL reloadCriteria,
                            BOOL prompt, BOOL rebuildColumns, CRunEnd ended)
 {
+    const CChangeNotice notice(*this);
     // The load that runs reads the current definition: no other run starts meanwhile.
     if (m_loading) {
         if (definition != m_definition)
@@ -310,6 +351,7 @@ BOOL CPxQueueDoc::EndRunQuery(CQueryDefinition* definition, CQueryDefinition* pr
 
 BOOL CPxQueueDoc::Refresh(CRunEnd ended)
 {
+    const CChangeNotice notice(*this);
     // Not while a load runs: the record set is busy with it.
     if (m_loading)
         return FALSE;
@@ -386,6 +428,7 @@ std::string CPxQueueDoc::GetCutText() const
 
 BOOL CPxQueueDoc::CloseQuery()
 {
+    const CChangeNotice notice(*this);
     if (m_loading)
         return FALSE;
     // A run of no definition frees the result, the list letting go of it first, and leaves the

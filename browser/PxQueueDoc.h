@@ -36,6 +36,7 @@ class CQueryColumn;
 class CQueryDefinition;
 class CQueryPrompter;
 class CQueryResult;
+class CQueueDocObserver;
 class CQueueListSink;
 class CQueueRecord;
 class CQueueTable;
@@ -55,6 +56,9 @@ public:
     // Views register themselves (not owned; null unregisters).
     void SetListView(CQueueListSink* list) { m_list = list; }
     void SetTreeView(CQueueTreeSink* tree) { m_tree = tree; }
+    // Observers hear of every change of the current query (not owned; each removes itself).
+    void AddObserver(CQueueDocObserver* observer);
+    void RemoveObserver(CQueueDocObserver* observer);
     CQueueListSink* GetListView() const { return m_list; }
     CQueueTreeSink* GetTreeView() const { return m_tree; }
     // What the runs' loads could not keep is told through it (not owned; null tells nobody).
@@ -144,7 +148,7 @@ public:
 
     // The file name (without directory) of the query file last run; empty at start.
     const char* GetTitle() const { return m_title.GetText(); }
-    void SetTitle(const char* title) { m_title.Assign(title); }
+    void SetTitle(const char* title);
 
     // Creates an empty "Px" + digits + ".dbf" in the user's temporary directory; path gets its
     // full name, or the empty text on failure.
@@ -173,6 +177,9 @@ private:
     void StartLoad(std::function<void()> job, std::function<BOOL()> finish, CRunEnd ended, BOOL wait);
     BOOL EndRunQuery(CQueryDefinition* definition, CQueryDefinition* previous);
     BOOL EndRefresh(const std::string& name);
+    // Tells the observers once the operation that made it has ended.
+    class CChangeNotice;
+    void NotifyQueryChanged();
     // The file name of the current query file ("" without one).
     std::string GetQueryFileName() const;
     // Where and why the record set's last load was cut short: " at TABLE: REASON".
@@ -204,6 +211,7 @@ private:
     BOOL m_loadValue = FALSE;
     CQueueListSink* m_list = nullptr;
     CQueueTreeSink* m_tree = nullptr;
+    std::vector<CQueueDocObserver*> m_observers;
     CUserPrompt* m_prompt = nullptr;
     CQueryDefinition* m_definition = nullptr;
     CStringBuffer m_title;

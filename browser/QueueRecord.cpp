@@ -108,12 +108,12 @@ void CQueueRecord::OpenTable()
     m_table.reset();
 }
 
-BOOL CQueueRecord::GetFieldText(const char* name, std::string& text)
+BOOL CQueueRecord::GetFieldText(const char*, std::string&)
 {
     return TRUE;
 }
 
-BOOL CQueueRecord::SetFieldText(const char* name, const char* value)
+BOOL CQueueRecord::SetFieldText(const char*, const char*)
 {
     return FALSE;
 }

@@ -184,10 +184,10 @@ void SortTextRuns(std::vector<CSortKey>& keys, size_t begin, size_t end, const s
         size_t depth;
     };
     std::vector<CRun> runs;
-    auto addRuns = [&keys, &runs](size_t begin, size_t end, size_t depth) {
-        for (size_t i = begin; i < end;) {
+    auto addRuns = [&keys, &runs](size_t from, size_t to, size_t depth) {
+        for (size_t i = from; i < to;) {
             size_t j = i + 1;
-            while (j < end && SameUnfinishedText(keys[i], keys[j]))
+            while (j < to && SameUnfinishedText(keys[i], keys[j]))
                 ++j;
             if (j - i > 1 && (keys[i].low & 0xFF) != 0)
                 runs.push_back({i, j, depth});

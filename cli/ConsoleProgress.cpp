@@ -4,7 +4,7 @@
 
 #include "platform/Clock.h"
 
-void CConsoleProgress::OnLoadBegin(uint64_t total)
+void CConsoleProgress::OnLoadBegin(uint64_t)
 {
     m_lastLine = Platform::GetTickCount();
 }

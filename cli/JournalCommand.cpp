@@ -82,8 +82,8 @@ int CJournalCommand::Run(CResultPrinter& printer, const char* program)
         table.AddText(Utf8(entry.number));
         table.AddText(Utf8(entry.subject));
         std::vector<std::string> documents;
-        for (const std::string& document : entry.documents)
-            documents.push_back(Utf8(document));
+        for (const std::string& path : entry.documents)
+            documents.push_back(Utf8(path));
         table.AddList(std::move(documents));
         table.AddText(CRequestStates::GetStateText(state.state));
         table.AddText(Utf8(state.status));

@@ -6,8 +6,7 @@
 #include "storage/Utf8Text.h"
 #include "query/Criterion.h"
 
-BOOL CUnansweredPrompter::Prompt(CRecordSet& recordSet, int fileType,
-                                 const std::vector<CCriterion*>& prompted)
+BOOL CUnansweredPrompter::Prompt(CRecordSet&, int, const std::vector<CCriterion*>& prompted)
 {
     std::string note = "orvane-query: prompted criteria are not answered; they accept every record: ";
     for (size_t i = 0; i < prompted.size(); ++i) {

@@ -347,8 +347,8 @@ void CheckRowsAndExtract(CRecordSet& recordSet, const CQueryResult& result, cons
             FUZZ_CHECK(cell.IsPresent());
             FUZZ_CHECK(cell.GetTextLength() <= column.GetKeptLength());
             FUZZ_CHECK(strlen(cell.GetText()) == cell.GetTextLength());
-            char number[24];
-            cell.GetDisplayText(number, sizeof number);
+            char display[24];
+            cell.GetDisplayText(display, sizeof display);
         }
         FUZZ_CHECK(!row.GetCell(row.GetCellCount()).IsPresent());
     }

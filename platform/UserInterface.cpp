@@ -8,7 +8,7 @@ namespace {
 
 class CConsoleUserInterface : public CUserInterface {
 public:
-    int MessageBox(const char* text, const char* caption, UINT type) override
+    int MessageBox(const char* text, const char*, UINT type) override
     {
         fprintf(stderr, "%s\n", text ? text : "");
         UINT buttons = type & 0xF;
@@ -36,7 +36,7 @@ void SetUserInterface(CUserInterface* ui)
     g_installed = ui;
 }
 
-int CRecordingUserInterface::MessageBox(const char* text, const char* caption, UINT type)
+int CRecordingUserInterface::MessageBox(const char* text, const char*, UINT)
 {
     messages.push_back(text ? text : "");
     if (answers.empty())

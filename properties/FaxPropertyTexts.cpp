@@ -129,7 +129,7 @@ std::vector<CPropertyItem> CFaxPropertyTexts::GetReceiveOverview(CQueueRecord& r
     static const CPageRow kRows[] = {
         {1094, "Status :", "STATUS", CShow::OrNone, false},
         {1032, "Filename :", "RECV_FILE", CShow::OrNone, false},
-        {1033, "Received on :", "RECV_DATE/TIME", CShow::OrNone, false},
+        {ID_RECEIVED_ON, "Received on :", "RECV_DATE/TIME", CShow::OrNone, false},
         {1034, "Received CSID :", "RECV_CSID", CShow::OrNone, false},
         {1035, "No. Pages :", "PAGES", CShow::OrNone, false},
         {1036, "Routed to :", "USER_ID", CShow::OrNone, false},
@@ -159,7 +159,7 @@ std::vector<CPropertyItem> CFaxPropertyTexts::GetReceiveTransmission(CQueueRecor
 std::vector<CPropertyItem> CFaxPropertyTexts::GetSendOverview(CQueueRecord& record)
 {
     static const CPageRow kRows[] = {
-        {1090, "Subject :", "SUBJECT", CShow::OrNone, false},
+        {ID_SEND_SUBJECT, "Subject :", "SUBJECT", CShow::OrNone, false},
         {1088, "Addressed to :", "SEND_TO_1", CShow::OrNone, false},
         {1089, "", "SEND_TO_2", CShow::OrNone, false},
         {1087, "Destination :", "PRI_DEST", CShow::OrNone, false},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "properties/PropertyItem.h"
+#include "platform/Types.h"
 #include "storage/KeyFileText.h"
 
 class CQueueRecord;
@@ -14,6 +15,10 @@ class CSendRecord;
 
 class CFaxPropertyTexts {
 public:
+    // Labels that callers look up: the outgoing Overview's subject, the incoming one's date.
+    static constexpr UINT ID_SEND_SUBJECT = 1090;
+    static constexpr UINT ID_RECEIVED_ON = 1033;
+
     // Incoming faxes (dialogs 5033, 5034).
     static std::vector<CPropertyItem> GetReceiveOverview(CQueueRecord& record);
     static std::vector<CPropertyItem> GetReceiveTransmission(CQueueRecord& record);

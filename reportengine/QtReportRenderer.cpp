@@ -105,8 +105,7 @@ void SetPageOrientation(QPagedPaintDevice& device, const CReportLayout& layout)
 }  // namespace
 
 BOOL CQtReportRenderer::Preview(const std::string& title, int left, int top, int width,
-                                int height, std::shared_ptr<CReportLayout> layout,
-                                std::string& error)
+                                int height, std::shared_ptr<CReportLayout> layout, std::string&)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     SetPageOrientation(*printer, *layout);

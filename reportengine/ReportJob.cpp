@@ -115,7 +115,7 @@ BOOL CReportJob::CheckFormula(const char* name)
 }
 
 BOOL CReportJob::OutputToWindow(const char* title, int left, int top, int width, int height,
-                                DWORD style, void* parent)
+                                DWORD, void*)
 {
     m_output = Output::Window;
     m_windowTitle.clear();
@@ -136,7 +136,7 @@ BOOL CReportJob::OutputToPrinter(WORD copies)
     return Succeed();
 }
 
-BOOL CReportJob::Start(int flag)
+BOOL CReportJob::Start(int)
 {
     if (m_output == Output::None)
         return Fail("The report has no output: neither a window nor a printer was chosen.");

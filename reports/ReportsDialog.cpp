@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/UserInterface.h"
 #include "reports/ReportCommand.h"
+#include "resources/ResourceIds.h"
 #include "storage/Utf8Text.h"
 
 namespace {
@@ -23,11 +25,11 @@ QString FromNative(const std::string& text)
 CReportsDialog::CReportsDialog(QWidget* parent)
     : QDialog(parent), m_directory(CReportCommand::GetDefaultReportsDirectory())
 {
-    setObjectName(QStringLiteral("140"));
+    setObjectName(QString::number(IDD_REPORTS));
     setWindowTitle(QStringLiteral("Reports"));
     auto* group = new QGroupBox(QStringLiteral("Available Reports"), this);
     m_list = new QListWidget(group);
-    m_list->setObjectName(QStringLiteral("1028"));
+    m_list->setObjectName(QString::number(ID_TEMPLATES));
     m_list->setAccessibleName(QStringLiteral("Available Reports"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* groupLayout = new QVBoxLayout(group);
@@ -35,11 +37,11 @@ CReportsDialog::CReportsDialog(QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    m_ok->setObjectName(QStringLiteral("1"));
+    m_ok->setObjectName(QString::number(Platform::IDOK));
     m_ok->setAccessibleName(QStringLiteral("OK"));
     m_ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setObjectName(QString::number(Platform::IDCANCEL));
     cancel->setAccessibleName(QStringLiteral("Cancel"));
 
     auto* layout = new QVBoxLayout(this);

@@ -15,6 +15,9 @@ class QPushButton;
 
 class CReportsDialog : public QDialog {
 public:
+    // The list of templates; OK and Cancel are the platform's IDOK and IDCANCEL.
+    enum : int { ID_TEMPLATES = 1028 };
+
     explicit CReportsDialog(QWidget* parent = nullptr);
 
     void SetFileType(int fileType) { m_form.SetFileType(fileType); }

@@ -13,6 +13,12 @@ class QMenu;
 // The application object, made at the first call and kept for the whole program.
 QApplication& TestApplication();
 
+// Under QT_FATAL_WARNINGS, every warning and critical message stops the program once printed,
+// except the offscreen platform's words for what it cannot do (raise a window, take size hints,
+// grab the keyboard), which Qt's own check would stop every widget test on. TestApplication
+// calls it; a child process that makes its own application object calls it first.
+void TakeOverFatalWarnings();
+
 // The child of parent whose object name is the id's number ("1027"), or null.
 template <typename Widget>
 Widget* FindControl(const QWidget* parent, int id)

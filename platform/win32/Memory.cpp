@@ -64,7 +64,7 @@ void* ResizePages(void* block, size_t size, size_t newSize)
     return grown;
 }
 
-void FreePages(void* block, size_t size)
+void FreePages(void* block, size_t)
 {
     if (block)
         VirtualFree(block, 0, MEM_RELEASE);

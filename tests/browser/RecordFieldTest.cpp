@@ -318,8 +318,8 @@ TEST_P(RecordWithoutTable, EveryOperationFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(TableOrRecordGone, RecordWithoutTable, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "TableRemoved" : "RecordPastTheEnd");
+                         [](const testing::TestParamInfo<bool>& test) {
+                             return std::string(test.param ? "TableRemoved" : "RecordPastTheEnd");
                          });
 
 // The operations a record kind does not carry: the base's answers.

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "editor/EditorDate.h"
+#include "platform/UserInterface.h"
 #include "query/CriteriaGroup.h"
 #include "query/QueryResult.h"
 #include "tests/QtTestSupport.h"
@@ -93,8 +94,8 @@ TEST_F(PromptDialogTest, TheWindowIsLaidOutByTheFormsNumbers)
         dialog.show();
         EXPECT_EQ(dialog.size(), c.client);
         EXPECT_EQ(dialog.windowTitle(), "Query");
-        EXPECT_EQ(FindControl<QPushButton>(&dialog, 1)->geometry(), c.ok);
-        EXPECT_EQ(FindControl<QPushButton>(&dialog, 2)->geometry(),
+        EXPECT_EQ(FindControl<QPushButton>(&dialog, Platform::IDOK)->geometry(), c.ok);
+        EXPECT_EQ(FindControl<QPushButton>(&dialog, Platform::IDCANCEL)->geometry(),
                   QRect(c.ok.left(), c.ok.top() + 28, 60, 23));
         // Every row's controls lie inside the client area, left of the buttons.
         for (QWidget* child : dialog.findChildren<QWidget*>()) {
@@ -174,7 +175,7 @@ TEST_F(PromptDialogTest, OkStoresTheAnswersAndCancelKeepsThePreviousResult)
         dialog.GetEdit(1)->setText("2/13/1998");
         ASSERT_EQ(dialog.GetRadios(2).size(), 4u);
         EXPECT_TRUE(dialog.GetRadios(2)[0]->isChecked());
-        QTest::mouseClick(FindControl<QPushButton>(&dialog, 1), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
     });
     ASSERT_NE(first, nullptr);
@@ -187,11 +188,11 @@ TEST_F(PromptDialogTest, OkStoresTheAnswersAndCancelKeepsThePreviousResult)
         dialog.GetEdit(0)->setText("2/11/1998");
         dialog.GetEdit(1)->setText("2/31/1998");
         dialog.GetRadios(2)[1]->setChecked(true);
-        QTest::mouseClick(FindControl<QPushButton>(&dialog, 1), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(ui.messages, Strings{"Date is Invalid"});
         EXPECT_EQ(dialog.focusWidget(), dialog.GetEdit(1));
-        QTest::mouseClick(FindControl<QPushButton>(&dialog, 2), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDCANCEL), Qt::LeftButton);
     });
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(recordSet.GetResult(), first);

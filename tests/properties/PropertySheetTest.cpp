@@ -18,6 +18,9 @@
 #include "platform/Locale.h"
 #include "platform/NativePath.h"
 #include "platform/UserInterface.h"
+#include "properties/FaxPropertyTexts.h"
+#include "properties/ReceivePropertiesPage1.h"
+#include "properties/SendPropertiesPage3.h"
 #include "properties/ReceiveProperties.h"
 #include "properties/SendProperties.h"
 #include "storage/KeyFileText.h"
@@ -176,7 +179,7 @@ TEST_F(PropertySheetTest, ReceivedFax)
     EXPECT_TRUE(IsShownOnPage(sheet, 5034, 1099));
     // A text is read as it stands, its caption being its labelled-by.
     EXPECT_EQ(JoinFaults(FindReadingFaults(sheet)), "");
-    EXPECT_EQ(AccessibleName(FindControl<QLabel>(FindControl<QWidget>(&sheet, 5033), 1033)).toStdString(),
+    EXPECT_EQ(AccessibleName(FindControl<QLabel>(FindControl<QWidget>(&sheet, CReceivePropertiesPage1::kDialogId), CFaxPropertyTexts::ID_RECEIVED_ON)).toStdString(),
               "12/20/2026 9:30:15 AM");
     GrabPages(sheet, "receive");
     EXPECT_TRUE(ui.messages.empty());
@@ -211,9 +214,9 @@ protected:
     }
     QPlainTextEdit* Message()
     {
-        QWidget* files = FindControl<QWidget>(sheet.get(), 123);
+        QWidget* files = FindControl<QWidget>(sheet.get(), CSendPropertiesPage3::kDialogId);
         sheet->GetTabs()->setCurrentWidget(files);
-        return FindControl<QPlainTextEdit>(files, 1031);
+        return FindControl<QPlainTextEdit>(files, CSendPropertiesPage3::kMessageId);
     }
 
     std::string table = temp.File("sendlog.dbf");

@@ -87,8 +87,7 @@ inline std::unique_ptr<Platform::CFileHandle> OpenQueryFile(const std::string& p
 // A prompter that records what it was handed and answers from a script.
 class CFakePrompter : public CQueryPrompter {
 public:
-    BOOL Prompt(CRecordSet& recordSet, int fileType,
-                const std::vector<CCriterion*>& prompted) override
+    BOOL Prompt(CRecordSet&, int fileType, const std::vector<CCriterion*>& prompted) override
     {
         ++calls;
         lastFileType = fileType;
@@ -111,7 +110,7 @@ public:
 // A document whose status text is "S" and the code, and whose captions are the names.
 class CFakeDocument : public CRecordSetDocument {
 public:
-    void GetStatusText(CQueueTable& table, char* buffer, int size, DWORD code) override
+    void GetStatusText(CQueueTable&, char* buffer, int size, DWORD code) override
     {
         snprintf(buffer, size, "S%u", code);
     }

@@ -187,8 +187,7 @@ TEST_F(FormulaCostTest, MoreTextThanARecordMayGiveIsRefusedBeforeAnyPage)
 // Runs out of memory while it lays the pages out.
 class CExhaustedRenderer : public CCollectingRenderer {
 public:
-    BOOL Print(WORD copies, const std::string& documentName, CReportLayout& layout,
-               std::string& error) override
+    BOOL Print(WORD, const std::string&, CReportLayout&, std::string&) override
     {
         throw std::bad_alloc();
     }

@@ -20,16 +20,15 @@
 // Keeps every page as lines of text; the footer follows the body after a "--" line.
 class CCollectingRenderer : public CReportRenderer {
 public:
-    BOOL Preview(const std::string& title, int left, int top, int width, int height,
-                 std::shared_ptr<CReportLayout> layout, std::string& error) override
+    BOOL Preview(const std::string& title, int, int, int, int, std::shared_ptr<CReportLayout> layout,
+                 std::string&) override
     {
         previewTitle = title;
         preview = std::move(layout);
         return TRUE;
     }
 
-    BOOL Print(WORD copies, const std::string& documentName, CReportLayout& layout,
-               std::string& error) override
+    BOOL Print(WORD copies, const std::string& documentName, CReportLayout& layout, std::string&) override
     {
         printedName = documentName;
         for (WORD copy = 0; copy < copies; ++copy)

@@ -15,7 +15,7 @@ public:
 
 class CBareEngine : public CReportEngine {
 protected:
-    CReportJob* MakeJob(WORD number, const char* path, std::string& error) override
+    CReportJob* MakeJob(WORD number, const char*, std::string&) override
     {
         return new CBareJob(*this, number);
     }

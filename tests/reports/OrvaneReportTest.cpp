@@ -30,6 +30,11 @@ ORVANE_CHILD(ReportKilledHalfWay)
     setenv("TMPDIR", args.at(0).c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A runtime folder of the report's own, as a session gives one: Qt has nothing to warn of.
+    const std::string runtime = args.at(0) + "-runtime";
+    if (mkdir(runtime.c_str(), 0700) != 0)
+        return 126;
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "reports/ReportCommand.h"
+#include "platform/UserInterface.h"
 #include "reports/ReportsDialog.h"
 #include "tests/QtTestSupport.h"
 #include "tests/reports/ReportsFixture.h"
@@ -41,22 +42,22 @@ TEST_F(ReportsDialogTest, AnIncomingFolderListsItsTemplatesAndOkFollowsTheSelect
     dialog.SetFileType(1);
     dialog.SetDirectory(ReportsDirectory());
     dialog.show();
-    auto* list = FindControl<QListWidget>(&dialog, 1028);
-    auto* ok = FindControl<QPushButton>(&dialog, 1);
-    ASSERT_NE(list, nullptr);
+    auto* templates = FindControl<QListWidget>(&dialog, CReportsDialog::ID_TEMPLATES);
+    auto* ok = FindControl<QPushButton>(&dialog, Platform::IDOK);
+    ASSERT_NE(templates, nullptr);
     ASSERT_NE(ok, nullptr);
-    ASSERT_NE(FindControl<QPushButton>(&dialog, 2), nullptr);
+    ASSERT_NE(FindControl<QPushButton>(&dialog, Platform::IDCANCEL), nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Reports");
-    EXPECT_EQ(Items(*list), (QStringList{"I-Archive.RPT", "i-daily.rpt"}));
-    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_EQ(Items(*templates), (QStringList{"I-Archive.RPT", "i-daily.rpt"}));
+    EXPECT_TRUE(templates->item(0)->isSelected());
     EXPECT_TRUE(ok->isEnabled());
-    list->clearSelection();
+    templates->clearSelection();
     EXPECT_FALSE(ok->isEnabled());
-    list->item(1)->setSelected(true);
+    templates->item(1)->setSelected(true);
     EXPECT_TRUE(ok->isEnabled());
-    list->clearSelection();
+    templates->clearSelection();
     EXPECT_FALSE(ok->isEnabled());
-    list->item(1)->setSelected(true);
+    templates->item(1)->setSelected(true);
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetReportName(), "i-daily.rpt");
@@ -68,18 +69,18 @@ TEST_F(ReportsDialogTest, ADoubleClickIsOkAndCancelLeavesNoName)
     dialog.SetFileType(0);
     dialog.SetDirectory(ReportsDirectory());
     dialog.show();
-    auto* list = FindControl<QListWidget>(&dialog, 1028);
-    ASSERT_EQ(Items(*list), (QStringList{"o-daily.rpt", "o-weekly.rpt"}));
-    QTest::mouseClick(FindControl<QPushButton>(&dialog, 2), Qt::LeftButton);
+    auto* templates = FindControl<QListWidget>(&dialog, CReportsDialog::ID_TEMPLATES);
+    ASSERT_EQ(Items(*templates), (QStringList{"o-daily.rpt", "o-weekly.rpt"}));
+    QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDCANCEL), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(dialog.GetReportName(), "");
 
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    const QRect item = list->visualItemRect(list->item(1));
+    const QRect item = templates->visualItemRect(templates->item(1));
     // A double click follows the click that selects the item, as with a real mouse.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    QTest::mouseClick(templates->viewport(), Qt::LeftButton, {}, item.center());
+    QTest::mouseDClick(templates->viewport(), Qt::LeftButton, {}, item.center());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetReportName(), "o-weekly.rpt");
 }
@@ -98,16 +99,16 @@ TEST_F(ReportsDialogTest, TemplatesShowTheirTitlesAndEnterTakesTheFirst)
         dialog.SetDirectory(ReportsDirectory());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        auto* list = FindControl<QListWidget>(&dialog, 1028);
-        EXPECT_EQ(Items(*list), (QStringList{"All Faxes of the Week", "o-broken.rpt", "Outgoing Faxes by Day"}));
-        EXPECT_EQ(list->item(0)->toolTip(), "o-weekly.rpt");
+        auto* templates = FindControl<QListWidget>(&dialog, CReportsDialog::ID_TEMPLATES);
+        EXPECT_EQ(Items(*templates), (QStringList{"All Faxes of the Week", "o-broken.rpt", "Outgoing Faxes by Day"}));
+        EXPECT_EQ(templates->item(0)->toolTip(), "o-weekly.rpt");
         if (enter) {
             QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
             EXPECT_EQ(dialog.GetReportName(), "o-weekly.rpt");
         } else {
-            list->setCurrentRow(2);
-            QTest::mouseClick(FindControl<QPushButton>(&dialog, 1), Qt::LeftButton);
+            templates->setCurrentRow(2);
+            QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
             EXPECT_EQ(dialog.GetReportName(), "o-daily.rpt");
         }
     }
@@ -121,8 +122,8 @@ TEST_F(ReportsDialogTest, WithoutTemplatesOrDirectoryOkStaysDisabled)
         dialog.SetFileType(1);
         dialog.SetDirectory(folder);
         dialog.show();
-        EXPECT_EQ(FindControl<QListWidget>(&dialog, 1028)->count(), 0) << folder;
-        EXPECT_FALSE(FindControl<QPushButton>(&dialog, 1)->isEnabled()) << folder;
+        EXPECT_EQ(FindControl<QListWidget>(&dialog, CReportsDialog::ID_TEMPLATES)->count(), 0) << folder;
+        EXPECT_FALSE(FindControl<QPushButton>(&dialog, Platform::IDOK)->isEnabled()) << folder;
     }
 }
 
@@ -136,7 +137,7 @@ TEST_F(ReportsDialogTest, TheProgramsReportsDirectoryIsTheDefault)
         CReportsDialog dialog;
         dialog.SetFileType(0);
         dialog.show();
-        EXPECT_EQ(Items(*FindControl<QListWidget>(&dialog, 1028)), (QStringList{"o-daily.rpt", "o-weekly.rpt"}));
+        EXPECT_EQ(Items(*FindControl<QListWidget>(&dialog, CReportsDialog::ID_TEMPLATES)), (QStringList{"o-daily.rpt", "o-weekly.rpt"}));
         EXPECT_EQ(CReportCommand::GetDefaultReportsDirectory(), ReportsDirectory());
     }
     CReportCommand::SetDefaultReportsDirectory("");

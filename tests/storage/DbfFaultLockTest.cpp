@@ -192,6 +192,6 @@ TEST_P(DbfFaultLockTest, GivesUpAfterTheScheduleAndSucceedsOnceUnlocked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DbfFaultLockTest, testing::ValuesIn(kLockedCases),
-                         [](const testing::TestParamInfo<CLockedCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CLockedCase>& test) {
+                             return std::string(test.param.name);
                          });

@@ -232,6 +232,6 @@ TEST_F(DbfFaultWriteTest, FailedCutStillDeletesTheLastRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DbfFaultWriteTest, testing::ValuesIn(kWriteFaultCases),
-                         [](const testing::TestParamInfo<CWriteFaultCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CWriteFaultCase>& test) {
+                             return std::string(test.param.name);
                          });

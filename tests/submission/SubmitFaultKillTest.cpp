@@ -191,6 +191,6 @@ TEST_P(SubmitFaultKillTest, LockGoesWithTheProcessAndTheReservationStaysDeleted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SubmitFaultKillTest, testing::ValuesIn(kKillCases),
-                         [](const testing::TestParamInfo<CKillCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CKillCase>& test) {
+                             return std::string(test.param.name);
                          });

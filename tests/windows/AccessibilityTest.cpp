@@ -71,7 +71,6 @@ protected:
         ASSERT_NE(item, nullptr) << query;
         frame->GetTreeView()->setCurrentItem(item);
         WaitForLoad();
-        frame->UpdateCommands();
         ASSERT_GT(frame->GetListView()->model()->rowCount(), 0) << query;
     }
     // Rows of the list selected, the first of them right-clicked (its menu closed unused), as
@@ -128,7 +127,7 @@ protected:
 TEST_F(AccessibilityTest, TheWindowExposesWhatItShows)
 {
     Show("All Outgoing");
-    frame->RunCommand(ID_EDIT_FIND);
+    frame->FindAction(ID_EDIT_FIND)->trigger();
     WaitForLoad();
     EXPECT_EQ(JoinFaults(FindReadingFaults(*frame)), "");
 
@@ -177,26 +176,26 @@ TEST_F(AccessibilityTest, EveryDialogIsReadableAndWorksFromTheKeyboard)
 {
     CPxQueueTreeView& tree = *frame->GetTreeView();
     CPxQueueListView& list = *frame->GetListView();
-    WalkDialog("About", [&] { frame->RunCommand(ID_APP_ABOUT); });
-    WalkDialog("Options", [&] { frame->RunCommand(ID_VIEW_OPTIONS); });
+    WalkDialog("About", [&] { frame->FindAction(ID_APP_ABOUT)->trigger(); });
+    WalkDialog("Options", [&] { frame->FindAction(ID_VIEW_OPTIONS)->trigger(); });
     Show("Sent");
-    WalkDialog("New Folder", [&] { tree.OnCommand(ID_TREE_NEW_FOLDER); });
-    WalkDialog("outgoing query editor", [&] { tree.OnCommand(ID_QUERY_PROPERTIES); });
-    WalkDialog("Columns editor", [&] { frame->RunCommand(ID_VIEW_COLUMNS); });
-    WalkDialog("new query editor", [&] { frame->RunCommand(ID_FILE_NEW); });
-    WalkDialog("Reports", [&] { frame->RunCommand(ID_FILE_REPORTS); });
+    WalkDialog("New Folder", [&] { tree.FindAction(ID_TREE_NEW_FOLDER)->trigger(); });
+    WalkDialog("outgoing query editor", [&] { tree.FindAction(ID_QUERY_PROPERTIES)->trigger(); });
+    WalkDialog("Columns editor", [&] { frame->FindAction(ID_VIEW_COLUMNS)->trigger(); });
+    WalkDialog("new query editor", [&] { frame->FindAction(ID_FILE_NEW)->trigger(); });
+    WalkDialog("Reports", [&] { frame->FindAction(ID_FILE_REPORTS)->trigger(); });
     SelectRows({0});
-    WalkDialog("Send Properties", [&] { list.OnContextCommand(ID_FAX_PROPERTIES); });
+    WalkDialog("Send Properties", [&] { list.FindAction(ID_FAX_PROPERTIES)->trigger(); });
     SelectRows({0, 1});
-    WalkDialog("Copy & Send of two faxes", [&] { list.OnContextCommand(ID_FAX_COPY_SEND); });
+    WalkDialog("Copy & Send of two faxes", [&] { list.FindAction(ID_FAX_COPY_SEND)->trigger(); });
     Show("Failed");
     SelectRows({0});
-    WalkDialog("Resubmit", [&] { list.OnContextCommand(ID_FAX_RESUBMIT); });
+    WalkDialog("Resubmit", [&] { list.FindAction(ID_FAX_RESUBMIT)->trigger(); });
     Show("All Incoming");
-    WalkDialog("incoming query editor", [&] { tree.OnCommand(ID_QUERY_PROPERTIES); });
+    WalkDialog("incoming query editor", [&] { tree.FindAction(ID_QUERY_PROPERTIES)->trigger(); });
     SelectRows({0});
-    WalkDialog("Receive Properties", [&] { list.OnContextCommand(ID_FAX_PROPERTIES); });
-    WalkDialog("Copy & Send of a received fax", [&] { list.OnContextCommand(ID_FAX_COPY_SEND); });
+    WalkDialog("Receive Properties", [&] { list.FindAction(ID_FAX_PROPERTIES)->trigger(); });
+    WalkDialog("Copy & Send of a received fax", [&] { list.FindAction(ID_FAX_COPY_SEND)->trigger(); });
     for (const char* query : {"Outgoing by Date", "Outgoing by Status", "Outgoing by Fax Number"})
         WalkDialog(std::string("prompt of ") + query,
                    [&] { tree.setCurrentItem(Item(query)); });

@@ -15,6 +15,7 @@
 #include "editor/QueryEditorSheet.h"
 #include "editor/QueryPromptDialog.h"
 #include "platform/DirectorySearch.h"
+#include "platform/UserInterface.h"
 #include "resources/ResourceIds.h"
 #include "tests/windows/WindowFixture.h"
 #include "tools/DbfWriter.h"
@@ -73,12 +74,12 @@ TEST_F(EditorCommandTest, PropertiesOfARightClickedQueryRenameThatQuery)
     bool opened = false;
     OnNextModal([&](QDialog& dialog) {
         opened = dialog.windowTitle() == "Folder properties";
-        auto* name = dialog.findChild<QLineEdit*>("1027");
+        auto* name = FindControl<QLineEdit>(&dialog, CGeneralForm::ID_FOLDER_NAME);
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text(), "Other");
         name->selectAll();
         QTest::keyClicks(name, "Renamed");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
     });
     // A right click makes Other the context file without selecting it; its menu's Properties
     // is the command the tree then runs.
@@ -86,7 +87,7 @@ TEST_F(EditorCommandTest, PropertiesOfARightClickedQueryRenameThatQuery)
     const QPoint where = tree->visualItemRect(Item("Other")).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, where, tree->viewport()->mapToGlobal(where));
     QApplication::sendEvent(tree->viewport(), &event);
-    EXPECT_TRUE(tree->OnCommand(ID_QUERY_PROPERTIES));
+    tree->FindAction(ID_QUERY_PROPERTIES)->trigger();
     WaitForLoad();
     EXPECT_TRUE(opened);
     // The item that owns the file takes the new name; the selected one keeps its own.
@@ -103,25 +104,23 @@ TEST_F(EditorCommandTest, PropertiesOfARightClickedQueryRenameThatQuery)
 
 TEST_F(EditorCommandTest, TheColumnsCommandEditsAndReloadsTheShownQuery)
 {
-    frame->UpdateCommands();
     EXPECT_FALSE(frame->FindAction(ID_VIEW_COLUMNS)->isEnabled());
     frame->GetTreeView()->setCurrentItem(Item("Daily"));
     WaitForLoad();
-    frame->UpdateCommands();
     ASSERT_TRUE(frame->FindAction(ID_VIEW_COLUMNS)->isEnabled());
 
     bool opened = false;
     OnNextModal([&](QDialog& dialog) {
         opened = dialog.windowTitle() == "Select the columns to be displayed";
-        auto* available = dialog.findChild<QListWidget*>("1011");
+        auto* available = FindControl<QListWidget>(&dialog, CColumnChoice::ID_AVAILABLE);
         ASSERT_NE(available, nullptr);
         const QList<QListWidgetItem*> fax = available->findItems("Fax Number", Qt::MatchExactly);
         ASSERT_EQ(fax.size(), 1);
         fax.front()->setSelected(true);
-        QTest::mouseClick(dialog.findChild<QPushButton*>("1012"), Qt::LeftButton);
-        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, CColumnChoice::ID_ADD), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
     });
-    frame->RunCommand(ID_VIEW_COLUMNS);
+    frame->FindAction(ID_VIEW_COLUMNS)->trigger();
     WaitForLoad();
     EXPECT_TRUE(opened);
     char header[64] = {};
@@ -140,7 +139,7 @@ TEST_F(EditorCommandTest, APromptedQueryAsksThroughTheDialogAndCancelKeepsTheLis
         auto* edit = dialog.findChild<QLineEdit*>("field0");
         ASSERT_NE(edit, nullptr);
         QTest::keyClicks(edit, "inv");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
     });
     frame->GetTreeView()->setCurrentItem(Item("Prompted"));
     WaitForLoad();
@@ -150,18 +149,18 @@ TEST_F(EditorCommandTest, APromptedQueryAsksThroughTheDialogAndCancelKeepsTheLis
         auto* edit = dialog.findChild<QLineEdit*>("field0");
         EXPECT_EQ(edit->text(), "inv");
         edit->setText("nothing like it");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
     });
-    frame->RunCommand(ID_VIEW_QUERY);
+    frame->FindAction(ID_VIEW_QUERY)->trigger();
     WaitForLoad();
     EXPECT_EQ(frame->GetListView()->GetItemCount(), 0);
 
     OnNextModal([](QDialog& dialog) {
         auto* edit = dialog.findChild<QLineEdit*>("field0");
         edit->setText("inv");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("2"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDCANCEL), Qt::LeftButton);
     });
-    frame->RunCommand(ID_VIEW_QUERY);
+    frame->FindAction(ID_VIEW_QUERY)->trigger();
     WaitForLoad();
     EXPECT_EQ(frame->GetListView()->GetItemCount(), 0);
     document.GetRecordSet().SetPrompter(nullptr);
@@ -177,7 +176,6 @@ TEST_F(EditorCommandTest, FileNewMakesAQueryInTheSelectedFolderThatTheTreeSelect
     CPxQueueTreeView* tree = frame->GetTreeView();
     tree->setCurrentItem(Item("Archive"));
     WaitForLoad();
-    frame->UpdateCommands();
     ASSERT_TRUE(frame->FindAction(ID_FILE_NEW)->isEnabled());
 
     bool opened = false;
@@ -201,7 +199,7 @@ TEST_F(EditorCommandTest, FileNewMakesAQueryInTheSelectedFolderThatTheTreeSelect
         QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDOK), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
     });
-    frame->RunCommand(ID_FILE_NEW);
+    frame->FindAction(ID_FILE_NEW)->trigger();
     WaitForLoad();
 
     EXPECT_TRUE(opened);
@@ -232,7 +230,7 @@ TEST_F(EditorCommandTest, CancellingANewQueryLeavesNothingBehind)
         EXPECT_EQ(FindControl<QComboBox>(&dialog, CGeneralForm::ID_SAVE_IN)->currentText(), "FAX Queues");
         QTest::mouseClick(FindControl<QPushButton>(&dialog, Platform::IDCANCEL), Qt::LeftButton);
     });
-    EXPECT_TRUE(tree->OnCommand(ID_TREE_NEW_QUERY));
+    tree->FindAction(ID_TREE_NEW_QUERY)->trigger();
     WaitForLoad();
     EXPECT_TRUE(draft);
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), items);

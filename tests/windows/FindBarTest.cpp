@@ -53,7 +53,6 @@ protected:
 
     QString RecordPane()
     {
-        frame->UpdateCommands();
         return FindControl<QLabel>(frame.get(), ID_INDICATOR_RECORDS)->text();
     }
     QWidget* Bar() { return FindControl<QWidget>(frame.get(), IDW_FIND_BAR); }
@@ -102,14 +101,14 @@ TEST_F(FindBarTest, TypingFiltersTheListAndEscapeShowsEveryRowAgain)
 
 TEST_F(FindBarTest, SelectAllAndDeleteActOnTheShownRowsOnly)
 {
-    frame->RunCommand(ID_EDIT_FIND);
+    frame->FindAction(ID_EDIT_FIND)->trigger();
     WaitForLoad();
     QTest::keyClicks(Field(), "letter");
     List().setFocus();
     List().selectAll();
     ui.answers = {Platform::IDYES};
-    List().OnContextCommand(ID_FAX_DELETE);
-    WaitForLoad();
+    // Pending faxes: the menu would not offer Delete, whose own work is what is tested here.
+    List().Delete();
     QTest::mouseClick(FindControl<QWidget>(frame.get(), IDC_FIND_CLOSE), Qt::LeftButton);
     EXPECT_FALSE(Bar()->isVisible());
     document.Refresh();
@@ -128,7 +127,7 @@ TEST_F(FindBarTest, ATextEveryRowHoldsLeavesTheViewAsItWas)
 {
     QItemSelectionModel& selection = *List().selectionModel();
     selection.setCurrentIndex(List().GetModel().index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    frame->RunCommand(ID_EDIT_FIND);
+    frame->FindAction(ID_EDIT_FIND)->trigger();
     WaitForLoad();
     QSignalSpy removed(&List().GetModel(), &QAbstractItemModel::rowsRemoved);
     QTest::keyClicks(Field(), "E");
@@ -149,7 +148,6 @@ TEST_F(FindBarTest, ATextEveryRowHoldsLeavesTheViewAsItWas)
 
 TEST_F(FindBarTest, ExportListAndFindAreCommandsOfTheWindow)
 {
-    frame->UpdateCommands();
     QAction* exportList = frame->FindAction(ID_FILE_EXPORT_LIST);
     ASSERT_NE(exportList, nullptr);
     EXPECT_TRUE(exportList->isEnabled());

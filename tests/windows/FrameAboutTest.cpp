@@ -37,6 +37,6 @@ TEST_F(FrameAboutTest, AboutCommandShowsTheBoxModallyUntilOk)
         if (auto* ok = about ? FindControl<QPushButton>(about, IDC_OK) : nullptr)
             ok->click();
     });
-    EXPECT_TRUE(commands.OnCommand(ID_APP_ABOUT));
+    commands.FindAction(ID_APP_ABOUT)->trigger();
     EXPECT_TRUE(shown);
 }

@@ -37,10 +37,9 @@ protected:
         CWindowTest::TearDown();
     }
 
-    // The enabling the idle-time update gave the command's action.
+    // The enabling of the command's action, as the menus and the toolbar show it.
     bool Enabled(UINT id)
     {
-        frame->UpdateCommands();
         QAction* action = frame->FindAction(id);
         EXPECT_NE(action, nullptr) << id;
         return action && action->isEnabled();
@@ -75,7 +74,7 @@ TEST_F(FrameCommandTest, CommandsWithoutACurrentQuery)
     for (const auto& c : cases)
         EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
     // Query with no current query does nothing.
-    frame->RunCommand(ID_VIEW_QUERY);
+    frame->FindAction(ID_VIEW_QUERY)->trigger();
     WaitForLoad();
     EXPECT_EQ(document.GetDefinition(), nullptr);
     EXPECT_TRUE(ui.messages.empty());
@@ -119,11 +118,12 @@ TEST_F(FrameCommandTest, ToolbarAndStatusBarToggle)
     ASSERT_TRUE(Enabled(ID_VIEW_TOOLBAR));
     EXPECT_TRUE(frame->FindAction(ID_VIEW_TOOLBAR)->isChecked());
     frame->FindAction(ID_VIEW_TOOLBAR)->trigger();
+    WaitForLoad();
     EXPECT_FALSE(toolbar->isVisible());
-    frame->UpdateCommands();
     EXPECT_FALSE(frame->FindAction(ID_VIEW_TOOLBAR)->isChecked());
 
     frame->FindAction(ID_VIEW_STATUS_BAR)->trigger();
+    WaitForLoad();
     EXPECT_FALSE(frame->statusBar()->isVisible());
 }
 
@@ -133,7 +133,7 @@ TEST_F(FrameCommandTest, ToolbarAndStatusBarToggle)
 TEST_F(FrameCommandTest, HelpOpensTheHelpFileBesideTheProgramThroughTheDesktop)
 {
     CShellStubs stubs;
-    frame->RunCommand(ID_HELP_FINDER);
+    frame->FindAction(ID_HELP_FINDER)->trigger();
     WaitForLoad();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Unable to open the help file - " + dir.File("Orvane.HLP"));
@@ -141,7 +141,7 @@ TEST_F(FrameCommandTest, HelpOpensTheHelpFileBesideTheProgramThroughTheDesktop)
 
     WriteWholeFile(dir.File("Orvane.HLP"), std::string("?_\x03\x00help", 8));
     ui.messages.clear();
-    frame->RunCommand(ID_HELP);
+    frame->FindAction(ID_HELP)->trigger();
     WaitForLoad();
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(stubs.CallsOf("xdg-open"), std::vector<std::string>{dir.File("Orvane.HLP")});
@@ -151,7 +151,7 @@ TEST_F(FrameCommandTest, HelpOpensTheHelpFileBesideTheProgramThroughTheDesktop)
 TEST_F(FrameCommandTest, ExitClosesTheMainWindow)
 {
     commands.SetMainWindow(frame.get());
-    frame->RunCommand(ID_APP_EXIT);
+    frame->FindAction(ID_APP_EXIT)->trigger();
     WaitForLoad();
     EXPECT_FALSE(frame->isVisible());
     commands.SetMainWindow(nullptr);
@@ -182,7 +182,6 @@ TEST_F(FrameCommandTest, DisabledCommandsToolbarButtonIsDisabledToo)
 {
     auto* toolbar = FindControl<QToolBar>(frame.get(), IDW_TOOLBAR);
     ASSERT_NE(toolbar, nullptr);
-    frame->UpdateCommands();
     for (const UINT id : {ID_FILE_OPEN, ID_EDIT_CUT, ID_VIEW_REFRESH}) {
         QWidget* button = toolbar->widgetForAction(frame->FindAction(id));
         ASSERT_NE(button, nullptr) << id;

@@ -69,16 +69,19 @@ protected:
             FindControl<QPushButton>(&dialog, 1)->click();
             closed = !dialog.isVisible();
         });
-        frame->RunCommand(ID_VIEW_OPTIONS);
+        frame->FindAction(ID_VIEW_OPTIONS)->trigger();
         WaitForLoad();
         return closed;
     }
     void Run()
     {
-        queryFile = std::make_unique<Platform::CFileHandle>();
-        ASSERT_TRUE(queryFile->Open(QueryPath("Contacts").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
-                                    Platform::SHARE_READ | Platform::SHARE_WRITE | Platform::SHARE_DELETE,
-                                    Platform::Disposition::OpenExisting));
+        // One handle for every run: the document's current query keeps referring to it.
+        if (!queryFile) {
+            queryFile = std::make_unique<Platform::CFileHandle>();
+            ASSERT_TRUE(queryFile->Open(QueryPath("Contacts").c_str(), Platform::ACCESS_READ | Platform::ACCESS_WRITE,
+                                        Platform::SHARE_READ | Platform::SHARE_WRITE | Platform::SHARE_DELETE,
+                                        Platform::Disposition::OpenExisting));
+        }
         ASSERT_TRUE(document.RunQuery(new CQueryDefinition(queryFile.get()), TRUE, TRUE, TRUE, TRUE));
         WaitForLoad();
         CStuckRequests& stuck = *List().GetStuckRequests();
@@ -96,7 +99,6 @@ protected:
     }
     std::string RecordPane()
     {
-        frame->UpdateCommands();
         return FindControl<QLabel>(frame.get(), ID_INDICATOR_RECORDS)->text().toStdString();
     }
 

@@ -132,7 +132,6 @@ protected:
         Tree().scrollToItem(Item(label));
         QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, Tree().visualItemRect(Item(label)).center());
         ASSERT_TRUE(AwaitListReads(*frame->GetListView()));
-        frame->UpdateCommands();
     }
     std::vector<std::string> SelectedTree()
     {
@@ -159,24 +158,20 @@ protected:
     std::string CurrentSubject() { return Model().data(Model().index(List().currentIndex().row(), 0)).toString().toStdString(); }
     std::string RecordPane()
     {
-        frame->UpdateCommands();
         return FindControl<QLabel>(frame.get(), ID_INDICATOR_RECORDS)->text().toStdString();
     }
     bool RefreshEnabled()
     {
-        frame->UpdateCommands();
         return frame->FindAction(ID_VIEW_REFRESH)->isEnabled();
     }
     // F5 in the list, as the user presses it.
     void PressRefresh()
     {
-        frame->UpdateCommands();
         QTest::keyClick(&List(), Qt::Key_F5);
         WaitForLoad();
     }
     std::string Caption()
     {
-        frame->UpdateCommands();
         return frame->windowTitle().toStdString();
     }
     static std::string NotOpened(const std::string& table, DWORD error)

@@ -88,12 +88,10 @@ protected:
         tree->setCurrentItem(
             tree->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive).value(0));
         ASSERT_TRUE(AwaitListReads(*frame->GetListView()));
-        frame->UpdateCommands();
     }
 
     bool Enabled(UINT id)
     {
-        frame->UpdateCommands();
         return frame->FindAction(id)->isEnabled();
     }
 
@@ -132,6 +130,23 @@ TEST_F(FrameQueryTest, ShownQueryNamesTheCaptionAndCountsItsRecords)
         EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
 }
 
+// The commands, the caption and the record count follow the document as it changes, with no
+// turn of the event loop in between: a query shown, then let go.
+TEST_F(FrameQueryTest, CommandsAndPanesFollowTheQueryAsItComesAndGoes)
+{
+    Select("Plain");
+    WaitForLoad();
+    EXPECT_TRUE(Enabled(ID_VIEW_REFRESH));
+    EXPECT_TRUE(Enabled(ID_VIEW_COLUMNS));
+    EXPECT_FALSE(Enabled(ID_VIEW_QUERY));
+    ASSERT_TRUE(document.CloseQuery());
+    EXPECT_FALSE(Enabled(ID_VIEW_REFRESH));
+    EXPECT_FALSE(Enabled(ID_VIEW_COLUMNS));
+    EXPECT_TRUE(Enabled(ID_VIEW_QUERY));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Parvex Queue Manager"));
+    EXPECT_EQ(FindControl<QLabel>(frame.get(), ID_INDICATOR_RECORDS)->text(), QStringLiteral("0 Records"));
+}
+
 TEST_F(FrameQueryTest, QueryAsksAgainAndTheEnablingLeavesTheAnswersAlone)
 {
     Select("Prompted");
@@ -140,14 +155,16 @@ TEST_F(FrameQueryTest, QueryAsksAgainAndTheEnablingLeavesTheAnswersAlone)
     EXPECT_EQ(ListRows(), 1) << "subject holds invoice, fax number holds 555";
     EXPECT_TRUE(Enabled(ID_VIEW_QUERY));
 
-    // The idle-time update runs again and again; the companion's answer stays in force.
-    for (int i = 0; i < 3; ++i)
-        frame->UpdateCommands();
-    frame->RunCommand(ID_VIEW_REFRESH);
-    WaitForLoad();
-    EXPECT_EQ(ListRows(), 1);
+    // The enabling is worked out again at every change of the query (here each refresh); the
+    // companion's answer stays in force.
+    for (int i = 0; i < 3; ++i) {
+        frame->FindAction(ID_VIEW_REFRESH)->trigger();
+        WaitForLoad();
+        EXPECT_TRUE(Enabled(ID_VIEW_QUERY));
+        EXPECT_EQ(ListRows(), 1);
+    }
 
-    frame->RunCommand(ID_VIEW_QUERY);
+    frame->FindAction(ID_VIEW_QUERY)->trigger();
     WaitForLoad();
     EXPECT_EQ(prompter.calls, 2);
     EXPECT_EQ(ListRows(), 1);
@@ -161,7 +178,7 @@ TEST_F(FrameQueryTest, RefreshStaysEnabledAfterARefreshThatFoundNoTable)
     ASSERT_TRUE(Enabled(ID_VIEW_REFRESH));
     ASSERT_TRUE(Platform::DeleteFile(table.c_str()));
 
-    frame->RunCommand(ID_VIEW_REFRESH);
+    frame->FindAction(ID_VIEW_REFRESH)->trigger();
     WaitForLoad();
 
     EXPECT_EQ(ListRows(), 0);
@@ -176,10 +193,10 @@ TEST_F(FrameQueryTest, PaneKeysMoveBetweenTreeAndList)
     frame->activateWindow();
     QWidget* list = frame->GetListView();
     QWidget* tree = frame->GetTreeView();
-    ASSERT_EQ(frame->GetActiveView(), dynamic_cast<CCommandTarget*>(list)) << "the list is active at start";
+    ASSERT_EQ(frame->GetActiveView(), static_cast<QWidget*>(list)) << "the list is active at start";
 
     QTest::keyClick(list, Qt::Key_F6);
-    EXPECT_EQ(frame->GetActiveView(), dynamic_cast<CCommandTarget*>(tree));
+    EXPECT_EQ(frame->GetActiveView(), static_cast<QWidget*>(tree));
     QTest::keyClick(tree, Qt::Key_F6, Qt::ShiftModifier);
-    EXPECT_EQ(frame->GetActiveView(), dynamic_cast<CCommandTarget*>(list));
+    EXPECT_EQ(frame->GetActiveView(), static_cast<QWidget*>(list));
 }

@@ -84,14 +84,12 @@ protected:
     // Without a right-click there is no context row, so Properties is off.
     CEnabling Enabling()
     {
-        CContextMenu menu(IDR_FAX_CONTEXT, view.get());
-        view->UpdateContextMenu(menu);
-        EXPECT_FALSE(menu.IsEnabled(ID_FAX_PROPERTIES));
-        EXPECT_FALSE(menu.IsEnabled(ID_FAX_PRINT_PROPERTIES));
-        EXPECT_EQ(menu.IsEnabled(ID_FAX_PRINT), menu.IsEnabled(ID_FAX_DISPLAY));
-        return {menu.IsEnabled(ID_FAX_DISPLAY), menu.IsEnabled(ID_FAX_DELETE),
-                menu.IsEnabled(ID_FAX_CANCEL), menu.IsEnabled(ID_FAX_COPY_SEND),
-                menu.IsEnabled(ID_FAX_RESUBMIT)};
+        const auto enabled = [this](UINT id) -> BOOL { return view->FindAction(id)->isEnabled(); };
+        EXPECT_FALSE(enabled(ID_FAX_PROPERTIES));
+        EXPECT_FALSE(enabled(ID_FAX_PRINT_PROPERTIES));
+        EXPECT_EQ(enabled(ID_FAX_PRINT), enabled(ID_FAX_DISPLAY));
+        return {enabled(ID_FAX_DISPLAY), enabled(ID_FAX_DELETE), enabled(ID_FAX_CANCEL),
+                enabled(ID_FAX_COPY_SEND), enabled(ID_FAX_RESUBMIT)};
     }
     std::vector<int> Rows(const std::vector<std::string>& destinations)
     {
@@ -185,7 +183,7 @@ TEST_F(ListCommandTest, DisplayingAReceivedFaxOpensItAndMarksItRead)
 {
     ListReceived("FAX0001.TIF");
     EXPECT_EQ(Icon(0), CQueueListModel::kIconUnread);
-    view->OnContextCommand(ID_FAX_DISPLAY);
+    view->FindAction(ID_FAX_DISPLAY)->trigger();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
     const std::string file = dir.File("FAX0001.TIF");
     EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{file}));
@@ -193,7 +191,7 @@ TEST_F(ListCommandTest, DisplayingAReceivedFaxOpensItAndMarksItRead)
     EXPECT_EQ(Icon(0), CQueueListModel::kIconRead);
     EXPECT_EQ(ui.waitDepth, 0);
 
-    view->OnContextCommand(ID_FAX_PRINT);
+    view->FindAction(ID_FAX_PRINT)->trigger();
     EXPECT_EQ(stubs.CallsOf("lp"), (std::vector<std::string>{"--|" + file}));
 }
 
@@ -213,7 +211,7 @@ TEST_F(ListCommandTest, ShellFailuresAreShownWithTheirTextsAndLeaveTheFaxUnread)
         local.Set(c.stub, c.value);
         ui.messages.clear();
         ListReceived("FAX0001.TIF");
-        view->OnContextCommand(ID_FAX_DISPLAY);
+        view->FindAction(ID_FAX_DISPLAY)->trigger();
         EXPECT_EQ(ui.messages, (std::vector<std::string>{c.message}));
         EXPECT_EQ(StoredText(recvLog, 0, "VIEWED"), "F");
         EXPECT_EQ(Icon(0), CQueueListModel::kIconUnread);
@@ -242,8 +240,8 @@ TEST_F(ListCommandTest, ProgramsLaunchersFifosAndNamesOutsideTheDirectoryNeverRe
             WriteWholeFile(dir.File(c.name), c.bytes);
         Run(WriteReceiveQuery({{{"RECV_FILE", c.name}, {"VIEWED", "F"}}}));
         Select({0});
-        view->OnContextCommand(ID_FAX_DISPLAY);
-        view->OnContextCommand(ID_FAX_PRINT);
+        view->FindAction(ID_FAX_DISPLAY)->trigger();
+        view->FindAction(ID_FAX_PRINT)->trigger();
         ASSERT_EQ(ui.messages.size(), 2u) << c.name;
         EXPECT_EQ(ui.messages[0].rfind("Unable to locate - ", 0), 0u) << ui.messages[0];
         EXPECT_EQ(StoredText(recvLog, 0, "VIEWED"), "F");
@@ -254,12 +252,12 @@ TEST_F(ListCommandTest, ProgramsLaunchersFifosAndNamesOutsideTheDirectoryNeverRe
 
 TEST_F(ListCommandTest, DisplayOfAnOutgoingFaxWithoutFileOrWithItsSendFile)
 {
-    const std::string document = dir.File("letter.pdf");
-    WriteWholeFile(document, "%PDF-1.4");
+    const std::string letterFile = dir.File("letter.pdf");
+    WriteWholeFile(letterFile, "%PDF-1.4");
     Run(WriteSendQuery({{{"PRI_DEST", "none"}, {"SUB_DATE", "20261201"}},
-                        {{"PRI_DEST", "letter"}, {"SUB_DATE", "20261202"}, {"SEND_FILE", document}}}));
+                        {{"PRI_DEST", "letter"}, {"SUB_DATE", "20261202"}, {"SEND_FILE", letterFile}}}));
     Select({RowOf(1, "none")});
-    view->OnContextCommand(ID_FAX_DISPLAY);
+    view->FindAction(ID_FAX_DISPLAY)->trigger();
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"No file to display."}));
 
     ui.messages.clear();
@@ -270,7 +268,7 @@ TEST_F(ListCommandTest, DisplayOfAnOutgoingFaxWithoutFileOrWithItsSendFile)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, letter);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, letter);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{document}));
+    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{letterFile}));
     EXPECT_EQ(StoredText(sendLog, 1, "VIEWED"), "T");
 }
 #endif
@@ -282,7 +280,7 @@ TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
                         {{"PRI_DEST", "three"}, {"SUB_DATE", "20261201"}, {"COMP_DATE", "20261201"}}}));
     Select({0, 1, 2});
     ui.answers = {Platform::IDNO};
-    view->OnContextCommand(ID_FAX_DELETE);
+    view->FindAction(ID_FAX_DELETE)->trigger();
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Are you sure you want to delete 3 selected faxes."}));
     EXPECT_EQ(Model().rowCount(), 3);
 
@@ -290,7 +288,7 @@ TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
     ASSERT_EQ(0, WaitChild(SpawnChild("ReplaceFax", {sendLog, "1", "someone else"})));
     ui.messages.clear();
     ui.answers = {Platform::IDYES};
-    view->OnContextCommand(ID_FAX_DELETE);
+    view->FindAction(ID_FAX_DELETE)->trigger();
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Are you sure you want to delete 3 selected faxes.",
                                                      "Delete fax failed"}));
     EXPECT_EQ(Column(1), (std::vector<std::string>{"two"}));
@@ -308,12 +306,12 @@ TEST_F(ListCommandTest, DeleteTriesEverySelectedFaxOnceAndRemovesThoseItDeleted)
 // the mouse is.
 TEST_F(ListCommandTest, TheKeysDeleteDisplayAndOpenTheMenuOfTheCurrentRow)
 {
-    const std::string document = dir.File("letter.pdf");
-    WriteWholeFile(document, "%PDF-1.4");
+    const std::string letterFile = dir.File("letter.pdf");
+    WriteWholeFile(letterFile, "%PDF-1.4");
     Run(WriteSendQuery({{{"PRI_DEST", "one"}, {"SUB_DATE", "20261203"}, {"COMP_DATE", "20261203"}},
                         {{"PRI_DEST", "two"}, {"SUB_DATE", "20261202"}, {"COMP_DATE", "20261202"}},
                         {{"PRI_DEST", "letter"}, {"SUB_DATE", "20261204"}, {"COMP_DATE", "20261204"},
-                         {"SEND_FILE", document}},
+                         {"SEND_FILE", letterFile}},
                         kPending}));
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -335,7 +333,7 @@ TEST_F(ListCommandTest, TheKeysDeleteDisplayAndOpenTheMenuOfTheCurrentRow)
     view->selectionModel()->setCurrentIndex(Model().index(RowOf(1, "letter"), 0), QItemSelectionModel::NoUpdate);
     Select(Rows({"letter", "pending"}));
     QTest::keyClick(view.get(), Qt::Key_Return);
-    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{document}));
+    EXPECT_EQ(stubs.CallsOf("xdg-open"), (std::vector<std::string>{letterFile}));
     EXPECT_EQ(view->GetContextRow(), Model().GetRow(RowOf(1, "letter")));
     EXPECT_TRUE(ui.messages.empty());
 
@@ -381,7 +379,7 @@ TEST_F(ListCommandTest, CancelMarksThePendingFaxAndTheRefreshedListShowsIt)
     const int shownWidth = 211;
     view->header()->resizeSection(0, shownWidth);
     Select({RowOf(1, "pending")});
-    view->OnContextCommand(ID_FAX_CANCEL);
+    view->FindAction(ID_FAX_CANCEL)->trigger();
     EXPECT_EQ(StoredText(sendLog, 0, "PRIORITY"), "0");
     EXPECT_EQ(Text(RowOf(1, "pending"), 4), "Cancelled");
     // The refresh kept the columns and the width the user gave one.
@@ -411,7 +409,7 @@ TEST_F(ListCommandTest, CancelOfAFaxTheServerHasTakenSaysSoWritesNothingAndRefre
         const std::string before = ReadWholeFile(sendLog);
         ui.messages.clear();
         ui.statusTexts.clear();
-        view->OnContextCommand(ID_FAX_CANCEL);
+        view->FindAction(ID_FAX_CANCEL)->trigger();
         EXPECT_EQ(ui.messages, (std::vector<std::string>{"The fax is no longer pending: the fax server has already taken it."}));
         EXPECT_EQ(ReadWholeFile(sendLog), before);
         // The list was read again: the stale row is gone, or shows what the slot holds now.
@@ -440,7 +438,7 @@ TEST_F(ListCommandTest, AMenuOverARecordNowHoldingAnotherFaxGoesByTheListedFax)
     EXPECT_TRUE(enabling.del);
     EXPECT_FALSE(enabling.cancel);
     ui.answers = {Platform::IDYES};
-    view->OnContextCommand(ID_FAX_DELETE);
+    view->FindAction(ID_FAX_DELETE)->trigger();
     EXPECT_EQ(ui.messages.back(), "Delete fax failed");
     EXPECT_EQ(StoredText(sendLog, 1, "PRI_DEST"), "another one");
 }
@@ -461,7 +459,7 @@ TEST_F(ListCommandTest, WithTheSendLogLockedTheMenuGoesByTheListAndTheCommandsSa
     EXPECT_TRUE(enabling.del);
     EXPECT_FALSE(enabling.cancel);
     ui.answers = {Platform::IDYES};
-    view->OnContextCommand(ID_FAX_DELETE);
+    view->FindAction(ID_FAX_DELETE)->trigger();
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Are you sure you want to delete 1 selected faxes.",
                                                      "Delete fax failed: " + why}));
     EXPECT_EQ(Model().rowCount(), 2);
@@ -471,12 +469,12 @@ TEST_F(ListCommandTest, WithTheSendLogLockedTheMenuGoesByTheListAndTheCommandsSa
     EXPECT_FALSE(enabling.del);
     EXPECT_TRUE(enabling.cancel);
     ui.messages.clear();
-    view->OnContextCommand(ID_FAX_CANCEL);
+    view->FindAction(ID_FAX_CANCEL)->trigger();
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Cancel fax failed: " + why}));
     // Display and Print say why they find no file; two faxes of the table, one message.
     Select({0, 1});
     ui.messages.clear();
-    view->OnContextCommand(ID_FAX_DISPLAY);
+    view->FindAction(ID_FAX_DISPLAY)->trigger();
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"The fax cannot be displayed: the queue table " + sendLog +
                                                      " cannot be opened: " +
                                                      Platform::GetSystemMessageText(ERROR_LOCK_VIOLATION)}));
@@ -489,7 +487,7 @@ TEST_F(ListCommandTest, WithTheSendLogLockedTheMenuGoesByTheListAndTheCommandsSa
 
     // The lock gone, Cancel does its work.
     ui.messages.clear();
-    view->OnContextCommand(ID_FAX_CANCEL);
+    view->FindAction(ID_FAX_CANCEL)->trigger();
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(StoredText(sendLog, 0, "PRIORITY"), "0");
 }

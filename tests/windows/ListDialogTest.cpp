@@ -13,6 +13,10 @@
 #include "browser/JournalRecorder.h"
 #include "platform/SystemMessages.h"
 #include "resources/ResourceIds.h"
+#include "properties/FaxPropertyTexts.h"
+#include "properties/SendPropertiesPage1.h"
+#include "platform/UserInterface.h"
+#include "submission/ResubmitDialog.h"
 #include "storage/DbfTable.h"
 #include "tests/submission/SubmissionFixture.h"
 #include "tests/windows/ListFixture.h"
@@ -46,6 +50,10 @@ protected:
     // Runs inspect on the modal dialog the command opens (once it is shown), then the command.
     void WithModal(const std::function<void(QWidget*)>& inspect, UINT command)
     {
+        WithModal(inspect, [this, command] { view->FindAction(command)->trigger(); });
+    }
+    void WithModal(const std::function<void(QWidget*)>& inspect, const std::function<void()>& command)
+    {
         auto* timer = new QTimer(view.get());
         timer->setInterval(5);
         QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
@@ -56,7 +64,7 @@ protected:
             inspect(modal);
         });
         timer->start();
-        view->OnContextCommand(command);
+        command();
         delete timer;
     }
     void Click(QWidget* dialog, int id)
@@ -72,8 +80,10 @@ TEST_F(ListDialogTest, ResubmitOfAFaxWithoutAResultIsRefused)
 {
     Run(WriteSendQuery({kSent, kFailed}));
     Select({RowOf(1, "5550001"), RowOf(1, "5550002")});
+    // The menu does not offer it; the command itself refuses too.
+    EXPECT_FALSE(view->FindAction(ID_FAX_RESUBMIT)->isEnabled());
     bool shown = false;
-    WithModal([&](QWidget* modal) { shown = true; modal->close(); }, ID_FAX_RESUBMIT);
+    WithModal([&](QWidget* modal) { shown = true; modal->close(); }, [this] { view->OnResubmit(); });
     EXPECT_FALSE(shown);
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{"Not all items selected can be Resubmitted. Please reselect."});
@@ -90,7 +100,7 @@ TEST_F(ListDialogTest, ResubmitThroughTheDialog)
     WithModal(
         [&](QWidget* modal) {
             caption = modal->windowTitle().toStdString();
-            Click(modal, 1011);
+            Click(modal, CResubmitDialog::ID_SEND_NOW);
         },
         ID_FAX_RESUBMIT);
     EXPECT_EQ(caption, "Resubmit");
@@ -115,9 +125,9 @@ TEST_F(ListDialogTest, ResubmitDeletesOnlyTheListedFax)
     WithModal(
         [&](QWidget* modal) {
             ASSERT_EQ(0, WaitChild(SpawnChild("PutOtherFaxInSlot", {sendLog, "1"})));
-            Click(modal, 1011);
+            Click(modal, CResubmitDialog::ID_SEND_NOW);
             EXPECT_TRUE(modal->isVisible());
-            Click(modal, 2);
+            Click(modal, Platform::IDCANCEL);
         },
         ID_FAX_RESUBMIT);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to delete FAX"});
@@ -136,7 +146,7 @@ TEST_F(ListDialogTest, CopyAndSendOfTwoFaxes)
     WithModal(
         [&](QWidget* modal) {
             caption = modal->windowTitle().toStdString();
-            Click(modal, 1011);
+            Click(modal, CResubmitDialog::ID_SEND_NOW);
         },
         ID_FAX_COPY_SEND);
     EXPECT_EQ(caption, "Send 2 faxes.");
@@ -250,9 +260,9 @@ TEST_F(ListDialogTest, PropertiesOfTheClickedFax)
     WithModal(
         [&](QWidget* modal) {
             caption = modal->windowTitle().toStdString();
-            if (QWidget* page = FindControl<QWidget>(modal, 125))
-                subject = FindControl<QLabel>(page, 1090)->text().toStdString();
-            Click(modal, 1);
+            if (QWidget* page = FindControl<QWidget>(modal, CSendPropertiesPage1::kDialogId))
+                subject = FindControl<QLabel>(page, CFaxPropertyTexts::ID_SEND_SUBJECT)->text().toStdString();
+            Click(modal, Platform::IDOK);
         },
         ID_FAX_PROPERTIES);
     EXPECT_EQ(caption, "Send Properties");

@@ -18,7 +18,6 @@
 #include "tests/reports/RecordingEngine.h"
 #include "tests/windows/ListFixture.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/frame/CommandState.h"
 #include "windows/list/ContextMenu.h"
 #include "windows/frame/MainFrame.h"
 #include "windows/tree/PxQueueTreeView.h"
@@ -41,8 +40,7 @@ protected:
 
     bool Enabled(UINT id)
     {
-        CCommandState state;
-        return view->OnUpdateCommand(id, state) && state.IsEnabled();
+        return view->FindAction(id)->isEnabled();
     }
 
     bool Logged(const std::string& call) const
@@ -68,7 +66,7 @@ TEST_F(ListReportTest, PrintPreviewSortsAndGroupsByTheLastColumnClicked)
 {
     view->SetReportEngine(&engine);
     view->header()->sectionClicked(1);  // Fax Number
-    ASSERT_TRUE(view->OnCommand(ID_FILE_PRINT_PREVIEW));
+    view->FindAction(ID_FILE_PRINT_PREVIEW)->trigger();
     EXPECT_TRUE(Logged("SetSortField(0, {PRI_DEST}, 1)"));
     EXPECT_TRUE(Logged("SetSortField(1, {@SubmitDateTime}, 0)"));
     EXPECT_TRUE(Logged("SetFormula(GroupItem, {PRI_DEST})"));
@@ -87,23 +85,20 @@ TEST_F(ListReportTest, PrintTakesTheCopiesAndPrintPropertiesTheSelection)
 {
     view->SetReportEngine(&engine);
     ui.printCopies = 3;
-    ASSERT_TRUE(view->OnCommand(ID_FILE_PRINT));
+    view->FindAction(ID_FILE_PRINT)->trigger();
     EXPECT_TRUE(Logged("OutputToPrinter(3)"));
     // The print dialog cancelled: nothing is printed.
     engine.script.log.clear();
     ui.printCopies = 0;
-    ASSERT_TRUE(view->OnCommand(ID_FILE_PRINT));
+    view->FindAction(ID_FILE_PRINT)->trigger();
     EXPECT_TRUE(engine.script.log.empty());
 
-    CContextMenu menu(IDR_FAX_CONTEXT, view.get());
-    view->UpdateContextMenu(menu);
-    EXPECT_FALSE(menu.IsEnabled(ID_FAX_PRINT_PROPERTIES));
+    EXPECT_FALSE(view->FindAction(ID_FAX_PRINT_PROPERTIES)->isEnabled());
     Select({1});
-    view->UpdateContextMenu(menu);
-    EXPECT_TRUE(menu.IsEnabled(ID_FAX_PRINT_PROPERTIES));
+    EXPECT_TRUE(view->FindAction(ID_FAX_PRINT_PROPERTIES)->isEnabled());
     engine.script.log.clear();
     ui.printCopies = 2;
-    view->OnContextCommand(ID_FAX_PRINT_PROPERTIES);
+    view->FindAction(ID_FAX_PRINT_PROPERTIES)->trigger();
     const std::string prop = std::string(ORVANE_BIN_DIR) + "/Reports/outgoing_prop.rpt";
     ASSERT_FALSE(engine.script.log.empty());
     engine.script.log.front() = Slashed(engine.script.log.front());
@@ -113,7 +108,7 @@ TEST_F(ListReportTest, PrintTakesTheCopiesAndPrintPropertiesTheSelection)
                                         "delete"}));
     engine.script.log.clear();
     ui.printCopies = 0;
-    view->OnContextCommand(ID_FAX_PRINT_PROPERTIES);
+    view->FindAction(ID_FAX_PRINT_PROPERTIES)->trigger();
     EXPECT_TRUE(engine.script.log.empty());
     EXPECT_EQ(ui.waitDepth, 0);
 }
@@ -164,7 +159,7 @@ TEST_F(ListReportTest, WhatStopsAReportIsToldInAMessageBox)
         engine.script.log.clear();
         c.arrange();
         if (c.properties)
-            view->OnContextCommand(ID_FAX_PRINT_PROPERTIES);
+            view->FindAction(ID_FAX_PRINT_PROPERTIES)->trigger();
         else
             EXPECT_FALSE(view->RunReport(FALSE, 0, templateName.c_str()));
         c.mend();
@@ -200,11 +195,11 @@ TEST_F(ListReportTest, PrintWithoutAPrinterWritesAPdfNamedAfterTheReportsTitle)
     reports.SetStatusSource(&document);
     view->SetReportEngine(&reports);
     ui.printCopies = 1;
-    const bool first = view->OnCommand(ID_FILE_PRINT);
-    const bool second = view->OnCommand(ID_FILE_PRINT);
+    EXPECT_TRUE(view->FindAction(ID_FILE_PRINT)->isEnabled());
+    view->FindAction(ID_FILE_PRINT)->trigger();
+    view->FindAction(ID_FILE_PRINT)->trigger();
     Platform::SetSettingsFilePath(previous.c_str());
     view->SetReportEngine(nullptr);
-    ASSERT_TRUE(first && second) << ::testing::PrintToString(ui.messages);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     const std::string name = pdfs + "/Print Outgoing - (query1.pxq)";
     EXPECT_EQ(NamesIn(pdfs), (std::vector<std::string>{"Print Outgoing - (query1.pxq) (2).pdf",
@@ -244,14 +239,14 @@ protected:
 TEST_F(FrameReportTest, ReportsShowsTheDialogAndMakesTheChosenReport)
 {
     frame->SetReportEngine(&engine);
-    EXPECT_FALSE(frame->IsCommandEnabled(ID_FILE_REPORTS));
+    EXPECT_FALSE(frame->FindAction(ID_FILE_REPORTS)->isEnabled());
     QTreeWidget* tree = frame->GetTreeView();
     tree->setCurrentItem(tree->findItems(QStringLiteral("Daily"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
     WaitForLoad();
     QApplication::processEvents();
     ASSERT_NE(document.GetDefinition(), nullptr);
-    EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_REPORTS));
-    EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_PRINT_PREVIEW));
+    EXPECT_TRUE(frame->FindAction(ID_FILE_REPORTS)->isEnabled());
+    EXPECT_TRUE(frame->FindAction(ID_FILE_PRINT_PREVIEW)->isEnabled());
 
     // The dialog lists the outgoing templates beside the program by their titles, the first
     // chosen; OK makes the report of its file.
@@ -260,14 +255,14 @@ TEST_F(FrameReportTest, ReportsShowsTheDialogAndMakesTheChosenReport)
     QTimer::singleShot(0, [&chosen, &title] {
         auto* dialog = dynamic_cast<CReportsDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("1028"));
+        auto* list = FindControl<QListWidget>(dialog, CReportsDialog::ID_TEMPLATES);
         ASSERT_GT(list->count(), 0);
         EXPECT_TRUE(list->item(0)->isSelected());
         title = list->item(0)->text();
         chosen = list->item(0)->toolTip();
-        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        FindControl<QPushButton>(dialog, Platform::IDOK)->click();
     });
-    frame->RunCommand(ID_FILE_REPORTS);
+    frame->FindAction(ID_FILE_REPORTS)->trigger();
     WaitForLoad();
     EXPECT_EQ(title, QStringLiteral("Outgoing Faxes by Day"));
     ASSERT_EQ(chosen, QStringLiteral("o-by-day.rpt"));
@@ -288,7 +283,7 @@ TEST_F(FrameReportTest, PrintPreviewFromTheTreeMakesTheListsReportAndNothingElse
     QApplication::processEvents();
     // From the tree the frame takes the command and hands it to the list.
     frame->SetActiveView(tree);
-    ASSERT_TRUE(frame->IsCommandEnabled(ID_FILE_PRINT_PREVIEW));
+    ASSERT_TRUE(frame->FindAction(ID_FILE_PRINT_PREVIEW)->isEnabled());
     // A dialog that the command opens (the Columns editor, once) is noted and closed.
     QString opened;
     QTimer watch;
@@ -300,7 +295,7 @@ TEST_F(FrameReportTest, PrintPreviewFromTheTreeMakesTheListsReportAndNothingElse
         }
     });
     watch.start();
-    frame->RunCommand(ID_FILE_PRINT_PREVIEW);
+    frame->FindAction(ID_FILE_PRINT_PREVIEW)->trigger();
     QApplication::processEvents();
     WaitForLoad();
     watch.stop();

@@ -10,6 +10,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,8 +188,14 @@ ORVANE_CHILD(ReceivedFaxWindow)
     if (testing::Test::HasFatalFailure())
         return 3;
 
-    // As TestApplication: without a display the offscreen platform.
+    // As TestApplication: without a display the offscreen platform, a runtime folder of this
+    // user's, the offscreen platform's limits no fault.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string runtime = directory + "/runtime";
+    if (mkdir(runtime.c_str(), 0700) != 0)
+        return 5;
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    TakeOverFatalWarnings();
     int argc = 1;
     char name[] = "orvane-tests";
     char* argv[] = {name, nullptr};

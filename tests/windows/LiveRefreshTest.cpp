@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/FileHandle.h"
+#include "platform/UserInterface.h"
 #include "query/QueryDefinition.h"
 #include "tests/browser/RecordTestTables.h"
 #include "tests/windows/WindowFixture.h"
@@ -157,9 +158,9 @@ TEST_F(LiveRefreshTest, TheOptionsDialogStoresTheOptionInTheSettingsFile)
         ASSERT_NE(box, nullptr);
         EXPECT_FALSE(box->isChecked());
         box->setChecked(true);
-        FindControl<QPushButton>(dialog, 1)->click();
+        FindControl<QPushButton>(dialog, Platform::IDOK)->click();
     });
-    frame->RunCommand(ID_VIEW_OPTIONS);
+    frame->FindAction(ID_VIEW_OPTIONS)->trigger();
     WaitForLoad();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(Live().IsEnabled());

@@ -90,7 +90,6 @@ protected:
     CQueueListModel& Model() { return List().GetModel(); }
     QString RecordPane()
     {
-        frame->UpdateCommands();
         return FindControl<QLabel>(frame.get(), ID_INDICATOR_RECORDS)->text();
     }
     std::vector<std::string> Subjects()
@@ -107,11 +106,9 @@ protected:
             rows.push_back(index.row());
         return rows;
     }
-    // F5, as the user presses it in the list once the window has been idle (and so has enabled
-    // its commands), and the refresh's load to its end.
+    // F5, as the user presses it in the list, and the refresh's load to its end.
     void PressRefresh()
     {
-        frame->UpdateCommands();
         QTest::keyClick(&List(), Qt::Key_F5);
         WaitForLoad();
     }
@@ -122,8 +119,8 @@ protected:
         QTimer::singleShot(0, [] {
             auto* dialog = dynamic_cast<CReportsDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            dialog->findChild<QListWidget*>(QStringLiteral("1028"))->item(0)->setSelected(true);
-            dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+            FindControl<QListWidget>(dialog, CReportsDialog::ID_TEMPLATES)->item(0)->setSelected(true);
+            FindControl<QPushButton>(dialog, Platform::IDOK)->click();
         });
     }
     // A report command as the user gives it, and its extract to its end; Print and Print
@@ -132,9 +129,8 @@ protected:
     {
         if (id == ID_FILE_REPORTS)
             ChooseFirstReport();
-        frame->UpdateCommands();
-        ASSERT_TRUE(frame->IsCommandEnabled(id));
-        frame->RunCommand(id);
+        ASSERT_TRUE(frame->FindAction(id)->isEnabled());
+        frame->FindAction(id)->trigger();
         QApplication::processEvents();
         WaitForLoad();
     }
@@ -337,8 +333,7 @@ TEST_F(LoadProgressTest, ClosingTheWindowDuringAReportExtractMakesNoReportAndClo
     WriteFaxes(kBigTable);
     bool closedDuringExtract = true;
     duringLoad = [&] { closedDuringExtract = frame->close(); };
-    frame->UpdateCommands();
-    frame->RunCommand(ID_FILE_PRINT_PREVIEW);
+    frame->FindAction(ID_FILE_PRINT_PREVIEW)->trigger();
     // The command runs from the event loop; the extract it starts is closed during, and the
     // close is queued behind its end.
     QApplication::processEvents();

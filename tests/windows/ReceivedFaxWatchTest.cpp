@@ -213,9 +213,9 @@ TEST_F(ReceivedFaxWatchTest, TheNotificationIsAnOptionOfItsOwn)
         EXPECT_FALSE(live->isChecked());
         notify->setChecked(false);
         live->setChecked(true);
-        FindControl<QPushButton>(&dialog, 1)->click();
+        FindControl<QPushButton>(&dialog, Platform::IDOK)->click();
     });
-    frame->RunCommand(ID_VIEW_OPTIONS);
+    frame->FindAction(ID_VIEW_OPTIONS)->trigger();
     WaitForLoad();
     ASSERT_TRUE(shown);
     EXPECT_FALSE(Watch().IsEnabled());
@@ -237,7 +237,7 @@ TEST_F(ReceivedFaxWatchTest, TheNotificationIsAnOptionOfItsOwn)
         FindControl<QCheckBox>(&dialog, IDC_OPTIONS_NOTIFY_RECEIVED)->setChecked(true);
         dialog.reject();
     });
-    frame->RunCommand(ID_VIEW_OPTIONS);
+    frame->FindAction(ID_VIEW_OPTIONS)->trigger();
     WaitForLoad();
     EXPECT_FALSE(Watch().IsEnabled());
 

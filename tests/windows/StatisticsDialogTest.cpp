@@ -109,7 +109,7 @@ protected:
             opened = true;
             look(*dialog);
         });
-        frame->RunCommand(ID_VIEW_STATISTICS);
+        frame->FindAction(ID_VIEW_STATISTICS)->trigger();
         WaitForLoad();
         EXPECT_TRUE(opened);
     }

@@ -18,7 +18,6 @@
 #include "resources/ResourceIds.h"
 #include "tests/platform/ChildHandshake.h"
 #include "tests/windows/WindowFixture.h"
-#include "windows/frame/CommandState.h"
 #include "windows/tree/PxQueueTreeView.h"
 #include "windows/frame/ResourceImages.h"
 
@@ -71,8 +70,7 @@ protected:
 
     BOOL Enabled(CPxQueueTreeView& tree, UINT id)
     {
-        CCommandState state;
-        return tree.OnUpdateCommand(id, state) && state.IsEnabled();
+        return tree.FindAction(id)->isEnabled();
     }
 };
 
@@ -155,6 +153,23 @@ TEST_F(TreeViewTest, FileThatCannotBeOpenedIsListedButLoadsNothing)
     tree->setCurrentItem(item);
     EXPECT_EQ(document.GetDefinition(), nullptr);
     EXPECT_FALSE(tree->IsQuerySelected());
+}
+
+// The document may outlive the tree (a window made again over it): the query whose file goes with
+// the tree is let go, and the next tree's first run reaches no file of the old one.
+TEST_F(TreeViewTest, ADocumentThatOutlivesTheTreeLetsGoOfTheQueryWhoseFileGoes)
+{
+    WriteQuery("Late");
+    auto tree = MakeTree();
+    tree->setCurrentItem(FindLabel(*tree, "Late"));
+    ASSERT_NE(document.GetDefinition(), nullptr);
+    tree.reset();
+    EXPECT_EQ(document.GetDefinition(), nullptr);
+    EXPECT_STREQ(document.GetTitle(), "");
+    tree = MakeTree();
+    tree->setCurrentItem(FindLabel(*tree, "Late"));
+    ASSERT_NE(document.GetDefinition(), nullptr);
+    EXPECT_EQ(document.GetDefinition()->GetFile(), &tree->GetLoadedFile()->handle);
 }
 
 TEST_F(TreeViewTest, SelectingAQueryRunsItAndSelectingAFolderDoesNot)
@@ -434,7 +449,7 @@ TEST_F(TreeViewTest, LabelEditorRenamesOnEnterAndEscapeChangesNothing)
     tree->setCurrentItem(item);
 
     auto edit = [&](const char* text, int key) {
-        ASSERT_TRUE(tree->OnCommand(ID_FILE_RENAME));
+        tree->FindAction(ID_FILE_RENAME)->trigger();
         auto* editor = tree->findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
         editor->setText(QString::fromUtf8(text));
@@ -585,7 +600,7 @@ TEST_F(TreeViewTest, NewFolderMakesAFolderInTheItemsFolderByTheNameRule)
         QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
     });
-    EXPECT_TRUE(tree->OnCommand(ID_TREE_NEW_FOLDER));
+    tree->FindAction(ID_TREE_NEW_FOLDER)->trigger();
 
     EXPECT_TRUE(refused);
     EXPECT_EQ(ui.messages,

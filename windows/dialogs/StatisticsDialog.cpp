@@ -289,8 +289,8 @@ BOOL CStatisticsDialog::ExportChart(int page, const QString& path, DWORD& error)
         written = painter.begin(&writer);
         if (written) {
             // The picture's layout scaled to the page, as vectors.
-            const QRect page = painter.viewport();
-            const qreal scale = std::min(page.width() / target.width(), page.height() / target.height());
+            const QRect sheet = painter.viewport();
+            const qreal scale = std::min(sheet.width() / target.width(), sheet.height() / target.height());
             RenderChart(*view.chart(), painter, QRectF(0, 0, target.width() * scale, target.height() * scale));
             written = painter.end();
         }

@@ -1,5 +1,6 @@
 #include "windows/frame/ApplicationCommands.h"
 
+#include <QAction>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QWhatsThis>
@@ -11,13 +12,43 @@
 #include "resources/OrvaneModule.h"
 #include "resources/ResourceIds.h"
 #include "windows/dialogs/AboutDialog.h"
-#include "windows/frame/CommandState.h"
+#include "windows/frame/MenuBuilder.h"
 
 CApplicationCommands::CApplicationCommands(std::string helpFile) : m_helpFile(std::move(helpFile))
 {
 }
 
 CApplicationCommands::~CApplicationCommands() = default;
+
+const QList<QAction*>& CApplicationCommands::GetActions()
+{
+    if (!m_actions.isEmpty())
+        return m_actions;
+    AddAction(ID_APP_ABOUT, nullptr, &CApplicationCommands::OnAppAbout);
+    AddAction(ID_APP_EXIT, nullptr, &CApplicationCommands::OnAppExit);
+    AddAction(ID_FILE_PRINT_SETUP, nullptr, &CApplicationCommands::OnFilePrintSetup);
+    AddAction(ID_HELP_FINDER, nullptr, &CApplicationCommands::OnHelp);
+    AddAction(ID_HELP, "Help", &CApplicationCommands::OnHelp);
+    AddAction(ID_CONTEXT_HELP, "Help", &CApplicationCommands::OnContextHelp);
+    return m_actions;
+}
+
+template <typename Slot>
+void CApplicationCommands::AddAction(UINT id, const char* text, Slot slot)
+{
+    QAction* action = CMenuBuilder::MakeCommandAction(id, this, text);
+    connect(action, &QAction::triggered, this, slot);
+    m_actions.append(action);
+}
+
+QAction* CApplicationCommands::FindAction(UINT id)
+{
+    for (QAction* action : GetActions()) {
+        if (CMenuBuilder::GetCommandId(action) == id)
+            return action;
+    }
+    return nullptr;
+}
 
 QPrinter& CApplicationCommands::GetPrinter()
 {
@@ -26,45 +57,15 @@ QPrinter& CApplicationCommands::GetPrinter()
     return *m_printer;
 }
 
-BOOL CApplicationCommands::OnUpdateCommand(UINT id, CCommandState& state)
+void CApplicationCommands::OnAppExit()
 {
-    switch (id) {
-    case ID_APP_ABOUT:
-    case ID_APP_EXIT:
-    case ID_FILE_PRINT_SETUP:
-    case ID_HELP_FINDER:
-    case ID_HELP:
-    case ID_CONTEXT_HELP:
-        state.Enable(TRUE);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    if (m_mainWindow)
+        m_mainWindow->close();
 }
 
-BOOL CApplicationCommands::OnCommand(UINT id)
+void CApplicationCommands::OnContextHelp()
 {
-    switch (id) {
-    case ID_APP_ABOUT:
-        OnAppAbout();
-        return TRUE;
-    case ID_APP_EXIT:
-        if (m_mainWindow)
-            m_mainWindow->close();
-        return TRUE;
-    case ID_FILE_PRINT_SETUP:
-        OnFilePrintSetup();
-        return TRUE;
-    case ID_HELP_FINDER:
-    case ID_HELP:
-        OnHelp();
-        return TRUE;
-    case ID_CONTEXT_HELP:
-        QWhatsThis::enterWhatsThisMode();
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    QWhatsThis::enterWhatsThisMode();
 }
 
 void CApplicationCommands::OnAppAbout()

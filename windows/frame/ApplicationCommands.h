@@ -1,18 +1,24 @@
 // The commands that the application object handles, last in the routing: About, Exit, Print
-// Setup and the help commands. The help file is the program's file name with the extension
-// ".HLP", beside the program; it is handed to the desktop like a document.
+// Setup and the help commands, each an action of its own. The help file is the program's file
+// name with the extension ".HLP", beside the program; it is handed to the desktop like a
+// document.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "platform/Types.h"
-#include "windows/frame/CommandTarget.h"
+#include <QList>
+#include <QObject>
 
+#include "platform/Types.h"
+
+class QAction;
 class QPrinter;
 class QWidget;
 
-class CApplicationCommands : public CCommandTarget {
+class CApplicationCommands : public QObject {
+    Q_OBJECT
+
 public:
     explicit CApplicationCommands(std::string helpFile);
     ~CApplicationCommands() override;
@@ -23,15 +29,24 @@ public:
     QPrinter& GetPrinter();
     const std::string& GetHelpFile() const { return m_helpFile; }
 
-    BOOL OnCommand(UINT id) override;
-    BOOL OnUpdateCommand(UINT id, CCommandState& state) override;
+    // The actions of the commands, always enabled; each carries its id. They are made at the
+    // first call, which needs the application object.
+    const QList<QAction*>& GetActions();
+    QAction* FindAction(UINT id);
 
-private:
+private slots:
     void OnAppAbout();
+    void OnAppExit();
     void OnFilePrintSetup();
     void OnHelp();
+    void OnContextHelp();
+
+private:
+    template <typename Slot>
+    void AddAction(UINT id, const char* text, Slot slot);
 
     std::string m_helpFile;
     QWidget* m_mainWindow = nullptr;
     std::unique_ptr<QPrinter> m_printer;
+    QList<QAction*> m_actions;
 };

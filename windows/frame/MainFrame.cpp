@@ -1,6 +1,5 @@
 #include "windows/frame/MainFrame.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,7 +36,8 @@
 #include "resources/ResourceIds.h"
 #include "reports/ReportsDialog.h"
 #include "resources/ToolbarResource.h"
-#include "windows/frame/CommandState.h"
+#include "windows/frame/ApplicationCommands.h"
+#include "windows/frame/CommandRouter.h"
 #include "windows/frame/DesktopIds.h"
 #include "windows/desktop/KeyLockPanes.h"
 #include "windows/list/ListPane.h"
@@ -87,11 +87,12 @@ QString ModuleString(UINT id)
 }  // namespace
 
 CMainFrame::CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings,
-                       const char* queriesDirectory, CCommandTarget* application)
+                       const char* queriesDirectory, CApplicationCommands* application)
     : m_document(document),
       m_settings(settings),
       m_queriesDirectory(QString::fromUtf8(queriesDirectory)),
-      m_application(application)
+      m_application(application),
+      m_router(new CCommandRouter(this))
 {
     setObjectName(QString::number(IDR_MAINFRAME));
     setWindowTitle(QString::fromUtf8(kProgramTitle));
@@ -113,7 +114,15 @@ CMainFrame::~CMainFrame()
     // may reach the frame's own members from then on.
     qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
-    disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+    m_document.RemoveObserver(this);
+    if (m_list) {
+        disconnect(&m_list->GetModel(), nullptr, this, nullptr);
+        disconnect(m_list, nullptr, this, nullptr);
+        if (const CStuckRequests* stuck = m_list->GetStuckRequests())
+            disconnect(stuck, nullptr, this, nullptr);
+    }
+    if (m_pane)
+        disconnect(m_pane, nullptr, this, nullptr);
     m_activeView = nullptr;
 }
 
@@ -128,14 +137,26 @@ BOOL CMainFrame::Create()
     connect(m_list->GetStuckRequests(), &CStuckRequests::requestsStuck, m_stuckNotifier,
             &CStuckRequestNotifier::Announce);
     LoadAddressBook();
+    AddHandlers();
     CSplashWnd::EnableSplash(TRUE);
     CSplashWnd::ShowSplash(this);
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FocusChanged(now); });
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &CMainFrame::UpdateCommands);
-    UpdateCommands();
+    m_document.AddObserver(this);
+    // The record count and the commands that need a result follow the rows the list shows.
+    const CQueueListModel* model = &m_list->GetModel();
+    connect(model, &QAbstractItemModel::modelReset, this, &CMainFrame::OnQueryChanged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &CMainFrame::OnQueryChanged);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &CMainFrame::OnQueryChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &CMainFrame::OnQueryChanged);
+    connect(m_list, &CPxQueueListView::ResultChanged, this, &CMainFrame::OnQueryChanged);
+    connect(m_list, &CPxQueueListView::NotCurrentChanged, this, &CMainFrame::UpdatePanes);
+    connect(m_pane, &CListPane::FilterChanged, this, &CMainFrame::UpdatePanes);
+    // The stuck requests are judged on a thread of their own: the count follows their answer.
+    if (const CStuckRequests* stuck = m_list->GetStuckRequests())
+        connect(stuck, &CStuckRequests::changed, this, &CMainFrame::UpdatePanes);
+    OnQueryChanged();
     return TRUE;
 }
 
@@ -179,15 +200,55 @@ void CMainFrame::ShowWithPlacement()
     show();
 }
 
-QAction* CMainFrame::AddCommandAction(UINT id, const QString& text)
+QAction* CMainFrame::AddProxy(UINT id, const QString& text)
 {
-    auto* action = new QAction(text, this);
-    action->setObjectName(QString::number(id));
-    action->setData(id);
+    QAction* action = m_router->AddProxy(id, text);
     SetPrompts(*action);
-    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    return action;
+}
+
+template <typename Slot>
+QAction* CMainFrame::AddFrameAction(UINT id, Slot slot, const char* text)
+{
+    QAction* action = CMenuBuilder::MakeCommandAction(id, this, text);
+    connect(action, &QAction::triggered, this, slot);
     m_actions[id] = action;
     return action;
+}
+
+void CMainFrame::AddHandlers()
+{
+    AddFrameAction(ID_VIEW_REFRESH, [this] { OnRefresh(); });
+    AddFrameAction(ID_VIEW_QUERY, &CMainFrame::OnQuery);
+    AddFrameAction(ID_FILE_REPORTS, &CMainFrame::OnReports);
+    AddFrameAction(ID_FILE_PRINT, [this] { OnPrint(ID_FILE_PRINT); });
+    AddFrameAction(ID_FILE_PRINT_PREVIEW, [this] { OnPrint(ID_FILE_PRINT_PREVIEW); });
+    AddFrameAction(ID_VIEW_COLUMNS, &CMainFrame::OnColumns);
+    // A new query in the tree's selected folder, whichever view is active.
+    AddFrameAction(ID_FILE_NEW, &CMainFrame::OnNewQuery);
+    QAction* toolbar = AddFrameAction(ID_VIEW_TOOLBAR, &CMainFrame::OnToolbar);
+    toolbar->setCheckable(true);
+    toolbar->setChecked(!m_toolbar->isHidden());
+    connect(m_toolbar, &QToolBar::visibilityChanged, toolbar, &QAction::setChecked);
+    QAction* status = AddFrameAction(ID_VIEW_STATUS_BAR, &CMainFrame::OnStatusBar);
+    status->setCheckable(true);
+    status->setChecked(!statusBar()->isHidden());
+    AddFrameAction(ID_NEXT_PANE, &CMainFrame::SwitchPane, "Next Pane");
+    AddFrameAction(ID_PREV_PANE, &CMainFrame::SwitchPane, "Previous Pane");
+    AddFrameAction(ID_VIEW_OPTIONS, &CMainFrame::OnOptions, "&Options...");
+    AddFrameAction(ID_VIEW_REQUESTS, &CMainFrame::OnRequests, "Re&quests...");
+    AddFrameAction(ID_VIEW_STATISTICS, &CMainFrame::OnStatistics, "S&tatistics...");
+    QList<QAction*> frameActions;
+    for (const auto& [id, action] : m_actions)
+        frameActions.append(action);
+    m_router->AddHandlers(frameActions, CCommandRouter::Level::Frame);
+    // Find and Export List act on the list's rows from wherever the focus is.
+    m_router->AddHandlers(m_pane->GetActions(), CCommandRouter::Level::Frame);
+    m_router->AddHandlers(m_list->GetCommandActions(), CCommandRouter::Level::View, m_list);
+    m_router->AddHandlers(m_tree->GetCommandActions(), CCommandRouter::Level::View, m_tree);
+    if (m_application)
+        m_router->AddHandlers(m_application->GetActions(), CCommandRouter::Level::Application);
+    m_router->SetActiveView(m_activeView);
 }
 
 void CMainFrame::SetPrompts(QAction& action)
@@ -209,16 +270,13 @@ BOOL CMainFrame::CreateMenus()
     for (size_t index = 0; index < resource->count;) {
         auto* menu = new QMenu(menuBar());
         index = CMenuBuilder::FillPopup(*menu, *resource, index, [this](const CMenuEntry& entry) {
-            QAction* action = AddCommandAction(entry.id, QString::fromUtf8(entry.text));
-            action->setEnabled(!entry.grayed);
-            return action;
+            return AddProxy(entry.id, QString::fromUtf8(entry.text));
         });
         menu->setObjectName(CMenuBuilder::GetPlainText(menu->title().toUtf8()));
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
         menuBar()->addMenu(menu);
     }
     for (const CKeyCommand& command : kKeyCommands)
-        addAction(AddCommandAction(command.id, QString::fromUtf8(command.text)));
+        addAction(AddProxy(command.id, QString::fromUtf8(command.text)));
     AddDesktopCommands();
     return TRUE;
 }
@@ -232,16 +290,16 @@ void CMainFrame::AddDesktopCommands()
                 menu->insertAction(before, action);
         }
     };
-    insertBefore(ID_FILE_PRINT_SETUP, AddCommandAction(ID_FILE_EXPORT_LIST, QStringLiteral("&Export List...")));
-    QAction* find = AddCommandAction(ID_EDIT_FIND, QStringLiteral("&Find..."));
+    insertBefore(ID_FILE_PRINT_SETUP, AddProxy(ID_FILE_EXPORT_LIST, QStringLiteral("&Export List...")));
+    QAction* find = AddProxy(ID_EDIT_FIND, QStringLiteral("&Find..."));
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);
     if (QAction* columns = FindAction(ID_VIEW_COLUMNS)) {
-        QAction* options = AddCommandAction(ID_VIEW_OPTIONS, QStringLiteral("&Options..."));
-        QAction* requests = AddCommandAction(ID_VIEW_REQUESTS, QStringLiteral("Re&quests..."));
+        QAction* options = AddProxy(ID_VIEW_OPTIONS, QStringLiteral("&Options..."));
+        QAction* requests = AddProxy(ID_VIEW_REQUESTS, QStringLiteral("Re&quests..."));
 #ifdef ORVANE_HAVE_CHARTS
-        QAction* statistics = AddCommandAction(ID_VIEW_STATISTICS, QStringLiteral("S&tatistics..."));
+        QAction* statistics = AddProxy(ID_VIEW_STATISTICS, QStringLiteral("S&tatistics..."));
 #endif
         for (QObject* object : columns->associatedObjects()) {
             if (auto* menu = qobject_cast<QMenu*>(object)) {
@@ -389,8 +447,7 @@ BOOL CMainFrame::CreateClientArea()
 
 QAction* CMainFrame::FindAction(UINT id) const
 {
-    const auto found = m_actions.find(id);
-    return found == m_actions.end() ? nullptr : found->second;
+    return m_router->FindProxy(id);
 }
 
 void CMainFrame::SetStatusText(const QString& text)
@@ -405,18 +462,35 @@ QString CMainFrame::GetCaption() const
     return title.isEmpty() ? application : title + QStringLiteral(" - ") + application;
 }
 
-void CMainFrame::UpdateCommands()
+void CMainFrame::OnQueryChanged()
 {
-    for (const auto& [id, action] : m_actions) {
-        CCommandState state;
-        const bool enabled = UpdateCommand(id, state);
-        if (action->isEnabled() != enabled)
+    UpdateCommandStates();
+    UpdatePanes();
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    const bool query = HasCurrentQuery();
+    const auto enable = [this](UINT id, bool enabled) {
+        if (QAction* action = m_actions[id])
             action->setEnabled(enabled);
-        if (state.IsCheckable() != action->isCheckable())
-            action->setCheckable(state.IsCheckable());
-        if (state.IsCheckable() && action->isChecked() != bool(state.IsChecked()))
-            action->setChecked(state.IsChecked());
-    }
+    };
+    // A query whose tables could not be read can be tried again.
+    enable(ID_VIEW_REFRESH, query && (m_list->HasResult() || !m_document.GetLoadFailureText().empty()));
+    // The criteria are the worker's while a load runs; the commands are held then anyway.
+    enable(ID_VIEW_QUERY, !query || (!m_document.IsLoading() && HasPromptedCriterion()));
+    enable(ID_FILE_REPORTS, query && m_reportEngine);
+    // The record list prints its folder; it says whether it can.
+    enable(ID_FILE_PRINT, query && m_list->CanReport());
+    enable(ID_FILE_PRINT_PREVIEW, query && m_list->CanReport());
+    enable(ID_VIEW_COLUMNS, query && m_document.GetDefinition()->GetFile() != nullptr);
+    enable(ID_VIEW_STATISTICS, query && m_list->HasResult());
+}
+
+void CMainFrame::UpdatePanes()
+{
+    if (!m_recordPane || !m_list)
+        return;
     const QString caption = GetCaption();
     if (windowTitle() != caption)
         setWindowTitle(caption);
@@ -441,54 +515,10 @@ void CMainFrame::UpdateCommands()
     }
 }
 
-BOOL CMainFrame::UpdateCommand(UINT id, CCommandState& state)
-{
-    // The worker has the record set to itself while a load runs: nothing asks it anything.
-    if (m_document.IsLoading() && !IsOpenDuringLoad(id))
-        return FALSE;
-    CCommandTarget* view = GetActiveView();
-    if (view && view->OnUpdateCommand(id, state))
-        return state.IsEnabled();
-    if (OnUpdateCommand(id, state))
-        return state.IsEnabled();
-    if (m_application && m_application->OnUpdateCommand(id, state))
-        return state.IsEnabled();
-    return FALSE;
-}
-
-BOOL CMainFrame::IsCommandEnabled(UINT id)
-{
-    CCommandState state;
-    return UpdateCommand(id, state);
-}
-
-BOOL CMainFrame::RouteCommand(UINT id)
-{
-    CCommandTarget* view = GetActiveView();
-    if (view && view->OnCommand(id))
-        return TRUE;
-    if (OnCommand(id))
-        return TRUE;
-    return m_application && m_application->OnCommand(id);
-}
-
-void CMainFrame::RunCommand(UINT id)
-{
-    if (!IsCommandEnabled(id)) {
-        UpdateCommands();
-        return;
-    }
-    RouteCommand(id);
-}
-
-CCommandTarget* CMainFrame::GetActiveView() const
-{
-    return dynamic_cast<CCommandTarget*>(m_activeView);
-}
-
 void CMainFrame::SetActiveView(QWidget* view)
 {
     m_activeView = view;
+    m_router->SetActiveView(view);
     if (view && !view->hasFocus())
         view->setFocus(Qt::OtherFocusReason);
 }
@@ -500,21 +530,18 @@ void CMainFrame::FocusChanged(QWidget* now)
         if (widget == static_cast<QWidget*>(m_tree) || widget == m_listPane) {
             // The list pane's find bar counts as the list.
             m_activeView = widget == m_listPane ? m_list : widget;
+            m_router->SetActiveView(m_activeView);
             return;
         }
     }
-}
-
-BOOL CMainFrame::IsOpenDuringLoad(UINT id)
-{
-    return id == ID_APP_EXIT || id == ID_APP_ABOUT || id == ID_HELP_FINDER || id == ID_HELP;
 }
 
 void CMainFrame::OnLoadStarted()
 {
     m_focusBeforeLoad = QApplication::focusWidget();
     m_splitter->setEnabled(false);
-    UpdateCommands();
+    // The worker has the record set to itself: only what leaves the document alone is offered.
+    m_router->Hold(true, {ID_APP_EXIT, ID_APP_ABOUT, ID_HELP_FINDER, ID_HELP});
 }
 
 void CMainFrame::OnLoadEnded()
@@ -526,7 +553,7 @@ void CMainFrame::OnLoadEnded()
     if (m_focusBeforeLoad && (!now || (now->window() == this && !m_splitter->isAncestorOf(now))))
         m_focusBeforeLoad->setFocus();
     m_focusBeforeLoad = nullptr;
-    UpdateCommands();
+    m_router->Hold(false, {});
     if (m_closeAfterLoad) {
         m_closeAfterLoad = FALSE;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -615,116 +642,31 @@ void CMainFrame::SwitchPane()
     SetActiveView(m_activeView == tree ? list : tree);
 }
 
-BOOL CMainFrame::OnUpdateCommand(UINT id, CCommandState& state)
+void CMainFrame::OnNewQuery()
 {
-    switch (id) {
-    case ID_VIEW_REFRESH:
-        // A query whose tables could not be read can be tried again.
-        state.Enable(HasCurrentQuery() && (m_list->HasResult() || !m_document.GetLoadFailureText().empty()));
-        return TRUE;
-    case ID_VIEW_QUERY:
-        state.Enable(!HasCurrentQuery() || HasPromptedCriterion());
-        return TRUE;
-    case ID_FILE_REPORTS:
-        state.Enable(HasCurrentQuery() && m_reportEngine);
-        return TRUE;
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_PREVIEW: {
-        // The record list prints its folder; it says whether it can.
-        CCommandState list;
-        state.Enable(HasCurrentQuery() && m_list->OnUpdateCommand(id, list) && list.IsEnabled());
-        return TRUE;
-    }
-    case ID_VIEW_COLUMNS:
-        state.Enable(HasCurrentQuery() && m_document.GetDefinition()->GetFile() != nullptr);
-        return TRUE;
-    case ID_FILE_PROPERTIES:
-    case ID_FILE_RENAME:
-        // The tree enables them while it is the active view; from anywhere else they are off.
-        state.Enable(FALSE);
-        return TRUE;
-    case ID_FILE_NEW:
-        // A new query in the tree's selected folder, whichever view is active.
-        state.Enable(m_tree != nullptr);
-        return TRUE;
-    case ID_FILE_OPEN:
-    case ID_FILE_SAVE:
-    case ID_FILE_SAVE_AS:
-        state.Enable(FALSE);
-        return TRUE;
-    case ID_VIEW_TOOLBAR:
-        state.Enable(TRUE);
-        state.SetCheck(m_toolbar->isVisible());
-        return TRUE;
-    case ID_VIEW_STATUS_BAR:
-        state.Enable(TRUE);
-        state.SetCheck(statusBar()->isVisible());
-        return TRUE;
-    case ID_NEXT_PANE:
-    case ID_PREV_PANE:
-        state.Enable(TRUE);
-        return TRUE;
-    case ID_VIEW_OPTIONS:
-        state.Enable(m_liveRefresh != nullptr);
-        return TRUE;
-    case ID_VIEW_REQUESTS:
-        state.Enable(TRUE);
-        return TRUE;
-    case ID_VIEW_STATISTICS:
-        state.Enable(HasCurrentQuery() && m_list->HasResult());
-        return TRUE;
-    default:
-        return m_pane && m_pane->OnUpdatePaneCommand(id, state);
-    }
+    m_tree->NewQuery(m_tree->GetSelectedDirectory());
 }
 
-BOOL CMainFrame::OnCommand(UINT id)
+void CMainFrame::OnOptions()
 {
-    switch (id) {
-    case ID_VIEW_REFRESH:
-        OnRefresh();
-        return TRUE;
-    case ID_VIEW_QUERY:
-        OnQuery();
-        return TRUE;
-    case ID_FILE_REPORTS:
-        OnReports();
-        return TRUE;
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_PREVIEW:
-        OnPrint(id);
-        return TRUE;
-    case ID_VIEW_COLUMNS:
-        OnColumns();
-        return TRUE;
-    case ID_FILE_NEW:
-        m_tree->NewQuery(m_tree->GetSelectedDirectory());
-        return TRUE;
-    case ID_VIEW_TOOLBAR:
-        m_toolbar->setVisible(!m_toolbar->isVisible());
-        return TRUE;
-    case ID_VIEW_STATUS_BAR:
-        statusBar()->setVisible(!statusBar()->isVisible());
-        return TRUE;
-    case ID_NEXT_PANE:
-    case ID_PREV_PANE:
-        SwitchPane();
-        return TRUE;
-    case ID_VIEW_OPTIONS: {
-        COptionsDialog options(*m_liveRefresh, *m_receivedFaxes, m_settings, this);
-        if (options.exec() == QDialog::Accepted && options.IsAddressBookChanged())
-            SetAddressBook(options.GetAddressBook());
-        return TRUE;
-    }
-    case ID_VIEW_REQUESTS:
-        CRequestsDialog(CJournalRecorder::GetJournalFile(), CRequestJournal::ReadKeepDays(m_settings), this).exec();
-        return TRUE;
-    case ID_VIEW_STATISTICS:
-        OnStatistics();
-        return TRUE;
-    default:
-        return m_pane && m_pane->OnPaneCommand(id);
-    }
+    COptionsDialog options(*m_liveRefresh, *m_receivedFaxes, m_settings, this);
+    if (options.exec() == QDialog::Accepted && options.IsAddressBookChanged())
+        SetAddressBook(options.GetAddressBook());
+}
+
+void CMainFrame::OnRequests()
+{
+    CRequestsDialog(CJournalRecorder::GetJournalFile(), CRequestJournal::ReadKeepDays(m_settings), this).exec();
+}
+
+void CMainFrame::OnToolbar(bool shown)
+{
+    m_toolbar->setVisible(shown);
+}
+
+void CMainFrame::OnStatusBar(bool shown)
+{
+    statusBar()->setVisible(shown);
 }
 
 void CMainFrame::SetReportEngine(CReportEngine* engine)
@@ -732,6 +674,7 @@ void CMainFrame::SetReportEngine(CReportEngine* engine)
     m_reportEngine = engine;
     if (m_list)
         m_list->SetReportEngine(engine);
+    UpdateCommandStates();
 }
 
 void CMainFrame::OnReports()
@@ -807,7 +750,12 @@ void CMainFrame::OnPrint(UINT id)
     // The list becomes the active view and gets the command once this one has returned.
     SetActiveView(m_list);
     QMetaObject::invokeMethod(
-        this, [this, id] { m_list->OnCommand(id); }, Qt::QueuedConnection);
+        this,
+        [this, id] {
+            if (QAction* action = m_list->FindAction(id))
+                action->trigger();
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::OnColumns()

@@ -1,7 +1,8 @@
 // The main window: menu bar (menu 128), toolbar 128, status bar with five panes, and the
-// splitter of the query tree and the record list. It routes every command to the active view,
-// then to itself, then to the application, and updates the enabling of its commands whenever
-// the event loop is about to wait, before a menu shows and again before a command runs.
+// splitter of the query tree and the record list. Its menus, toolbar and keys show the command
+// router's proxies, which stand for the actions of the active view, then of the frame, then of
+// the application. The frame's own actions, its caption and its record count follow the
+// document and the record list as they change.
 #pragma once
 
 #include <functional>
@@ -14,10 +15,12 @@
 #include <QString>
 
 #include "platform/Types.h"
+#include "browser/QueueDocObserver.h"
 #include "storage/SettingsFile.h"
-#include "windows/frame/CommandTarget.h"
 #include "windows/frame/WindowPrompt.h"
 
+class CApplicationCommands;
+class CCommandRouter;
 class CKeyLockPanes;
 class CListPane;
 class CLoadProgressBar;
@@ -37,14 +40,14 @@ class QLabel;
 class QSplitter;
 class QToolBar;
 
-class CMainFrame : public QMainWindow, public CCommandTarget {
+class CMainFrame : public QMainWindow, public CQueueDocObserver {
     Q_OBJECT
 
 public:
-    // application: the last target of the routing (may be null). queriesDirectory: the tree's
+    // application: the last in the routing (may be null). queriesDirectory: the tree's
     // directory of query files.
     CMainFrame(CPxQueueDoc& document, const CSettingsFile& settings, const char* queriesDirectory,
-               CCommandTarget* application);
+               CApplicationCommands* application);
     // Stores the placement; the views then store their own settings as they go.
     ~CMainFrame() override;
 
@@ -56,17 +59,11 @@ public:
     void StoreLayout();
 
     void SetStatusText(const QString& text);
-    // Idle-time update of every command's enabling, the caption and the record count.
-    void UpdateCommands();
-    // Routes id to the active view, the frame and the application; FALSE when none handles it.
-    BOOL RouteCommand(UINT id);
-    // The state the routing reports for id (disabled when nobody handles it).
-    BOOL IsCommandEnabled(UINT id);
-    BOOL UpdateCommand(UINT id, CCommandState& state);
-    // Checks the enabling once more and carries the command out when it is enabled.
-    void RunCommand(UINT id);
 
+    // The action that the menus, the toolbar and the keys show for a command (its proxy), or
+    // null; it is enabled as the action in charge of the command is, and triggers it.
     QAction* FindAction(UINT id) const;
+    CCommandRouter& GetRouter() const { return *m_router; }
     CPxQueueDoc& GetDocument() { return m_document; }
     CPxQueueTreeView* GetTreeView() const { return m_tree; }
     CPxQueueListView* GetListView() const { return m_list; }
@@ -83,11 +80,11 @@ public:
     // The CAP, NUM and SCRL panes of the status bar. Call after Create.
     CKeyLockPanes* GetKeyLockPanes() const { return m_lockPanes; }
     // The view that receives commands first: the last of tree and list to have the focus.
-    CCommandTarget* GetActiveView() const;
+    QWidget* GetActiveView() const { return m_activeView; }
     void SetActiveView(QWidget* view);
 
-    BOOL OnCommand(UINT id) override;
-    BOOL OnUpdateCommand(UINT id, CCommandState& state) override;
+    // CQueueDocObserver
+    void OnQueryChanged() override;
 
 protected:
     bool event(QEvent* event) override;
@@ -109,10 +106,19 @@ private:
     BOOL CreateToolbar();
     BOOL CreateStatusBar();
     BOOL CreateClientArea();
-    QAction* AddCommandAction(UINT id, const QString& text);
+    QAction* AddProxy(UINT id, const QString& text);
+    // The frame's own actions, and those of the views, the list pane and the application, into
+    // the routing.
+    void AddHandlers();
+    template <typename Slot>
+    QAction* AddFrameAction(UINT id, Slot slot, const char* text = nullptr);
     void BindAccelerators();
     void SetPrompts(QAction& action);
     QString GetCaption() const;
+    // The enabling of the frame's commands that hang on the current query and its result.
+    void UpdateCommandStates();
+    // The caption and the record count.
+    void UpdatePanes();
     void FocusChanged(QWidget* now);
     void SwitchPane();
     // An accelerator of a disabled command: the key is eaten so that it stays inert.
@@ -122,8 +128,6 @@ private:
     // disabled; at its end they come back, the focus where it was.
     void OnLoadStarted();
     void OnLoadEnded();
-    // Commands that leave the document alone, enabled during a load as at any time.
-    static BOOL IsOpenDuringLoad(UINT id);
 
     // The refresh keeping the list's selection; then runs once it has ended with a result.
     void OnRefresh(std::function<void()> then = {});
@@ -133,6 +137,11 @@ private:
     // Print and Print Preview: the list becomes the active view and makes the report.
     void OnPrint(UINT id);
     void OnReports();
+    void OnNewQuery();
+    void OnOptions();
+    void OnRequests();
+    void OnToolbar(bool shown);
+    void OnStatusBar(bool shown);
     // View, Statistics: the charts of the shown rows.
     void OnStatistics();
     void ShowStatistics();
@@ -146,7 +155,9 @@ private:
     CWindowPrompt m_prompt;
     CSettingsFile m_settings;
     QString m_queriesDirectory;
-    CCommandTarget* m_application;
+    CApplicationCommands* m_application;
+    CCommandRouter* m_router;
+    // The frame's own actions, by command id.
     std::map<UINT, QAction*> m_actions;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_messagePane = nullptr;

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "resources/MenuResource.h"
+#include "resources/ResourceIds.h"
 
 UINT CMenuBuilder::GetCommandId(const QAction* action)
 {
@@ -30,6 +31,35 @@ QAction* CMenuBuilder::MakeAction(const CMenuEntry& entry, QObject* parent)
     return action;
 }
 
+QAction* CMenuBuilder::MakeCommandAction(UINT id, QObject* owner, const char* text)
+{
+    const char* label = text ? text : "";
+    if (const CMenuResource* menu = FindMenuResource(IDR_MAINFRAME)) {
+        for (size_t i = 0; i < menu->count; ++i) {
+            const CMenuEntry& entry = menu->entries[i];
+            if (entry.kind == CMenuEntryKind::Command && entry.id == id) {
+                label = entry.text;
+                break;
+            }
+        }
+    }
+    auto* action = new QAction(QString::fromUtf8(label), owner);
+    action->setObjectName(QString::number(id));
+    action->setData(id);
+    return action;
+}
+
+QList<QAction*> CMenuBuilder::MakeMenuActions(UINT menuId, QObject* owner)
+{
+    QList<QAction*> actions;
+    const CMenuResource* menu = FindMenuResource(menuId);
+    for (size_t i = 0; menu && i < menu->count; ++i) {
+        if (menu->entries[i].kind == CMenuEntryKind::Command)
+            actions.append(MakeAction(menu->entries[i], owner));
+    }
+    return actions;
+}
+
 size_t CMenuBuilder::FillPopup(QMenu& menu, const CMenuResource& resource, size_t index,
                                const CActionMaker& makeAction)
 {
@@ -43,7 +73,8 @@ size_t CMenuBuilder::FillPopup(QMenu& menu, const CMenuResource& resource, size_
             menu.addSeparator();
             break;
         case CMenuEntryKind::Command:
-            menu.addAction(makeAction(entry));
+            if (QAction* action = makeAction(entry))
+                menu.addAction(action);
             break;
         case CMenuEntryKind::Popup: {
             auto* submenu = new QMenu(&menu);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QList>
 #include <QString>
 
 #include "platform/Types.h"
@@ -25,8 +26,14 @@ public:
     static QString GetPlainText(const char* text);
     // A new action for a command entry, owned by parent.
     static QAction* MakeAction(const CMenuEntry& entry, QObject* parent);
+    // A new enabled action of a command, owned by owner: its text is the command's label in the
+    // main menu (menu 128), or text for a command that the main menu does not name.
+    static QAction* MakeCommandAction(UINT id, QObject* owner, const char* text = nullptr);
+    // The actions of every command of a menu resource, owned by owner, as the resource has
+    // them (a context menu's own commands); none when the resource does not exist.
+    static QList<QAction*> MakeMenuActions(UINT menuId, QObject* owner);
     // Fills menu with the pop-up that starts at entries[index] (a Popup entry), its nested
-    // pop-ups as sub-menus; makeAction gives the action of each command. Returns the index after
+    // pop-ups as sub-menus; makeAction gives the action of each command (null leaves it out). Returns the index after
     // the pop-up's EndPopup.
     static size_t FillPopup(QMenu& menu, const CMenuResource& resource, size_t index,
                             const CActionMaker& makeAction);

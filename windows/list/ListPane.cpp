@@ -1,5 +1,6 @@
 #include "windows/list/ListPane.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -12,7 +13,7 @@
 #include "platform/SystemMessages.h"
 #include "platform/UserInterface.h"
 #include "resources/OrvaneModule.h"
-#include "windows/frame/CommandState.h"
+#include "windows/frame/MenuBuilder.h"
 #include "windows/frame/DesktopIds.h"
 #include "windows/list/FindBar.h"
 #include "windows/list/ListExport.h"
@@ -36,7 +37,11 @@ QString SuffixOfFilter(const QString& filter)
 }  // namespace
 
 CListPane::CListPane(CPxQueueDoc& document, CPxQueueListView& list, QWidget* parent)
-    : QWidget(parent), m_document(document), m_list(list), m_findBar(new CFindBar(this))
+    : QWidget(parent),
+      m_document(document),
+      m_list(list),
+      m_findBar(new CFindBar(this)),
+      m_exportAction(CMenuBuilder::MakeCommandAction(ID_FILE_EXPORT_LIST, this, "&Export List..."))
 {
     setObjectName(QString::number(IDW_LIST_PANE));
     setAccessibleName(QStringLiteral("Record List Pane"));
@@ -49,50 +54,29 @@ CListPane::CListPane(CPxQueueDoc& document, CPxQueueListView& list, QWidget* par
     setFocusProxy(&list);
     list.installEventFilter(this);
     connect(m_findBar, &CFindBar::TextChanged, this,
-            [this](const QString& text) { m_list.GetModel().SetFilter(text); });
+            [this](const QString& text) {
+                m_list.GetModel().SetFilter(text);
+                emit FilterChanged();
+            });
     connect(m_findBar, &CFindBar::Closed, this, [this] {
         m_list.GetModel().EndFind();
+        emit FilterChanged();
         m_list.setFocus(Qt::OtherFocusReason);
     });
+    QAction* find = CMenuBuilder::MakeCommandAction(ID_EDIT_FIND, this, "&Find...");
+    connect(find, &QAction::triggered, this, &CListPane::OnFind);
+    connect(m_exportAction, &QAction::triggered, this, &CListPane::OnExport);
+    m_actions = {find, m_exportAction};
+    const auto followResult = [this] { m_exportAction->setEnabled(m_list.HasResult()); };
+    connect(&m_list, &CPxQueueListView::ResultChanged, this, followResult);
+    followResult();
 }
 
-BOOL CListPane::OnCommand(UINT id)
+void CListPane::OnFind()
 {
-    return m_list.OnCommand(id) || OnPaneCommand(id);
-}
-
-BOOL CListPane::OnUpdateCommand(UINT id, CCommandState& state)
-{
-    return m_list.OnUpdateCommand(id, state) || OnUpdatePaneCommand(id, state);
-}
-
-BOOL CListPane::OnUpdatePaneCommand(UINT id, CCommandState& state)
-{
-    switch (id) {
-    case ID_EDIT_FIND:
-        state.Enable(TRUE);
-        return TRUE;
-    case ID_FILE_EXPORT_LIST:
-        state.Enable(m_list.HasResult());
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-BOOL CListPane::OnPaneCommand(UINT id)
-{
-    switch (id) {
-    case ID_EDIT_FIND:
-        m_list.GetModel().BeginFind();
-        m_findBar->Open();
-        return TRUE;
-    case ID_FILE_EXPORT_LIST:
-        OnExport();
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    m_list.GetModel().BeginFind();
+    m_findBar->Open();
+    emit FilterChanged();
 }
 
 QString CListPane::GetFilteredCountText() const

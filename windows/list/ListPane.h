@@ -1,19 +1,20 @@
-// The right pane of the main window: the record list with the find bar under it. Commands
-// reach the list through the pane; the pane itself carries out Find and Export List, which
-// act on the rows the list shows.
+// The right pane of the main window: the record list with the find bar under it. The pane owns
+// the actions of Find and Export List, which act on the rows the list shows.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 #include "platform/Types.h"
-#include "windows/frame/CommandTarget.h"
 
 class CFindBar;
 class CPxQueueDoc;
 class CPxQueueListView;
 
-class CListPane : public QWidget, public CCommandTarget {
+class QAction;
+
+class CListPane : public QWidget {
     Q_OBJECT
 
 public:
@@ -23,12 +24,8 @@ public:
     CPxQueueListView& GetList() const { return m_list; }
     CFindBar& GetFindBar() const { return *m_findBar; }
 
-    // The list's commands, then the pane's own.
-    BOOL OnCommand(UINT id) override;
-    BOOL OnUpdateCommand(UINT id, CCommandState& state) override;
-    // Find and Export List, from wherever the focus is in the window.
-    BOOL OnPaneCommand(UINT id);
-    BOOL OnUpdatePaneCommand(UINT id, CCommandState& state);
+    // Find (always enabled) and Export List (enabled while the list shows a result).
+    const QList<QAction*>& GetActions() const { return m_actions; }
 
     // "n of m Records" while the find bar filters; "" otherwise.
     QString GetFilteredCountText() const;
@@ -36,14 +33,22 @@ public:
     // failure. FALSE when it failed.
     BOOL ExportTo(const QString& path);
 
+signals:
+    // The find bar began or stopped filtering, or its text changed: the count of shown rows may
+    // read differently.
+    void FilterChanged();
+
 protected:
     // Escape in the list while the find bar filters closes the bar, as it does in the bar.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void OnFind();
     void OnExport();
 
     CPxQueueDoc& m_document;
     CPxQueueListView& m_list;
     CFindBar* m_findBar;
+    QAction* m_exportAction;
+    QList<QAction*> m_actions;
 };

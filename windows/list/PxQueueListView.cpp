@@ -1,5 +1,6 @@
 #include "windows/list/PxQueueListView.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QHeaderView>
@@ -23,7 +24,6 @@
 #include "query/LoadText.h"
 #include "query/ResultRow.h"
 #include "reports/ReportCommand.h"
-#include "windows/frame/CommandState.h"
 #include "properties/ReceiveProperties.h"
 #include "properties/SendProperties.h"
 #include "resources/OrvaneModule.h"
@@ -31,6 +31,7 @@
 #include "storage/Utf8Text.h"
 #include "submission/ResubmitDialog.h"
 #include "windows/frame/KeyboardMenu.h"
+#include "windows/frame/MenuBuilder.h"
 #include "windows/frame/ResourceImages.h"
 #include "windows/frame/WindowPrompt.h"
 #include "windows/list/ContextMenu.h"
@@ -79,13 +80,89 @@ CPxQueueListView::CPxQueueListView(CPxQueueDoc& document, CWindowPrompt& prompt,
     connect(&m_model, &QAbstractItemModel::modelReset, this, &CPxQueueListView::UpdateSortIndicator);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CPxQueueListView::UpdateSortIndicator);
     connect(this, &QAbstractItemView::doubleClicked, this, &CPxQueueListView::OnDoubleClick);
+
+    QAction* print = CMenuBuilder::MakeCommandAction(ID_FILE_PRINT, this);
+    connect(print, &QAction::triggered, this, &CPxQueueListView::OnPrint);
+    QAction* preview = CMenuBuilder::MakeCommandAction(ID_FILE_PRINT_PREVIEW, this);
+    connect(preview, &QAction::triggered, this, &CPxQueueListView::OnPrintPreview);
+    m_commandActions = {print, preview};
+    m_contextActions = CMenuBuilder::MakeMenuActions(IDR_FAX_CONTEXT, this);
+    const std::pair<UINT, void (CPxQueueListView::*)()> handlers[] = {
+        {ID_FAX_DISPLAY, &CPxQueueListView::OnDisplay},
+        {ID_FAX_PRINT, &CPxQueueListView::OnPrintFaxes},
+        {ID_FAX_DELETE, &CPxQueueListView::Delete},
+        {ID_FAX_CANCEL, &CPxQueueListView::Cancel},
+        {ID_FAX_PRINT_PROPERTIES, &CPxQueueListView::PrintProperties},
+        {ID_FAX_COPY_SEND, &CPxQueueListView::OnCopySend},
+        {ID_FAX_RESUBMIT, &CPxQueueListView::OnResubmit},
+        {ID_FAX_PROPERTIES, &CPxQueueListView::Properties},
+    };
+    for (const auto& [id, slot] : handlers) {
+        if (QAction* action = FindAction(id))
+            connect(action, &QAction::triggered, this, slot);
+    }
+    // The entries' enabling follows the selection and the rows' states.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CPxQueueListView::UpdateContextActions);
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, &CPxQueueListView::UpdateContextActions);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &CPxQueueListView::UpdateContextActions);
+    UpdateContextActions();
+    UpdateReportActions();
     m_document.SetListView(this);
+    m_document.AddObserver(this);
 }
 
 CPxQueueListView::~CPxQueueListView()
 {
+    m_document.RemoveObserver(this);
     SetStuckRequests(nullptr);
     m_document.SetListView(nullptr);
+}
+
+QAction* CPxQueueListView::FindAction(UINT id) const
+{
+    for (const QList<QAction*>* actions : {&m_commandActions, &m_contextActions}) {
+        for (QAction* action : *actions) {
+            if (CMenuBuilder::GetCommandId(action) == id)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+void CPxQueueListView::OnQueryChanged()
+{
+    UpdateReportActions();
+    UpdateContextActions();
+}
+
+void CPxQueueListView::SetReportEngine(CReportEngine* engine)
+{
+    m_reportEngine = engine;
+    UpdateReportActions();
+    UpdateContextActions();
+}
+
+void CPxQueueListView::UpdateReportActions()
+{
+    for (QAction* action : m_commandActions)
+        action->setEnabled(CanReport());
+}
+
+void CPxQueueListView::MarkNotCurrent()
+{
+    if (m_notCurrent)
+        return;
+    m_notCurrent = true;
+    emit NotCurrentChanged();
+}
+
+void CPxQueueListView::SetContextRow(const CResultRow* row)
+{
+    if (m_contextRow == row)
+        return;
+    m_contextRow = row;
+    UpdateContextActions();
 }
 
 void CPxQueueListView::SetStuckRequests(CStuckRequests* stuck)
@@ -109,7 +186,20 @@ void CPxQueueListView::Populate(const CQueryResult* result, BOOL keepColumns)
     if (m_stuck)
         m_stuck->Stop();
     m_contextRow = nullptr;
+    const bool wasNotCurrent = m_notCurrent;
     m_notCurrent = false;
+    // Whichever way the rows come, the commands and panes hear of them.
+    struct CResultNotice {
+        CPxQueueListView& view;
+        bool notCurrentChanged;
+        ~CResultNotice()
+        {
+            view.UpdateContextActions();
+            emit view.ResultChanged();
+            if (notCurrentChanged)
+                emit view.NotCurrentChanged();
+        }
+    } notice{*this, wasNotCurrent};
     // The line in the list's place comes and goes with the result.
     viewport()->update();
     // A list left without columns by a run that gave nothing makes them again, with their widths.
@@ -171,6 +261,8 @@ void CPxQueueListView::ReleaseResult()
         m_stuck->Stop();
     m_contextRow = nullptr;
     m_model.ReleaseResult();
+    UpdateContextActions();
+    emit ResultChanged();
 }
 
 int CPxQueueListView::GetItemCount() const
@@ -198,31 +290,24 @@ BOOL CPxQueueListView::GetColumnHeaderText(int index, char* buffer, size_t size)
     return TRUE;
 }
 
-BOOL CPxQueueListView::OnCommand(UINT id)
+void CPxQueueListView::OnPrint()
 {
-    if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
-        return FALSE;
     if (!CanReport())
-        return TRUE;
+        return;
     // Print asks for the copies first; cancelled, it prints nothing.
-    const int copies = id == ID_FILE_PRINT ? Platform::GetUserInterface().AskPrintCopies() : 0;
-    if (id == ID_FILE_PRINT && copies <= 0)
-        return TRUE;
+    const int copies = Platform::GetUserInterface().AskPrintCopies();
+    if (copies <= 0)
+        return;
     CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
-    const auto ended = [this](const COutcome& made) { m_prompt.Show(made); };
-    if (id == ID_FILE_PRINT)
-        command.Print(copies, GetSortName().c_str(), ended);
-    else
-        command.PrintPreview(GetSortName().c_str(), ended);
-    return TRUE;
+    command.Print(copies, GetSortName().c_str(), [this](const COutcome& made) { m_prompt.Show(made); });
 }
 
-BOOL CPxQueueListView::OnUpdateCommand(UINT id, CCommandState& state)
+void CPxQueueListView::OnPrintPreview()
 {
-    if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
-        return FALSE;
-    state.Enable(CanReport());
-    return TRUE;
+    if (!CanReport())
+        return;
+    CReportCommand command(m_document, *m_reportEngine, m_temporaryFiles);
+    command.PrintPreview(GetSortName().c_str(), [this](const COutcome& made) { m_prompt.Show(made); });
 }
 
 BOOL CPxQueueListView::CanReport() const
@@ -285,8 +370,8 @@ void CPxQueueListView::OnDoubleClick(const QModelIndex& index)
     const CResultRow* row = m_model.GetRow(index.row());
     if (!row)
         return;
-    m_contextRow = row;
-    OnContextCommand(ID_FAX_DISPLAY);
+    SetContextRow(row);
+    OnDisplay();
 }
 
 void CPxQueueListView::contextMenuEvent(QContextMenuEvent* event)
@@ -310,12 +395,9 @@ void CPxQueueListView::ShowContextMenu(const QModelIndex& index, const QPoint& g
     const CResultRow* row = m_model.GetRow(index.row());
     if (!index.isValid() || !row)
         return;
-    m_contextRow = row;
-    CContextMenu menu(IDR_FAX_CONTEXT, this);
-    UpdateContextMenu(menu);
-    const UINT chosen = menu.Track(globalPosition);
-    if (chosen != 0)
-        OnContextCommand(chosen);
+    SetContextRow(row);
+    CContextMenu menu(IDR_FAX_CONTEXT, m_contextActions, this);
+    menu.Track(globalPosition);
 }
 
 void CPxQueueListView::keyPressEvent(QKeyEvent* event)
@@ -327,10 +409,8 @@ void CPxQueueListView::keyPressEvent(QKeyEvent* event)
     }
     if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Delete) {
         // The menu's command with its question, where the menu would offer it.
-        CContextMenu menu(IDR_FAX_CONTEXT, this);
-        UpdateContextMenu(menu);
-        if (menu.IsEnabled(ID_FAX_DELETE))
-            OnContextCommand(ID_FAX_DELETE);
+        if (FindAction(ID_FAX_DELETE)->isEnabled())
+            Delete();
         else
             Platform::GetUserInterface().Beep();
         return;
@@ -348,64 +428,73 @@ void CPxQueueListView::DisplayCurrent()
     if (!row)
         return;
     // It becomes the context row, as a double-clicked row does.
-    m_contextRow = row;
+    SetContextRow(row);
     Display(Platform::ShellVerb::Open, {currentIndex().row()});
 }
 
-void CPxQueueListView::UpdateContextMenu(CContextMenu& menu) const
+class CPxQueueListView::CHeldUpdates {
+public:
+    explicit CHeldUpdates(CPxQueueListView& view) : m_view(view) { m_view.m_holdingUpdates = true; }
+    ~CHeldUpdates()
+    {
+        m_view.m_holdingUpdates = false;
+        m_view.UpdateContextActions();
+    }
+    CHeldUpdates(const CHeldUpdates&) = delete;
+    CHeldUpdates& operator=(const CHeldUpdates&) = delete;
+
+private:
+    CPxQueueListView& m_view;
+};
+
+void CPxQueueListView::UpdateContextActions()
 {
+    if (m_holdingUpdates)
+        return;
     const std::vector<const CResultRow*> selected = GetSelectedResultRows();
     const BOOL any = !selected.empty();
-    menu.Enable(ID_FAX_DISPLAY, any);
-    menu.Enable(ID_FAX_PRINT, any);
-    menu.Enable(ID_FAX_PRINT_PROPERTIES, any && CanReport());
-    menu.Enable(ID_FAX_PROPERTIES, m_contextRow != nullptr);
+    const auto enable = [this](UINT id, bool enabled) {
+        if (QAction* action = FindAction(id))
+            action->setEnabled(enabled);
+    };
+    enable(ID_FAX_DISPLAY, any);
+    enable(ID_FAX_PRINT, any);
+    enable(ID_FAX_PRINT_PROPERTIES, any && CanReport());
+    enable(ID_FAX_PROPERTIES, m_contextRow != nullptr);
     if (m_document.GetFileType() == kIncoming) {
-        menu.Enable(ID_FAX_COPY_SEND, selected.size() == 1);
-        menu.Enable(ID_FAX_RESUBMIT, FALSE);
-        menu.Enable(ID_FAX_DELETE, any);
-        menu.Enable(ID_FAX_CANCEL, FALSE);
+        enable(ID_FAX_COPY_SEND, selected.size() == 1);
+        enable(ID_FAX_RESUBMIT, false);
+        enable(ID_FAX_DELETE, any);
+        enable(ID_FAX_CANCEL, false);
         return;
     }
     // Delete and Cancel act on every selected fax, so one pending fax keeps Delete off (the
     // server may be sending it) and one completed fax keeps Cancel off.
     const CSendSelectionState state(m_document, selected);
-    menu.Enable(ID_FAX_DELETE, any && !state.HasPending());
-    menu.Enable(ID_FAX_CANCEL, any && !state.HasCompleted());
-    menu.Enable(ID_FAX_COPY_SEND, any);
-    menu.Enable(ID_FAX_RESUBMIT, state.AllFailed());
+    enable(ID_FAX_DELETE, any && !state.HasPending());
+    enable(ID_FAX_CANCEL, any && !state.HasCompleted());
+    enable(ID_FAX_COPY_SEND, any);
+    enable(ID_FAX_RESUBMIT, state.AllFailed());
 }
 
-void CPxQueueListView::OnContextCommand(UINT id)
+void CPxQueueListView::OnDisplay()
 {
-    switch (id) {
-    case ID_FAX_DISPLAY:
-        Display(Platform::ShellVerb::Open, GetSelectedRows());
-        break;
-    case ID_FAX_PRINT:
-        Display(Platform::ShellVerb::Print, GetSelectedRows());
-        break;
-    case ID_FAX_DELETE:
-        Delete();
-        break;
-    case ID_FAX_CANCEL:
-        Cancel();
-        break;
-    case ID_FAX_PRINT_PROPERTIES:
-        PrintProperties();
-        break;
-    case ID_FAX_COPY_SEND:
-        Resubmit(FALSE);
-        break;
-    case ID_FAX_RESUBMIT:
-        Resubmit(TRUE);
-        break;
-    case ID_FAX_PROPERTIES:
-        Properties();
-        break;
-    default:
-        break;
-    }
+    Display(Platform::ShellVerb::Open, GetSelectedRows());
+}
+
+void CPxQueueListView::OnPrintFaxes()
+{
+    Display(Platform::ShellVerb::Print, GetSelectedRows());
+}
+
+void CPxQueueListView::OnCopySend()
+{
+    Resubmit(FALSE);
+}
+
+void CPxQueueListView::OnResubmit()
+{
+    Resubmit(TRUE);
 }
 
 std::vector<int> CPxQueueListView::GetSelectedRows() const
@@ -446,6 +535,7 @@ void CPxQueueListView::Display(Platform::ShellVerb verb, const std::vector<int>&
     if (rows.empty())
         return;
     Platform::CWaitCursor wait;
+    const CHeldUpdates held(*this);
     const CQueryResult* shown = m_model.GetResult();
     std::set<DWORD> failedTables;
     for (int row : rows) {
@@ -515,6 +605,7 @@ void CPxQueueListView::Delete()
         Platform::IDYES)
         return;
     Platform::CWaitCursor wait;
+    const CHeldUpdates held(*this);
     const BOOL incoming = m_document.GetFileType() == kIncoming;
     const CQueryResult* shown = m_model.GetResult();
     std::set<DWORD> failedTables;
@@ -543,7 +634,7 @@ void CPxQueueListView::Delete()
         }
         record.reset();
         if (m_contextRow == row)
-            m_contextRow = nullptr;
+            SetContextRow(nullptr);
         m_model.RemoveListRow(listRow);
         ++removed;
     }

@@ -16,18 +16,18 @@
 #include "browser/QueueListSink.h"
 #include "platform/Shell.h"
 #include "reports/TemporaryFiles.h"
-#include "windows/frame/CommandTarget.h"
+#include "browser/QueueDocObserver.h"
 #include "windows/list/QueueListModel.h"
 
-class CContextMenu;
 class CPxQueueDoc;
 class CWindowPrompt;
 class CQueueRecord;
 class CReportEngine;
 class CResultRow;
+class QAction;
 class CStuckRequests;
 
-class CPxQueueListView : public QTreeView, public CQueueListSink, public CCommandTarget {
+class CPxQueueListView : public QTreeView, public CQueueListSink, public CQueueDocObserver {
     Q_OBJECT
 
 public:
@@ -44,16 +44,24 @@ public:
     BOOL GetColumnWidth(int index, int& width) const override;
     BOOL GetColumnHeaderText(int index, char* buffer, size_t size) const override;
 
-    // The main window's commands the list takes: Print and Print Preview, while a query is
-    // current and the report engine is there.
-    BOOL OnCommand(UINT id) override;
-    BOOL OnUpdateCommand(UINT id, CCommandState& state) override;
+    // CQueueDocObserver: the enabling of the commands follows the current query.
+    void OnQueryChanged() override;
+
+    // The main window's commands the list takes, in the routing as the active view: Print and
+    // Print Preview, enabled while a query is current and the report engine is there.
+    const QList<QAction*>& GetCommandActions() const { return m_commandActions; }
+    // The actions of the context menu (menu 130's commands), enabled for the selected rows.
+    const QList<QAction*>& GetContextActions() const { return m_contextActions; }
+    // The list's action of a command or a context menu entry, or null.
+    QAction* FindAction(UINT id) const;
+    // A query is current and the report engine is there.
+    BOOL CanReport() const;
 
     // A result is shown (Refresh's enabling).
     bool HasResult() const { return m_model.GetResult() != nullptr; }
     // The rows shown are older than the tables, which could not be read again just now (live
     // refresh); the next Populate makes them current.
-    void MarkNotCurrent() { m_notCurrent = true; }
+    void MarkNotCurrent();
     bool IsNotCurrent() const { return m_notCurrent; }
     // The line the empty list shows in its place when the query's tables could not be read
     // ("" otherwise).
@@ -70,7 +78,7 @@ public:
     CStuckRequests* GetStuckRequests() const { return m_stuck; }
 
     // The application's report engine (not owned; null: no reports).
-    void SetReportEngine(CReportEngine* engine) { m_reportEngine = engine; }
+    void SetReportEngine(CReportEngine* engine);
     // A folder report of the current query on templateName from the Reports directory: on the
     // printer with copies, or in a preview window; sorted and grouped by the last column click.
     // What went wrong is shown; TRUE when the report was made, or, when its extract runs on the
@@ -82,10 +90,25 @@ public:
     // Populate or when that row was deleted.
     const CResultRow* GetContextRow() const { return m_contextRow; }
 
-    // The context menu's enabling for the selected rows, as it is shown (menu 130's ids).
-    void UpdateContextMenu(CContextMenu& menu) const;
-    // Carries out a command of the context menu on the selected faxes.
-    void OnContextCommand(UINT id);
+public slots:
+    // The context menu's commands on the selected faxes, which its actions trigger while the
+    // menu offers them: Display and Print through the desktop, Delete and Cancel (each after
+    // its checks), Print Properties, Copy & Send and Resubmit through the resubmit dialog, and
+    // the property sheet of the context row's fax.
+    void OnDisplay();
+    void OnPrintFaxes();
+    void Delete();
+    void Cancel();
+    void PrintProperties();
+    void OnCopySend();
+    void OnResubmit();
+    void Properties();
+
+signals:
+    // The list shows another result, or none.
+    void ResultChanged();
+    // The rows became current again, or were marked as not current.
+    void NotCurrentChanged();
 
 protected:
     // A right click opens the menu of the row under the mouse; Shift+F10 and the Menu key that
@@ -99,6 +122,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Print and Print Preview of the folder.
+    void OnPrint();
+    void OnPrintPreview();
+    // The enabling of the context menu's entries for the selected rows and the context row.
+    void UpdateContextActions();
+    void UpdateReportActions();
+    void SetContextRow(const CResultRow* row);
     void ShowContextMenu(const QModelIndex& index, const QPoint& globalPosition);
     void ShowKeyboardMenu();
     void DisplayCurrent();
@@ -111,19 +141,12 @@ private:
     // Display or Print of the faxes at the list rows, in order.
     void Display(Platform::ShellVerb verb, const std::vector<int>& rows);
     BOOL DisplayOne(int row, Platform::ShellVerb verb, std::set<DWORD>& failedTables);
-    void Delete();
-    void Cancel();
     // What Cancel says of the selected faxes that the fax server has taken meanwhile.
     static std::string NoLongerPendingText(int taken, int selected);
     // "the queue table PATH cannot be changed: REASON", for a command that failed on a table.
     static std::string TableNotChangedText(const CQueueRecord& record, DWORD error);
-    void PrintProperties();
-    // A query is current and the report engine is there.
-    BOOL CanReport() const;
     // Resubmit (TRUE) or Copy & Send (FALSE) of the selected faxes through the resubmit dialog.
     void Resubmit(BOOL resubmit);
-    // The property sheet of the context row's fax.
-    void Properties();
 
     // The selected list rows in list order.
     std::vector<int> GetSelectedRows() const;
@@ -140,4 +163,9 @@ private:
     CStuckRequests* m_stuck = nullptr;
     CTemporaryFiles m_temporaryFiles;
     bool m_notCurrent = false;
+    QList<QAction*> m_commandActions;
+    QList<QAction*> m_contextActions;
+    // Set while Delete or Cancel change rows one by one: the enabling follows once, at the end.
+    bool m_holdingUpdates = false;
+    class CHeldUpdates;
 };

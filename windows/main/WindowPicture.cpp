@@ -36,7 +36,7 @@ constexpr char kProgram[] = "orvane-window-picture";
 // standard error and is answered OK.
 class CPictureUserInterface : public CQtUserInterface {
 public:
-    int MessageBox(const char* text, const char* caption, UINT type) override
+    int MessageBox(const char* text, const char*, UINT type) override
     {
         fprintf(stderr, "%s: %s\n", kProgram, text ? text : "");
         return (type & 0x0F) == Platform::MB_YESNO ? Platform::IDYES : Platform::IDOK;
@@ -143,7 +143,6 @@ int main(int argc, char** argv)
             const CStuckRequests* stuck = frame.GetListView() ? frame.GetListView()->GetStuckRequests() : nullptr;
             return !document.IsLoading() && !(stuck && stuck->IsReading());
         });
-        frame.UpdateCommands();
         RunUntil([] { return true; });
         if (status == 0 && !frame.grab().save(QString::fromUtf8(argv[1]), "PNG")) {
             fprintf(stderr, "%s: cannot write %s\n", kProgram, argv[1]);

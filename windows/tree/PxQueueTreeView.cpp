@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,7 +20,7 @@
 #include "resources/ResourceIds.h"
 #include "storage/Path.h"
 #include "storage/Utf8Text.h"
-#include "windows/frame/CommandState.h"
+#include "windows/frame/MenuBuilder.h"
 #include "windows/list/ContextMenu.h"
 #include "windows/frame/KeyboardMenu.h"
 #include "windows/dialogs/NewFolderDialog.h"
@@ -128,6 +129,32 @@ CPxQueueTreeView::CPxQueueTreeView(CPxQueueDoc& document, const CSettingsFile& s
     m_folderIcon = MakeIcon(images, kImageOpenGreyFolder, kImageClosedGreyFolder);
     m_fileIcon = MakeIcon(images, kImageQuery, kImageQuery);
 
+    QAction* properties = CMenuBuilder::MakeCommandAction(ID_FILE_PROPERTIES, this);
+    QAction* rename = CMenuBuilder::MakeCommandAction(ID_FILE_RENAME, this);
+    m_commandActions = {properties, rename};
+    // The two context menus share their tree commands: one action for each.
+    for (const UINT menu : {IDR_QUERY_CONTEXT, IDR_FOLDER_CONTEXT}) {
+        for (QAction* action : CMenuBuilder::MakeMenuActions(menu, this)) {
+            if (FindAction(CMenuBuilder::GetCommandId(action)))
+                delete action;
+            else
+                m_contextActions.append(action);
+        }
+    }
+    const std::pair<UINT, void (CPxQueueTreeView::*)()> handlers[] = {
+        {ID_FILE_PROPERTIES, &CPxQueueTreeView::ShowProperties},
+        {ID_QUERY_PROPERTIES, &CPxQueueTreeView::ShowProperties},
+        {ID_FILE_RENAME, &CPxQueueTreeView::StartRename},
+        {ID_QUERY_RENAME, &CPxQueueTreeView::StartRename},
+        {ID_TREE_NEW_QUERY, &CPxQueueTreeView::OnNewQuery},
+        {ID_TREE_NEW_FOLDER, &CPxQueueTreeView::OnNewFolder},
+        {ID_TREE_DELETE, &CPxQueueTreeView::OnDelete},
+    };
+    for (const auto& [id, slot] : handlers) {
+        if (QAction* action = FindAction(id))
+            connect(action, &QAction::triggered, this, slot);
+    }
+
     BuildTree();
     connect(this, &QTreeWidget::itemSelectionChanged, this, &CPxQueueTreeView::LoadSelectedQuery);
     m_document.SetTreeView(this);
@@ -140,7 +167,12 @@ CPxQueueTreeView::~CPxQueueTreeView()
     if (m_document.GetTreeView() == this)
         m_document.SetTreeView(nullptr);
     StoreWidth();
-    // The document's definition refers to a file of the tree: it must not outlive it.
+    // The document's definition refers to a file of the tree: the document lets go of it before
+    // the file goes (the document may outlive the window).
+    const CQueryDefinition* shown = m_document.GetDefinition();
+    if (shown && std::any_of(m_files.begin(), m_files.end(),
+                             [shown](const auto& file) { return &file->handle == shown->GetFile(); }))
+        m_document.CloseQuery();
     m_files.clear();
 }
 
@@ -162,26 +194,27 @@ void CPxQueueTreeView::BuildTree()
     WalkDirectory(m_queriesDirectory, root);
     expandAll();
     viewport()->update();
+    UpdateActions();
 }
 
 void CPxQueueTreeView::WalkDirectory(const std::string& directory, QTreeWidgetItem* parent)
 {
     Platform::CDirectorySearch search;
-    Platform::CFindData data;
+    Platform::CFindData entry;
     std::vector<std::pair<std::string, BOOL>> entries;
-    for (BOOL found = search.FindFirst((directory + "/*.*").c_str(), data); found;
-         found = search.FindNext(data)) {
-        if (data.name == "." || data.name == "..")
+    for (BOOL found = search.FindFirst((directory + "/*.*").c_str(), entry); found;
+         found = search.FindNext(entry)) {
+        if (entry.name == "." || entry.name == "..")
             continue;
-        const std::string path = directory + "/" + data.name;
+        const std::string path = directory + "/" + entry.name;
         // Links are not followed (a link to a directory could make the walk endless), and only
         // regular files are opened (a FIFO would hang the window).
         if (Platform::IsSymbolicLink(path.c_str()))
             continue;
-        const BOOL isDirectory = (data.attributes & Platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const BOOL isDirectory = (entry.attributes & Platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (!isDirectory && !Platform::IsRegularFile(path.c_str()))
             continue;
-        entries.emplace_back(data.name, isDirectory);
+        entries.emplace_back(entry.name, isDirectory);
     }
     search.Close();
     for (const auto& [name, isDirectory] : entries) {
@@ -266,6 +299,11 @@ void CPxQueueTreeView::LoadSelectedQuery()
         return;
     m_current = item;
     m_querySelected = FALSE;
+    // However the selection ends, the commands follow it.
+    struct CUpdateOnExit {
+        CPxQueueTreeView& tree;
+        ~CUpdateOnExit() { tree.UpdateActions(); }
+    } update{*this};
     Platform::CWaitCursor wait;
     CQueryFile* file = GetQueryFile(item);
     if (!file)
@@ -293,6 +331,7 @@ void CPxQueueTreeView::LoadSelectedQuery()
         } else {
             SetStatusText(m_document.GetLoadedStatusText());
         }
+        UpdateActions();
     };
     if (!m_document.RunQuery(definition, TRUE, TRUE, TRUE, TRUE, ended)) {
         SetStatusText("Failed to Load - " + file->path);
@@ -324,6 +363,7 @@ void CPxQueueTreeView::SelectShownQuery(CQueryFile* shown)
         selectionModel()->select(indexFromItem(item), QItemSelectionModel::ClearAndSelect);
     else
         selectionModel()->clearSelection();
+    UpdateActions();
 }
 
 void CPxQueueTreeView::mousePressEvent(QMouseEvent* event)
@@ -331,6 +371,7 @@ void CPxQueueTreeView::mousePressEvent(QMouseEvent* event)
     // A right press makes the item current without selecting it: selecting runs a query.
     if (event->button() == Qt::RightButton) {
         m_current = itemAt(event->position().toPoint());
+        UpdateActions();
         event->accept();
         return;
     }
@@ -347,6 +388,7 @@ void CPxQueueTreeView::contextMenuEvent(QContextMenuEvent* event)
     QTreeWidgetItem* item = itemAt(event->pos());
     if (item)
         m_current = item;
+    UpdateActions();
     ShowContextMenu(item, event->globalPos());
 }
 
@@ -365,6 +407,7 @@ void CPxQueueTreeView::ShowKeyboardMenu()
     if (!item)
         return;
     m_current = item;
+    UpdateActions();
     ShowContextMenu(item, CKeyboardMenu::GetPosition(*this, indexFromItem(item)));
 }
 
@@ -405,15 +448,9 @@ void CPxQueueTreeView::ShowContextMenu(QTreeWidgetItem* item, const QPoint& glob
         }
         menuId = IDR_QUERY_CONTEXT;
     }
-    CContextMenu menu(menuId, this);
-    for (const UINT id : {ID_QUERY_PROPERTIES, ID_QUERY_RENAME, ID_TREE_DELETE, ID_TREE_NEW_QUERY,
-                          ID_TREE_NEW_FOLDER}) {
-        CCommandState state;
-        OnUpdateCommand(id, state);
-        menu.Enable(id, state.IsEnabled());
-    }
-    if (const UINT chosen = menu.Track(globalPosition))
-        OnCommand(chosen);
+    UpdateActions();
+    CContextMenu menu(menuId, m_contextActions, this);
+    menu.Track(globalPosition);
 }
 
 BOOL CPxQueueTreeView::CanRename(const CQueryFile& file) const
@@ -614,6 +651,7 @@ BOOL CPxQueueTreeView::DeleteFileItem(QTreeWidgetItem* item, CQueryFile& file)
         m_context = nullptr;
     m_files.erase(std::find_if(m_files.begin(), m_files.end(),
                                [&file](const auto& owned) { return owned.get() == &file; }));
+    UpdateActions();
     return TRUE;
 }
 
@@ -652,57 +690,47 @@ void CPxQueueTreeView::RemoveItem(QTreeWidgetItem* item)
         selectionModel()->clear();
         m_querySelected = FALSE;
     }
+    UpdateActions();
 }
 
-BOOL CPxQueueTreeView::OnUpdateCommand(UINT id, CCommandState& state)
+QAction* CPxQueueTreeView::FindAction(UINT id) const
 {
-    switch (id) {
-    case ID_FILE_PROPERTIES:
-        state.Enable(m_querySelected);
-        return TRUE;
-    case ID_QUERY_PROPERTIES:
-        state.Enable(GetQueryFile(m_current) != nullptr);
-        return TRUE;
-    case ID_FILE_RENAME:
-        state.Enable(m_querySelected);
-        return TRUE;
-    case ID_QUERY_RENAME:
-        state.Enable(GetQueryFile(m_current) != nullptr);
-        return TRUE;
-    case ID_TREE_NEW_QUERY:
-    case ID_TREE_NEW_FOLDER:
-        state.Enable(TRUE);
-        return TRUE;
-    case ID_TREE_DELETE:
-        state.Enable(m_current && (m_current->type() == CTreeItem::kFolder ||
-                                   GetQueryFile(m_current) != nullptr));
-        return TRUE;
-    default:
-        return FALSE;
+    for (const QList<QAction*>* actions : {&m_commandActions, &m_contextActions}) {
+        for (QAction* action : *actions) {
+            if (CMenuBuilder::GetCommandId(action) == id)
+                return action;
+        }
     }
+    return nullptr;
 }
 
-BOOL CPxQueueTreeView::OnCommand(UINT id)
+void CPxQueueTreeView::UpdateActions()
 {
-    switch (id) {
-    case ID_FILE_RENAME:
-    case ID_QUERY_RENAME:
-        StartRename();
-        return TRUE;
-    case ID_FILE_PROPERTIES:
-    case ID_QUERY_PROPERTIES:
-        ShowProperties();
-        return TRUE;
-    case ID_TREE_NEW_QUERY:
-        NewQuery(GetDirectoryFor(m_current));
-        return TRUE;
-    case ID_TREE_NEW_FOLDER:
-        NewFolder(GetDirectoryFor(m_current));
-        return TRUE;
-    case ID_TREE_DELETE:
-        DeleteItem(m_current);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    const auto enable = [this](UINT id, bool enabled) {
+        if (QAction* action = FindAction(id))
+            action->setEnabled(enabled);
+    };
+    enable(ID_FILE_PROPERTIES, m_querySelected);
+    enable(ID_FILE_RENAME, m_querySelected);
+    const bool currentQuery = GetQueryFile(m_current) != nullptr;
+    enable(ID_QUERY_PROPERTIES, currentQuery);
+    enable(ID_QUERY_RENAME, currentQuery);
+    enable(ID_TREE_NEW_QUERY, true);
+    enable(ID_TREE_NEW_FOLDER, true);
+    enable(ID_TREE_DELETE, m_current && (m_current->type() == CTreeItem::kFolder || currentQuery));
+}
+
+void CPxQueueTreeView::OnNewQuery()
+{
+    NewQuery(GetDirectoryFor(m_current));
+}
+
+void CPxQueueTreeView::OnNewFolder()
+{
+    NewFolder(GetDirectoryFor(m_current));
+}
+
+void CPxQueueTreeView::OnDelete()
+{
+    DeleteItem(m_current);
 }

@@ -20,11 +20,11 @@
 #include "platform/FileHandle.h"
 #include "platform/Types.h"
 #include "storage/SettingsFile.h"
-#include "windows/frame/CommandTarget.h"
 
 class CPxQueueDoc;
+class QAction;
 
-class CPxQueueTreeView : public QTreeWidget, public CQueueTreeSink, public CCommandTarget {
+class CPxQueueTreeView : public QTreeWidget, public CQueueTreeSink {
     Q_OBJECT
 
 public:
@@ -89,8 +89,13 @@ public:
     // CQueueTreeSink: a query file got a new name; its item takes the label.
     void SetSelectedLabel(const char* text) override;
 
-    BOOL OnCommand(UINT id) override;
-    BOOL OnUpdateCommand(UINT id, CCommandState& state) override;
+    // The main window's commands the tree takes, in the routing as the active view: Properties
+    // and Rename of the File menu, enabled while a query file is selected.
+    const QList<QAction*>& GetCommandActions() const { return m_commandActions; }
+    // The actions of the context menus (menus 131 and 33400), enabled for the current item.
+    const QList<QAction*>& GetContextActions() const { return m_contextActions; }
+    // The tree's action of a command or a context menu entry, or null.
+    QAction* FindAction(UINT id) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -100,6 +105,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The enabling of the actions after a change of the current or selected item.
+    void UpdateActions();
+    void OnNewQuery();
+    void OnNewFolder();
+    void OnDelete();
     void WalkDirectory(const std::string& directory, QTreeWidgetItem* parent);
     QTreeWidgetItem* AddFolderItem(const std::string& path, const std::string& name,
                                    QTreeWidgetItem* parent);
@@ -139,4 +149,6 @@ private:
     CQueryFile* m_context = nullptr;
     CQueryFile* m_loaded = nullptr;
     BOOL m_querySelected = FALSE;
+    QList<QAction*> m_commandActions;
+    QList<QAction*> m_contextActions;
 };
