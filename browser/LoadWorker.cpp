@@ -69,6 +69,7 @@ void CLoadWorker::Post(std::function<void()> call)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_calls.push_back(std::move(call));
+        ++m_unfinished;
         waker = m_waker;
     }
     m_changed.notify_all();
@@ -92,6 +93,14 @@ void CLoadWorker::Ask(std::function<void()> call)
     m_changed.wait(lock, [&ran] { return ran; });
 }
 
+void CLoadWorker::WaitForCalls()
+{
+    if (!IsWorkerThread())
+        return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_unfinished == 0; });
+}
+
 bool CLoadWorker::RunOne()
 {
     std::function<void()> call;
@@ -103,6 +112,10 @@ bool CLoadWorker::RunOne()
         m_calls.pop_front();
     }
     call();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_unfinished;
+    }
     m_changed.notify_all();
     return true;
 }

@@ -47,6 +47,9 @@ public:
     void Post(std::function<void()> call);
     // The job's: queues call and waits until it has run (on the interface thread: runs it now).
     void Ask(std::function<void()> call);
+    // The job's: waits until every call queued so far has run, so that the job keeps no further
+    // ahead of the interface thread than the calls it queues from now on.
+    void WaitForCalls();
 
     // Interface thread: runs the calls queued so far, in order.
     void RunCalls();
@@ -60,6 +63,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::function<void()>> m_calls;
+    // Calls queued and not yet run to their end.
+    size_t m_unfinished = 0;
     CWaker* m_waker = nullptr;
     bool m_jobEnded = true;
     std::thread m_thread;

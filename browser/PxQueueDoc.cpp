@@ -118,10 +118,11 @@ constexpr size_t HEADER_TEXT_SIZE = 256;
 
 }  // namespace
 
-// Stands in on the worker for the progress the record set's owner set: each report is answered
-// on the interface thread while the worker waits, so the load stops at the very step at which
-// the progress (or a cancel asked before) says so, and keeps no further ahead of what the
-// window shows than one step.
+// Stands in on the worker for the progress the record set's owner set: each step is handed to
+// the interface thread, and the next waits until that one has been answered there, so the load
+// keeps no further ahead of what the window shows than one step and a stop (the progress's, or
+// a cancel asked meanwhile) takes effect at the next step at the latest. Without a worker the
+// progress answers at once, and a stop takes effect at its own step.
 class CPxQueueDoc::CProgressRelay : public CLoadProgress {
 public:
     explicit CProgressRelay(CPxQueueDoc& document) : m_document(document) {}
@@ -135,9 +136,10 @@ public:
     }
     BOOL OnLoadProgress(uint64_t read, uint64_t total) override
     {
+        m_document.m_worker.WaitForCalls();
         if (m_document.m_cancelLoad)
             return FALSE;
-        m_document.m_worker.Ask([this, read, total] {
+        m_document.m_worker.Post([this, read, total] {
             if (m_document.m_progress && !m_document.m_progress->OnLoadProgress(read, total))
                 m_document.CancelLoad();
         });
