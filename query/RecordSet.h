@@ -90,8 +90,7 @@ public:
     // the new result (owned by the record set) or null: a cancelled prompt or a load that the
     // progress stopped (ERROR_CANCELLED; the previous definition, criteria, columns and result
     // stay), or a run that failed (GetLoadFailure says why; the record set then holds no
-    // result). Refused (null, ERROR_INVALID_FUNCTION, nothing changed) while a load runs, as it
-    // may when the progress lets events through.
+    // result). Refused (null, ERROR_INVALID_FUNCTION, nothing changed) while a load runs.
     const CQueryResult* Run(CQueryDefinition* definition, BOOL prompt, BOOL rebuildColumns,
                             BOOL reloadCriteria);
     // Whether the last run ended at its prompt or was stopped during its load, and whether it

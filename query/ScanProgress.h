@@ -5,8 +5,8 @@
 //
 // A table read in parts: each part counts the records it has read of its range and, every STEP
 // live records, publishes the count and looks whether the reading is to stop. Only the thread
-// that runs the reading tells the progress (the window's progress lets events through, which
-// only that thread may), from its own part's steps and, once its part is done, while it waits
+// that runs the reading tells the progress (the document hands each step on to the interface
+// thread from there, in order), from its own part's steps and, once its part is done, while it waits
 // for the others (Report).
 #pragma once
 
