@@ -131,6 +131,8 @@ protected:
     {
         Tree().scrollToItem(Item(label));
         QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, Tree().visualItemRect(Item(label)).center());
+        // The list reads its rows again once the load has ended.
+        WaitForLoad();
         ASSERT_TRUE(AwaitListReads(*frame->GetListView()));
     }
     std::vector<std::string> SelectedTree()

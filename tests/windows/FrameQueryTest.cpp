@@ -87,6 +87,8 @@ protected:
         CPxQueueTreeView* tree = frame->GetTreeView();
         tree->setCurrentItem(
             tree->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        // The list reads its rows again once the load has ended.
+        WaitForLoad();
         ASSERT_TRUE(AwaitListReads(*frame->GetListView()));
     }
 
