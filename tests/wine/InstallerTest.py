@@ -23,6 +23,8 @@ import sys
 import tempfile
 import time
 
+from WinePrefixCopy import copy_wine_prefix
+
 failures = []
 
 
@@ -47,7 +49,7 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     wine_prefix = os.path.join(work, "wineprefix")
-    shutil.copytree(prefix, wine_prefix, symlinks=True, ignore=shutil.ignore_patterns("Temp"))
+    copy_wine_prefix(prefix, wine_prefix)
     wine = [wine_run, wine_prefix]
     environment = dict(os.environ, WINEQT_QPA_PLATFORM="offscreen")
     environment.pop("DISPLAY", None)

@@ -24,6 +24,8 @@ import sys
 import tempfile
 import zlib
 
+from WinePrefixCopy import copy_wine_prefix
+
 TITLE = "Parvex Queue Manager"
 
 
@@ -111,7 +113,7 @@ def main():
     shutil.copytree(windows_bin, program,
                     ignore=shutil.ignore_patterns("test-*.exe", "Queries", "*.ini", "window-probe.exe"))
     wine_prefix = os.path.join(work, "wineprefix")
-    shutil.copytree(prefix, wine_prefix, symlinks=True, ignore=shutil.ignore_patterns("Temp"))
+    copy_wine_prefix(prefix, wine_prefix)
     wine = [wine_run, wine_prefix]
     share = os.path.join(work, "share")
     made = run([*wine, os.path.join(program, "orvane-demo.exe"), windows_path(share),
