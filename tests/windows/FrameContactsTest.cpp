@@ -13,6 +13,7 @@
 #include "query/QueryDefinition.h"
 #include "resources/ResourceIds.h"
 #include "tests/browser/RecordTestTables.h"
+#include "tests/windows/ListReads.h"
 #include "tests/windows/WindowFixture.h"
 #include "windows/desktop/NotificationChannel.h"
 #include "windows/desktop/StuckRequestNotifier.h"
@@ -84,9 +85,8 @@ protected:
         }
         ASSERT_TRUE(document.RunQuery(new CQueryDefinition(queryFile.get()), TRUE, TRUE, TRUE, TRUE));
         WaitForLoad();
-        CStuckRequests& stuck = *List().GetStuckRequests();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !stuck.IsReading(); }, 10000));
-        QCoreApplication::sendPostedEvents(&stuck);
+        ASSERT_TRUE(AwaitListReads(List()));
+        QCoreApplication::sendPostedEvents(List().GetStuckRequests());
     }
     CPxQueueListView& List() { return *frame->GetListView(); }
     std::vector<std::string> Contacts()
