@@ -184,6 +184,10 @@ TEST_F(AccessibilityTest, EveryDialogIsReadableAndWorksFromTheKeyboard)
     WalkDialog("Columns editor", [&] { frame->FindAction(ID_VIEW_COLUMNS)->trigger(); });
     WalkDialog("new query editor", [&] { frame->FindAction(ID_FILE_NEW)->trigger(); });
     WalkDialog("Reports", [&] { frame->FindAction(ID_FILE_REPORTS)->trigger(); });
+    WalkDialog("Requests", [&] { frame->FindAction(ID_VIEW_REQUESTS)->trigger(); });
+#ifdef ORVANE_HAVE_CHARTS
+    WalkDialog("Statistics", [&] { frame->FindAction(ID_VIEW_STATISTICS)->trigger(); });
+#endif
     SelectRows({0});
     WalkDialog("Send Properties", [&] { list.FindAction(ID_FAX_PROPERTIES)->trigger(); });
     SelectRows({0, 1});

@@ -78,7 +78,7 @@ CRequestsDialog::CRequestsDialog(std::string journalPath, int keepDays, QWidget*
     auto* caption = new QLabel(QStringLiteral("&Requests written by Resubmit and Copy && Send, newest first:"), this);
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QString::number(IDC_REQUESTS_LIST));
-    m_list->setAccessibleName(QStringLiteral("Requests"));
+    m_list->setAccessibleName(QStringLiteral("Requests written by Resubmit and Copy & Send, newest first:"));
     caption->setBuddy(m_list);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
@@ -96,10 +96,14 @@ CRequestsDialog::CRequestsDialog(std::string journalPath, int keepDays, QWidget*
     m_refresh = new QPushButton(QStringLiteral("Re&fresh"), this);
     m_refresh->setObjectName(QString::number(IDC_REQUESTS_REFRESH));
     connect(m_refresh, &QPushButton::clicked, this, &CRequestsDialog::Refresh);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("2"));
+    // Close is the one default button: Enter and Escape both close a dialog that only shows.
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::AcceptRole);
+    close->setObjectName(QStringLiteral("2"));
+    close->setDefault(true);
+    m_refresh->setAutoDefault(false);
     buttons->addButton(m_refresh, QDialogButtonBox::ActionRole);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CRequestsDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CRequestsDialog::accept);
     layout->addWidget(caption);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_note);

@@ -210,12 +210,16 @@ CStatisticsDialog::CStatisticsDialog(const CQueryStatistics& statistics, DWORD f
             {});
     AddPage(PagesAndCosts, fileType == 1 ? QStringLiteral("P&ages") : QStringLiteral("P&ages and Costs"), users,
             {"user", "pages", "callCost"});
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("2"));
+    // Close is the one default button: Enter and Escape both close a dialog that only shows.
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::AcceptRole);
+    close->setObjectName(QStringLiteral("2"));
+    close->setDefault(true);
     QPushButton* exportButton = buttons->addButton(QStringLiteral("&Export..."), QDialogButtonBox::ActionRole);
+    exportButton->setAutoDefault(false);
     exportButton->setObjectName(QString::number(IDC_STATISTICS_EXPORT));
     connect(exportButton, &QPushButton::clicked, this, &CStatisticsDialog::OnExport);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CStatisticsDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CStatisticsDialog::accept);
     layout->addWidget(buttons);
     resize(1000, 560);
 }
@@ -240,6 +244,8 @@ void CStatisticsDialog::AddPage(Page page, const QString& title, const CTextTabl
     numbers->setObjectName(QString::number(IDC_STATISTICS_TABLE + page));
     numbers->setAccessibleName(view->chart()->title() + QStringLiteral(" table"));
     numbers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the next control; the arrows move in it.
+    numbers->setTabKeyNavigation(false);
     numbers->verticalHeader()->hide();
     for (size_t k = 0; k < shown.size(); ++k) {
         const CTextTable::CColumn& column = table.GetColumns()[shown[k]];
